@@ -1,0 +1,72 @@
+// Small helpers shared by the benchmark programs: figures printed as
+// "name: value unit", wall-clock timing, heap accounting and generated inputs.
+#pragma once
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+inline void figure(const char* name, double value, const char* unit) {
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+class Stopwatch {
+public:
+    Stopwatch() : start_(std::chrono::steady_clock::now()) {}
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    double ms() const { return seconds() * 1e3; }
+    double us() const { return seconds() * 1e6; }
+    void restart() { start_ = std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+// Bytes currently allocated through malloc (small and large blocks).
+inline uint64_t heap_in_use() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+inline std::filesystem::path data_dir() {
+    const char* env = std::getenv("ZUN_BENCH_DIR");
+    std::filesystem::path dir = env && *env ? env : "/tmp/zun-bench";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A file of `size` bytes of printable lines, each `line_len` bytes including
+// its "\n" (the last line may be cut short). Reused when it already exists
+// with the right size.
+inline std::filesystem::path generated_lines(const std::string& name, uint64_t size, uint64_t line_len,
+                                             const std::string& eol = "\n") {
+    std::filesystem::path path = data_dir() / name;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == size && !ec) return path;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string line;
+    for (uint64_t i = 0; i + eol.size() < line_len; ++i) line.push_back(static_cast<char>('a' + (i * 7) % 26));
+    line += eol;
+    std::string chunk;
+    while (chunk.size() < (8u << 20)) chunk += line;
+    uint64_t written = 0;
+    while (written < size) {
+        uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        written += n;
+    }
+    return path;
+}
+
+}  // namespace bench
