@@ -27,8 +27,9 @@ BlockNewlines scan_block(std::string_view bytes);
 class BufferLineIndex {
 public:
     BufferLineIndex() = default;
-    BufferLineIndex(BufferLineIndex&&) noexcept = default;
-    BufferLineIndex& operator=(BufferLineIndex&&) noexcept = default;
+    // A moved-from index is left cleared.
+    BufferLineIndex(BufferLineIndex&&) noexcept;
+    BufferLineIndex& operator=(BufferLineIndex&&) noexcept;
     BufferLineIndex(const BufferLineIndex&) = delete;
     BufferLineIndex& operator=(const BufferLineIndex&) = delete;
 
@@ -63,16 +64,34 @@ public:
 
     void clear();
 
-    // Bytes of heap held by the LF offsets (for memory figures).
+    // Bytes of heap held by the index: the LF offsets of both buffers plus
+    // the per-block bookkeeping (for memory figures).
     uint64_t memory_bytes() const;
 
 private:
+    // Stores one block's LFs (block-relative) and updates every count; the
+    // caller has checked that `block` is valid and not yet done.
+    void store_block(uint64_t block, const uint32_t* offsets, size_t count);
+    // LFs in the done blocks before `block` (block may equal block_count()).
+    uint64_t prefix(uint64_t block) const { return block <= prefix_valid_ ? prefix_counts_[block] : known_; }
+    uint64_t block_start(uint64_t block) const;
+    // Number of LFs of done block `block` that lie below `offset`.
+    uint64_t block_count_below(uint64_t block, uint64_t offset) const;
+    // Bytes covered exactly by the leading done blocks.
+    uint64_t exact_prefix_end() const;
+
     std::vector<uint64_t> added_newlines_;
     uint64_t total_size_ = 0;
     uint64_t block_size_ = 0;
     std::vector<std::vector<uint64_t>> block_newlines_;
     std::vector<uint8_t> block_done_;
+    // prefix_counts_[i] = LFs of the done blocks before block i. Entries above
+    // prefix_valid_ (one past the highest done block) all equal known_ and are
+    // not kept up to date, so that blocks arriving in order cost O(1) each.
     std::vector<uint64_t> prefix_counts_;
+    uint64_t prefix_valid_ = 0;
+    uint64_t known_ = 0;           // LFs in all done blocks
+    uint64_t leading_done_ = 0;    // blocks 0 .. leading_done_-1 are all done
     uint64_t blocks_done_ = 0;
     bool complete_ = false;
 };

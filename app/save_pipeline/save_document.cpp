@@ -1,0 +1,102 @@
+#include "app/save_pipeline/save_document.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "app/save_pipeline/document_writers.h"
+#include "app/save_pipeline/writer_registry.h"
+#include "editor/atomic_file_writer.h"
+#include "editor/encoder.h"
+
+namespace zun_app {
+
+namespace {
+
+using editor::encoding::TextEncoding;
+
+std::string unmappable_reason(const editor::encoding::Unmappable& at, TextEncoding target) {
+    char text[160];
+    if (at.invalid_byte) {
+        std::snprintf(text, sizeof text, "the text holds the byte 0x%02X at offset %llu, which is not UTF-8",
+                      at.code_point, static_cast<unsigned long long>(at.offset));
+    } else {
+        std::snprintf(text, sizeof text, "U+%04X at offset %llu has no form in %s", at.code_point,
+                      static_cast<unsigned long long>(at.offset), std::string(editor::encoding::to_id(target)).c_str());
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string save_extension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+bool save_document(const std::filesystem::path& path, const SaveSource& source, editor::PluginManager& plugins,
+                   SaveFailure* failure) {
+    const auto fail = [&](SaveFailure::Stage stage, std::string reason) {
+        if (failure) *failure = SaveFailure{stage, std::move(reason)};
+        return false;
+    };
+
+    const std::string extension = save_extension(path);
+    const WriterRegistry registry(plugins);
+    std::string refusal;
+    const std::unique_ptr<IDocumentWriter> writer = registry.find(extension, source.kind, &refusal);
+    if (!writer) return fail(SaveFailure::Stage::NoWriter, refusal);
+
+    editor::AtomicFileWriter file;
+    if (!file.open(path)) return fail(SaveFailure::Stage::Open, file.failure_message());
+
+    const bool rich = source.kind == SourceKind::Rich;
+    bool encode = false;
+    if (!rich && writer->emits_plain_text() && !source.keep_bytes) {
+        if (source.encoding == TextEncoding::Utf8Bom) {
+            if (!file.write(editor::encoding::bom(TextEncoding::Utf8Bom))) {
+                return fail(SaveFailure::Stage::Write, file.failure_message());
+            }
+        } else if (source.encoding != TextEncoding::Utf8) {
+            encode = true;
+        }
+    }
+
+    editor::encoding::Encoder encoder;
+    encoder.target = source.encoding;
+    std::string scratch;
+    const ByteSink sink = [&](std::string_view bytes) -> bool {
+        if (!encode) return file.write(bytes);
+        while (!bytes.empty()) {
+            const std::string_view slice = bytes.substr(0, std::min(bytes.size(), kSaveSliceBytes));
+            bytes.remove_prefix(slice.size());
+            scratch.clear();
+            if (!encoder.feed(slice, scratch) || !file.write(scratch)) return false;
+        }
+        return true;
+    };
+
+    bool ok = writer->write(source, sink);
+    if (ok && encode) {
+        scratch.clear();
+        ok = encoder.finish(scratch) && file.write(scratch);
+    }
+    if (!ok) {
+        file.abort();
+        if (encoder.failure) return fail(SaveFailure::Stage::Encoding, unmappable_reason(*encoder.failure, source.encoding));
+        if (file.failure()) return fail(SaveFailure::Stage::Write, file.failure_message());
+        return fail(SaveFailure::Stage::Writer, writer->failure().empty() ? "the writer failed" : writer->failure());
+    }
+    if (!file.commit()) {
+        const std::string reason = file.failure_message();
+        file.abort();
+        return fail(SaveFailure::Stage::Commit, reason);
+    }
+    return true;
+}
+
+}  // namespace zun_app

@@ -1,0 +1,44 @@
+// Writes one document to one path in the format the path's extension asks
+// for, through the atomic writer: a failed save never changes the existing
+// file. Plain text is streamed from the piece table and converted in slices,
+// so a memory-mapped file of gigabytes is saved without a copy of its text.
+// GUI thread only (rich documents are QTextDocuments).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/save_pipeline/save_source.h"
+
+namespace editor {
+class PluginManager;
+}
+
+namespace zun_app {
+
+// Why a save failed, for the message shown to the user.
+struct SaveFailure {
+    enum class Stage : uint32_t {
+        None = 0,
+        NoWriter = 1,  // nothing may write this kind of document under this extension
+        Open = 2,      // the temporary file could not be created
+        Writer = 3,    // the writer or its plug-in failed (or the text could not be read)
+        Encoding = 4,  // the text cannot be written in the chosen encoding
+        Write = 5,     // writing the bytes failed
+        Commit = 6,    // replacing the target failed
+    };
+    Stage stage = Stage::None;
+    std::string reason;  // one English line
+};
+
+// `extension` of `path` as the writers are chosen by: without its dot, ASCII
+// letters lower-cased.
+std::string save_extension(const std::filesystem::path& path);
+
+// True when the file at `path` now holds the complete new content; on false
+// the reason goes to `failure` when given.
+bool save_document(const std::filesystem::path& path, const SaveSource& source, editor::PluginManager& plugins,
+                   SaveFailure* failure = nullptr);
+
+}  // namespace zun_app

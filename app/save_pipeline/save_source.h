@@ -1,0 +1,35 @@
+// What the save pipeline writes: a plain text buffer or a rich document.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/line_endings.h"
+#include "editor/text_encoding.h"
+
+class QTextDocument;
+
+namespace editor {
+class PieceTable;
+}
+
+namespace zun_app {
+
+enum class SourceKind : uint32_t {
+    Plain = 0,  // a piece-table buffer
+    Rich = 1,   // a QTextDocument
+};
+
+// Filled by the caller, who keeps everything it points to alive during the
+// save; nothing is owned.
+struct SaveSource {
+    SourceKind kind = SourceKind::Plain;
+    const editor::PieceTable* buffer = nullptr;  // Plain: LF line breaks, UTF-8 unless raw
+    editor::EolKind eol = editor::EolKind::Lf;   // Plain: the line ending to write
+    const QTextDocument* document = nullptr;     // Rich
+    editor::encoding::TextEncoding encoding = editor::encoding::TextEncoding::Utf8;  // Plain
+    // The buffer holds the file's raw, undecoded bytes: no line ending is
+    // converted, nothing is encoded and no byte-order mark is added.
+    bool keep_bytes = false;
+};
+
+}  // namespace zun_app

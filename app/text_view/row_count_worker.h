@@ -1,0 +1,75 @@
+// Counts how many wrapped rows each line of a run of lines takes, as one
+// task of the editor's scheduler per request, and reports the counts to the
+// GUI thread with the request's stamps so that stale results can be refused.
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/text_view/background_scheduler.h"
+#include "editor/layout/paragraph_layout.h"
+
+namespace zun_app {
+
+class RowCountWorker : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        uint64_t sweep_epoch = 0;
+        uint64_t revision = 0;
+        uint64_t measurer_generation = 0;
+        float width = 0;  // the effective wrap width
+        QString font;     // QFont's string form
+        int tab_width = 4;
+        bool ligatures = true;
+        bool cell_grid = true;
+        editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
+        uint64_t indent_generation = 0;
+        uint32_t first_line = 0;
+        int32_t band = 0;
+        int32_t distance = 0;
+        int64_t line = 0;       // the line the view computes the task's priority from
+        bool viewport = false;  // a viewport batch rather than a step of the sweep
+        std::vector<std::string> texts;  // without their line breaks
+    };
+
+    struct Result {
+        uint64_t sweep_epoch = 0;
+        uint64_t revision = 0;
+        uint64_t measurer_generation = 0;
+        float width = 0;
+        uint64_t indent_generation = 0;
+        uint32_t first_line = 0;
+        bool viewport = false;
+        std::vector<int> counts;  // one per text, in order
+    };
+
+    explicit RowCountWorker(QObject* parent = nullptr);
+    // Drains the row-count class of a scheduler that is still alive.
+    ~RowCountWorker() override;
+
+    void set_scheduler(BackgroundScheduler* scheduler) { scheduler_ = scheduler; }
+    BackgroundScheduler* scheduler() const { return scheduler_; }
+
+    // Submits one task for `request`; nothing without a scheduler.
+    void enqueue(Request request);
+
+
+signals:
+    // Emitted on a pool thread; a task cancelled by a drain emits nothing.
+    void ready(const zun_app::RowCountWorker::Result& result);
+
+private:
+    QPointer<BackgroundScheduler> scheduler_;
+};
+
+}  // namespace zun_app
+
+Q_DECLARE_METATYPE(zun_app::RowCountWorker::Result)

@@ -1,0 +1,100 @@
+// What the row-count and layout tasks share: their private font objects and
+// the split between Qt's shaping (paragraphs of at most 8192 bytes) and the
+// engine's chunked wrap (longer ones), with cancellation polled between
+// texts and between the engine's 256 KiB segmentation pieces, so that a
+// drain never waits for a whole huge line.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/text_view/qt_grapheme_segmenter.h"
+#include "app/text_view/qt_paragraph_shaper.h"
+#include "app/text_view/qt_width_measurer.h"
+#include "editor/layout/grapheme_segmenter.h"
+#include "editor/layout/paragraph_layout.h"
+
+namespace zun_app {
+
+// The measuring settings of one request.
+struct WrapParams {
+    QString font;  // QFont's string form
+    float width = 0;
+    int tab_width = 4;
+    bool ligatures = true;
+    bool cell_grid = true;
+    editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
+};
+
+// The measuring settings of a row-count or layout request.
+template <class Request>
+WrapParams wrap_params_of(const Request& request) {
+    return WrapParams{request.font,     request.width,     request.tab_width,
+                      request.ligatures, request.cell_grid, request.wrap_indent_mode};
+}
+
+// How many texts each road measured.
+struct WrapRoads {
+    size_t shaped = 0;  // Qt's shaper
+    size_t engine = 0;  // the engine's wrap
+};
+
+// The font a background task measures with: built from its string form,
+// with the ligature features off unless ligatures are wanted.
+QFont background_font(const QString& font, bool ligatures);
+
+// Hands the engine's wrap nothing more to segment once the flag is set, so
+// the rest of a long paragraph is skipped piece by piece.
+class CancellableSegmenter final : public editor::layout::IGraphemeSegmenter {
+public:
+    CancellableSegmenter(const editor::layout::IGraphemeSegmenter& inner, const std::atomic<bool>& cancel)
+        : inner_(inner), cancel_(cancel) {}
+
+    void segment(std::string_view text, std::vector<editor::layout::GraphemeInfo>& out) const override;
+
+private:
+    const editor::layout::IGraphemeSegmenter& inner_;
+    const std::atomic<bool>& cancel_;
+};
+
+// The font objects of one task, built once for its whole run of texts.
+class WrapTools {
+public:
+    explicit WrapTools(const WrapParams& params);
+
+    // Nothing when `cancel` was set before the text was done.
+    std::optional<int> row_count(std::string_view text, const std::atomic<bool>& cancel);
+    std::optional<editor::layout::ParagraphLayout> layout(std::string_view text, const std::atomic<bool>& cancel);
+
+    const WrapRoads& roads() const { return roads_; }
+    const QFont& font() const { return font_; }
+
+private:
+    static bool shaped(std::string_view text) { return text.size() <= QtParagraphShaper::kMaxShapedBytes; }
+
+    WrapParams params_;
+    QFont font_;
+    QtWidthMeasurer measurer_;
+    QtGraphemeSegmenter segmenter_;
+    QtParagraphShaper shaper_;
+    bool engine_cell_grid_;
+    WrapRoads roads_;
+};
+
+// Row counts or layouts of `texts` in order; nothing when cancelled (the
+// flag is checked before every text). `roads` receives what measured them.
+std::optional<std::vector<int>> count_rows(const std::vector<std::string>& texts, const WrapParams& params,
+                                           const std::atomic<bool>& cancel, WrapRoads* roads = nullptr);
+std::optional<std::vector<editor::layout::ParagraphLayout>> layout_paragraphs(const std::vector<std::string>& texts,
+                                                                             const WrapParams& params,
+                                                                             const std::atomic<bool>& cancel,
+                                                                             WrapRoads* roads = nullptr);
+
+}  // namespace zun_app

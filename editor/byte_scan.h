@@ -1,0 +1,62 @@
+// Byte scans over large buffers, sixteen bytes at a time where SSE2 is there
+// (always on x86-64), with plain loops for the tails and other targets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace editor::detail {
+
+// True when the 16 bytes at `p` are all below 0x80.
+inline bool is_ascii16(const unsigned char* p) {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0;
+#else
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return ((a | b) & 0x8080808080808080ull) == 0;
+#endif
+}
+
+// Index of the first byte at or after `from` that is 0x80 or above, or `size`.
+inline size_t skip_ascii(const unsigned char* p, size_t from, size_t size) {
+    size_t i = from;
+    while (i + 16 <= size && is_ascii16(p + i)) i += 16;
+    while (i < size && p[i] < 0x80) ++i;
+    return i;
+}
+
+// How many bytes of [p, p + size) equal `value`.
+inline uint64_t count_byte(const unsigned char* p, size_t size, unsigned char value) {
+    uint64_t total = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(static_cast<char>(value));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        // Byte lanes count up to 255 matches before they are summed.
+        __m128i lanes = zero;
+        const size_t rounds = (size - i) / 16 < 255 ? (size - i) / 16 : 255;
+        for (size_t r = 0; r < rounds; ++r, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, needle));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        total += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i + 4 <= size; i += 4) {
+        total += (p[i] == value) + (p[i + 1] == value) + (p[i + 2] == value) + (p[i + 3] == value);
+    }
+    for (; i < size; ++i) total += p[i] == value;
+    return total;
+}
+
+}  // namespace editor::detail

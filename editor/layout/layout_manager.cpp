@@ -1,0 +1,476 @@
+#include "editor/layout/layout_manager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <utility>
+
+#include "editor/layout/row_stops.h"
+
+namespace editor::layout {
+namespace {
+
+// One sequence for every manager of the process; the first value is 1.
+uint64_t next_layout_generation() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int saturate_int(uint64_t value) { return value > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value); }
+
+int saturate_int(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+uint32_t saturate_line(int64_t value) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, static_cast<int64_t>(UINT32_MAX)));
+}
+
+}  // namespace
+
+uint64_t LayoutManager::Geometry::rows() const {
+    if (layout != nullptr) return layout->lines.size();
+    return long_rows != nullptr ? long_rows->row_count() : 0;
+}
+
+LayoutManager::LayoutManager(const Document& document, const IWidthMeasurer& measurer,
+                             const IGraphemeSegmenter& segmenter, int tab_width)
+    : document_(document),
+      measurer_(measurer),
+      segmenter_(segmenter),
+      tab_width_(tab_width > 0 ? tab_width : 4),
+      layout_generation_(next_layout_generation()) {
+    VisualLine empty;
+    empty.stop_x.push_back(0);
+    empty.stop_byte.push_back(0);
+    empty_layout_.lines.push_back(std::move(empty));
+    rebuild_index();
+}
+
+LayoutManager::~LayoutManager() = default;
+
+// Settings and stamps ------------------------------------------------------------
+
+float LayoutManager::effective_wrap_width() const {
+    return wrap_enabled_ ? std::max(wrap_width_, measurer_.space_advance()) : kNoWrapWidth;
+}
+
+LayoutStamps LayoutManager::stamps() const {
+    return {revision_, layout_generation_, effective_wrap_width(), measurer_.generation(), indent_generation_};
+}
+
+bool LayoutManager::is_current(const ParagraphLayout& layout) const {
+    return layout.layout_generation == layout_generation_ && layout.width == effective_wrap_width() &&
+           layout.measurer_generation == measurer_.generation() && layout.indent_generation == indent_generation_;
+}
+
+bool LayoutManager::is_current(const LongEntry& entry) const {
+    return entry.layout_generation == layout_generation_ && entry.width == effective_wrap_width() &&
+           entry.measurer_generation == measurer_.generation() && entry.indent_generation == indent_generation_;
+}
+
+LongLineSettings LayoutManager::long_line_settings() const {
+    return {wrap_enabled_, effective_wrap_width(), tab_width_, wrap_indent_mode_, cell_grid_};
+}
+
+// Lines ----------------------------------------------------------------------------
+
+LayoutManager::LineSpan LayoutManager::span_of(uint32_t line) const {
+    const PieceTable& t = table();
+    const uint64_t size = t.size();
+    if (line >= t.line_count()) return {size, 0};
+    const uint64_t start = t.offset_of_line(line);
+    uint64_t end = line + 1 < t.line_count() ? t.offset_of_line(line + 1) : size;
+    end = std::clamp(end, start, size);
+    if (end > start && t.at(end - 1) == '\n') --end;
+    if (end > start && t.at(end - 1) == '\r') --end;
+    return {start, end - start};
+}
+
+std::string LayoutManager::line_text(uint32_t line) const {
+    const LineSpan s = span_of(line);
+    return s.length == 0 ? std::string() : table().substr(s.start, s.length);
+}
+
+uint64_t LayoutManager::line_length(uint32_t line) const { return span_of(line).length; }
+
+bool LayoutManager::is_long_line(uint32_t line) const { return line_length(line) > limits_.paragraph_bytes; }
+
+bool LayoutManager::is_hidden(uint32_t line) const { return fold_view_ && fold_view_->is_hidden(line); }
+
+// Layouts ----------------------------------------------------------------------------
+
+LayoutManager::LongEntry* LayoutManager::find_long(uint32_t line) const {
+    for (LongEntry& e : long_lines_) {
+        if (e.line == line) return &e;
+    }
+    return nullptr;
+}
+
+LayoutManager::LongEntry& LayoutManager::long_entry(uint32_t line, const LineSpan& span) const {
+    LongEntry* entry = find_long(line);
+    if (entry != nullptr && is_current(*entry) && entry->rows->length() == span.length) {
+        entry->used = ++long_clock_;
+        return *entry;
+    }
+    if (entry == nullptr) {
+        if (long_lines_.size() < kLongLineCapacity) {
+            entry = &long_lines_.emplace_back();
+        } else {
+            entry = &*std::min_element(long_lines_.begin(), long_lines_.end(),
+                                       [](const LongEntry& a, const LongEntry& b) { return a.used < b.used; });
+        }
+    }
+    entry->rows.reset();  // the old rows go before the new ones are built
+    entry->line = line;
+    entry->layout_generation = layout_generation_;
+    entry->width = effective_wrap_width();
+    entry->measurer_generation = measurer_.generation();
+    entry->indent_generation = indent_generation_;
+    entry->rows = std::make_unique<LongLineRows>(ParagraphSpan{&table(), span.start, span.length}, measurer_,
+                                                 segmenter_, long_line_settings(), limits_);
+    entry->used = ++long_clock_;
+    return *entry;
+}
+
+void LayoutManager::splice_long(uint32_t at, int removed, int inserted) {
+    const int64_t gone = std::max(removed, 0);
+    const int64_t shift = static_cast<int64_t>(std::max(inserted, 0)) - gone;
+    std::erase_if(long_lines_, [&](const LongEntry& e) { return e.line >= at && e.line <= at + gone; });
+    for (LongEntry& e : long_lines_) {
+        if (e.line > at) e.line = saturate_line(static_cast<int64_t>(e.line) + shift);
+    }
+}
+
+LayoutManager::Geometry LayoutManager::geometry(uint32_t line) const {
+    Geometry g;
+    const LineSpan s = span_of(line);
+    g.span = {&table(), s.start, s.length};
+    if (line >= table().line_count()) {
+        g.layout = &empty_layout_;
+        return g;
+    }
+    if (s.length > limits_.paragraph_bytes) {
+        g.long_rows = long_entry(line, s).rows.get();
+        return g;
+    }
+    const float width = effective_wrap_width();
+    if (const ParagraphLayout* hit =
+            cache_.peek(line, layout_generation_, width, measurer_.generation(), indent_generation_)) {
+        cache_.touch(*cache_.find(line));
+        g.layout = hit;
+        return g;
+    }
+    // A stale entry is replaced in its node, a new one goes to the front.
+    ParagraphLayout fresh = wrap_paragraph(table().substr(s.start, s.length), width, measurer_, segmenter_,
+                                           tab_width_, wrap_indent_mode_, cell_grid_);
+    fresh.layout_generation = layout_generation_;
+    fresh.indent_generation = indent_generation_;
+    cache_.put(line, std::move(fresh));
+    g.layout = &(*cache_.find(line))->layout;
+    return g;
+}
+
+const ParagraphLayout& LayoutManager::layout_of(uint32_t line) const {
+    const Geometry g = geometry(line);
+    if (g.layout != nullptr) return *g.layout;
+    long_layout_ = g.long_rows->boundaries_layout(g.span);
+    long_layout_.layout_generation = layout_generation_;
+    long_layout_.indent_generation = indent_generation_;
+    return long_layout_;
+}
+
+// Rows of one line -----------------------------------------------------------------------
+
+RowBounds LayoutManager::row_bounds(const Geometry& g, uint64_t sub_row) const {
+    if (g.layout != nullptr) return {g.layout->lines[sub_row].start, g.layout->lines[sub_row].end};
+    return g.long_rows->row(g.span, sub_row);
+}
+
+float LayoutManager::row_indent(const Geometry& g, uint64_t sub_row) const {
+    return g.layout != nullptr ? g.layout->lines[sub_row].indent : g.long_rows->row_indent(sub_row);
+}
+
+float LayoutManager::x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const {
+    if (g.layout != nullptr) return row_x_at(g.layout->lines[sub_row], byte);
+    return g.long_rows->x_at(g.span, sub_row, byte);
+}
+
+uint64_t LayoutManager::byte_in(const Geometry& g, uint64_t sub_row, float x) const {
+    if (g.layout != nullptr) return row_byte_at_x(g.layout->lines[sub_row], x);
+    return g.long_rows->byte_at_x(g.span, sub_row, x);
+}
+
+uint64_t LayoutManager::sub_row_of_byte(const Geometry& g, uint64_t byte) const {
+    if (g.long_rows != nullptr) return g.long_rows->row_of_byte(g.span, byte);
+    const std::vector<VisualLine>& rows = g.layout->lines;
+    const auto it = std::partition_point(rows.begin(), rows.end(), [byte](const VisualLine& r) { return r.end < byte; });
+    const auto k = static_cast<uint64_t>(it - rows.begin());
+    if (it != rows.end() && it->start <= byte) return k;
+    return k > 0 ? k - 1 : 0;
+}
+
+int LayoutManager::clamp_sub_row(const Geometry& g, int64_t sub_row) const {
+    const int64_t last = static_cast<int64_t>(std::min<uint64_t>(g.rows(), INT_MAX)) - 1;
+    return static_cast<int>(std::clamp<int64_t>(sub_row, 0, std::max<int64_t>(last, 0)));
+}
+
+// Queries -----------------------------------------------------------------------------------
+
+int LayoutManager::effective_rows(uint32_t line) const {
+    if (is_hidden(line)) return 0;
+    if (!wrap_enabled_) return 1;
+    if (const ParagraphLayout* hit =
+            cache_.peek(line, layout_generation_, effective_wrap_width(), measurer_.generation(), indent_generation_)) {
+        return saturate_int(static_cast<uint64_t>(hit->lines.size()));
+    }
+    if (const LongEntry* e = find_long(line); e != nullptr && is_current(*e) && e->rows->length() == line_length(line)) {
+        return saturate_int(e->rows->row_count());
+    }
+    return 1;
+}
+
+RowRef LayoutManager::row_at(int row) const {
+    if (index_.total_rows() == 0) return RowRef{};
+    const uint32_t line = index_.paragraph_at_visual_line(row);
+    const Geometry g = geometry(line);
+    const int sub = clamp_sub_row(g, static_cast<int64_t>(row) - static_cast<int64_t>(index_.visual_lines_before(line)));
+    const RowBounds bounds = row_bounds(g, static_cast<uint64_t>(sub));
+    RowRef ref;
+    ref.line = line;
+    ref.start = bounds.start;
+    ref.end = bounds.end;
+    ref.first = sub == 0;
+    ref.paragraph = line;
+    ref.sub_row = sub;
+    ref.indent = row_indent(g, static_cast<uint64_t>(sub));
+    return ref;
+}
+
+int LayoutManager::first_visual_row_of(uint32_t line) const {
+    uint32_t shown = line;
+    if (is_hidden(line)) {
+        const std::vector<FoldView::Hidden>& spans = fold_view_->hidden();
+        const auto it = std::partition_point(spans.begin(), spans.end(),
+                                             [line](const FoldView::Hidden& h) { return h.last < line; });
+        if (it != spans.end() && it->first > 0) shown = it->first - 1;
+    }
+    return saturate_int(index_.visual_lines_before(shown));
+}
+
+int LayoutManager::visual_row_of(uint32_t line, uint64_t byte) const {
+    if (is_hidden(line)) return first_visual_row_of(line);
+    const uint64_t base = index_.visual_lines_before(line);
+    return saturate_int(base + sub_row_of_byte(geometry(line), byte));
+}
+
+float LayoutManager::x_at(uint32_t line, int sub_row, uint64_t byte) const {
+    const Geometry g = geometry(line);
+    if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
+    return x_in(g, static_cast<uint64_t>(sub_row), byte);
+}
+
+uint64_t LayoutManager::byte_at_x(uint32_t line, int sub_row, float x) const {
+    const Geometry g = geometry(line);
+    if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
+    return byte_in(g, static_cast<uint64_t>(sub_row), x);
+}
+
+VisualPos LayoutManager::move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const {
+    const uint32_t total = index_.total_rows();
+    if (total == 0) return {0, 0, byte_in(geometry(0), 0, preferred_x)};
+    const int64_t target = std::clamp<int64_t>(
+        static_cast<int64_t>(index_.visual_lines_before(line)) + sub_row + delta, 0, static_cast<int64_t>(total) - 1);
+    const uint32_t landed = index_.paragraph_at_visual_line(saturate_int(target));
+    const Geometry g = geometry(landed);
+    const int sub = clamp_sub_row(g, target - static_cast<int64_t>(index_.visual_lines_before(landed)));
+    return {landed, sub, byte_in(g, static_cast<uint64_t>(sub), preferred_x)};
+}
+
+VisualPos LayoutManager::home_end_visual(uint32_t line, int sub_row, bool end) const {
+    const Geometry g = geometry(line);
+    const int sub = clamp_sub_row(g, sub_row);
+    const RowBounds bounds = row_bounds(g, static_cast<uint64_t>(sub));
+    return {line, sub, end ? bounds.end : bounds.start};
+}
+
+// The row index ------------------------------------------------------------------------------
+
+int LayoutManager::rows_for_index(uint32_t line) const {
+    if (is_hidden(line)) return 0;
+    if (!wrap_enabled_) return 1;
+    return saturate_int(geometry(line).rows());
+}
+
+void LayoutManager::rebuild_index() {
+    const uint32_t n = table().line_count();
+    std::vector<int32_t> rows(n, 1);
+    if (wrap_enabled_) {
+        // Only cached lines can count more than one row, so probing them
+        // gives the same as probing every line.
+        const float width = effective_wrap_width();
+        for (uint32_t line : cache_.lines_by_recency()) {
+            if (line >= n) continue;
+            if (const ParagraphLayout* hit =
+                    cache_.peek(line, layout_generation_, width, measurer_.generation(), indent_generation_)) {
+                rows[line] = saturate_int(static_cast<uint64_t>(hit->lines.size()));
+            }
+        }
+        for (const LongEntry& e : long_lines_) {
+            if (e.line < n && is_current(e) && e.rows->length() == line_length(e.line)) {
+                rows[e.line] = saturate_int(e.rows->row_count());
+            }
+        }
+    }
+    if (fold_view_) {
+        for (const FoldView::Hidden& h : fold_view_->hidden()) {
+            for (uint64_t line = h.first; line <= h.last && line < n; ++line) rows[line] = 0;
+        }
+    }
+    index_.reset(std::move(rows));
+}
+
+void LayoutManager::clear_layouts() {
+    cache_.clear();
+    long_lines_.clear();
+}
+
+void LayoutManager::reset_layouts() {
+    clear_layouts();
+    layout_generation_ = next_layout_generation();
+    rebuild_index();
+}
+
+// Changes ----------------------------------------------------------------------------------------
+
+void LayoutManager::set_wrap_enabled(bool enabled) {
+    if (enabled == wrap_enabled_) return;
+    wrap_enabled_ = enabled;
+    reset_layouts();
+}
+
+void LayoutManager::set_tab_width(int tab_width) {
+    const int width = tab_width > 0 ? tab_width : 4;
+    if (width == tab_width_) return;
+    tab_width_ = width;
+    reset_layouts();
+}
+
+void LayoutManager::set_wrap_indent_mode(WrapIndentMode mode) {
+    if (mode == wrap_indent_mode_) return;
+    wrap_indent_mode_ = mode;
+    ++indent_generation_;
+    reset_layouts();
+}
+
+void LayoutManager::set_cell_grid(bool cell_grid) {
+    if (cell_grid == cell_grid_) return;
+    cell_grid_ = cell_grid;
+    reset_layouts();
+}
+
+bool LayoutManager::set_fold_view(const FoldView* view) {
+    FoldView next = view != nullptr ? *view : FoldView();
+    const bool same = fold_view_ && fold_view_->same_folds_as(next);
+    fold_view_ = std::move(next);
+    if (same) return false;
+    rebuild_index();
+    return true;
+}
+
+void LayoutManager::on_width_changed(float width) {
+    if (width == wrap_width_) return;
+    wrap_width_ = width;
+    reset_layouts();
+}
+
+void LayoutManager::on_font_changed() { reset_layouts(); }
+
+void LayoutManager::on_line_count_changed() { reset_layouts(); }
+
+void LayoutManager::on_folds_changed() { rebuild_index(); }
+
+void LayoutManager::invalidate_all_layouts() {
+    clear_layouts();
+    layout_generation_ = next_layout_generation();
+}
+
+void LayoutManager::set_long_line_limits(const LongLineLimits& limits) {
+    limits_ = limits;
+    reset_layouts();
+}
+
+void LayoutManager::lay_out_all() {
+    if (!wrap_enabled_) {
+        rebuild_index();
+        return;
+    }
+    const uint32_t n = table().line_count();
+    std::vector<int32_t> rows(n, 0);
+    for (uint32_t line = 0; line < n; ++line) rows[line] = rows_for_index(line);
+    index_.reset(std::move(rows));
+}
+
+void LayoutManager::on_text_changed(const Document::Change& change) {
+    using Change = Document::Change;
+    if (change.kind == Change::kLineIndex || change.kind == Change::kEncoding) return;
+    ++revision_;
+    if (change.kind != Change::kInsert && change.kind != Change::kErase) {
+        reset_layouts();
+        return;
+    }
+    const uint32_t line = table().line_at(change.offset);
+    const auto breaks = static_cast<uint64_t>(std::count(change.text.begin(), change.text.end(), '\n'));
+    if (breaks > 0) {
+        const int n = saturate_int(breaks);
+        const int removed = change.kind == Change::kErase ? n : 0;
+        const int inserted = change.kind == Change::kInsert ? n : 0;
+        cache_.splice_lines(line, removed, inserted);
+        splice_long(line, removed, inserted);
+        rebuild_index();
+        return;
+    }
+    cache_.invalidate(line);
+    if (LongEntry* e = find_long(line)) {
+        const LineSpan s = span_of(line);
+        if (is_current(*e) && s.length > limits_.paragraph_bytes && s.start <= change.offset) {
+            // Rows before the edit stay; the rest is walked again.
+            e->rows->apply_edit({&table(), s.start, s.length}, change.offset - s.start);
+            e->used = ++long_clock_;
+        } else {
+            std::erase_if(long_lines_, [line](const LongEntry& entry) { return entry.line == line; });
+        }
+    }
+    index_.update(line, rows_for_index(line));
+}
+
+bool LayoutManager::ingest(uint32_t line, ParagraphLayout layout, const LayoutStamps& stamps) {
+    if (!(stamps == this->stamps())) return false;
+    if (line >= table().line_count() || layout.lines.empty()) return false;
+    int rows = saturate_int(static_cast<uint64_t>(layout.lines.size()));
+    if (is_long_line(line)) {
+        // Kept as row boundaries only, never as a whole layout: take the count
+        // (the manager's own rows when it has them).
+        if (const LongEntry* e = find_long(line); e != nullptr && is_current(*e)) rows = saturate_int(e->rows->row_count());
+    } else {
+        layout.layout_generation = layout_generation_;
+        layout.width = stamps.width;
+        layout.measurer_generation = stamps.measurer_generation;
+        layout.indent_generation = indent_generation_;
+        cache_.put(line, std::move(layout));
+    }
+    index_.update(line, is_hidden(line) ? 0 : (wrap_enabled_ ? rows : 1));
+    return true;
+}
+
+int LayoutManager::ingest_row_counts(uint32_t first_line, const std::vector<int>& counts, const LayoutStamps& stamps) {
+    if (!(stamps == this->stamps()) || counts.empty()) return 0;
+    const uint64_t n = table().line_count();
+    uint64_t k = 0;
+    for (; k < counts.size() && first_line + k < n; ++k) {
+        const auto line = static_cast<uint32_t>(first_line + k);
+        // A visible line always shows at least one row.
+        index_.update(line, is_hidden(line) ? 0 : std::max(counts[k], 1));
+    }
+    return saturate_int(k);
+}
+
+}  // namespace editor::layout

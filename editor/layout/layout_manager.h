@@ -1,0 +1,235 @@
+// The soft-wrap layout of one document as the text view sees it: document
+// lines (paragraphs) become visual rows at the current wrap width, tab width,
+// hanging indent and font, folded lines are hidden, and the view's geometric
+// questions are answered (which line a row shows, which row holds a byte,
+// the x of a byte, the byte nearest an x, where a caret lands moving by
+// rows).
+//
+// Paragraphs are laid out lazily and cached; until a line is laid out, or a
+// background worker reports it, it counts one row. Background results are
+// accepted only under the stamps they were computed with.
+//
+// A line longer than LongLineLimits::paragraph_bytes (1 MiB) is never copied
+// or laid out whole: its rows are kept as boundaries, found by streaming over
+// the piece table, and a row's caret stops are computed on demand from that
+// row's bytes (long_line_rows.h). Everything else keeps its whole layout.
+//
+// GUI-free; measures and segments only through the two layout interfaces.
+// Used on one thread (the GUI thread).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/document.h"
+#include "editor/folding/fold_view.h"
+#include "editor/layout/grapheme_segmenter.h"
+#include "editor/layout/layout_cache.h"
+#include "editor/layout/long_line_rows.h"
+#include "editor/layout/paragraph_layout.h"
+#include "editor/layout/visual_line_index.h"
+#include "editor/layout/width_measurer.h"
+
+namespace editor::layout {
+
+// One visual row as row_at gives it.
+struct RowRef {
+    uint32_t line = 0;
+    uint64_t start = 0;  // byte span of the row within the line
+    uint64_t end = 0;
+    bool first = true;  // the line's first row
+    uint32_t paragraph = 0;  // the same document line
+    int sub_row = 0;
+    float indent = 0;  // hanging indent in pixels
+};
+
+// Where a caret lands after a visual move.
+struct VisualPos {
+    uint32_t line = 0;
+    int sub_row = 0;
+    uint64_t byte = 0;  // offset within the line
+};
+
+// What a background request was prepared under. Take them from stamps()
+// when the request is built; ingest refuses a result whose stamps differ
+// from the manager's at delivery.
+struct LayoutStamps {
+    uint64_t revision = 0;           // text revision
+    uint64_t layout_generation = 0;  // tab width, cell grid, wrap, font...
+    float width = 0;                 // effective wrap width (compared exactly)
+    uint64_t measurer_generation = 0;
+    uint64_t indent_generation = 0;
+
+    friend bool operator==(const LayoutStamps&, const LayoutStamps&) = default;
+};
+
+class LayoutManager {
+public:
+    static constexpr float kNoWrapWidth = 1e9f;
+    static constexpr uint64_t kCacheCapacity = 4096;
+    // Long lines whose rows are kept at once.
+    static constexpr size_t kLongLineCapacity = 4;
+
+    // The document, measurer and segmenter must outlive the manager. A tab
+    // width of 0 or less becomes 4.
+    LayoutManager(const Document& document, const IWidthMeasurer& measurer, const IGraphemeSegmenter& segmenter,
+                  int tab_width);
+    ~LayoutManager();
+    LayoutManager(const LayoutManager&) = delete;
+    LayoutManager& operator=(const LayoutManager&) = delete;
+
+    // Settings and stamps ------------------------------------------------------
+    int tab_width() const { return tab_width_; }
+    bool wrap_enabled() const { return wrap_enabled_; }
+    float wrap_width() const { return wrap_width_; }
+    WrapIndentMode wrap_indent_mode() const { return wrap_indent_mode_; }
+    bool cell_grid() const { return cell_grid_; }
+    uint64_t revision() const { return revision_; }
+    // Raised whenever every cached layout becomes invalid. Generations are
+    // drawn from one process-wide sequence, so a result prepared for another
+    // manager (a document bound earlier) is never taken for this one's.
+    uint64_t layout_generation() const { return layout_generation_; }
+    uint64_t indent_generation() const { return indent_generation_; }
+    // The stamps a background request carries now.
+    LayoutStamps stamps() const;
+    // kNoWrapWidth with wrap off, else the wrap width but never narrower than
+    // one cell.
+    float effective_wrap_width() const;
+    const LongLineLimits& long_line_limits() const { return limits_; }
+
+    // Queries (they may lay out and cache paragraphs) -------------------------
+
+    // The line's bytes without its line break (one LF, then one CR). Copies
+    // the whole line: check line_length first where lines may be huge.
+    std::string line_text(uint32_t line) const;
+    // Bytes of the line without its line break; 0 past the last line.
+    uint64_t line_length(uint32_t line) const;
+    // The line takes the long-line road (longer than paragraph_bytes).
+    bool is_long_line(uint32_t line) const;
+    // The line's current layout, laid out now if needed; valid until the next
+    // call that changes the cache. A long line gives its rows' boundaries
+    // only, without caret stops (built on each call, 64 bytes a row: the
+    // geometric queries below are the way to a long line's rows). A line
+    // past the end gives one empty row.
+    const ParagraphLayout& layout_of(uint32_t line) const;
+    // 0 if hidden, 1 if wrap is off, else the known row count or 1 (never
+    // lays out).
+    int effective_rows(uint32_t line) const;
+    RowRef row_at(int row) const;
+    // A hidden line gives the first row of the visible header of its fold.
+    int first_visual_row_of(uint32_t line) const;
+    // A byte at a soft-wrap boundary is on the upper row (at its end).
+    int visual_row_of(uint32_t line, uint64_t byte) const;
+    // x of the first caret stop at or after the byte, relative to the row
+    // start (indent excluded); 0 for a sub-row the line does not have.
+    float x_at(uint32_t line, int sub_row, uint64_t byte) const;
+    // The byte of the caret stop nearest x; the earlier stop wins a tie.
+    uint64_t byte_at_x(uint32_t line, int sub_row, float x) const;
+    // Moves `delta` rows (hidden lines have none, so folds are stepped over)
+    // and lands on the stop nearest `preferred_x`.
+    VisualPos move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const;
+    VisualPos home_end_visual(uint32_t line, int sub_row, bool end) const;
+    uint32_t total_rows() const { return index_.total_rows(); }
+    const VisualLineIndex& row_index() const { return index_; }
+
+    // Changes ------------------------------------------------------------------
+    void set_wrap_enabled(bool enabled);
+    void set_tab_width(int tab_width);
+    void set_wrap_indent_mode(WrapIndentMode mode);
+    // Cell-grid advances instead of measured ones; a change invalidates every
+    // layout like a tab-width change does.
+    void set_cell_grid(bool cell_grid);
+    // Installs a copy of the view's folds (none: nothing hidden). True when
+    // the row index was rebuilt (skipped when the folds are the same).
+    bool set_fold_view(const FoldView* view);
+    void on_width_changed(float width);
+    void on_font_changed();
+    void on_line_count_changed();
+    void on_folds_changed();
+    void invalidate_all_layouts();
+    // Lays out every visible line now (wrap on) and rebuilds the row index
+    // from the real row counts.
+    void lay_out_all();
+    void on_text_changed(const Document::Change& change);
+    // A paragraph laid out in the background; false (and no effect) unless
+    // the stamps are current and the line exists.
+    bool ingest(uint32_t line, ParagraphLayout layout, const LayoutStamps& stamps);
+    // Row counts of lines first_line, first_line + 1, ...; the number of
+    // lines set, 0 when refused.
+    int ingest_row_counts(uint32_t first_line, const std::vector<int>& counts, const LayoutStamps& stamps);
+    // Sizes of the long-line road; a change invalidates every layout. For
+    // tuning and tests.
+    void set_long_line_limits(const LongLineLimits& limits);
+
+private:
+    struct LongEntry {
+        uint32_t line = 0;
+        uint64_t layout_generation = 0;
+        float width = 0;
+        uint64_t measurer_generation = 0;
+        uint64_t indent_generation = 0;
+        std::unique_ptr<LongLineRows> rows;
+        uint64_t used = 0;
+    };
+    // The rows of one line: a whole layout or a long line's rows.
+    struct Geometry {
+        const ParagraphLayout* layout = nullptr;
+        LongLineRows* long_rows = nullptr;
+        ParagraphSpan span;
+        uint64_t rows() const;
+    };
+    struct LineSpan {
+        uint64_t start = 0;
+        uint64_t length = 0;  // without the line break
+    };
+
+    const PieceTable& table() const { return document_.table; }
+    LineSpan span_of(uint32_t line) const;
+    bool is_hidden(uint32_t line) const;
+    bool is_current(const ParagraphLayout& layout) const;
+    bool is_current(const LongEntry& entry) const;
+    LongLineSettings long_line_settings() const;
+    void reset_layouts();  // clear, raise layout_generation, rebuild
+    void clear_layouts();
+    void rebuild_index();
+    int rows_for_index(uint32_t line) const;
+
+    Geometry geometry(uint32_t line) const;
+    LongEntry* find_long(uint32_t line) const;
+    LongEntry& long_entry(uint32_t line, const LineSpan& span) const;
+    void splice_long(uint32_t at, int removed, int inserted);
+    RowBounds row_bounds(const Geometry& g, uint64_t sub_row) const;
+    float row_indent(const Geometry& g, uint64_t sub_row) const;
+    float x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const;
+    uint64_t byte_in(const Geometry& g, uint64_t sub_row, float x) const;
+    uint64_t sub_row_of_byte(const Geometry& g, uint64_t byte) const;
+    int clamp_sub_row(const Geometry& g, int64_t sub_row) const;
+    int before(uint32_t line) const;
+
+    const Document& document_;
+    const IWidthMeasurer& measurer_;
+    const IGraphemeSegmenter& segmenter_;
+    std::optional<FoldView> fold_view_;
+    int tab_width_ = 4;
+    bool wrap_enabled_ = false;
+    float wrap_width_ = kNoWrapWidth;
+    uint64_t revision_ = 1;
+    uint64_t layout_generation_ = 1;
+    WrapIndentMode wrap_indent_mode_ = WrapIndentMode::None;
+    uint64_t indent_generation_ = 1;
+    bool cell_grid_ = false;
+    LongLineLimits limits_;
+
+    mutable LayoutCache cache_{kCacheCapacity};
+    mutable std::vector<LongEntry> long_lines_;
+    mutable uint64_t long_clock_ = 0;
+    // What layout_of gives for a line past the end and for a long line.
+    mutable ParagraphLayout empty_layout_;
+    mutable ParagraphLayout long_layout_;
+    VisualLineIndex index_;
+};
+
+}  // namespace editor::layout

@@ -1,0 +1,589 @@
+#include "editor/layout/long_line_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "editor/layout/row_stops.h"
+#include "editor/piece_table.h"
+
+namespace editor::layout {
+namespace {
+
+constexpr size_t kBlockCacheSize = 4;
+constexpr size_t kStopsCacheSize = 16;
+constexpr size_t kMarksCacheSize = 8;
+constexpr size_t kPieceCacheSize = 2;
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+// The least recently used entry of a small cache, or a new one while there
+// is room.
+template <class Entry>
+Entry& cache_slot(std::vector<Entry>& entries, size_t capacity) {
+    if (entries.size() < capacity) return entries.emplace_back();
+    return *std::min_element(entries.begin(), entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
+}
+
+// Bytes of the paragraph, copied out of the table; a read that faults (the
+// mapped file shrank) gives NUL bytes, so geometry stays consistent while
+// the document is being frozen.
+void read_bytes(const ParagraphSpan& span, uint64_t from, uint64_t length, std::string& out) {
+    std::optional<std::string> got = span.table->try_substr(span.start + from, length);
+    if (got) {
+        out = std::move(*got);
+    } else {
+        out.clear();
+    }
+    out.resize(length, '\0');
+}
+
+}  // namespace
+
+// The clusters of the paragraph from a cluster boundary on, segmented piece
+// by piece, holding only the clusters not yet dropped and the pieces they lie
+// in.
+class LongLineRows::Feed {
+public:
+    struct Cluster {
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        bool break_after = false;
+        const char* bytes = nullptr;
+        uint64_t end() const { return offset + length; }
+    };
+
+    Feed(LongLineRows& owner, const ParagraphSpan& span, uint64_t from)
+        : owner_(owner), span_(span), next_piece_(owner.piece_of(span, from)), from_(from) {}
+
+    bool ensure(size_t i) {
+        while (buffered() <= i) {
+            if (!refill()) return false;
+        }
+        return true;
+    }
+    size_t buffered() const { return buffer_.size() - head_; }
+    const Cluster& at(size_t i) const { return buffer_[head_ + i]; }
+    std::string_view bytes(const Cluster& c) const { return {c.bytes, static_cast<size_t>(c.length)}; }
+    void drop(size_t n) { head_ += n; }
+
+private:
+    bool refill() {
+        if (!owner_.has_piece(span_, next_piece_)) return false;
+        // Pieces that no buffered cluster lies in are no longer needed.
+        const uint64_t keep_from = buffered() > 0 ? at(0).offset : std::numeric_limits<uint64_t>::max();
+        while (!pieces_.empty() && pieces_.front()->start + pieces_.front()->bytes.size() <= keep_from) {
+            pieces_.pop_front();
+        }
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(head_));
+        head_ = 0;
+
+        pieces_.push_back(owner_.piece(span_, next_piece_));
+        const SegmentedPiece& p = *pieces_.back();
+        for (const GraphemeInfo& g : p.clusters) {
+            if (g.offset < from_) continue;
+            buffer_.push_back({g.offset, g.length, g.break_after, p.bytes.data() + (g.offset - p.start)});
+        }
+        ++next_piece_;
+        return true;
+    }
+
+    LongLineRows& owner_;
+    ParagraphSpan span_;
+    size_t next_piece_;
+    uint64_t from_;
+    std::vector<Cluster> buffer_;
+    size_t head_ = 0;
+    std::deque<PiecePtr> pieces_;
+};
+
+LongLineRows::LongLineRows(const ParagraphSpan& span, const IWidthMeasurer& measurer,
+                           const IGraphemeSegmenter& segmenter, LongLineSettings settings, LongLineLimits limits)
+    : measurer_(measurer), segmenter_(segmenter), settings_(settings), limits_(limits), length_(span.length) {
+    limits_.chunk_bytes = std::max<uint64_t>(limits_.chunk_bytes, 1);
+    limits_.window_bytes = std::max<uint64_t>(limits_.window_bytes, 1);
+    pieces_.push_back(0);
+    measure_indent(span);
+    if (settings_.wrap) run_pass(span, 0);
+}
+
+LongLineRows::~LongLineRows() = default;
+
+// Pieces ---------------------------------------------------------------------
+
+uint64_t LongLineRows::next_piece_start(const ParagraphSpan& span, uint64_t start) const {
+    if (length_ - start <= limits_.chunk_bytes) return length_;
+    uint64_t end = start + limits_.chunk_bytes;
+    // As the wrap does: at most three continuation bytes move the end on.
+    for (int k = 0; k < 3 && end < length_ && is_continuation(span.table->at(span.start + end)); ++k) ++end;
+    return end;
+}
+
+bool LongLineRows::has_piece(const ParagraphSpan& span, size_t k) {
+    while (pieces_.size() <= k + 1 && !pieces_complete_) {
+        const uint64_t next = next_piece_start(span, pieces_.back());
+        pieces_.push_back(next);
+        if (next >= length_) pieces_complete_ = true;
+    }
+    return k + 1 < pieces_.size();
+}
+
+size_t LongLineRows::piece_of(const ParagraphSpan& span, uint64_t offset) {
+    while (!pieces_complete_ && pieces_.back() <= offset) has_piece(span, pieces_.size() - 1);
+    const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), offset);
+    const size_t k = static_cast<size_t>(it - pieces_.begin()) - 1;
+    return pieces_.size() < 2 ? 0 : std::min(k, pieces_.size() - 2);
+}
+
+LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k) {
+    for (CachedPiece& cached : piece_cache_) {
+        if (cached.piece && cached.index == k) {
+            cached.used = ++clock_;
+            return cached.piece;
+        }
+    }
+    auto p = std::make_shared<SegmentedPiece>();
+    p->start = pieces_[k];
+    read_bytes(span, p->start, pieces_[k + 1] - p->start, p->bytes);
+    segmenter_.segment(p->bytes, p->clusters);
+    const uint64_t size = p->bytes.size();
+    for (GraphemeInfo& g : p->clusters) {
+        if (g.offset > size) throw std::out_of_range("grapheme segmenter reported a cluster beyond its text");
+        g.length = std::min(g.length, size - g.offset);
+        g.offset += p->start;
+    }
+    if (!p->clusters.empty()) p->clusters.back().break_after = false;
+    CachedPiece& slot = cache_slot(piece_cache_, kPieceCacheSize);
+    slot.index = k;
+    slot.piece = std::move(p);
+    slot.used = ++clock_;
+    return slot.piece;
+}
+
+float LongLineRows::advance(std::string_view cluster, float x) const {
+    return detail::cluster_advance(cluster, x, measurer_, settings_.tab_width, settings_.cell_grid);
+}
+
+// Indent and rows --------------------------------------------------------------
+
+void LongLineRows::measure_indent(const ParagraphSpan& span) {
+    indent_ = 0;
+    indent_end_ = 0;
+    if (settings_.mode != WrapIndentMode::Same && settings_.mode != WrapIndentMode::Deep) return;
+    float x = 0;
+    bool ended = false;
+    std::string window;
+    for (uint64_t from = 0; from < length_ && !ended; from += window.size()) {
+        read_bytes(span, from, std::min(limits_.window_bytes, length_ - from), window);
+        for (char c : window) {
+            if (c == ' ') {
+                x += measurer_.space_advance();
+            } else if (c == '\t') {
+                x += advance("\t", x);
+            } else {
+                ended = true;
+                break;
+            }
+            ++indent_end_;
+        }
+    }
+    if (settings_.mode == WrapIndentMode::Deep) x += measurer_.space_advance() * static_cast<float>(settings_.tab_width);
+    indent_ = std::max(0.0f, std::min(0.5f * settings_.width, x));
+}
+
+// The row loop of the wrap, resumed at a checkpoint. Clusters are dropped as
+// soon as they are sure to stay in the current row, so only those after the
+// latest break opportunity are held. on_row(row, start, resume, end, width)
+// is called as each row ends and stops the walk by returning false.
+template <class OnRow>
+void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row) {
+    Feed feed(*this, span, from.start);
+    const float width = settings_.width;
+    float limit = from.row == 0 ? width : width - indent_;
+    uint64_t row = from.row;
+    uint64_t row_start = from.start;
+    uint64_t row_resume = from.resume;
+    uint64_t taken_end = from.start;  // end of the last cluster sure to be in the row
+    float x = 0;
+    size_t i = 0;
+    // Clusters carried over from the previous row are measured, not tested.
+    while (feed.ensure(i) && feed.at(i).offset < from.resume) {
+        x += advance(feed.bytes(feed.at(i)), x);
+        ++i;
+    }
+    if (i > 0) {
+        taken_end = feed.at(i - 1).end();
+        feed.drop(i);
+        i = 0;
+    }
+    bool has_candidate = false;
+    float candidate_x = 0;
+    while (feed.ensure(i)) {
+        const Feed::Cluster& g = feed.at(i);
+        const float w = advance(feed.bytes(g), x);
+        const float before = x;
+        bool full = false;
+        x += w;
+        if (before > 0) full = x > limit;  // a row always takes its first cluster of positive width
+        if (!full) {
+            ++i;
+            if (g.break_after) {
+                has_candidate = true;
+                candidate_x = x;
+            }
+            if (!has_candidate || g.break_after) {
+                taken_end = g.end();
+                feed.drop(i);
+                i = 0;
+            }
+            continue;
+        }
+        if (!on_row(row, row_start, row_resume, taken_end, has_candidate ? candidate_x : before)) return;
+        // Everything held lies after the break: it carries into the next
+        // row, and cluster i is measured again there.
+        row_resume = g.offset;
+        row_start = feed.at(0).offset;
+        ++row;
+        limit = width - indent_;
+        x = 0;
+        for (size_t k = 0; k < i; ++k) x += advance(feed.bytes(feed.at(k)), x);
+        taken_end = row_start;
+        if (i > 0) {
+            taken_end = feed.at(i - 1).end();
+            feed.drop(i);
+            i = 0;
+        }
+        has_candidate = false;
+    }
+    const uint64_t end = feed.buffered() > 0 ? feed.at(feed.buffered() - 1).end() : taken_end;
+    on_row(row, row_start, row_resume, end, x);
+}
+
+void LongLineRows::run_pass(const ParagraphSpan& span, size_t restart) {
+    const Checkpoint from = restart < checkpoints_.size() ? checkpoints_[restart] : Checkpoint{};
+    checkpoints_.resize(std::min(restart, checkpoints_.size()));
+    bool first = true;
+    bool previous_long = false;
+    uint64_t last_start = from.start;
+    // A checkpoint at the first row of the pass, at every long row and the
+    // row after it, and once a window of bytes has passed: the rows between
+    // two checkpoints are then short and span less than two windows.
+    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
+        const bool long_row = end - start > limits_.window_bytes;
+        if (first || previous_long || long_row || start - last_start >= limits_.window_bytes) {
+            checkpoints_.push_back({row, start, resume, end, width});
+            last_start = start;
+        }
+        first = false;
+        previous_long = long_row;
+        rows_ = row + 1;
+        return true;
+    });
+}
+
+size_t LongLineRows::checkpoint_of_row(uint64_t row) const {
+    const auto it = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                                         [row](const Checkpoint& c) { return c.row <= row; });
+    return it == checkpoints_.begin() ? 0 : static_cast<size_t>(it - checkpoints_.begin()) - 1;
+}
+
+const LongLineRows::Block& LongLineRows::block(const ParagraphSpan& span, size_t checkpoint) {
+    for (Block& b : blocks_) {
+        if (b.checkpoint == checkpoint) {
+            b.used = ++clock_;
+            return b;
+        }
+    }
+    Block& b = cache_slot(blocks_, kBlockCacheSize);
+    b.checkpoint = checkpoint;
+    b.used = ++clock_;
+    b.rows.clear();
+    const uint64_t stop_row = checkpoint + 1 < checkpoints_.size() ? checkpoints_[checkpoint + 1].row : rows_;
+    run_rows(span, checkpoints_[checkpoint], [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, float width) {
+        b.rows.push_back({start, end, width});
+        return row + 1 < stop_row;
+    });
+    return b;
+}
+
+LongLineRows::Row LongLineRows::row_record(const ParagraphSpan& span, uint64_t row) {
+    if (!settings_.wrap || checkpoints_.empty()) return {0, length_, 0};
+    row = std::min(row, rows_ - 1);
+    const size_t c = checkpoint_of_row(row);
+    const Checkpoint& cp = checkpoints_[c];
+    if (cp.row == row) return {cp.start, cp.end, cp.width};
+    const Block& b = block(span, c);
+    const uint64_t k = row - cp.row;
+    return k < b.rows.size() ? b.rows[k] : (b.rows.empty() ? Row{cp.start, cp.end, cp.width} : b.rows.back());
+}
+
+RowBounds LongLineRows::row(const ParagraphSpan& span, uint64_t row) {
+    const Row r = row_record(span, row);
+    return {r.start, r.end};
+}
+
+float LongLineRows::row_width(const ParagraphSpan& span, uint64_t row) {
+    if (settings_.wrap) return row_record(span, row).width;
+    Marks& m = marks(span, 0);
+    extend_marks(span, m, [](const Mark&) { return false; });
+    return m.marks.back().x;
+}
+
+uint64_t LongLineRows::row_of_byte(const ParagraphSpan& span, uint64_t byte) {
+    if (!settings_.wrap || checkpoints_.empty() || rows_ <= 1) return 0;
+    if (byte > length_) return rows_ - 1;
+    const auto it = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                                         [byte](const Checkpoint& c) { return c.start < byte; });
+    const size_t c = it == checkpoints_.begin() ? 0 : static_cast<size_t>(it - checkpoints_.begin()) - 1;
+    const Checkpoint& cp = checkpoints_[c];
+    if (cp.end >= byte) return cp.row;
+    const Block& b = block(span, c);
+    const auto in = std::partition_point(b.rows.begin(), b.rows.end(), [byte](const Row& r) { return r.end < byte; });
+    if (in == b.rows.end()) return cp.row + (b.rows.empty() ? 0 : b.rows.size() - 1);
+    return cp.row + static_cast<uint64_t>(in - b.rows.begin());
+}
+
+// Caret stops --------------------------------------------------------------------
+
+// Walks the clusters that start in [from, end) from pen x, calling
+// on_piece(offset, x) at each piece start passed and on_stop(end, x) after
+// each cluster; either stops the walk by returning false. Gives the pen x
+// reached.
+template <class OnPiece, class OnStop>
+float LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, float x, uint64_t end, OnPiece&& on_piece,
+                               OnStop&& on_stop) {
+    size_t k = piece_of(span, from);
+    for (bool first = true; has_piece(span, k); ++k, first = false) {
+        const uint64_t piece_start = pieces_[k];
+        if (piece_start >= end) break;
+        if (!first && !on_piece(piece_start, x)) break;
+        const PiecePtr p = piece(span, k);
+        const std::string_view bytes = p->bytes;
+        for (const GraphemeInfo& g : p->clusters) {
+            if (g.offset < from) continue;
+            if (g.offset >= end) return x;
+            x += advance(bytes.substr(g.offset - piece_start, g.length), x);
+            if (!on_stop(g.offset + g.length, x)) return x;
+        }
+    }
+    return x;
+}
+
+const VisualLine& LongLineRows::stops(const ParagraphSpan& span, uint64_t row) {
+    for (Stops& s : stops_) {
+        if (s.row == row) {
+            s.used = ++clock_;
+            return s.line;
+        }
+    }
+    const Row r = row_record(span, row);
+    Stops& s = cache_slot(stops_, kStopsCacheSize);
+    s.row = row;
+    s.used = ++clock_;
+    VisualLine& line = s.line;
+    line = VisualLine{};
+    line.start = r.start;
+    line.end = r.start;
+    line.indent = row_indent(row);
+    line.stop_x.push_back(0);
+    line.stop_byte.push_back(r.start);
+    line.width = walk_stops(
+        span, r.start, 0, r.end, [](uint64_t, float) { return true; },
+        [&line](uint64_t end, float x) {
+            line.end = end;
+            line.stop_x.push_back(x);
+            line.stop_byte.push_back(end);
+            return true;
+        });
+    return line;
+}
+
+LongLineRows::Marks& LongLineRows::marks(const ParagraphSpan& span, uint64_t row) {
+    for (Marks& m : marks_) {
+        if (m.row == row) {
+            m.used = ++clock_;
+            return m;
+        }
+    }
+    const Row r = row_record(span, row);
+    Marks& m = cache_slot(marks_, kMarksCacheSize);
+    m.row = row;
+    m.end = r.end;
+    m.used = ++clock_;
+    m.marks.assign(1, Mark{r.start, 0});
+    m.complete = false;
+    return m;
+}
+
+// Walks on from the last mark, adding one at every piece start, until a new
+// mark satisfies `until` or the row is complete.
+template <class Until>
+void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
+    if (m.complete || until(m.marks.back())) return;
+    bool stopped = false;
+    const float x = walk_stops(
+        span, m.marks.back().offset, m.marks.back().x, m.end,
+        [&](uint64_t offset, float at) {
+            if (offset <= m.marks.back().offset) return true;
+            m.marks.push_back({offset, at});
+            stopped = until(m.marks.back());
+            return !stopped;
+        },
+        [](uint64_t, float) { return true; });
+    if (stopped) return;
+    if (m.end > m.marks.back().offset) m.marks.push_back({m.end, x});
+    m.complete = true;
+}
+
+float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte) {
+    const Row r = row_record(span, row);
+    if (!is_long_row(r)) return row_x_at(stops(span, row), byte);
+    if (byte <= r.start) return 0;
+    if (byte > r.end) return row_width(span, row);
+    Marks& m = marks(span, row);
+    extend_marks(span, m, [byte](const Mark& mark) { return mark.offset >= byte; });
+    // The walk starts at the last mark before the byte, so the first stop at
+    // or after it is never skipped.
+    const auto it = std::partition_point(m.marks.begin(), m.marks.end(),
+                                         [byte](const Mark& mark) { return mark.offset < byte; });
+    const Mark from = *(it - 1);
+    float found = m.marks.back().x;
+    walk_stops(
+        span, from.offset, from.x, r.end, [](uint64_t, float) { return true; },
+        [&](uint64_t end, float x) {
+            if (end < byte) return true;
+            found = x;
+            return false;
+        });
+    return found;
+}
+
+uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float x) {
+    const Row r = row_record(span, row);
+    if (!is_long_row(r)) return row_byte_at_x(stops(span, row), x);
+    Marks& m = marks(span, row);
+    extend_marks(span, m, [x](const Mark& mark) { return mark.x >= x; });
+    // Stops never move left, so the nearest one lies between the last mark
+    // left of x and the first at or right of it (the row's end when x lies
+    // beyond it).
+    const float target = std::min(x, m.marks.back().x);
+    const auto first_at = [&](float value) {
+        return static_cast<size_t>(
+            std::partition_point(m.marks.begin(), m.marks.end(), [value](const Mark& mark) { return mark.x < value; }) -
+            m.marks.begin());
+    };
+    const size_t j = first_at(target);
+    if (j == 0) return r.start;
+    const Mark left = m.marks[j - 1];
+    const Mark right = m.marks[std::min(j, m.marks.size() - 1)];
+    uint64_t best = left.offset;
+    float best_distance = std::fabs(left.x - x);
+    walk_stops(
+        span, left.offset, left.x, right.offset, [](uint64_t, float) { return true; },
+        [&](uint64_t end, float at) {
+            const float distance = std::fabs(at - x);
+            if (distance < best_distance) {
+                best = end;
+                best_distance = distance;
+            } else if (at > x) {
+                return false;
+            }
+            return true;
+        });
+    if (best != left.offset || j - 1 == 0) return best;
+    // The nearest stop sits at a mark: an earlier stop with the same x (after
+    // zero-width clusters) wins the tie.
+    const size_t k = first_at(left.x);
+    if (k == 0) return r.start;
+    uint64_t earliest = m.marks[k].offset;
+    walk_stops(
+        span, m.marks[k - 1].offset, m.marks[k - 1].x, m.marks[k].offset, [](uint64_t, float) { return true; },
+        [&](uint64_t end, float at) {
+            if (at < left.x) return true;
+            earliest = end;
+            return false;
+        });
+    return earliest;
+}
+
+// Edits and whole layouts -----------------------------------------------------------
+
+void LongLineRows::drop_caches() {
+    blocks_.clear();
+    stops_.clear();
+    marks_.clear();
+    piece_cache_.clear();
+}
+
+void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
+    length_ = span.length;
+    at = std::min(at, length_);
+    std::vector<Marks> single_row_marks;
+    if (!settings_.wrap) single_row_marks = std::move(marks_);
+    drop_caches();
+    const bool indent_changes =
+        (settings_.mode == WrapIndentMode::Same || settings_.mode == WrapIndentMode::Deep) && at <= indent_end_;
+    // A piece's end is decided by the bytes up to it, or by the paragraph's
+    // length for the last piece: the pieces starting before the edit's byte
+    // stay as they are, except that the old length is no boundary any more.
+    const uint64_t keep_to = indent_changes ? 0 : (at > 0 ? at - 1 : 0);
+    if (pieces_complete_ && pieces_.size() > 1) pieces_.pop_back();
+    while (pieces_.size() > 1 && pieces_.back() > keep_to) pieces_.pop_back();
+    pieces_complete_ = false;
+    const uint64_t unchanged_before = pieces_.back();
+    if (indent_changes) measure_indent(span);
+    if (!settings_.wrap) {
+        // The pen x at the unchanged pieces still holds: typing at the end of
+        // a long row does not walk it again.
+        for (Marks& m : single_row_marks) {
+            while (m.marks.size() > 1 && m.marks.back().offset > unchanged_before) m.marks.pop_back();
+            m.end = length_;
+            m.complete = false;
+        }
+        marks_ = std::move(single_row_marks);
+        return;
+    }
+    // A checkpoint stays valid when the cluster its row resumed at lies in an
+    // unchanged piece: everything that decided the rows before it did too.
+    size_t restart = 0;
+    for (size_t c = checkpoints_.size(); c-- > 1;) {
+        if (checkpoints_[c].resume < unchanged_before) {
+            restart = c;
+            break;
+        }
+    }
+    if (indent_changes) restart = 0;
+    run_pass(span, restart);
+}
+
+ParagraphLayout LongLineRows::boundaries_layout(const ParagraphSpan& span) {
+    ParagraphLayout layout;
+    layout.measurer_generation = measurer_.generation();
+    layout.width = settings_.width;
+    layout.indent = indent_;
+    if (!settings_.wrap) {
+        VisualLine line;
+        line.end = length_;
+        line.width = row_width(span, 0);
+        layout.lines.push_back(std::move(line));
+        return layout;
+    }
+    layout.lines.reserve(static_cast<size_t>(std::min<uint64_t>(rows_, 1u << 20)));
+    run_rows(span, Checkpoint{}, [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, float width) {
+        VisualLine line;
+        line.start = start;
+        line.end = end;
+        line.width = width;
+        line.indent = row_indent(row);
+        layout.lines.push_back(std::move(line));
+        return true;
+    });
+    return layout;
+}
+
+}  // namespace editor::layout

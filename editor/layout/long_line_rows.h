@@ -1,0 +1,202 @@
+// The rows of one paragraph too long to lay out whole (a minified file, a
+// log without line breaks). The paragraph is never copied: it is read piece
+// by piece from its piece table, segmented in the same pieces the wrap uses
+// and broken into rows by the same rules, so every row and caret stop equals
+// what wrap_paragraph would give for the whole text. Only row boundaries are
+// kept, and sparsely: a checkpoint every window of bytes holds what the row
+// loop needs to resume there, so any row is found again by walking at most a
+// couple of windows. A row's caret stops are computed from its own bytes
+// when asked for: whole for a row up to one window, and piece by piece, with
+// the pen x remembered at each piece start, for a longer row.
+//
+// With wrap off the paragraph is one row from its first byte to its last.
+//
+// Positions are byte offsets within the paragraph. Caret stops of long rows
+// are searched on the premise that advances are never negative, which holds
+// for every measurer of this system. Used on the layout manager's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/layout/grapheme_segmenter.h"
+#include "editor/layout/paragraph_layout.h"
+#include "editor/layout/width_measurer.h"
+
+namespace editor {
+class PieceTable;
+}
+
+namespace editor::layout {
+
+struct LongLineLimits {
+    // Paragraphs longer than this are handled here instead of laid out whole.
+    uint64_t paragraph_bytes = uint64_t{1} << 20;
+    // The segmentation piece; the wrap's own, so that both see the same
+    // clusters and break opportunities.
+    uint64_t chunk_bytes = kWrapChunkBytes;
+    // Rows up to this long have their stops materialised whole; it is also
+    // the spacing of row checkpoints and of reads while measuring an indent.
+    uint64_t window_bytes = uint64_t{64} << 10;
+};
+
+// The wrap arguments besides the text.
+struct LongLineSettings {
+    bool wrap = true;  // false: the paragraph is a single row
+    float width = 1e9f;
+    int tab_width = 4;
+    WrapIndentMode mode = WrapIndentMode::None;
+    bool cell_grid = false;
+};
+
+// Where the paragraph's bytes lie in the piece table now.
+struct ParagraphSpan {
+    const PieceTable* table = nullptr;
+    uint64_t start = 0;
+    uint64_t length = 0;
+};
+
+struct RowBounds {
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+
+class LongLineRows {
+public:
+    // Measures the hanging indent and, with wrap on, walks the whole
+    // paragraph once for its rows (memory bounded by one piece and the
+    // clusters of one row). The measurer and segmenter must outlive this.
+    LongLineRows(const ParagraphSpan& span, const IWidthMeasurer& measurer, const IGraphemeSegmenter& segmenter,
+                 LongLineSettings settings, LongLineLimits limits);
+    ~LongLineRows();
+    LongLineRows(const LongLineRows&) = delete;
+    LongLineRows& operator=(const LongLineRows&) = delete;
+
+    uint64_t length() const { return length_; }
+    uint64_t row_count() const { return rows_; }
+    float indent() const { return indent_; }
+    float row_indent(uint64_t row) const { return row == 0 ? 0.0f : indent_; }
+
+    // Every query takes the paragraph's current span; rows past the last
+    // are clamped to it.
+    RowBounds row(const ParagraphSpan& span, uint64_t row);
+    // The pen x after the row's last cluster (with wrap off, a walk over the
+    // whole row the first time).
+    float row_width(const ParagraphSpan& span, uint64_t row);
+    // The first row whose start <= byte <= end (so a wrap boundary belongs
+    // to the upper row); the last row for a byte past the end.
+    uint64_t row_of_byte(const ParagraphSpan& span, uint64_t byte);
+    // As row_x_at and row_byte_at_x of the row's stops (row_stops.h).
+    float x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte);
+    uint64_t byte_at_x(const ParagraphSpan& span, uint64_t row, float x);
+
+    // After an edit at `at` (a paragraph offset in the new text) that added
+    // or removed bytes there without a line break: keeps what the bytes
+    // before the edit decide and walks the rest again.
+    void apply_edit(const ParagraphSpan& span, uint64_t at);
+
+    // Every row as a VisualLine with start, end, width and indent but no
+    // caret stops (64 bytes a row; the caller asked for all of them).
+    ParagraphLayout boundaries_layout(const ParagraphSpan& span);
+
+private:
+    class Feed;
+    struct Checkpoint {
+        uint64_t row = 0;
+        uint64_t start = 0;
+        uint64_t resume = 0;  // the row loop resumes here; bytes from start are carried over
+        uint64_t end = 0;
+        float width = 0;
+    };
+    struct Row {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        float width = 0;
+    };
+    struct Block {
+        size_t checkpoint = 0;
+        std::vector<Row> rows;  // from the checkpoint's row to the next checkpoint's
+        uint64_t used = 0;
+    };
+    struct Stops {
+        uint64_t row = 0;
+        VisualLine line;
+        uint64_t used = 0;
+    };
+    struct Mark {
+        uint64_t offset = 0;
+        float x = 0;
+    };
+    // The pen x at piece starts inside one long row, filled as walks pass.
+    struct Marks {
+        uint64_t row = 0;
+        uint64_t end = 0;
+        std::vector<Mark> marks;  // first {row start, 0}; the last is {end, width} once complete
+        bool complete = false;
+        uint64_t used = 0;
+    };
+
+    // Segmentation pieces: pieces_[k] is the start of piece k; once the last
+    // piece is known, the paragraph length follows it.
+    struct SegmentedPiece {
+        uint64_t start = 0;
+        std::string bytes;
+        std::vector<GraphemeInfo> clusters;  // offsets within the paragraph
+    };
+    using PiecePtr = std::shared_ptr<const SegmentedPiece>;
+    bool has_piece(const ParagraphSpan& span, size_t k);
+    size_t piece_of(const ParagraphSpan& span, uint64_t offset);
+    uint64_t next_piece_start(const ParagraphSpan& span, uint64_t start) const;
+    // Piece k read and segmented; the last few are kept, since neighbouring
+    // rows mostly lie in the same piece.
+    PiecePtr piece(const ParagraphSpan& span, size_t k);
+    float advance(std::string_view cluster, float x) const;
+
+    void measure_indent(const ParagraphSpan& span);
+    void run_pass(const ParagraphSpan& span, size_t restart);
+    template <class OnRow>
+    void run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row);
+    template <class OnPiece, class OnStop>
+    float walk_stops(const ParagraphSpan& span, uint64_t from, float x, uint64_t end, OnPiece&& on_piece,
+                     OnStop&& on_stop);
+
+    size_t checkpoint_of_row(uint64_t row) const;
+    Row row_record(const ParagraphSpan& span, uint64_t row);
+    const Block& block(const ParagraphSpan& span, size_t checkpoint);
+    const VisualLine& stops(const ParagraphSpan& span, uint64_t row);
+    Marks& marks(const ParagraphSpan& span, uint64_t row);
+    template <class Until>
+    void extend_marks(const ParagraphSpan& span, Marks& m, Until&& until);
+    bool is_long_row(const Row& r) const { return r.end - r.start > limits_.window_bytes; }
+    void drop_caches();
+
+    const IWidthMeasurer& measurer_;
+    const IGraphemeSegmenter& segmenter_;
+    LongLineSettings settings_;
+    LongLineLimits limits_;
+    uint64_t length_ = 0;
+    float indent_ = 0;
+    uint64_t indent_end_ = 0;  // the first byte that is not a blank
+    uint64_t rows_ = 1;
+
+    std::vector<uint64_t> pieces_;
+    bool pieces_complete_ = false;
+    std::vector<Checkpoint> checkpoints_;
+
+    // Recently materialised rows, stops and marks (least recently used go).
+    uint64_t clock_ = 0;
+    std::vector<Block> blocks_;
+    std::vector<Stops> stops_;
+    std::vector<Marks> marks_;
+    struct CachedPiece {
+        size_t index = 0;
+        PiecePtr piece;
+        uint64_t used = 0;
+    };
+    std::vector<CachedPiece> piece_cache_;
+};
+
+}  // namespace editor::layout

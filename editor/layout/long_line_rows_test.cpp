@@ -1,0 +1,239 @@
+#include "editor/layout/long_line_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/layout/paragraph_layout.h"
+#include "editor/layout/row_stops.h"
+#include "editor/piece_table.h"
+#include "fake_layout.h"
+#include "fragmented_piece_table.h"
+
+namespace editor::layout {
+namespace {
+
+using test_support::CodePointSegmenter;
+using test_support::FixedAdvanceMeasurer;
+
+// Letters, blanks, multi-byte and zero-width clusters, with a run of leading
+// blanks now and then so hanging indents are exercised.
+std::string random_paragraph(std::mt19937& rng, size_t length) {
+    static const std::vector<std::string> kAtoms = {"a", "b", "c", "d", " ", " ", "\t", "\xC3\xA9",
+                                                    "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCC\x81", "w"};
+    std::string text;
+    if (rng() % 2 == 0) text.append(rng() % 6, ' ');
+    if (rng() % 3 == 0) text += '\t';
+    while (text.size() < length) {
+        const std::string& atom = kAtoms[rng() % kAtoms.size()];
+        // Long unbreakable runs make rows break before an overflowing cluster.
+        const size_t repeat = rng() % 8 == 0 ? 1 + rng() % 20 : 1;
+        for (size_t k = 0; k < repeat; ++k) text += atom;
+    }
+    return text;
+}
+
+struct Config {
+    float width;
+    int tab_width;
+    WrapIndentMode mode;
+    bool cell_grid;
+    LongLineLimits limits;
+};
+
+std::vector<Config> configs() {
+    return {
+        {57.5f, 4, WrapIndentMode::None, false, {0, 7, 5}},
+        {100.0f, 3, WrapIndentMode::Same, false, {0, 16, 40}},
+        {85.0f, 4, WrapIndentMode::Deep, true, {0, 64, 16}},
+        {8.0f, 2, WrapIndentMode::Same, false, {0, 9, 3}},  // one cluster a row
+        {400.0f, 8, WrapIndentMode::None, true, {0, 33, 300}},
+    };
+}
+
+class LongLineRowsTest : public ::testing::Test {
+protected:
+    LongLineRowsTest() { measurer.set_advance("\xCC\x81", 0); }  // a combining accent
+
+    LongLineRows build(const PieceTable& table, const Config& c, bool wrap = true) {
+        return LongLineRows(ParagraphSpan{&table, 0, table.size()}, measurer, segmenter,
+                            LongLineSettings{wrap, c.width, c.tab_width, c.mode, c.cell_grid}, c.limits);
+    }
+    ParagraphLayout reference(const std::string& text, const Config& c) {
+        return detail::wrap_paragraph_chunked(text, c.width, measurer, segmenter, c.tab_width, c.limits.chunk_bytes,
+                                              c.mode, c.cell_grid);
+    }
+
+    // Every row, stop and caret answer of `rows` equals the whole wrap's.
+    void expect_same_as_wrap(LongLineRows& rows, const PieceTable& table, const std::string& text, const Config& c) {
+        const ParagraphSpan span{&table, 0, table.size()};
+        const ParagraphLayout expected = reference(text, c);
+        ASSERT_EQ(rows.row_count(), expected.lines.size());
+        EXPECT_EQ(rows.indent(), expected.indent);
+        // Visit rows out of order so checkpoints, blocks and caches are all
+        // reached from every side.
+        std::vector<size_t> order(expected.lines.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = (k * 7919) % order.size();
+        for (size_t r : order) {
+            const VisualLine& want = expected.lines[r];
+            const RowBounds got = rows.row(span, r);
+            ASSERT_EQ(got.start, want.start) << "row " << r;
+            ASSERT_EQ(got.end, want.end) << "row " << r;
+            EXPECT_EQ(rows.row_width(span, r), want.width) << "row " << r;
+            EXPECT_EQ(rows.row_indent(r), want.indent) << "row " << r;
+            for (uint64_t b = want.start; b <= want.end + 1; ++b) {
+                ASSERT_EQ(rows.x_at(span, r, b), row_x_at(want, b)) << "row " << r << " byte " << b;
+            }
+            std::vector<float> xs = {-5.0f, 0.0f, want.width, want.width + 50.0f};
+            for (size_t k = 0; k + 1 < want.stop_x.size(); ++k) {
+                xs.push_back(want.stop_x[k]);
+                xs.push_back((want.stop_x[k] + want.stop_x[k + 1]) / 2);  // ties go to the earlier stop
+                xs.push_back(want.stop_x[k] + 1.0f);
+            }
+            for (float x : xs) {
+                ASSERT_EQ(rows.byte_at_x(span, r, x), row_byte_at_x(want, x)) << "row " << r << " x " << x;
+            }
+        }
+        for (uint64_t b = 0; b <= text.size() + 1; b += 1 + b % 5) {
+            uint64_t want = 0;
+            while (want + 1 < expected.lines.size() && expected.lines[want].end < b) ++want;
+            ASSERT_EQ(rows.row_of_byte(span, b), want) << "byte " << b;
+        }
+    }
+
+    FixedAdvanceMeasurer measurer{10, 8};
+    CodePointSegmenter segmenter;
+};
+
+TEST_F(LongLineRowsTest, RowsAndStopsEqualTheWholeWrapOverFragmentedText) {
+    std::mt19937 rng(7);
+    for (const Config& c : configs()) {
+        for (int round = 0; round < 3; ++round) {
+            const std::string text = random_paragraph(rng, 300 + rng() % 900);
+            const PieceTable table = test_support::fragmented_piece_table(text, static_cast<uint32_t>(round) + 1, 9);
+            LongLineRows rows = build(table, c);
+            SCOPED_TRACE("width " + std::to_string(c.width) + " chunk " + std::to_string(c.limits.chunk_bytes));
+            expect_same_as_wrap(rows, table, text, c);
+        }
+    }
+}
+
+TEST_F(LongLineRowsTest, EditsKeepTheRowsOfAFreshLayout) {
+    std::mt19937 rng(11);
+    for (const Config& c : configs()) {
+        std::string text = random_paragraph(rng, 700);
+        PieceTable table = test_support::fragmented_piece_table(text, 3, 11);
+        LongLineRows rows = build(table, c);
+        for (int edit = 0; edit < 12; ++edit) {
+            // Inserts and erases anywhere: at the start (the indent changes),
+            // on piece borders, in the middle and at the end.
+            uint64_t at = edit % 4 == 0 ? 0 : (edit % 4 == 1 ? text.size() : rng() % (text.size() + 1));
+            if (edit % 4 == 2) at = (at / c.limits.chunk_bytes) * c.limits.chunk_bytes;
+            if (edit % 3 == 2 && at < text.size()) {
+                const uint64_t n = std::min<uint64_t>(1 + rng() % 30, text.size() - at);
+                table.erase(at, n);
+                text.erase(at, n);
+            } else {
+                const std::string piece = edit % 2 == 0 ? std::string(" \t x") : random_paragraph(rng, 1 + rng() % 40);
+                table.insert(at, piece);
+                text.insert(at, piece);
+            }
+            rows.apply_edit(ParagraphSpan{&table, 0, table.size()}, at);
+            SCOPED_TRACE("edit " + std::to_string(edit) + " at " + std::to_string(at));
+            ASSERT_NO_FATAL_FAILURE(expect_same_as_wrap(rows, table, text, c));
+        }
+    }
+}
+
+TEST_F(LongLineRowsTest, WithWrapOffTheParagraphIsOneRowWalkedInPieces) {
+    std::mt19937 rng(5);
+    const std::string text = random_paragraph(rng, 2000);
+    PieceTable table = test_support::fragmented_piece_table(text, 2, 13);
+    const Config c{1e9f, 4, WrapIndentMode::Same, false, {0, 32, 50}};
+    LongLineRows rows = build(table, c, /*wrap=*/false);
+    const ParagraphSpan span{&table, 0, table.size()};
+    const ParagraphLayout expected = reference(text, c);
+    ASSERT_EQ(expected.lines.size(), 1u);
+    const VisualLine& want = expected.lines[0];
+    EXPECT_EQ(rows.row_count(), 1u);
+    EXPECT_EQ(rows.row(span, 0).end, text.size());
+    EXPECT_EQ(rows.row_of_byte(span, text.size() + 9), 0u);
+    // From the far end first: the walk then fills in every piece's pen x.
+    for (uint64_t b = text.size() + 1; b-- > 0;) ASSERT_EQ(rows.x_at(span, 0, b), row_x_at(want, b)) << b;
+    for (size_t k = 0; k < want.stop_x.size(); k += 3) {
+        ASSERT_EQ(rows.byte_at_x(span, 0, want.stop_x[k] + 0.5f), row_byte_at_x(want, want.stop_x[k] + 0.5f)) << k;
+    }
+    EXPECT_EQ(rows.row_width(span, 0), want.width);
+
+    // Typing near the end keeps the row one row and its stops exact.
+    std::string edited = text;
+    for (int k = 0; k < 5; ++k) {
+        const uint64_t at = edited.size() - 3;
+        table.insert(at, "xy");
+        edited.insert(at, "xy");
+        rows.apply_edit(ParagraphSpan{&table, 0, table.size()}, at);
+    }
+    const VisualLine after = reference(edited, c).lines[0];
+    const ParagraphSpan now{&table, 0, table.size()};
+    for (uint64_t b = edited.size() - 40; b <= edited.size(); ++b) ASSERT_EQ(rows.x_at(now, 0, b), row_x_at(after, b));
+    EXPECT_EQ(rows.row_width(now, 0), after.width);
+}
+
+TEST_F(LongLineRowsTest, ARowResumedAtACheckpointCarriesItsOverflowingRun) {
+    // Deep indent 48 px narrows continuation rows to 52 px. Row 0 ("  a",
+    // four 0 px accents, " ") is longer than a window, so row 1 is a
+    // checkpoint; it starts with six carried y (60 px, already past 52), which
+    // the next y must close alone. Row 2 is reached by resuming there.
+    std::string text = "  a";
+    for (int k = 0; k < 4; ++k) text += "\xCC\x81";
+    text += " " + std::string(30, 'y');
+    const PieceTable table(text);
+    const Config c{100.0f, 4, WrapIndentMode::Deep, false, {0, 1024, 8}};
+    LongLineRows rows = build(table, c);
+    const ParagraphSpan span{&table, 0, table.size()};
+    EXPECT_EQ(rows.row(span, 2).start, 18u);
+    EXPECT_EQ(rows.row(span, 2).end, 23u);
+    expect_same_as_wrap(rows, table, text, c);
+}
+
+TEST_F(LongLineRowsTest, ZeroWidthRunsAcrossPiecesGiveTheEarliestStop) {
+    // Accents (0 px) straddle the piece borders every 8 bytes: the stops at
+    // one x span several pieces, and the earliest of them must win.
+    std::string text = "ab";
+    for (int k = 0; k < 30; ++k) text += "\xCC\x81";
+    text += "cd";
+    for (int k = 0; k < 30; ++k) text += "\xCC\x81";
+    const PieceTable table(text);
+    const Config c{1e9f, 4, WrapIndentMode::None, false, {0, 8, 4}};
+    LongLineRows rows = build(table, c, /*wrap=*/false);
+    const ParagraphSpan span{&table, 0, table.size()};
+    EXPECT_EQ(rows.byte_at_x(span, 0, 20), 2u);
+    EXPECT_EQ(rows.byte_at_x(span, 0, 21), 2u);
+    EXPECT_EQ(rows.byte_at_x(span, 0, 40), 64u);
+    EXPECT_EQ(rows.byte_at_x(span, 0, 500), 64u);
+    EXPECT_EQ(rows.x_at(span, 0, 3), 20.0f);
+}
+
+TEST_F(LongLineRowsTest, BoundariesLayoutListsEveryRowWithoutStops) {
+    std::mt19937 rng(3);
+    const std::string text = random_paragraph(rng, 600);
+    const PieceTable table(text);
+    const Config c = configs()[1];
+    LongLineRows rows = build(table, c);
+    const ParagraphLayout got = rows.boundaries_layout(ParagraphSpan{&table, 0, table.size()});
+    const ParagraphLayout want = reference(text, c);
+    ASSERT_EQ(got.lines.size(), want.lines.size());
+    EXPECT_EQ(got.indent, want.indent);
+    for (size_t r = 0; r < want.lines.size(); ++r) {
+        EXPECT_EQ(got.lines[r].start, want.lines[r].start);
+        EXPECT_EQ(got.lines[r].end, want.lines[r].end);
+        EXPECT_EQ(got.lines[r].width, want.lines[r].width);
+        EXPECT_EQ(got.lines[r].indent, want.lines[r].indent);
+        EXPECT_TRUE(got.lines[r].stop_x.empty());
+    }
+}
+
+}  // namespace
+}  // namespace editor::layout
