@@ -99,9 +99,9 @@ void ten_million_lines() {
         (void)x;
         worst = std::max(worst, one.ms());
     }
-    bench::figure("single_line_edit_10m_lines_mean", all.ms() / kEdits, "ms");
-    bench::figure("single_line_edit_10m_lines_max", worst, "ms");
-    bench::figure("single_line_edit_10m_lines_layout_update_mean", in_manager / kEdits, "ms");
+    bench::figure("single_line_edit_10m_lines_mean", all.us() / kEdits, "us");
+    bench::figure("single_line_edit_10m_lines_max", worst * 1e3, "us");
+    bench::figure("single_line_edit_10m_lines_layout_update_mean", in_manager * 1e3 / kEdits, "us");
 }
 
 void one_huge_line() {

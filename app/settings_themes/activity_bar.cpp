@@ -6,13 +6,12 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "app/settings_themes/control_painting.h"
 #include "app/settings_themes/theme_manager.h"
 #include "app/settings_themes/vector_icon.h"
 
 namespace zun_app {
 namespace {
-
-const ThemeTokens& tokens() { return ThemeManager::instance().tokens(); }
 
 // One path element per non-empty line of `path`, in a stroked frame.
 QByteArray icon_document(const QByteArray& path, const QColor& color) {
@@ -53,12 +52,12 @@ ActivityBar::ActivityBar(QWidget* parent) : QWidget(parent) {
 }
 
 void ActivityBar::apply_metrics() {
-    const int rail = tokens().railW;
+    const int rail = active_tokens().railW;
     setFixedWidth(rail);
     setMinimumHeight(rail * static_cast<int>(items_.size()) + 4);
 }
 
-QSize ActivityBar::sizeHint() const { return QSize(tokens().railW, 200); }
+QSize ActivityBar::sizeHint() const { return QSize(active_tokens().railW, 200); }
 
 ActivityBar::Item* ActivityBar::find(const QString& id) {
     for (Item& item : items_) {
@@ -97,7 +96,7 @@ void ActivityBar::setBadge(const QString& id, int badge) {
 }
 
 QRect ActivityBar::cell_rect(int index) const {
-    const int rail = tokens().railW;
+    const int rail = active_tokens().railW;
     if (index < 0 || index >= static_cast<int>(items_.size())) return {};
     const int top = items_[static_cast<size_t>(index)].bottom ? height() - rail : rail * index + 4;
     return QRect(0, top, rail, rail);
@@ -120,7 +119,7 @@ void ActivityBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void ActivityBar::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = tokens();
+    const ThemeTokens& t = active_tokens();
     const int rail = t.railW;
     const int icon = t.railIcon;
     QPainter p(this);
@@ -162,7 +161,8 @@ void ActivityBar::paintEvent(QPaintEvent*) {
             font.setWeight(QFont::Bold);
             p.setFont(font);
             p.setPen(t.accentText);
-            p.drawText(disc, Qt::AlignCenter, QString::number(item.badge));
+            // Long numbers are shown whole, spilling over the disc.
+            p.drawText(disc, Qt::AlignCenter | Qt::TextDontClip, QString::number(item.badge));
         }
         p.restore();
     }

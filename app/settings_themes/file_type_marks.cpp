@@ -16,7 +16,7 @@ namespace zun_app {
 namespace {
 
 struct Group {
-    const char* extensions[3];  // null-terminated when shorter
+    const char* extensions[3];  // unused places are null
     const char* dark;
     const char* light;
     QColor FileDots::*dot;
@@ -96,7 +96,8 @@ const QHash<QString, char16_t>& glyph_index() {
     static const QHash<QString, char16_t> index = [] {
         QHash<QString, char16_t> built;
         for (const Glyph& glyph : kGlyphs) {
-            for (const QString& word : QString::fromLatin1(glyph.extensions).split(u' ')) built.insert(word, glyph.code);
+            for (const QString& word : QString::fromLatin1(glyph.extensions).split(u' '))
+                built.insert(word, glyph.code);
         }
         return built;
     }();

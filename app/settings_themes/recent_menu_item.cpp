@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/settings_themes/file_type_marks.h"
+#include "app/settings_themes/control_painting.h"
 #include "app/settings_themes/theme_manager.h"
 
 namespace zun_app {
@@ -22,15 +23,15 @@ constexpr int kNamePixels = 13;
 constexpr int kMaxTextWidth = 320;
 constexpr int kTextPadding = 80;
 
-const ThemeTokens& tokens() { return ThemeManager::instance().tokens(); }
-
-int row_height() { return tokens().density == QLatin1String("dense") ? RecentMenuItem::kDenseHeight : RecentMenuItem::kHeight; }
+int row_height() {
+    return active_tokens().density == QLatin1String("dense") ? RecentMenuItem::kDenseHeight : RecentMenuItem::kHeight;
+}
 
 // The theme's monospace list as families: split at commas, trimmed, double
 // quotes removed, empty parts dropped; generic names stay plain names.
 QFont mono_font(int pixels) {
     QStringList families;
-    for (const QString& part : tokens().mono.split(u',')) {
+    for (const QString& part : active_tokens().mono.split(u',')) {
         QString family = part.trimmed();
         family.remove(u'"');
         if (!family.isEmpty()) families.append(family);
@@ -70,6 +71,24 @@ void RecentMenuItem::show_project(const QString& name, const QString& folder) {
 
 QString RecentMenuItem::second_text() const { return missing_ ? tr("Missing on disk") : folder_; }
 
+QFont RecentMenuItem::name_font() const {
+    QFont name = font();
+    name.setPixelSize(kNamePixels);
+    name.setStrikeOut(missing_);
+    return name;
+}
+
+int RecentMenuItem::name_advance() const { return QFontMetrics(name_font()).horizontalAdvance(title_); }
+
+QString RecentMenuItem::folder_text(int width) const {
+    const int n = name_advance();
+    if (width - n < 81) return {};
+    if (missing_) return second_text();
+    const int available = width - n - 80;
+    return QFontMetrics(mono_font(kMonoPixels))
+        .elidedText(folder_, ambiguous_ ? Qt::ElideLeft : Qt::ElideMiddle, available);
+}
+
 QSize RecentMenuItem::sizeHint() const {
     const int name = fontMetrics().horizontalAdvance(title_);
     const int second = QFontMetrics(mono_font(kMonoPixels)).horizontalAdvance(second_text());
@@ -77,7 +96,7 @@ QSize RecentMenuItem::sizeHint() const {
 }
 
 void RecentMenuItem::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = tokens();
+    const ThemeTokens& t = active_tokens();
     const int w = width();
     const int h = height();
     QPainter p(this);
@@ -111,22 +130,16 @@ void RecentMenuItem::paintEvent(QPaintEvent*) {
         draw_file_type_mark(p, 31, h / 2, suffix_, ThemeManager::instance().mode(), t);
     }
 
-    QFont name_font = font();
-    name_font.setPixelSize(kNamePixels);
-    name_font.setStrikeOut(missing_);
-    const int n = QFontMetrics(name_font).horizontalAdvance(title_);
-    p.setFont(name_font);
+    const int n = name_advance();
+    p.setFont(name_font());
     p.setPen(missing_ ? t.textDim : t.text);
     p.drawText(QRect(52, 0, n + 2, h), Qt::AlignLeft | Qt::AlignVCenter, title_);
 
-    if (w - n < 81) return;
-    const int available = w - n - 80;
+    const QString folder = folder_text(w);
+    if (folder.isEmpty()) return;
     p.setFont(mono);
     p.setPen(t.textFaint);
-    const QString text = missing_ ? second_text()
-                                  : QFontMetrics(mono).elidedText(folder_, ambiguous_ ? Qt::ElideLeft : Qt::ElideMiddle,
-                                                                  available);
-    p.drawText(QRect(n + 70, 0, available, h), Qt::AlignRight | Qt::AlignVCenter, text);
+    p.drawText(QRect(n + 70, 0, w - n - 80, h), Qt::AlignRight | Qt::AlignVCenter, folder);
 }
 
 void RecentMenuItem::mouseReleaseEvent(QMouseEvent* event) {
@@ -149,7 +162,7 @@ QLabel* make_group_head(const QString& text) {
     label->setStyleSheet(
         QStringLiteral("color:%1; font-size:11px; font-weight:600; letter-spacing:1px; padding-top:18px; "
                        "padding-bottom:6px;")
-            .arg(tokens().textDim.name(QColor::HexRgb)));
+            .arg(active_tokens().textDim.name(QColor::HexRgb)));
     return label;
 }
 

@@ -4,6 +4,7 @@
 // header label of grouped settings pages.
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,10 @@ public:
     // What the right-hand column shows before elision: the folder, or the
     // missing-file notice.
     QString second_text() const;
+    // What it shows in a row `width` pixels wide: the folder elided at the
+    // left (ambiguous name) or in the middle, or the notice whole; empty when
+    // the name leaves no room.
+    QString folder_text(int width) const;
 
     QSize sizeHint() const override;
 
@@ -52,6 +57,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QFont name_font() const;
+    int name_advance() const;
+
     QString path_;
     QString title_;
     QString suffix_;

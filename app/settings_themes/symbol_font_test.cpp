@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -138,7 +139,7 @@ TEST_F(SymbolFontTest, EveryMarkHasItsOwnInkAndTheFontHasNoLetters) {
     ASSERT_EQ(QFontInfo(font).family(), kFamily);
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
-    for (QChar c : QStringLiteral("Aa0 ")) EXPECT_FALSE(raw.supportsCharacter(c)) << c.unicode();
+    for (QChar c : QStringLiteral("Aa0 ")) EXPECT_FALSE(raw.supportsCharacter(c)) << int(c.unicode());
 
     QSet<QByteArray> seen;
     for (char32_t cp : kCodePoints) {

@@ -80,7 +80,8 @@ TEST(VectorIconScreen, ChildChecksTheScreenRatio) {
     if (!qEnvironmentVariableIsSet(kChildSide)) GTEST_SKIP() << "runs in a child started by ScaledScreens";
     const int side = qEnvironmentVariableIntValue(kChildSide);
     ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
-    EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
+              qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     const QIcon icon = vector_icon(kDash, slate_dark_text_dim(), 14);
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(side, side)}));

@@ -217,11 +217,14 @@ bool CaretSet::chains_match() const {
     return true;
 }
 
+bool CaretSet::chains_usable() {
+    if (chains_match()) return true;
+    chains.clear();
+    return false;
+}
+
 bool CaretSet::expand_selection_semantic() {
-    if (!chains_match()) {
-        chains.clear();
-        return false;
-    }
+    if (!chains_usable()) return false;
     bool moved = false;
     for (size_t i = 0; i < items.size(); ++i) {
         Caret& c = items[i];
@@ -244,10 +247,7 @@ bool CaretSet::expand_selection_semantic() {
 }
 
 bool CaretSet::shrink_selection_semantic() {
-    if (!chains_match()) {
-        chains.clear();
-        return false;
-    }
+    if (!chains_usable()) return false;
     bool moved = false;
     for (size_t i = 0; i < items.size(); ++i) {
         Caret& c = items[i];

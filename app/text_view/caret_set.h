@@ -79,6 +79,8 @@ public:
 
 private:
     bool chains_match() const;
+    // chains_match, clearing the chains when they do not.
+    bool chains_usable();
 };
 
 }  // namespace zun_app

@@ -2,9 +2,14 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <random>
+
 #include <gtest/gtest.h>
+
+#include "editor/layout/cell_width.h"
 
 namespace zun_app {
 namespace {
@@ -82,6 +87,53 @@ TEST_F(CellSnapCacheTest, TheSetOfKnownCodeUnitsIsBounded) {
     cache.formats(text, font, cell);
     EXPECT_EQ(cache.known_flat(), CellSnapCache::kFlatLimit);
     EXPECT_FALSE(cache.all_known_flat(text));
+}
+
+// The cache measures clusters from glyph runs or in pieces; the ranges must
+// be those of measuring every cluster on one unwrapped line.
+TEST_F(CellSnapCacheTest, RangesEqualThoseOfMeasuringTheWholeLine) {
+    const char* pieces[] = {"ab", " ", "  ", "\t", "\xE4\xB8\xAD", "\xC3\xA9", "e\xCC\x81", "\xF0\x9F\x91\x8D",
+                            "\xE2\x94\x80", "ffi", "->", "\xD0\x96", "x"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 64; ++round) {
+        QString text;
+        const int n = int(rng() % 300);
+        for (int i = 0; i < n; ++i) text += QString::fromUtf8(pieces[rng() % std::size(pieces)]);
+        // Blanks and TABs at the end are left out of the glyph runs.
+        if (round % 4 == 3) text += QString::fromUtf8(" \xE4\xB8\xAD AVATAR \t ");
+        SCOPED_TRACE(text.toStdString());
+        // One line, a cursor query per boundary.
+        QList<QTextLayout::FormatRange> expected;
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000000);
+        layout.endLayout();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        for (int a = 0; a < text.size();) {
+            const int b = int(finder.toNextBoundary());
+            const QByteArray utf8 = text.mid(a, b - a).toUtf8();
+            const double delta = editor::layout::cells_for_cluster(utf8.toStdString()) * cell -
+                                 (line.cursorToX(b) - line.cursorToX(a));
+            if (!(b - a == 1 && text[a] == u'\t') && std::abs(delta) >= 0.01) {
+                QTextLayout::FormatRange range;
+                range.start = a;
+                range.length = b - a;
+                range.format.setProperty(QTextFormat::FontLetterSpacing, delta);
+                expected.append(range);
+            }
+            a = b;
+        }
+        CellSnapCache fresh;
+        const QList<QTextLayout::FormatRange> got = fresh.formats(text, font, cell);
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, expected[i].start);
+            EXPECT_EQ(got[i].length, expected[i].length);
+            EXPECT_NEAR(got[i].format.doubleProperty(QTextFormat::FontLetterSpacing),
+                        expected[i].format.doubleProperty(QTextFormat::FontLetterSpacing), 0.01);
+        }
+    }
 }
 
 }  // namespace

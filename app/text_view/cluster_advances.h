@@ -4,8 +4,8 @@
 //
 // Qt's cursor-to-x query walks the glyphs from the start of the script item
 // up to the line, so asking it once per cluster over one long line costs
-// time quadratic in the line's length (a 8,192-character line took hundreds
-// of milliseconds). Where the glyphs map one to one to the code units, the
+// time quadratic in the line's length (a 8,192-character line with wide
+// characters took over 300 ms). Where the glyphs map one to one to the code units, the
 // glyph runs give every position at once. Otherwise the text is measured in
 // short pieces cut after a space that precedes a letter of a script of its
 // own, where shaping carries little context across; callers that need exact

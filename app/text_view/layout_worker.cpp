@@ -1,8 +1,7 @@
 #include "app/text_view/layout_worker.h"
 
+#include <optional>
 #include <utility>
-
-#include "app/text_view/wrap_job.h"
 
 namespace zun_app {
 
@@ -17,23 +16,13 @@ void LayoutWorker::enqueue(Request request) {
     static const int type_id = qRegisterMetaType<Result>();
     (void)type_id;
 
-    BackgroundScheduler::TaskSpec spec;
-    spec.task_class = TaskClass::Layout;
-    spec.band = request.band;
-    spec.distance = request.distance;
-    spec.generation = 0;
-    spec.exclusive = false;
-    spec.line = request.line;
+    BackgroundScheduler::TaskSpec spec = wrap_task_spec(TaskClass::Layout, request);
     spec.body = [this, request = std::move(request)](const CancelFlag& cancel) {
         std::optional<std::vector<editor::layout::ParagraphLayout>> layouts =
             layout_paragraphs(request.texts, wrap_params_of(request), *cancel);
         if (!layouts) return;
         Result result;
-        result.revision = request.revision;
-        result.measurer_generation = request.measurer_generation;
-        result.width = request.width;
-        result.indent_generation = request.indent_generation;
-        result.first_line = request.first_line;
+        static_cast<WrapResultStamps&>(result) = stamps_of(request);
         result.layouts = std::move(*layouts);
         emit ready(result);
     };

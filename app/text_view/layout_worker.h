@@ -6,13 +6,12 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/text_view/background_scheduler.h"
+#include "app/text_view/wrap_job.h"
 #include "editor/layout/paragraph_layout.h"
 
 namespace zun_app {
@@ -21,29 +20,9 @@ class LayoutWorker : public QObject {
     Q_OBJECT
 
 public:
-    struct Request {
-        uint64_t revision = 0;
-        uint64_t measurer_generation = 0;
-        float width = 0;
-        QString font;
-        int tab_width = 4;
-        bool ligatures = true;
-        bool cell_grid = true;
-        editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
-        uint64_t indent_generation = 0;
-        uint32_t first_line = 0;
-        int32_t band = 0;
-        int32_t distance = 0;
-        int64_t line = 0;
-        std::vector<std::string> texts;
-    };
+    using Request = WrapRequestFields;
 
-    struct Result {
-        uint64_t revision = 0;
-        uint64_t measurer_generation = 0;
-        float width = 0;
-        uint64_t indent_generation = 0;
-        uint32_t first_line = 0;
+    struct Result : WrapResultStamps {
         std::vector<editor::layout::ParagraphLayout> layouts;  // one per text, in order
     };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,8 @@ namespace {
 
 using Result = LineIndexWorker::Result;
 
+constexpr int kWaitMs = 10000;
+
 // Results as the GUI thread receives them, through a queued connection.
 struct Received {
     std::vector<Result> results;
@@ -38,16 +41,20 @@ void connect_queued(LineIndexWorker& worker, QObject& context, Received& into) {
         Qt::QueuedConnection);
 }
 
-template <class F>
-bool pump_until(F done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// A worker on a scheduler of `threads` threads, its results received
+// through queued connections.
+class IndexFixture {
+public:
+    explicit IndexFixture(int threads) : scheduler(threads) {
+        worker.set_scheduler(&scheduler);
+        connect_queued(worker, context, got);
     }
-    return true;
-}
+
+    BackgroundScheduler scheduler;
+    LineIndexWorker worker;
+    QObject context;
+    Received got;
+};
 
 // Ten 16-byte blocks with LFs at varying places, the last one short.
 std::string ten_blocks() {
@@ -71,16 +78,13 @@ TEST(LineIndexWorker, VisitOrderFromTheCentreOutwards) {
 }
 
 TEST(LineIndexWorker, ReportsEveryBlockInOrderThroughQueuedSignals) {
-    BackgroundScheduler scheduler(2);
-    LineIndexWorker worker;
-    worker.set_scheduler(&scheduler);
-    QObject context;
-    Received got;
-    connect_queued(worker, context, got);
+    IndexFixture f(2);
+    LineIndexWorker& worker = f.worker;
+    Received& got = f.got;
 
     const std::string text = ten_blocks();
     worker.start({77, text.data(), text.size(), 16, 3});
-    ASSERT_TRUE(pump_until([&] { return got.results.size() == 10; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.results.size() == 10; }, kWaitMs));
     std::vector<uint64_t> order;
     for (size_t i = 0; i < got.results.size(); ++i) {
         const Result& r = got.results[i];
@@ -95,16 +99,13 @@ TEST(LineIndexWorker, ReportsEveryBlockInOrderThroughQueuedSignals) {
 }
 
 TEST(LineIndexWorker, SmallAndEmptyJobs) {
-    BackgroundScheduler scheduler(1);
-    LineIndexWorker worker;
-    worker.set_scheduler(&scheduler);
-    QObject context;
-    Received got;
-    connect_queued(worker, context, got);
+    IndexFixture f(1);
+    LineIndexWorker& worker = f.worker;
+    Received& got = f.got;
 
     const std::string one = "a\nb\n";
     worker.start({1, one.data(), one.size(), 1 << 20, 7});
-    ASSERT_TRUE(pump_until([&] { return got.results.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.results.size() == 1; }, kWaitMs));
     EXPECT_TRUE(got.results[0].last);
     EXPECT_EQ(got.results[0].block, 0u);
     EXPECT_EQ(got.results[0].newlines.offsets, (std::vector<uint32_t>{1, 3}));
@@ -152,7 +153,7 @@ TEST(LineIndexWorker, NewStartStopsThePreviousJobBeforeItsNextBlock) {
     while (count_of(1) < 3 && clock.elapsed() < 10000) std::this_thread::yield();
     worker.start({2, text.data(), text.size(), 4096, 1000});
     restarted.set_value();
-    ASSERT_TRUE(pump_until([&] { return count_of(2) == 2048; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count_of(2) == 2048; }, kWaitMs));
     worker.cancel_and_drain();
     EXPECT_EQ(count_of(1), 3) << "the first job ends with the block it was in";
     std::lock_guard lock(mutex);
@@ -172,14 +173,11 @@ TEST(LineIndexWorker, TruncatedMappingStopsTheJobWithAReadFailure) {
     ASSERT_TRUE(mapped && mapped->size() == 4 * 4096);
     std::filesystem::resize_file(path, 4096);  // pages 1 to 3 are gone now
 
-    BackgroundScheduler scheduler(1);
-    LineIndexWorker worker;
-    worker.set_scheduler(&scheduler);
-    QObject context;
-    Received got;
-    connect_queued(worker, context, got);
+    IndexFixture f(1);
+    LineIndexWorker& worker = f.worker;
+    Received& got = f.got;
     worker.start({5, mapped->data(), mapped->size(), 4096, 0});
-    ASSERT_TRUE(pump_until([&] { return !got.failures.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.failures.empty(); }, kWaitMs));
     worker.cancel_and_drain();
     QCoreApplication::processEvents();
     ASSERT_EQ(got.results.size(), 1u);

@@ -8,7 +8,7 @@
 // 30 ms). Stops are read instead from the line's glyph runs where each code
 // unit became exactly its own glyph, and otherwise from cluster advances
 // measured in short pieces; Qt is asked directly only for the line's end,
-// after TABs and for right-to-left text.
+// after TABs, around the cuts between pieces and for right-to-left text.
 #pragma once
 
 #include <QFont>

@@ -6,14 +6,12 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/text_view/background_scheduler.h"
-#include "editor/layout/paragraph_layout.h"
+#include "app/text_view/wrap_job.h"
 
 namespace zun_app {
 
@@ -21,32 +19,13 @@ class RowCountWorker : public QObject {
     Q_OBJECT
 
 public:
-    struct Request {
+    struct Request : WrapRequestFields {
         uint64_t sweep_epoch = 0;
-        uint64_t revision = 0;
-        uint64_t measurer_generation = 0;
-        float width = 0;  // the effective wrap width
-        QString font;     // QFont's string form
-        int tab_width = 4;
-        bool ligatures = true;
-        bool cell_grid = true;
-        editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
-        uint64_t indent_generation = 0;
-        uint32_t first_line = 0;
-        int32_t band = 0;
-        int32_t distance = 0;
-        int64_t line = 0;       // the line the view computes the task's priority from
         bool viewport = false;  // a viewport batch rather than a step of the sweep
-        std::vector<std::string> texts;  // without their line breaks
     };
 
-    struct Result {
+    struct Result : WrapResultStamps {
         uint64_t sweep_epoch = 0;
-        uint64_t revision = 0;
-        uint64_t measurer_generation = 0;
-        float width = 0;
-        uint64_t indent_generation = 0;
-        uint32_t first_line = 0;
         bool viewport = false;
         std::vector<int> counts;  // one per text, in order
     };

@@ -42,7 +42,7 @@ SyntaxHighlighter::SyntaxHighlighter(SyntaxHighlighter&& other) noexcept
     : plugin_(std::exchange(other.plugin_, nullptr)),
       language_(std::move(other.language_)),
       state_(std::exchange(other.state_, nullptr)),
-      turn_(std::exchange(other.turn_, std::make_unique<std::timed_mutex>())) {}
+      turn_(std::exchange(other.turn_, std::make_unique<CallTurn>())) {}
 
 SyntaxHighlighter& SyntaxHighlighter::operator=(SyntaxHighlighter&& other) noexcept {
     if (this != &other) {
@@ -82,7 +82,9 @@ bool SyntaxHighlighter::has_structure() const {
     return has_cap(d, EDITOR_CAP_SYNTAX_STRUCTURE) && d->structure_nodes != nullptr && d->free_structure != nullptr;
 }
 
-bool SyntaxHighlighter::has_structure_chains() const { return has_structure() && info()->structure_chains != nullptr; }
+bool SyntaxHighlighter::has_structure_chains() const {
+    return has_structure() && info()->structure_chains != nullptr;
+}
 
 std::optional<std::vector<StructureNode>> SyntaxHighlighter::structure_nodes() {
     if (!has_structure()) return std::nullopt;

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/text_view/call_turn.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/loaded_plugin.h"
 
@@ -35,11 +35,13 @@ struct StructureNode {
     friend bool operator==(const StructureNode&, const StructureNode&) = default;
 };
 
-// Created and destroyed on the GUI thread; the calls run on background
-// threads, one at a time per highlighter (the syntax worker takes `turn` for
-// each). A plug-in is called concurrently for different documents and keeps
-// per-document data in its state. The plug-in stays loaded for the whole
-// process, so the highlighter may outlive the tab that made it.
+// Created on the GUI thread; the calls run on background threads, one at a
+// time per highlighter (the syntax worker takes `turn` for each). A plug-in
+// is called concurrently for different documents and keeps per-document data
+// in its state. Owners share it with the calls they start, so it goes with
+// the last of them: normally the editor tab on the GUI thread, or a call the
+// tab stopped waiting for, on that call's thread. The plug-in stays loaded
+// for the whole process, so this may outlive the tab that made it.
 class SyntaxHighlighter {
 public:
     // Null when the plug-in has no descriptor, lacks the syntax capability or
@@ -80,7 +82,7 @@ public:
 
     // Whoever may call from several threads takes this turn around each
     // call, so that the plug-in never sees one state on two threads.
-    std::timed_mutex& turn() const { return *turn_; }
+    CallTurn& turn() const { return *turn_; }
 
     const editor::LoadedPlugin* plugin() const { return plugin_; }
     const std::string& language() const { return language_; }
@@ -96,7 +98,7 @@ private:
     const editor::LoadedPlugin* plugin_ = nullptr;
     std::string language_;
     EditorSyntaxState* state_ = nullptr;
-    std::unique_ptr<std::timed_mutex> turn_ = std::make_unique<std::timed_mutex>();
+    std::unique_ptr<CallTurn> turn_ = std::make_unique<CallTurn>();
 };
 
 }  // namespace zun_app

@@ -74,14 +74,6 @@ void run_abandonable(std::function<void()> call, const CancelFlag& cancel) {
     }
 }
 
-// Takes the highlighter's turn; false when `cancel` was set first.
-bool take_turn(std::unique_lock<std::timed_mutex>& turn, const CancelFlag& cancel) {
-    while (!turn.try_lock_for(kPollInterval)) {
-        if (is_set(cancel)) return false;
-    }
-    return true;
-}
-
 SyntaxWorker::Result run_syntax_job(const SyntaxWorker::Request& request, const CancelFlag& cancel) {
     SyntaxWorker::Result result;
     result.generation = request.generation;
@@ -91,10 +83,11 @@ SyntaxWorker::Result run_syntax_job(const SyntaxWorker::Request& request, const 
     if (!request.highlighter) return result;
 
     SyntaxHighlighter& highlighter = *request.highlighter;
-    std::unique_lock<std::timed_mutex> turn(highlighter.turn(), std::defer_lock);
-    if (!take_turn(turn, cancel)) return result;
+    if (!highlighter.turn().acquire([&] { return is_set(cancel); }, kPollInterval)) return result;
+    const CallTurn::Held turn(&highlighter.turn());
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SyntaxWorker::kTokenizeBudgetMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(SyntaxWorker::kTokenizeBudgetMs);
     bool stopped = false;
     const std::function<bool()> predicate = [&] {
         if (is_set(cancel) || std::chrono::steady_clock::now() >= deadline) {
@@ -124,7 +117,8 @@ SyntaxWorker::ChainResult run_chains_job(const SyntaxWorker::ChainRequest& reque
     result.document_version = request.document_version;
     result.points = request.points;
     if (request.highlighter) {
-        std::lock_guard<std::timed_mutex> turn(request.highlighter->turn());
+        request.highlighter->turn().acquire();
+        const CallTurn::Held turn(&request.highlighter->turn());
         result.chains = request.highlighter->structure_chains(request.points, request.max_depth);
     }
     return result;

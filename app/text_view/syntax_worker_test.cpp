@@ -33,6 +33,11 @@ struct Collector : QObject {
     std::vector<SyntaxWorker::ChainResult> chains;
 };
 
+bool has_generation(const std::vector<SyntaxWorker::Result>& results, uint64_t generation) {
+    return std::any_of(results.begin(), results.end(),
+                       [&](const SyntaxWorker::Result& r) { return r.generation == generation; });
+}
+
 class SyntaxWorkerTest : public testing::Test {
 protected:
     std::shared_ptr<SyntaxHighlighter> highlighter(const char* language) {
@@ -202,8 +207,8 @@ TEST_F(SyntaxWorkerTest, ChainsSurviveLaterBumpsAndWaitForTheRunningSyntaxTask) 
     EXPECT_GE(fixture_.count(SyntaxCounter::DoneAtChains), 1);
     EXPECT_EQ(worker_.chain_jobs(), 1u);
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !collector_.results.empty() && collector_.results.back().generation == 4; }, kWaitMs));
+    // Stale results may arrive after newer ones (the receiver drops them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return has_generation(collector_.results, 4); }, kWaitMs));
 
     // Nothing to ask: an empty chain list.
     chains.serial = 8;
@@ -234,8 +239,7 @@ TEST_F(SyntaxWorkerTest, AStuckPluginDoesNotFreezeTeardown) {
 
     // Newer work on another document of the editor still gets through.
     worker->enqueue(request(2, highlighter("words")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !seen.results.empty() && seen.results.back().generation == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return has_generation(seen.results, 2); }, kWaitMs));
 
     // The tab's teardown: drain everything, drop the highlighter, the worker
     // and the scheduler.

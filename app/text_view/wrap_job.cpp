@@ -6,6 +6,27 @@
 
 namespace zun_app {
 
+WrapParams wrap_params_of(const WrapRequestFields& request) {
+    return WrapParams{request.font,     request.width,     request.tab_width,
+                      request.ligatures, request.cell_grid, request.wrap_indent_mode};
+}
+
+WrapResultStamps stamps_of(const WrapRequestFields& request) {
+    return WrapResultStamps{request.revision,          request.measurer_generation, request.width,
+                            request.indent_generation, request.first_line,          request.layout_generation};
+}
+
+BackgroundScheduler::TaskSpec wrap_task_spec(TaskClass task_class, const WrapRequestFields& request) {
+    BackgroundScheduler::TaskSpec spec;
+    spec.task_class = task_class;
+    spec.band = request.band;
+    spec.distance = request.distance;
+    spec.generation = 0;
+    spec.exclusive = false;
+    spec.line = request.line;
+    return spec;
+}
+
 QFont background_font(const QString& font, bool ligatures) {
     QFont result;
     result.fromString(font);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text_view/background_scheduler.h"
 #include "app/text_view/qt_grapheme_segmenter.h"
 #include "app/text_view/qt_paragraph_shaper.h"
 #include "app/text_view/qt_width_measurer.h"
@@ -33,12 +34,41 @@ struct WrapParams {
     editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
 };
 
-// The measuring settings of a row-count or layout request.
-template <class Request>
-WrapParams wrap_params_of(const Request& request) {
-    return WrapParams{request.font,     request.width,     request.tab_width,
-                      request.ligatures, request.cell_grid, request.wrap_indent_mode};
-}
+// What row-count and layout requests share.
+struct WrapRequestFields {
+    uint64_t revision = 0;
+    uint64_t measurer_generation = 0;
+    float width = 0;  // the effective wrap width
+    QString font;     // QFont's string form
+    int tab_width = 4;
+    bool ligatures = true;
+    bool cell_grid = true;
+    editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
+    uint64_t indent_generation = 0;
+    uint64_t layout_generation = 0;  // LayoutManager::layout_generation when the request was built
+    uint32_t first_line = 0;
+    int32_t band = 0;  // the task's initial priority
+    int32_t distance = 0;
+    int64_t line = 0;                // the line the view computes the task's priority from
+    std::vector<std::string> texts;  // without their line breaks
+};
+
+// The request's stamps, echoed in its result so that the receiver can
+// refuse a result that went stale while the task ran.
+struct WrapResultStamps {
+    uint64_t revision = 0;
+    uint64_t measurer_generation = 0;
+    float width = 0;
+    uint64_t indent_generation = 0;
+    uint32_t first_line = 0;
+    uint64_t layout_generation = 0;
+};
+
+WrapParams wrap_params_of(const WrapRequestFields& request);
+WrapResultStamps stamps_of(const WrapRequestFields& request);
+// A task of `task_class` at the request's priority, generation 0, not
+// exclusive; the caller gives it its body.
+BackgroundScheduler::TaskSpec wrap_task_spec(TaskClass task_class, const WrapRequestFields& request);
 
 // How many texts each road measured.
 struct WrapRoads {

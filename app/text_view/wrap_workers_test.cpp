@@ -2,9 +2,9 @@
 // takes, the ligature switch, cancellation inside long paragraphs, the
 // request's stamps coming back, and the byte budget of copied line texts.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QFontInfo>
+#include <QTest>
 
 #include <atomic>
 #include <string>
@@ -27,15 +27,15 @@ QFont font_or_skip(const char* family) {
     return font;
 }
 
-template <class F>
-bool pump_until(F done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 20000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+constexpr int kWaitMs = 20000;
+
+// A result carries the stamps of its request unchanged.
+void expect_stamps_of(const WrapResultStamps& result, const WrapRequestFields& request) {
+    EXPECT_EQ(result.revision, request.revision);
+    EXPECT_EQ(result.measurer_generation, request.measurer_generation);
+    EXPECT_EQ(result.width, request.width);
+    EXPECT_EQ(result.indent_generation, request.indent_generation);
+    EXPECT_EQ(result.first_line, request.first_line);
 }
 
 WrapParams mono_params(float width) {
@@ -153,24 +153,22 @@ TEST(RowCountWorker, ReportsCountsWithTheRequestStamps) {
     request.viewport = true;
     request.texts = {"", std::string(200, 'w'), "a b"};
     worker.enqueue(request);
-    request.texts.clear();
-    request.first_line = 99;
-    worker.enqueue(request);
+    RowCountWorker::Request empty_request = request;
+    empty_request.texts.clear();
+    empty_request.first_line = 99;
+    worker.enqueue(empty_request);
 
-    ASSERT_TRUE(pump_until([&] { return got.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == 2; }, kWaitMs));
     const RowCountWorker::Result& counted = got[0].first_line == 15 ? got[0] : got[1];
     const RowCountWorker::Result& empty = got[0].first_line == 15 ? got[1] : got[0];
+    expect_stamps_of(counted, request);
     EXPECT_EQ(counted.sweep_epoch, 11u);
-    EXPECT_EQ(counted.revision, 12u);
-    EXPECT_EQ(counted.measurer_generation, 13u);
-    EXPECT_EQ(counted.width, 160.0f);
-    EXPECT_EQ(counted.indent_generation, 14u);
     EXPECT_TRUE(counted.viewport);
     ASSERT_EQ(counted.counts.size(), 3u);
     EXPECT_EQ(counted.counts[0], 1);
     EXPECT_GT(counted.counts[1], 5);
     EXPECT_EQ(counted.counts[2], 1);
-    EXPECT_EQ(empty.first_line, 99u);
+    expect_stamps_of(empty, empty_request);
     EXPECT_TRUE(empty.counts.empty());
 }
 
@@ -192,13 +190,9 @@ TEST(LayoutWorker, ReportsLayoutsWithTheRequestStamps) {
     request.wrap_indent_mode = editor::layout::WrapIndentMode::Same;
     request.texts = {"    indented text that wraps over several rows", "x"};
     worker.enqueue(request);
-    ASSERT_TRUE(pump_until([&] { return got.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == 1; }, kWaitMs));
     const LayoutWorker::Result& r = got[0];
-    EXPECT_EQ(r.revision, 3u);
-    EXPECT_EQ(r.measurer_generation, 4u);
-    EXPECT_EQ(r.width, 120.0f);
-    EXPECT_EQ(r.indent_generation, 5u);
-    EXPECT_EQ(r.first_line, 6u);
+    expect_stamps_of(r, request);
     ASSERT_EQ(r.layouts.size(), 2u);
     EXPECT_GT(r.layouts[0].lines.size(), 2u);
     EXPECT_GT(r.layouts[0].indent, 0.0f);

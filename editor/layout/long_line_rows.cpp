@@ -150,6 +150,7 @@ LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k) 
     auto p = std::make_shared<SegmentedPiece>();
     p->start = pieces_[k];
     read_bytes(span, p->start, pieces_[k + 1] - p->start, p->bytes);
+    p->clusters.reserve(p->bytes.size());  // at most one cluster a byte
     segmenter_.segment(p->bytes, p->clusters);
     const uint64_t size = p->bytes.size();
     for (GraphemeInfo& g : p->clusters) {
