@@ -6,6 +6,7 @@
 
 #include "editor/byte_scan.h"
 #include "editor/encoding_detect.h"
+#include "editor/large_buffer.h"
 #include "editor/single_byte_codepages.h"
 #include "editor/utf8_sequence.h"
 
@@ -171,7 +172,7 @@ void decode_via_table(std::string_view bytes, const detail::CodePageTable& table
 
     out.clear();
     // Three spare bytes let every form be stored as four bytes at once.
-    out.resize(total + 3);
+    resize_large(out, total + 3);
     char* o = out.data();
     for (size_t i = 0; i < n;) {
         if (i + 16 <= n && editor::detail::is_ascii16(p + i)) {

@@ -14,7 +14,7 @@
 #include "app/settings_themes/palette_stylesheet.h"
 #include "app/settings_themes/settings_sync.h"
 #include "app/settings_themes/ui_theme_document.h"
-#include "app/text_view/syntax_theme.h"
+#include "app/settings_themes/syntax_theme.h"
 
 namespace zun_app {
 

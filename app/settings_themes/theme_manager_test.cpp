@@ -18,7 +18,7 @@
 
 #include "app/settings_themes/palette_stylesheet.h"
 #include "app/settings_themes/ui_theme_document.h"
-#include "app/text_view/syntax_theme.h"
+#include "app/settings_themes/syntax_theme.h"
 #include "qt_message_capture.h"
 #include "temp_settings_profile.h"
 

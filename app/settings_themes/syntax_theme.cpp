@@ -1,4 +1,4 @@
-#include "app/text_view/syntax_theme.h"
+#include "app/settings_themes/syntax_theme.h"
 
 #include <QFile>
 #include <QJsonDocument>
