@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <utility>
@@ -41,8 +42,13 @@ bool is_word_text(const QString& text) {
 // Runs one command's step at every caret, the last caret in the text first,
 // so that no edit moves an offset that is still to be used. The carets
 // already handled lie after every later edit; they are kept as offsets
-// relative to a running shift, so each edit costs O(1) for them, except
-// that offsets an erase swallows are pulled to its start.
+// relative to a running shift, so each edit costs O(1) for them.
+//
+// A step may erase only between its neighbours: from the end of the next
+// caret down to the start of the caret handled before it. A Backspace or
+// Delete that would reach over a neighbour (carets inside one code point or
+// one word) thus takes only its own bytes, and the neighbour its own, so
+// together they erase the union of what each would erase alone.
 class EditController::StepRun {
 public:
     explicit StepRun(EditController& controller) : controller_(controller) { controller_.run_ = this; }
@@ -51,13 +57,18 @@ public:
     StepRun& operator=(const StepRun&) = delete;
 
     void run(std::vector<Caret>& items, const std::function<void(Caret&, size_t)>& step) {
-        items_ = &items;
         std::vector<size_t> order(items.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].head > items[b].head; });
         done_.reserve(order.size());
-        for (const size_t index : order) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            const size_t index = order[k];
             Caret& c = items[index];
+            floor_ = k + 1 < order.size() ? items[order[k + 1]].end() : 0;
+            if (!done_.empty()) {
+                const Caret& above = items[done_.back()];
+                ceiling_ = std::min(above.anchor + shift_, above.head + shift_);
+            }
             step(c, index);
             c.preferred_column = Caret::kNoColumn;
             c.anchor -= shift_;
@@ -68,33 +79,22 @@ public:
             items[index].anchor += shift_;
             items[index].head += shift_;
         }
-        items_ = nullptr;
     }
 
-    // Every document edit of a step reports here.
-    void erased(uint64_t at, uint64_t length) {
-        if (length == 0) return;
-        const uint64_t end = at + length;
-        const uint64_t next_shift = shift_ - length;
-        // The carets handled last are the lowest; only they can reach into
-        // the erased bytes (a caret inside a code point the step removed).
-        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-            Caret& c = (*items_)[*it];
-            const uint64_t anchor = c.anchor + shift_;
-            const uint64_t head = c.head + shift_;
-            if (std::min(anchor, head) >= end) break;
-            if (anchor >= at && anchor < end) c.anchor = at - next_shift;
-            if (head >= at && head < end) c.head = at - next_shift;
-        }
-        shift_ = next_shift;
-    }
+    // Every document edit of a step reports here. Erases stay below the
+    // carets already handled (the ceiling), so those only shift.
+    void erased(uint64_t length) { shift_ -= length; }
     void inserted(uint64_t length) { shift_ += length; }
+
+    uint64_t floor() const { return floor_; }
+    uint64_t ceiling() const { return ceiling_; }
 
 private:
     EditController& controller_;
-    std::vector<Caret>* items_ = nullptr;
     std::vector<size_t> done_;
     uint64_t shift_ = 0;  // modulo 2^64: stored offset + shift = real offset
+    uint64_t floor_ = 0;
+    uint64_t ceiling_ = UINT64_MAX;
 };
 
 EditController::EditController(Document* document, CaretSet* caret_set, QObject* parent)
@@ -213,7 +213,7 @@ uint64_t EditController::doc_erase(uint64_t offset, uint64_t length) {
     --own_change_depth_;
     if (removed == 0) return 0;
     note_step_recorded();
-    if (run_) run_->erased(offset, removed);
+    if (run_) run_->erased(removed);
     return removed;
 }
 
@@ -249,6 +249,15 @@ void EditController::apply_edits(const std::function<void(Caret&, size_t)>& step
     run.run(carets->items, step);
     carets->normalize_and_dedup();
     emit edited();
+}
+
+uint64_t EditController::erase_between(uint64_t from, uint64_t to) {
+    if (run_) {
+        from = std::max(from, run_->floor());
+        to = std::min(to, run_->ceiling());
+    }
+    if (to > from) doc_erase(from, to - from);
+    return std::min(from, to);
 }
 
 void EditController::erase_selection(Caret& c) {
@@ -314,14 +323,12 @@ void EditController::backspace() {
         const uint64_t head = c.head;
         if (head == 0) return;
         if (head < table.size() && Brackets::is_empty_pair(byte_at(table, head - 1), byte_at(table, head))) {
-            doc_erase(head - 1, 2);
-            c.anchor = c.head = head - 1;
+            c.anchor = c.head = erase_between(head - 1, head + 1);
             return;
         }
         // A CR LF pair goes as a whole, so raw CRLF files keep their endings.
         const ByteSpan span = backspace_span(table, head);
-        doc_erase(span.start, span.end - span.start);
-        c.anchor = c.head = span.start;
+        c.anchor = c.head = erase_between(span.start, span.end);
     });
 }
 
@@ -336,8 +343,7 @@ void EditController::delete_forward() {
         }
         if (c.head >= table.size()) return;
         const ByteSpan span = delete_span(table, c.head);
-        doc_erase(span.start, span.end - span.start);
-        c.anchor = c.head = span.start;
+        c.anchor = c.head = erase_between(span.start, span.end);
     });
 }
 
@@ -406,9 +412,7 @@ void EditController::delete_word_backward() {
             return;
         }
         if (c.head == 0) return;
-        const uint64_t p = word_delete_start(c.head);
-        doc_erase(p, c.head - p);
-        c.anchor = c.head = p;
+        c.anchor = c.head = erase_between(word_delete_start(c.head), c.head);
     });
 }
 
@@ -421,8 +425,7 @@ void EditController::delete_word_forward() {
             return;
         }
         if (c.head >= doc->table.size()) return;
-        const uint64_t p = word_delete_end(c.head);
-        doc_erase(c.head, p - c.head);
+        erase_between(c.head, word_delete_end(c.head));
     });
 }
 

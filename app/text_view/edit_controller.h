@@ -138,6 +138,9 @@ private:
     // set), the last caret in the text first, then normalises and emits
     // edited.
     void apply_edits(const std::function<void(Caret&, size_t)>& step);
+    // Erases [from, to) within the bounds of the caret being handled;
+    // gives where the erase started.
+    uint64_t erase_between(uint64_t from, uint64_t to);
     void erase_selection(Caret& c);
     void insert_at_caret(Caret& c, std::string_view bytes);
     void replace_sorted_ranges(std::vector<editor::Range> ranges,

@@ -577,14 +577,30 @@ TEST_F(EditControllerTest, SelectAllAndWordCharacters) {
     EXPECT_FALSE(EditController::is_word_char_qchar(QChar(0x00B7)));
 }
 
-TEST_F(EditControllerTest, EditsAtCaretsInsideACodePointNeverCrossOtherCarets) {
-    // Carets at 0 and 1, the second inside the two bytes of "é": the first
-    // caret's Delete removes the bytes the second stood on.
+TEST_F(EditControllerTest, DeletesAtNeighbouringCaretsEraseTheUnionOfTheirBytes) {
+    // Carets at 0 and 1, the second inside the two bytes of "é": each caret
+    // erases only up to its neighbour, so the "x" after them stays.
     load("\xC3\xA9x");
     put({{0, 0}, {1, 1}});
     controller.delete_forward();
-    EXPECT_EQ(text(), "");
+    EXPECT_EQ(text(), "x");
     EXPECT_EQ(spans(), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}}));
+
+    load("ab\xC3\xA9");
+    put({{3, 3}, {4, 4}});
+    controller.backspace();
+    EXPECT_EQ(text(), "ab");
+
+    // Two carets in one word: the word goes once, the space before it stays.
+    load("one two");
+    put({{5, 5}, {7, 7}});
+    controller.delete_word_backward();
+    EXPECT_EQ(text(), "one ");
+    EXPECT_EQ(spans(), (std::vector<std::pair<uint64_t, uint64_t>>{{4, 4}}));
+    load("one two");
+    put({{0, 0}, {2, 2}});
+    controller.delete_word_forward();
+    EXPECT_EQ(text(), " two");
 }
 
 }  // namespace

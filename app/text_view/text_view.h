@@ -1,0 +1,323 @@
+// The plain-text editing surface: a scroll area whose viewport shows one
+// document as visual rows laid out by the view's own layout manager, with a
+// gutter on the left, any number of carets, and decorations handed in from
+// outside (syntax spans, folds, breakpoints, change markers, diagnostics,
+// search matches, word occurrences, a marked line). The view follows the
+// editor font, the theme and the editor settings, reacts to every kind of
+// document change, keeps the carets in sight, and feeds the editor's
+// background scheduler from what the viewport shows. GUI thread only.
+//
+// Its state is public: the editor tab, the painter and the input handlers
+// read and set it as the members of one surface.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "app/text_view/caret.h"
+#include "app/text_view/caret_set.h"
+#include "app/text_view/cell_snap_cache.h"
+#include "app/text_view/layout_worker.h"
+#include "app/text_view/line_index_worker.h"
+#include "app/text_view/qt_grapheme_segmenter.h"
+#include "app/text_view/qt_width_measurer.h"
+#include "app/text_view/row_count_worker.h"
+#include "app/text_view/viewport_priority.h"
+#include "editor/PluginAPI/editor_plugin_api.h"
+#include "editor/bracket_match.h"
+#include "editor/document.h"
+#include "editor/folding/fold_range.h"
+#include "editor/folding/fold_source.h"
+#include "editor/folding/fold_view.h"
+#include "editor/layout/layout_manager.h"
+#include "editor/range.h"
+
+class QTextLayout;
+class QTimer;
+
+namespace zun_app {
+
+class BackgroundScheduler;
+class EditController;
+
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // One change marker of the gutter. A kind-2 marker stands on the single
+    // row of `first`; the others cover `first` to `first` + `count` - 1.
+    struct DiffMarker {
+        static constexpr uint32_t kAdded = 0;
+        static constexpr uint32_t kModified = 1;
+        static constexpr uint32_t kDeleted = 2;
+
+        uint32_t kind = kAdded;
+        uint32_t first = 0;
+        uint32_t count = 0;
+
+        friend bool operator==(const DiffMarker&, const DiffMarker&) = default;
+    };
+
+    // The shaped text of one document line and the stamps it was built with.
+    struct PaintLayout {
+        std::unique_ptr<QTextLayout> layout;  // null: drawn by the fallback painter
+        uint64_t layout_generation = 0;
+        uint64_t measurer_generation = 0;
+        float wrap_width = 0;
+        uint64_t indent_generation = 0;
+        uint64_t spans_generation = 0;
+
+        PaintLayout();
+        ~PaintLayout();
+        PaintLayout(PaintLayout&&) noexcept;
+        PaintLayout& operator=(PaintLayout&&) noexcept;
+    };
+
+    // One formatted run of the input method's preedit text.
+    struct PreeditRun {
+        int start = 0;  // UTF-16 offset in preedit
+        int length = 0;
+        bool background = false;  // a background brush; otherwise underlined
+    };
+
+    // The fixed margins of the gutter, in pixels.
+    static constexpr int kGutterLeftMargin = 8;
+    static constexpr int kGutterRightMargin = 14;
+    // The indentation width every fold query uses.
+    static constexpr int kFoldIndentWidth = 4;
+
+    explicit TextView(QWidget* parent = nullptr);
+    ~TextView() override;
+    TextView(const TextView&) = delete;
+    TextView& operator=(const TextView&) = delete;
+
+    // Binding and settings -------------------------------------------------------
+
+    // Binds a document (null unbinds); the document must outlive the binding.
+    void setDocument(editor::Document* document);
+    void set_scheduler(BackgroundScheduler* attached);
+    // Below 1 becomes 4.
+    void set_tab_width(int width);
+    void set_word_wrap(bool on);
+    // Always relays out, also for the current mode.
+    void set_wrap_indent_mode(editor::layout::WrapIndentMode mode);
+    void set_font_override(const QFont& font);
+    void apply_editor_font();
+    void on_editor_settings_changed();
+    void on_theme_changed();
+
+    // Decorations, each replaced whole ------------------------------------------
+
+    void set_syntax_spans(std::vector<EditorTokenSpan> spans);
+    void set_structural_folds(std::vector<editor::FoldRange> ranges, uint64_t version);
+    void clear_structural_folds();
+    void set_breakpoint_lines(std::vector<uint32_t> lines);
+    void set_diff_markers(std::vector<DiffMarker> markers);
+    void set_diagnostics(std::vector<EditorDiagnostic> items);
+    // The current match only when it is below the number of matches.
+    void set_search_matches(std::vector<editor::Range> matches, std::optional<size_t> current = std::nullopt);
+    void set_marked_line(int line);
+    void set_theme_match_fills(bool on);
+    void set_word_occurrences(std::vector<editor::Range> ranges);
+    QColor match_fill(bool current) const;
+
+    // Metrics and geometry -----------------------------------------------------------
+
+    // Recomputes number_digits and gutter_width; true when the width changed.
+    bool recompute_gutter_metrics();
+    // The width handed to the layout manager: with wrap on as if the vertical
+    // scroll bar were always shown, so the bar never changes the wrap.
+    int wrap_layout_width() const;
+    int text_area_width() const;
+    bool folding_active() const;
+    int breakpoint_col_width() const;
+    int fold_marker_width() const;
+    int diff_gutter_x0() const;
+
+    // Scrolling and refresh ----------------------------------------------------------
+
+    void ensure_visible(const Caret& caret);
+    void after_user_action(bool reveal);
+
+    // Folds ----------------------------------------------------------------------------
+
+    editor::FoldView current_fold_view();
+    void remap_collapsed_for_change(const editor::Document::Change& change);
+    bool auto_expand_caret();
+    void push_fold_view_to_layout();
+
+    // Background work -----------------------------------------------------------------
+
+    ViewportSnapshot current_viewport_snapshot() const;
+    bool rowcount_sweep_applicable() const;
+    void enqueue_layout_around_viewport();
+    void enqueue_layout_for_range(uint32_t first_line, uint32_t end_line, PriorityBand band, uint32_t priority_line);
+    void kick_rowcount_sweep(bool restart);
+    void pump_rowcount_sweep();
+    void pump_rowcount_viewport(const ViewportSnapshot& snapshot);
+    void pump_prefetch(const ViewportSnapshot& snapshot);
+    // The number of lines requested; -1 when the first line is too long to
+    // be copied for a request.
+    int enqueue_rowcount_range(uint32_t first_line, uint32_t end_line, PriorityBand band, bool viewport,
+                               uint32_t priority_line);
+    void start_line_index_job(uint64_t centre_block);
+    void recompute_scrollbars();
+    // Drops the selection chains of the carets and marks an outstanding
+    // chain request as stale.
+    void drop_selection_chains();
+
+    // The carets and the edit controller ---------------------------------------------
+
+    CaretSet carets;
+    bool caret_visible = true;
+    QTimer* blink_timer = nullptr;           // absent when the cursor does not flash
+    EditController* controller = nullptr;  // stored by the editor tab
+
+    // Document binding
+    editor::Document* doc = nullptr;
+    editor::Document::Subscription subscription;
+
+    // Metrics, in pixels unless said otherwise
+    int row_height = 1;
+    int char_width = 0;  // advance of a space; the unit of the gutter's columns
+    int ascent = 0;
+    int tab_width = 4;  // columns
+    int widest_row = 0;
+    int gutter_width = 0;
+    int number_digits = 0;
+
+    // Display options
+    bool word_wrap = false;
+    editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
+    bool ligatures = true;
+    bool cell_grid = true;
+    std::optional<QFont> font_override;
+    bool theme_match_fills = false;
+    // "settings/editor/lineNumbers" and "settings/editor/foldMarkers", read
+    // when the editor settings change: the gutter is measured after every
+    // edit, and the settings store reads its file on every call.
+    bool line_numbers_on = true;
+    bool fold_markers_on = true;
+
+    // Layout and measuring
+    CellSnapCache cell_snap;
+    std::unique_ptr<QtWidthMeasurer> measurer;
+    QtGraphemeSegmenter segmenter;
+    std::unique_ptr<editor::layout::LayoutManager> layout;
+    std::unordered_map<uint32_t, PaintLayout> paint_layouts;
+    uint64_t spans_generation = 0;
+
+    // Decorations
+    std::vector<std::vector<EditorTokenSpan>> line_spans;  // starts relative to their line
+    uint32_t spans_first_line = 0;
+    std::vector<editor::InertRange> bracket_inert;  // comment and string spans
+    editor::Range span_window;                      // the bytes of the bucketed lines
+    std::vector<uint32_t> breakpoints;
+    std::vector<DiffMarker> diff_markers;
+    int hovered_diff = -1;
+    std::vector<EditorDiagnostic> diagnostics;
+    std::vector<uint32_t> bookmarks;
+    std::vector<editor::Range> search_matches;
+    std::optional<size_t> current_match;
+    int marked_line = -1;
+    std::vector<editor::Range> word_occurrences;
+
+    // Folding
+    std::vector<editor::FoldRange> collapsed;
+    bool collapsed_dirty = true;
+    editor::FoldSource structural_folds;
+    bool folds_stale = false;
+    uint64_t edit_version = 0;  // text changes so far; tags the tab's syntax requests
+
+    // Semantic selection requests
+    int pending_semantic_steps = 0;
+    uint64_t chain_request_serial = 0;
+    uint64_t chain_answered_serial = 0;
+    bool semantic_step_active = false;
+    bool chain_request_stale = false;
+
+    // Background work
+    BackgroundScheduler* scheduler = nullptr;  // not owned
+    LayoutWorker layout_worker;
+    LineIndexWorker index_worker;
+    RowCountWorker rowcount_worker;
+    bool index_connected = false;
+    bool rowcount_connected = false;
+    bool layout_due = false;
+    bool index_building = false;  // the bound document's line index is still being built
+    uint32_t sweep_counted = 0;
+    uint64_t sweep_epoch = 0;
+    bool jump_reveal_pending = false;
+    uint32_t jump_reveal_line = 0;
+    bool end_reveal_pending = false;
+    ViewportSnapshot last_viewport;
+
+    // Input
+    QString preedit;
+    int preedit_cursor = 0;
+    std::vector<PreeditRun> preedit_runs;
+    bool mouse_selecting = false;
+
+signals:
+    void fileDropped(const QString& path);
+    void viewportScrolled();
+    void caretMoved();
+    void selectionChainsRequested(quint64 serial, const std::vector<size_t>& points, size_t max_depth);
+    void breakpointToggleRequested(quint32 line);
+    void gutterDiffHovered(int line, const QRect& rowRect);
+    void gutterDiffHoverLeft();
+    void gutterDiffClicked(int line, const QRect& rowRect);
+    void index_finalized();
+
+public slots:
+    void after_edit_refresh();
+    void scroll_to_primary();
+    void scroll_line_to_top_offset(uint32_t line, int rows_above);
+    uint32_t first_visible_line() const;
+    int visible_line_count() const;
+    void on_blink_tick();
+    void on_viewport_tick();
+    void on_layout_ready(const zun_app::LayoutWorker::Result& result);
+    void on_index_block(const zun_app::LineIndexWorker::Result& result);
+    void on_rowcount_ready(const zun_app::RowCountWorker::Result& result);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void on_document_change(const editor::Document::Change& change);
+    // Hands the current wrap width to the layout manager.
+    void relayout_width();
+    void request_tick();
+    // Kicks the row-count sweep once after the edits of one command.
+    void schedule_sweep_kick(bool restart);
+    void rebuild_bracket_inert();
+    void drop_paint_layouts();
+    // The line the syntax spans and folds are measured by.
+    uint32_t line_of(uint64_t offset) const;
+    uint32_t line_count() const;
+    // The stamps and settings every row-count and layout request carries.
+    WrapRequestFields wrap_request(uint32_t first_line, PriorityBand band, uint32_t priority_line,
+                                   std::vector<std::string> texts) const;
+    void finish_line_index();
+
+    bool sweep_kick_due = false;
+    bool sweep_restart_due = false;
+    QMetaObject::Connection tick_connection;
+};
+
+}  // namespace zun_app
