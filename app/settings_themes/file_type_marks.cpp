@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/settings_themes/font_spec.h"
+#include "app/settings_themes/font_description.h"
 #include "app/settings_themes/theme_manager.h"
 
 namespace zun_app {

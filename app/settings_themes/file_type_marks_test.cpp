@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_themes/font_manager.h"
-#include "app/settings_themes/font_spec.h"
+#include "app/settings_themes/font_description.h"
 #include "app/settings_themes/theme_manager.h"
 #include "app/settings_themes/ui_theme_document.h"
 

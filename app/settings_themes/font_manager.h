@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/settings_themes/font_spec.h"
+#include "app/settings_themes/font_description.h"
 
 namespace zun_app {
 

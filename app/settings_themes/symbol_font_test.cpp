@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_themes/font_manager.h"
-#include "app/settings_themes/font_spec.h"
+#include "app/settings_themes/font_description.h"
 
 namespace zun_app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings_themes/font_spec.h"
+#include "app/settings_themes/font_description.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
