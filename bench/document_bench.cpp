@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "bench_support.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "app/text_view/edit_controller.h"
 #include "app/text_view/text_view.h"
 #include "bench_support.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "qt_bench_app.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "editor/encoder.h"
-#include "editor/encoding_decode.h"
-#include "editor/encoding_detect.h"
-#include "editor/line_endings.h"
+#include "editor/encoding/encoder.h"
+#include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/encoding_detect.h"
+#include "editor/encoding/line_endings.h"
 
 namespace {
 

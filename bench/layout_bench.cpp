@@ -16,7 +16,7 @@
 #include "editor/folding/indent_folds.h"
 #include "editor/layout/paragraph_layout.h"
 #include "editor/layout/visual_line_index.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 #include "tests/support/fake_layout.h"
 
 // Every C++ allocation is counted, so the peak of a call can be read.

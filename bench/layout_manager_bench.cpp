@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "bench_support.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "editor/layout/layout_manager.h"
 #include "tests/support/fake_layout.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "bench_support.h"
-#include "editor/buffer_line_index.h"
-#include "editor/line_index_record.h"
+#include "editor/buffer/buffer_line_index.h"
+#include "editor/io/line_index_record.h"
 
 namespace {
 

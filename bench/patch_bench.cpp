@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "editor/patch/snapshot_hunks.h"
 #include "editor/patch/text_patch.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace {
 

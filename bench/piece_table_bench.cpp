@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "app/save_pipeline/save_document.h"
 #include "bench_support.h"
-#include "editor/piece_table.h"
-#include "editor/plugin_manager.h"
+#include "editor/buffer/piece_table.h"
+#include "editor/plugins/plugin_manager.h"
 
 namespace {
 

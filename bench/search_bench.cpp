@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "editor/piece_table.h"
-#include "editor/search_engine.h"
+#include "editor/buffer/piece_table.h"
+#include "editor/search/search_engine.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "app/text_view/sidecar_store.h"
 #include "bench_support.h"
-#include "editor/buffer_line_index.h"
-#include "editor/line_index_record.h"
-#include "editor/mapped_file.h"
+#include "editor/buffer/buffer_line_index.h"
+#include "editor/io/line_index_record.h"
+#include "editor/io/mapped_file.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app/text_view/caret_set.h"
 #include "app/text_view/line_index_worker.h"
 #include "bench_support.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "qt_bench_app.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <thread>
 
-#include "editor/loaded_plugin.h"
+#include "editor/plugins/loaded_plugin.h"
 
 namespace zun_app {
 

@@ -8,7 +8,7 @@
 
 #include "app/plugin_host/plugin_call_guard.h"
 #include "app/save_pipeline/rich_document_serializer.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 

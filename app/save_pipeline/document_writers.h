@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/save_pipeline/save_source.h"
-#include "editor/loaded_plugin.h"
+#include "editor/plugins/loaded_plugin.h"
 
 namespace zun_app {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "echo_dump.h"
-#include "editor/plugin_manager.h"
+#include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
 #include "richtext/document_properties.h"
 #include "scratch_dir.h"

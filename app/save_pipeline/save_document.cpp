@@ -6,8 +6,8 @@
 
 #include "app/save_pipeline/document_writers.h"
 #include "app/save_pipeline/writer_registry.h"
-#include "editor/atomic_file_writer.h"
-#include "editor/encoder.h"
+#include "editor/io/atomic_file_writer.h"
+#include "editor/encoding/encoder.h"
 
 namespace zun_app {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "editor/line_endings.h"
-#include "editor/text_encoding.h"
+#include "editor/encoding/line_endings.h"
+#include "editor/encoding/text_encoding.h"
 
 class QTextDocument;
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/plugin_text.h"
+#include "editor/plugins/plugin_text.h"
 
 namespace zun_app {
 

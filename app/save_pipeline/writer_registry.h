@@ -15,7 +15,7 @@
 
 #include "app/save_pipeline/document_writers.h"
 #include "app/save_pipeline/save_source.h"
-#include "editor/plugin_manager.h"
+#include "editor/plugins/plugin_manager.h"
 
 namespace zun_app {
 

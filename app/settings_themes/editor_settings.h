@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "editor/layout/paragraph_layout.h"
-#include "editor/text_encoding.h"
+#include "editor/encoding/text_encoding.h"
 
 namespace zun_app {
 

@@ -1,6 +1,6 @@
 #include "app/text_view/bracket_pairs.h"
 
-#include "editor/word_rule.h"
+#include "editor/search/word_rule.h"
 
 namespace zun_app {
 

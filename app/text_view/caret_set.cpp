@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/text_view/caret_steps.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 

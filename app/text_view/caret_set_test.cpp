@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/text_view/caret_steps.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 namespace {

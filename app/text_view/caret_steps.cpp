@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/text_view/text_hit_testing.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 namespace {

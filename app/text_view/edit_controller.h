@@ -18,9 +18,9 @@
 
 #include "app/text_view/caret.h"
 #include "app/text_view/indent_style.h"
-#include "editor/document.h"
-#include "editor/piece_table.h"
-#include "editor/range.h"
+#include "editor/document/document.h"
+#include "editor/buffer/piece_table.h"
+#include "editor/buffer/range.h"
 
 namespace zun_app {
 

@@ -18,7 +18,7 @@
 #include "app/text_view/caret_set.h"
 #include "app/text_view/edit_controller.h"
 #include "app/text_view/text_hit_testing.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/text_view/caret_set.h"
 #include "app/text_view/caret_steps.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "qt_printers.h"
 #include "scratch_dir.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 

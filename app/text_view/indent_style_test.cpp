@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/document.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/text_view/background_scheduler.h"
-#include "editor/buffer_line_index.h"
+#include "editor/buffer/buffer_line_index.h"
 
 namespace zun_app {
 

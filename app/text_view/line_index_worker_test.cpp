@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/mapped_file.h"
+#include "editor/io/mapped_file.h"
 #include "scratch_dir.h"
 
 namespace zun_app {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/fnv1a64.h"
+#include "editor/io/fnv1a64.h"
 #include "editor/recovery/fingerprint.h"
 
 namespace zun_app {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/buffer_line_index.h"
-#include "editor/line_index_record.h"
+#include "editor/buffer/buffer_line_index.h"
+#include "editor/io/line_index_record.h"
 
 namespace zun_app {
 

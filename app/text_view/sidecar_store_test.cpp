@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/document.h"
-#include "editor/fnv1a64.h"
+#include "editor/document/document.h"
+#include "editor/io/fnv1a64.h"
 #include "qt_message_capture.h"
 #include "qt_printers.h"
 #include "scratch_dir.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 

@@ -17,7 +17,7 @@
 
 #include "app/text_view/call_turn.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
-#include "editor/loaded_plugin.h"
+#include "editor/plugins/loaded_plugin.h"
 
 namespace zun_app {
 

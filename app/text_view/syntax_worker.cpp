@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "editor/location.h"
+#include "editor/buffer/location.h"
 
 namespace zun_app {
 

@@ -34,12 +34,12 @@
 #include "app/text_view/viewport_priority.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/bracket_match.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "editor/folding/fold_range.h"
 #include "editor/folding/fold_source.h"
 #include "editor/folding/fold_view.h"
 #include "editor/layout/layout_manager.h"
-#include "editor/range.h"
+#include "editor/buffer/range.h"
 
 class QTextLayout;
 class QTimer;

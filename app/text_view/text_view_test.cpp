@@ -21,7 +21,7 @@
 #include "app/text_view/edit_controller.h"
 #include "app/text_view/gutter_metrics.h"
 #include "app/text_view/span_buckets.h"
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "temp_settings_profile.h"
 
 namespace zun_app {

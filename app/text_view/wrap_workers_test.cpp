@@ -16,7 +16,7 @@
 #include "app/text_view/line_text_batch.h"
 #include "app/text_view/row_count_worker.h"
 #include "app/text_view/wrap_job.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace zun_app {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/folding/indent_folds.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace editor {
 

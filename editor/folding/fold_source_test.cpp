@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/folding/indent_folds.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 #include "fragmented_piece_table.h"
 
 namespace editor {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace editor {
 namespace {

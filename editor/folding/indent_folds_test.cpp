@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 #include "fragmented_piece_table.h"
 
 namespace editor {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "editor/encoder.h"
-#include "editor/encoding_decode.h"
-#include "editor/encoding_detect.h"
-#include "editor/utf8_sequence.h"
+#include "editor/encoding/encoder.h"
+#include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/encoding_detect.h"
+#include "editor/encoding/utf8_sequence.h"
 #include "tests/support/reference_encoding_detect.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/fnv1a64.h"
-#include "editor/line_index_record.h"
+#include "editor/io/fnv1a64.h"
+#include "editor/io/line_index_record.h"
 
 namespace {
 

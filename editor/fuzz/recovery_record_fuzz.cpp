@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/fnv1a64.h"
+#include "editor/io/fnv1a64.h"
 #include "editor/recovery/recovery_record.h"
 
 namespace {

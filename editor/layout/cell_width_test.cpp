@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/layout/cell_width_tables.h"
-#include "editor/utf8_sequence.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace editor::layout {
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "editor/folding/fold_view.h"
 #include "editor/layout/grapheme_segmenter.h"
 #include "editor/layout/layout_cache.h"

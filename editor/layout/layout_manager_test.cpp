@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/document.h"
+#include "editor/document/document.h"
 #include "editor/folding/fold_view.h"
 #include "fake_layout.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "editor/layout/row_stops.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace editor::layout {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "editor/layout/paragraph_layout.h"
 #include "editor/layout/row_stops.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 #include "fake_layout.h"
 #include "fragmented_piece_table.h"
 

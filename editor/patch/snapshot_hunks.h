@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/patch/text_patch.h"
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace editor {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "editor/little_endian.h"
+#include "editor/io/little_endian.h"
 
 namespace editor::patch {
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "editor/fnv1a64.h"
-#include "editor/mapped_file.h"
-#include "editor/mapping_guard.h"
+#include "editor/io/fnv1a64.h"
+#include "editor/io/mapped_file.h"
+#include "editor/io/mapping_guard.h"
 
 namespace editor::recovery {
 

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/atomic_file_writer.h"
-#include "editor/fnv1a64.h"
-#include "editor/little_endian.h"
+#include "editor/io/atomic_file_writer.h"
+#include "editor/io/fnv1a64.h"
+#include "editor/io/little_endian.h"
 #include "editor/log.h"
-#include "editor/mapped_file.h"
-#include "editor/mapping_guard.h"
+#include "editor/io/mapped_file.h"
+#include "editor/io/mapping_guard.h"
 
 namespace editor::recovery {
 

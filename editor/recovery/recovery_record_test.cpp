@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/fnv1a64.h"
+#include "editor/io/fnv1a64.h"
 #include "editor/patch/text_patch.h"
 #include "scratch_dir.h"
 

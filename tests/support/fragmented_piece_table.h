@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/piece_table.h"
+#include "editor/buffer/piece_table.h"
 
 namespace test_support {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/range.h"
-#include "editor/search_options.h"
+#include "editor/buffer/range.h"
+#include "editor/search/search_options.h"
 
 namespace naive {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/encoding_decode.h"
-#include "editor/text_encoding.h"
-#include "editor/utf8_sequence.h"
+#include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/text_encoding.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace zun_test {
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/loaded_plugin.h"
-#include "editor/plugin_manager.h"
+#include "editor/plugins/loaded_plugin.h"
+#include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
 #include "scratch_dir.h"
 
