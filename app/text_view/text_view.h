@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "app/text_view/qt_width_measurer.h"
 #include "app/text_view/row_count_worker.h"
 #include "app/text_view/viewport_priority.h"
+#include "app/text_view/visible_run.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/bracket_match.h"
 #include "editor/document/document.h"
@@ -147,6 +149,28 @@ public:
 
     void ensure_visible(const Caret& caret);
     void after_user_action(bool reveal);
+
+    // Navigation, bookmarks and column helpers ------------------------------------------
+
+    // To the start of 1-based line `n`, clamped to the document's lines.
+    void jump_to_line_number(int n);
+    // Asks for a line number in a modal dialog and jumps there.
+    void prompt_jump_to_line();
+    // The dialog's upper bound for a document of `lines` lines.
+    static int jump_dialog_maximum(uint32_t lines);
+    // Arms the reveal of the document end while rows are still being
+    // counted; gives the new flag.
+    bool arm_end_reveal();
+    // Bookmarks are plain line numbers; edits do not move them.
+    void toggle_bookmark_on_primary_line();
+    // Next for 1 or more, previous otherwise, wrapping around.
+    void jump_to_bookmark(int direction);
+    // Every non-empty selection, joined by line breaks.
+    void copy_selection_to_clipboard();
+    // Columns are UTF-16 units of `line`, measured in the view's font.
+    int pixel_x_at_col(const QString& line, int col) const;
+    int col_at_pixel_x(const QString& line, int x) const;
+    static QString expand_line(std::string_view utf8_line, int tab);
 
     // Folds ----------------------------------------------------------------------------
 
@@ -284,6 +308,7 @@ public slots:
     void scroll_line_to_top_offset(uint32_t line, int rows_above);
     uint32_t first_visible_line() const;
     int visible_line_count() const;
+    zun_app::VisibleRun visible_anchor() const;
     void on_blink_tick();
     void on_viewport_tick();
     void on_layout_ready(const zun_app::LayoutWorker::Result& result);

@@ -23,6 +23,7 @@
 #include "app/text_view/span_buckets.h"
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
+#include "text_view_test_support.h"
 
 namespace zun_app {
 namespace {
@@ -33,25 +34,8 @@ using editor::layout::WrapIndentMode;
 
 static_assert(sizeof(EditorDiagnostic) == 32, "the view keeps diagnostics as 32-byte records");
 
-std::string numbered_lines(int n, int width = 10) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) text += '\n';
-        std::string line = "line " + std::to_string(i);
-        line.resize(static_cast<size_t>(width), 'x');
-        text += line;
-    }
-    return text;
-}
-
-// Runs the event loop until `done` holds or two seconds pass.
-template <class F>
-bool wait_until(F done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using zun_test::numbered_lines;
+using zun_test::wait_until;
 
 void set_setting(const char* key, bool value) { SettingsStore::instance().setValue(QString::fromLatin1(key), value); }
 

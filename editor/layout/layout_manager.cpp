@@ -328,6 +328,24 @@ void LayoutManager::rebuild_index() {
     index_.reset(std::move(rows));
 }
 
+void LayoutManager::splice_index(uint32_t line, int removed, int inserted) {
+    // Lines [line, line + removed] became [line, line + inserted]; their
+    // layouts left the cache, the lines after them only moved. The fold view
+    // is still the one from before the edit until the view installs the
+    // remapped one, and a rebuild reads it at the new line numbers: while it
+    // hides lines, rebuild to keep exactly those counts.
+    const uint64_t n = table().line_count();
+    const bool folds_hide = fold_view_ && !fold_view_->hidden().empty();
+    if (folds_hide || index_.line_count() + static_cast<uint64_t>(inserted) != n + static_cast<uint64_t>(removed) ||
+        line >= n || static_cast<uint64_t>(line) + static_cast<uint64_t>(inserted) >= n) {
+        rebuild_index();
+        return;
+    }
+    std::vector<int32_t> rows(static_cast<size_t>(inserted) + 1);
+    for (size_t k = 0; k < rows.size(); ++k) rows[k] = effective_rows(static_cast<uint32_t>(line + k));
+    index_.splice(line, static_cast<size_t>(removed) + 1, rows);
+}
+
 void LayoutManager::clear_layouts() {
     cache_.clear();
     long_lines_.clear();
@@ -425,7 +443,7 @@ void LayoutManager::on_text_changed(const Document::Change& change) {
         const int inserted = change.kind == Change::kInsert ? n : 0;
         cache_.splice_lines(line, removed, inserted);
         splice_long(line, removed, inserted);
-        rebuild_index();
+        splice_index(line, removed, inserted);
         return;
     }
     cache_.invalidate(line);

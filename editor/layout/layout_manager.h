@@ -195,6 +195,11 @@ private:
     void reset_layouts();  // clear, raise layout_generation, rebuild
     void clear_layouts();
     void rebuild_index();
+    // The index after an edit that replaced lines [line, line + removed] by
+    // [line, line + inserted]: the new lines get what rebuild_index would
+    // give them, the lines around them keep their counts; rebuilds instead
+    // while the fold view hides lines.
+    void splice_index(uint32_t line, int removed, int inserted);
     int rows_for_index(uint32_t line) const;
 
     Geometry geometry(uint32_t line) const;

@@ -515,6 +515,54 @@ TEST_F(LayoutManagerTest, AVeryLongLineIsNeverSegmentedWhole) {
     }
 }
 
+// Edits that add or remove line breaks splice the row index; it must hold
+// the counts a rebuild from the cache gives, wrapped or not, with folds or
+// without.
+TEST_F(LayoutManagerTest, LineBreakEditsLeaveTheRowIndexAsARebuildWould) {
+    const auto rows_of = [this] {
+        std::vector<int> rows;
+        for (uint32_t line = 0; line < manager->row_index().line_count(); ++line) {
+            rows.push_back(manager->row_index().row_count(line));
+        }
+        return rows;
+    };
+    std::mt19937 rng(11);
+    const std::vector<std::string> pieces = {"\n", "ab\ncd", "\n\n\n", "x", "long words to wrap here\n", "\r\n"};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        open(numbered_lines(150, round % 2 == 0 ? " some words that wrap" : ""));
+        if (round < 4) wrap_at(round % 2 == 0 ? 90 : 40);
+        manager->lay_out_all();
+        const bool with_folds = round >= 4;
+        for (int edit = 0; edit < 120; ++edit) {
+            SCOPED_TRACE(edit);
+            const uint64_t size = document.table.size();
+            if (rng() % 3 == 0 && size > 0) {
+                const uint64_t at = rng() % size;
+                document.erase(at, std::min<uint64_t>(size - at, 1 + rng() % 40), 0);
+            } else {
+                ASSERT_TRUE(document.insert(rng() % (size + 1), pieces[rng() % pieces.size()], 0));
+            }
+            const uint32_t lines = document.table.line_count();
+            if (rng() % 2 == 0) {
+                // A background layout reported for some line.
+                const auto line = static_cast<uint32_t>(rng() % lines);
+                ParagraphLayout layout = manager->layout_of(line);
+                ASSERT_TRUE(manager->ingest(line, std::move(layout), manager->stamps()));
+            }
+            if (with_folds && edit % 10 == 0 && lines > 20) {
+                const auto first = static_cast<uint32_t>(rng() % (lines - 10));
+                const FoldView folds({FoldRange{first, first + 1 + static_cast<uint32_t>(rng() % 8)}}, lines);
+                manager->set_fold_view(&folds);
+            }
+            const std::vector<int> spliced = rows_of();
+            ASSERT_EQ(spliced.size(), lines);
+            manager->on_folds_changed();
+            ASSERT_EQ(spliced, rows_of());
+        }
+    }
+}
+
 TEST_F(LayoutManagerTest, ReplacingTheTextOrItsLineEndingsStartsOver) {
     open("aaaa bbbb\nc");
     wrap_at(50);

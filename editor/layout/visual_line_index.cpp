@@ -32,6 +32,39 @@ void VisualLineIndex::update(uint32_t line, int count) {
     set_total(sum_ + delta);
 }
 
+void VisualLineIndex::splice(uint32_t line, size_t removed, const std::vector<int32_t>& inserted) {
+    const size_t at = std::min<size_t>(line, rows_.size());
+    const size_t gone = std::min(removed, rows_.size() - at);
+    if (gone == 0 && inserted.empty()) return;
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(at);
+    const size_t kept = std::min(gone, inserted.size());
+    std::copy_n(inserted.begin(), kept, first);
+    if (gone > kept) {
+        rows_.erase(first + static_cast<std::ptrdiff_t>(kept), first + static_cast<std::ptrdiff_t>(gone));
+    } else {
+        rows_.insert(first + static_cast<std::ptrdiff_t>(kept), inserted.begin() + static_cast<std::ptrdiff_t>(kept),
+                     inserted.end());
+    }
+    rebuild_tree_from(at / kBlockLines);
+}
+
+void VisualLineIndex::rebuild_tree_from(size_t first_block) {
+    const size_t blocks = (rows_.size() + kBlockLines - 1) / kBlockLines;
+    tree_.resize(blocks + 1, 0);
+    // Entry i sums block i - 1 and the entries i - 1, i - 2, i - 4, ... below
+    // its lowest set bit; those below first_block + 1 are still right.
+    for (size_t i = first_block + 1; i <= blocks; ++i) {
+        const size_t begin = (i - 1) * kBlockLines;
+        const size_t end = std::min(rows_.size(), begin + kBlockLines);
+        int64_t sum = 0;
+        for (size_t k = begin; k < end; ++k) sum += rows_[k];
+        const size_t low = i & (~i + 1);
+        for (size_t step = 1; step < low; step <<= 1) sum += tree_[i - step];
+        tree_[i] = sum;
+    }
+    set_total(bit_prefix(blocks));
+}
+
 int VisualLineIndex::row_count(uint32_t line) const { return line < rows_.size() ? rows_[line] : 0; }
 
 uint64_t VisualLineIndex::visual_lines_before(uint32_t line) const {

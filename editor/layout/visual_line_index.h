@@ -18,6 +18,11 @@ public:
     void reset(std::vector<int32_t> rows);
     // Sets one line's count; a line at or beyond the end is ignored.
     void update(uint32_t line, int count);
+    // Replaces the `removed` entries from `line` on (clamped to the end) with
+    // `inserted`. Entries before `line`'s block keep their tree sums; the
+    // rest of the tree is rebuilt from block sums in O(blocks) plus one pass
+    // over the lines from that block on.
+    void splice(uint32_t line, size_t removed, const std::vector<int32_t>& inserted);
 
     size_t line_count() const { return rows_.size(); }
     // 0 beyond the end.
@@ -38,6 +43,8 @@ private:
     void bit_add(size_t index, int64_t delta);
     int64_t bit_prefix(size_t index) const;
     void set_total(int64_t total);
+    // Rebuilds the tree entries of blocks from `first_block` (0-based) on.
+    void rebuild_tree_from(size_t first_block);
 
     std::vector<int32_t> rows_;
     // tree_[i] sums the blocks of its binary range ending at block i - 1.

@@ -98,6 +98,42 @@ TEST(VisualLineIndexTest, AgreesWithLinearScansOnRandomCounts) {
     }
 }
 
+// Splices across block and tree boundaries, growing, shrinking and emptying
+// the index, each checked against the plain sums.
+TEST(VisualLineIndexTest, SpliceAgreesWithThePlainSums) {
+    std::mt19937 rng(7);
+    for (int iter = 0; iter < 60; ++iter) {
+        SCOPED_TRACE(iter);
+        Model model;
+        model.rows.resize(rng() % 700);
+        for (int32_t& r : model.rows) r = rng() % 4 == 0 ? 0 : static_cast<int32_t>(1 + rng() % 5);
+        VisualLineIndex index;
+        index.reset(model.rows);
+        for (int edit = 0; edit < 12; ++edit) {
+            const size_t n = model.rows.size();
+            const auto line = static_cast<uint32_t>(rng() % (n + 3));
+            const size_t removed = rng() % 5 == 0 ? rng() % 300 : rng() % 4;
+            std::vector<int32_t> inserted(rng() % 5 == 0 ? rng() % 300 : rng() % 4);
+            for (int32_t& r : inserted) r = static_cast<int32_t>(rng() % 4);
+            index.splice(line, removed, inserted);
+            const size_t at = std::min<size_t>(line, n);
+            const size_t gone = std::min(removed, n - at);
+            model.rows.erase(model.rows.begin() + static_cast<std::ptrdiff_t>(at),
+                             model.rows.begin() + static_cast<std::ptrdiff_t>(at + gone));
+            model.rows.insert(model.rows.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
+            ASSERT_EQ(index.line_count(), model.rows.size());
+            expect_agrees(index, model);
+            // Later updates still reach the right tree entries.
+            if (!model.rows.empty()) {
+                const auto some = static_cast<uint32_t>(rng() % model.rows.size());
+                index.update(some, 3);
+                model.rows[some] = 3;
+                expect_agrees(index, model);
+            }
+        }
+    }
+}
+
 TEST(VisualLineIndexTest, TotalRowsSaturates) {
     constexpr int32_t kBig = std::numeric_limits<int32_t>::max();
     VisualLineIndex index;
