@@ -144,6 +144,13 @@ public:
     int breakpoint_col_width() const;
     int fold_marker_width() const;
     int diff_gutter_x0() const;
+    // The first row of `line` across the whole viewport width.
+    QRect diff_row_rect(int line) const;
+    // Emits gutterDiffClicked for a click on a change marker; true when it did.
+    bool try_emit_gutter_click(const QPoint& pos);
+    // A press in the gutter, dispatched by column; false when `pos` (in
+    // viewport coordinates) is not in the gutter.
+    bool handle_gutter_press(const QPoint& pos);
 
     // Scrolling and refresh ----------------------------------------------------------
 
@@ -178,6 +185,8 @@ public:
     void remap_collapsed_for_change(const editor::Document::Change& change);
     bool auto_expand_caret();
     void push_fold_view_to_layout();
+    void toggle_fold_for_header(uint32_t line, bool from_gutter);
+    void toggle_fold_at_caret();
 
     // Background work -----------------------------------------------------------------
 
@@ -322,6 +331,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void on_document_change(const editor::Document::Change& change);

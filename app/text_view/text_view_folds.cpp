@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/text_view/edit_controller.h"
 #include "app/text_view/text_view.h"
 
 namespace zun_app {
@@ -110,6 +111,43 @@ void TextView::clear_structural_folds() {
     push_fold_view_to_layout();
     recompute_scrollbars();
     viewport()->update();
+}
+
+void TextView::toggle_fold_for_header(uint32_t line, bool from_gutter) {
+    if (!doc) return;
+    current_fold_view();
+    const auto open = std::find_if(collapsed.begin(), collapsed.end(),
+                                   [&](const editor::FoldRange& r) { return r.header == line; });
+    if (open != collapsed.end()) {
+        collapsed.erase(open);
+    } else if (const auto fold = structural_folds.range_at(doc->table, line, kFoldIndentWidth)) {
+        collapsed.push_back(*fold);
+        // Carets in the hidden body would be lost from sight: they go to the
+        // start of the header line.
+        const uint64_t header_start = doc->table.offset_of_line(fold->header);
+        carets.apply_per_caret([&](Caret& caret) {
+            const uint32_t head_line = line_of(caret.head);
+            if (head_line > fold->header && head_line <= fold->last) caret = Caret::at(header_start);
+        });
+        carets.normalize_and_dedup();
+        if (controller) controller->on_caret_moved_externally();
+    }
+    push_fold_view_to_layout();
+    recompute_scrollbars();
+    after_user_action(!from_gutter);
+}
+
+void TextView::toggle_fold_at_caret() {
+    if (!folding_active()) return;
+    const uint32_t line = line_of(carets.primary().head);
+    const editor::FoldView view = current_fold_view();
+    if (structural_folds.is_header(doc->table, line, kFoldIndentWidth)) {
+        toggle_fold_for_header(line, false);
+    } else if (const auto closed = view.enclosing(line)) {
+        toggle_fold_for_header(closed->header, false);
+    } else if (const auto fold = structural_folds.enclosing(doc->table, line, kFoldIndentWidth)) {
+        toggle_fold_for_header(fold->header, false);
+    }
 }
 
 }  // namespace zun_app
