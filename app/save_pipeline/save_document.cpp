@@ -1,7 +1,6 @@
 #include "app/save_pipeline/save_document.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "app/save_pipeline/document_writers.h"
@@ -11,23 +10,7 @@
 
 namespace zun_app {
 
-namespace {
-
 using editor::encoding::TextEncoding;
-
-std::string unmappable_reason(const editor::encoding::Unmappable& at, TextEncoding target) {
-    char text[160];
-    if (at.invalid_byte) {
-        std::snprintf(text, sizeof text, "the text holds the byte 0x%02X at offset %llu, which is not UTF-8",
-                      at.code_point, static_cast<unsigned long long>(at.offset));
-    } else {
-        std::snprintf(text, sizeof text, "U+%04X at offset %llu has no form in %s", at.code_point,
-                      static_cast<unsigned long long>(at.offset), std::string(editor::encoding::to_id(target)).c_str());
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string save_extension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -87,7 +70,7 @@ bool save_document(const std::filesystem::path& path, const SaveSource& source, 
     }
     if (!ok) {
         file.abort();
-        if (encoder.failure) return fail(SaveFailure::Stage::Encoding, unmappable_reason(*encoder.failure, source.encoding));
+        if (encoder.failure) return fail(SaveFailure::Stage::Encoding, editor::encoding::describe_unmappable(*encoder.failure, source.encoding));
         if (file.failure()) return fail(SaveFailure::Stage::Write, file.failure_message());
         return fail(SaveFailure::Stage::Writer, writer->failure().empty() ? "the writer failed" : writer->failure());
     }

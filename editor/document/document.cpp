@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -41,19 +40,6 @@ bool read_sample(const RegularFile& file, uint64_t length, std::string& out, std
     }
     out.resize(done);
     return true;
-}
-
-std::string describe_unmappable(const encoding::Unmappable& failure, TextEncoding target) {
-    char text[160];
-    if (failure.invalid_byte) {
-        std::snprintf(text, sizeof text, "the byte 0x%02X at offset %llu is not valid UTF-8", failure.code_point,
-                      static_cast<unsigned long long>(failure.offset));
-    } else {
-        std::snprintf(text, sizeof text, "the character U+%04X at offset %llu cannot be written in %s",
-                      failure.code_point, static_cast<unsigned long long>(failure.offset),
-                      std::string(encoding::to_id(target)).c_str());
-    }
-    return text;
 }
 
 bool same_file(const fs::path& a, const fs::path& b) {
@@ -445,7 +431,7 @@ bool Document::save(const fs::path& requested, SaveFailure* failure) {
         if (encoder->finish(encoded) && !writer.write(encoded)) stopped = true;
     }
     if (encoder && encoder->failure) {
-        return fail(SaveFailure::Stage::Encoding, describe_unmappable(*encoder->failure, encoding), {}, 0);
+        return fail(SaveFailure::Stage::Encoding, encoding::describe_unmappable(*encoder->failure, encoding), {}, 0);
     }
     if (stopped && keep_bytes && writer.failure() && writer.failure()->error == EFAULT) {
         // The kernel could not read the mapped pages it was handed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "editor/encoding/byte_scan.h"
@@ -222,6 +223,19 @@ std::optional<Unmappable> find_unmappable(std::string_view text, TextEncoding en
     scratch.clear();
     if (!encoder.finish(scratch)) return encoder.failure;
     return std::nullopt;
+}
+
+std::string describe_unmappable(const Unmappable& failure, TextEncoding target) {
+    char text[160];
+    if (failure.invalid_byte) {
+        std::snprintf(text, sizeof text, "the byte 0x%02X at offset %llu is not valid UTF-8", failure.code_point,
+                      static_cast<unsigned long long>(failure.offset));
+    } else {
+        std::snprintf(text, sizeof text, "the character U+%04X at offset %llu cannot be written in %s",
+                      failure.code_point, static_cast<unsigned long long>(failure.offset),
+                      std::string(to_id(target)).c_str());
+    }
+    return text;
 }
 
 }  // namespace editor::encoding

@@ -20,6 +20,9 @@ struct Unmappable {
     bool operator==(const Unmappable&) const = default;
 };
 
+// One English sentence naming the failure, for save errors shown to the user.
+std::string describe_unmappable(const Unmappable& failure, TextEncoding target);
+
 // Created with its target and everything else empty, fed chunk after chunk,
 // finished once; owned by one caller. After the first failure every feed and
 // finish returns false and appends nothing; the caller discards the output.
