@@ -5,8 +5,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -566,11 +564,6 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 bool TextView::focusNextPrevChild(bool) { return false; }
 
 // Qt events ----------------------------------------------------------------------------
-
-void TextView::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().brush(QPalette::Base));
-}
 
 void TextView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);

@@ -14,7 +14,9 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/text_view/caret.h"
@@ -43,6 +46,7 @@
 #include "editor/layout/layout_manager.h"
 #include "editor/buffer/range.h"
 
+class QPainter;
 class QTextLayout;
 class QTimer;
 
@@ -50,6 +54,7 @@ namespace zun_app {
 
 class BackgroundScheduler;
 class EditController;
+struct ThemeTokens;
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -90,6 +95,17 @@ public:
         int length = 0;
         bool background = false;  // a background brush; otherwise underlined
     };
+
+    // What the input method sees of the primary caret's line.
+    struct SurroundingText {
+        QString text;       // part of the primary caret's line, without its line break
+        uint64_t base = 0;  // document offset of the first byte of `text`
+        int cursor = 0;     // UTF-16 position of the primary head in `text`
+        int anchor = 0;     // UTF-16 position of the primary anchor in `text`
+    };
+
+    // One selection chain per caret: (start, end) pairs, innermost first.
+    using SelectionChains = std::vector<std::vector<std::pair<std::size_t, std::size_t>>>;
 
     // The fixed margins of the gutter, in pixels.
     static constexpr int kGutterLeftMargin = 8;
@@ -187,6 +203,54 @@ public:
     void push_fold_view_to_layout();
     void toggle_fold_for_header(uint32_t line, bool from_gutter);
     void toggle_fold_at_caret();
+
+    // Caret movement and semantic selection ------------------------------------------
+
+    // The document offset under a viewport point.
+    uint64_t position_at(const QPoint& point) const;
+    // Visual (wrapped-row) moves of the primary caret.
+    void move_caret_visual(int delta, bool extend);
+    void move_caret_visual_home_end(bool end, bool extend);
+    void select_line();
+    void expand_selection_semantic();
+    void shrink_selection_semantic();
+    bool apply_semantic_steps(int n);
+    void request_selection_chains();
+    void apply_selection_chains(uint64_t serial, const SelectionChains& chains, const std::vector<std::size_t>& points);
+
+    // Row text -------------------------------------------------------------------------
+
+    // The line's current paint layout, rebuilt when stale; null for the
+    // fallback painter, without a document or without a layout manager.
+    QTextLayout* ensure_paint_layout(uint32_t line);
+    std::unique_ptr<QTextLayout> build_paint_layout(std::string_view text, const std::vector<EditorTokenSpan>* bucket,
+                                                    float wrap_width);
+    void draw_row_text(QPainter& painter, const editor::layout::RowRef& row, const std::vector<EditorTokenSpan>* bucket,
+                       int y, int x_origin, int horizontal_scroll);
+    void draw_row_text_fallback(QPainter& painter, const editor::layout::RowRef& row,
+                                const std::vector<EditorTokenSpan>* bucket, int y, int x_origin, int horizontal_scroll);
+
+    // Painting -------------------------------------------------------------------------
+
+    // Where a caret is drawn: (visual row, x in viewport pixels); nothing
+    // without a layout or when the caret's line is hidden by a fold.
+    std::optional<std::pair<int, int>> caret_spot(const Caret& caret, const editor::FoldView& folds) const;
+    void draw_preedit(QPainter& painter, int x, int y, const ThemeTokens& tokens);
+    // Invalid for severities other than 0 and 1.
+    static QColor diagnostic_color(uint32_t severity);
+    static QColor diff_marker_color(uint32_t kind, const ThemeTokens& tokens);
+    // The (opening, closing) offsets of the bracket pair at the primary caret.
+    std::optional<std::pair<uint64_t, uint64_t>> bracket_match_at_caret() const;
+    void goto_matching_bracket();
+
+    // Input ----------------------------------------------------------------------------
+
+    SurroundingText surrounding_text() const;
+    // Width in pixels of the first `n` UTF-16 units of the preedit text.
+    int preedit_width(int n) const;
+    void update_cursor_shape(const QPoint& point);
+    // The word around an offset, within its line.
+    std::optional<editor::Range> word_range_at(uint64_t offset) const;
 
     // Background work -----------------------------------------------------------------
 
@@ -299,6 +363,10 @@ public:
     int preedit_cursor = 0;
     std::vector<PreeditRun> preedit_runs;
     bool mouse_selecting = false;
+    int click_count = 0;
+    QPoint last_click_pos;
+    int64_t last_click_ms = 0;
+    bool cursor_is_arrow = false;  // the viewport's cursor shape of the moment
 
 signals:
     void fileDropped(const QString& path);
@@ -331,7 +399,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void on_document_change(const editor::Document::Change& change);
@@ -354,5 +432,9 @@ private:
     bool sweep_restart_due = false;
     QMetaObject::Connection tick_connection;
 };
+
+// The line itself when a change marker covers it, else -1: a kind-2 marker
+// covers only its first line, the others `first` to `first` + `count` - 1.
+int gutter_diff_hit(int line, const std::vector<TextView::DiffMarker>& markers);
 
 }  // namespace zun_app
