@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -67,6 +68,14 @@ inline std::filesystem::path generated_lines(const std::string& name, uint64_t s
         written += n;
     }
     return path;
+}
+
+// Reads the whole file once so that timed runs find it in the page cache.
+inline void warm_page_cache(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(8u << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
 }
 
 }  // namespace bench

@@ -153,6 +153,7 @@ bool EditController::can_edit_at_carets() const { return can_edit() && carets; }
 void EditController::reset_typing_state() {
     last_kind = kNoKind;
     last_word = false;
+    join_next_typing_ = false;
 }
 
 void EditController::on_caret_moved_externally() { reset_typing_state(); }
@@ -165,8 +166,10 @@ void EditController::start_new_group() {
 }
 
 void EditController::begin_command(uint32_t kind, bool word) {
+    const bool join = join_next_typing_;
+    join_next_typing_ = false;
     bool fresh = true;
-    if (kind == kTyping) fresh = !(last_kind == kTyping && last_word && word);
+    if (kind == kTyping) fresh = !(join || (last_kind == kTyping && last_word && word));
     if (kind == kDeleteBackward || kind == kDeleteForward) fresh = last_kind != kind;
     if (fresh) start_new_group();
     last_kind = kind;
@@ -634,6 +637,21 @@ void EditController::paste_text_at(uint64_t offset, const QString& text) {
     if (!can_edit()) return;
     begin_command(kOtherEdit);
     doc_insert(std::min(offset, doc->table.size()), utf8_of(text));
+    emit edited();
+}
+
+void EditController::erase_range_in_group(uint64_t from, uint64_t to) {
+    if (!can_edit_at_carets()) return;
+    const PieceTable& table = doc->table;
+    from = std::min(from, table.size());
+    to = std::clamp(to, from, table.size());
+    if (to == from) return;
+    if (is_inside_crlf(table, from)) --from;
+    if (is_inside_crlf(table, to)) ++to;
+    begin_command(kTyping);
+    doc_erase(from, to - from);
+    carets->items.assign(1, Caret::at(from));
+    join_next_typing_ = true;
     emit edited();
 }
 

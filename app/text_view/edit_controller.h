@@ -85,6 +85,12 @@ public:
 
     // Inserts at `offset` as an undo step of its own; the carets stay (drops).
     void paste_text_at(uint64_t offset, const QString& text);
+    // Erases [from, to) as it stands, with no bracket rule (a part of a CR LF
+    // pair takes the whole pair), and leaves one caret at `from`. The text
+    // typed next joins this undo step whatever it is: an input method that
+    // replaces text and then commits the new text makes one step. An empty
+    // range erases nothing and starts no step.
+    void erase_range_in_group(uint64_t from, uint64_t to);
     // Replaces [start, end) and puts one caret after the new text.
     void replace_primary(uint64_t start, uint64_t end, const QString& text);
     // Replaces every range as one undo step; one caret after the replacement
@@ -182,6 +188,8 @@ private:
     CaretSnapshot step_snapshot_;
     bool step_text_progressive_ = false;
     int own_change_depth_ = 0;
+    // Set by erase_range_in_group: the next typing joins its group.
+    bool join_next_typing_ = false;
     StepRun* run_ = nullptr;  // the step run of the command under way
 };
 

@@ -223,8 +223,11 @@ public:
     // The line's current paint layout, rebuilt when stale; null for the
     // fallback painter, without a document or without a layout manager.
     QTextLayout* ensure_paint_layout(uint32_t line);
+    // With `row_ends` (the byte ends of the engine's rows of the line) the
+    // layout's lines cover exactly those rows, as far as Qt can be made to;
+    // without them Qt wraps at `wrap_width` itself.
     std::unique_ptr<QTextLayout> build_paint_layout(std::string_view text, const std::vector<EditorTokenSpan>* bucket,
-                                                    float wrap_width);
+                                                    float wrap_width, const std::vector<uint64_t>& row_ends = {});
     void draw_row_text(QPainter& painter, const editor::layout::RowRef& row, const std::vector<EditorTokenSpan>* bucket,
                        int y, int x_origin, int horizontal_scroll);
     void draw_row_text_fallback(QPainter& painter, const editor::layout::RowRef& row,
@@ -251,6 +254,9 @@ public:
     void update_cursor_shape(const QPoint& point);
     // The word around an offset, within its line.
     std::optional<editor::Range> word_range_at(uint64_t offset) const;
+    // The primary head to `pos` (anchor kept, hints and affinity reset); the
+    // other carets with that head go.
+    void extend_primary_to(uint64_t pos);
 
     // Background work -----------------------------------------------------------------
 

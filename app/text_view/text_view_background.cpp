@@ -24,6 +24,16 @@ constexpr uint32_t kViewportBatchMargin = 200;
 // A mapped file below this is copied into memory once its index is complete.
 constexpr uint64_t kOwnedCopyLimit = uint64_t{64} << 20;
 
+// The generation new tasks of a class are queued under.
+uint64_t current_generation(const BackgroundScheduler* scheduler, TaskClass task_class) {
+    return scheduler ? scheduler->generation(task_class) : 0;
+}
+
+// Drops the class's queued tasks and cancels its running ones.
+void retire_queued(BackgroundScheduler* scheduler, TaskClass task_class) {
+    if (scheduler) scheduler->bump_generation(task_class, scheduler->generation(task_class) + 1);
+}
+
 editor::layout::LayoutStamps stamps_of_result(const WrapResultStamps& result) {
     return {result.revision, result.layout_generation, result.width, result.measurer_generation,
             result.indent_generation};
@@ -53,6 +63,12 @@ bool TextView::rowcount_sweep_applicable() const {
 void TextView::on_viewport_tick() {
     if (!doc) return;
     const ViewportSnapshot snapshot = current_viewport_snapshot();
+    // Layouts and row counts still queued from earlier ticks are for
+    // viewports gone by. They are retired before this tick queues its own,
+    // so that scrolling faster than the workers never piles work up; when
+    // nothing waits, the tasks running now are left to finish.
+    const bool work_queued = scheduler && scheduler->pending_count() > 0;
+    if (work_queued) retire_queued(scheduler, TaskClass::Layout);
     if (scheduler) {
         const bool reveal_sweep = jump_reveal_pending || end_reveal_pending;
         uint32_t anchor = jump_reveal_line;
@@ -66,6 +82,9 @@ void TextView::on_viewport_tick() {
         layout_due = false;
         kick_rowcount_sweep(true);
     } else {
+        // A new epoch retires the row counts of earlier ticks and puts the
+        // sweep's own batch back in the queue.
+        if (work_queued) kick_rowcount_sweep(false);
         pump_rowcount_viewport(snapshot);
     }
     pump_prefetch(snapshot);
@@ -116,7 +135,9 @@ void TextView::enqueue_layout_for_range(uint32_t first_line, uint32_t end_line, 
     if (!word_wrap || !layout || !doc || end_line <= first_line) return;
     LineTextBatch batch = collect_line_texts(doc->table, first_line, end_line);
     if (batch.texts.empty()) return;  // a line too long to copy: the manager lays it out in windows
-    layout_worker.enqueue(wrap_request(first_line, band, priority_line, std::move(batch.texts)));
+    WrapRequestFields request = wrap_request(first_line, band, priority_line, std::move(batch.texts));
+    request.generation = current_generation(scheduler, TaskClass::Layout);
+    layout_worker.enqueue(std::move(request));
 }
 
 int TextView::enqueue_rowcount_range(uint32_t first_line, uint32_t end_line, PriorityBand band, bool viewport,
@@ -129,6 +150,7 @@ int TextView::enqueue_rowcount_range(uint32_t first_line, uint32_t end_line, Pri
     static_cast<WrapRequestFields&>(request) = wrap_request(first_line, band, priority_line, std::move(batch.texts));
     request.sweep_epoch = sweep_epoch;
     request.viewport = viewport;
+    request.generation = current_generation(scheduler, TaskClass::RowCount);
     rowcount_worker.enqueue(std::move(request));
     return lines;
 }
@@ -156,6 +178,8 @@ void TextView::kick_rowcount_sweep(bool restart) {
     }
     if (restart) sweep_counted = 0;
     ++sweep_epoch;
+    // Row counts of the previous epoch would be ignored on arrival.
+    retire_queued(scheduler, TaskClass::RowCount);
     pump_rowcount_sweep();
 }
 

@@ -1,9 +1,15 @@
-// Presses in the text view's gutter, dispatched by column: the breakpoint
-// column asks for a breakpoint, the fold-marker column toggles the fold its
-// line heads, change markers report themselves, and the line numbers select
-// their line.
+// Mouse presses in the text view. In the gutter they are dispatched by
+// column: the breakpoint column asks for a breakpoint, the fold-marker
+// column toggles the fold its line heads, change markers report themselves,
+// and the rest selects the line. In the text a press puts the caret, counts
+// toward a double or triple click, adds a caret with Alt and extends the
+// primary one with Shift.
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,12 +21,26 @@
 namespace zun_app {
 namespace {
 
+// Presses this close (Manhattan distance in pixels) continue a multi-click.
+constexpr int kMultiClickDistance = 4;
+
 // The gutter row under viewport y, or nothing below the last row.
 std::optional<int> gutter_row_at(const TextView& view, int y) {
     const int row = view.verticalScrollBar()->value() + (view.row_height < 1 ? 0 : y / view.row_height);
     const int64_t total = view.layout ? int64_t{view.layout->total_rows()} : int64_t{view.doc->table.line_count()};
     if (row < 0 || row >= total) return std::nullopt;
     return row;
+}
+
+// The caret that holds `pos` becomes the primary one, the others keeping
+// their order, so that a drag after Alt+click extends the caret it added
+// and not the first caret of the text.
+void make_primary_at(CaretSet& carets, uint64_t pos) {
+    std::vector<Caret>& items = carets.items;
+    auto found = std::find_if(items.begin(), items.end(), [&](const Caret& c) { return c.head == pos; });
+    if (found == items.end())
+        found = std::find_if(items.begin(), items.end(), [&](const Caret& c) { return c.start() <= pos && pos <= c.end(); });
+    if (found != items.end()) std::rotate(items.begin(), found, found + 1);
 }
 
 }  // namespace
@@ -37,54 +57,96 @@ bool TextView::try_emit_gutter_click(const QPoint& pos) {
     const std::optional<int> row = gutter_row_at(*this, pos.y());
     if (!row) return false;
     const uint32_t line = layout->row_at(*row).line;
-    for (const DiffMarker& marker : diff_markers) {
-        const bool covers = marker.kind == DiffMarker::kDeleted
-                                ? line == marker.first
-                                : line >= marker.first && uint64_t{line} < uint64_t{marker.first} + marker.count;
-        if (!covers) continue;
-        const int as_int = static_cast<int>(line);
-        emit gutterDiffClicked(as_int, diff_row_rect(as_int));
-        return true;
-    }
-    return false;
+    const int hit = gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)), diff_markers);
+    if (hit < 0) return false;
+    emit gutterDiffClicked(hit, diff_row_rect(hit));
+    return true;
 }
 
 bool TextView::handle_gutter_press(const QPoint& pos) {
-    if (!doc || pos.x() < 0 || pos.x() >= gutter_width) return false;
+    // Without row geometry a press in the gutter is a press in the text.
+    if (!doc || gutter_width <= 0 || pos.x() >= gutter_width || row_height < 1 || !layout) return false;
     const std::optional<int> row = gutter_row_at(*this, pos.y());
     if (!row) return true;  // below the last row: nothing to act on
-    const uint32_t line = layout ? layout->row_at(*row).line : static_cast<uint32_t>(*row);
+    const uint32_t line = layout->row_at(*row).line;
+    const int x = pos.x();
     const int bp_x0 = kGutterLeftMargin;
-    const int fold_x0 = bp_x0 + breakpoint_col_width();
-    if (pos.x() < bp_x0) return true;
-    if (pos.x() < fold_x0) {
+    const int bw = breakpoint_col_width();
+    const int fw = fold_marker_width();
+    if (bw > 0 && x >= bp_x0 && x < bp_x0 + bw) {
         emit breakpointToggleRequested(line);
         return true;
     }
-    if (pos.x() < diff_gutter_x0()) {
+    if (try_emit_gutter_click(pos)) return true;
+    if (fw > 0 && x >= bp_x0 + bw && x < bp_x0 + bw + fw) {
         current_fold_view();
         const bool closed = std::any_of(collapsed.begin(), collapsed.end(),
                                         [&](const editor::FoldRange& r) { return r.header == line; });
-        if (closed || structural_folds.is_header(doc->table, line, kFoldIndentWidth)) toggle_fold_for_header(line, true);
-        return true;
+        if (closed || structural_folds.is_header(doc->table, line, kFoldIndentWidth)) {
+            toggle_fold_for_header(line, true);
+            return true;
+        }
     }
-    if (try_emit_gutter_click(pos)) return true;
-    // The line numbers and the right margin select the whole line.
-    const uint64_t start = doc->table.offset_of_line(line);
-    const uint64_t end = line + 1 < doc->table.line_count() ? doc->table.offset_of_line(line + 1) : doc->table.size();
-    carets.collapse_to_primary();
+    // The line numbers and every other spot of the gutter select the line.
+    const editor::PieceTable& table = doc->table;
+    const uint64_t start = table.offset_of_line(line);
+    const uint64_t end = uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
     carets.set_primary_range(start, end);
+    mouse_selecting = false;
+    click_count = 0;
     if (controller) controller->on_caret_moved_externally();
-    after_user_action(false);
+    after_user_action(true);
     return true;
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && handle_gutter_press(event->position().toPoint())) {
+    // A composition in progress is finished before the caret goes elsewhere.
+    if (!preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
+    if (event->button() != Qt::LeftButton || !doc) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (handle_gutter_press(point)) {
         event->accept();
         return;
     }
-    QAbstractScrollArea::mousePressEvent(event);
+    const editor::PieceTable& table = doc->table;
+    const uint64_t pos = position_at(point);
+
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const bool continues = (point - last_click_pos).manhattanLength() <= kMultiClickDistance &&
+                           now - last_click_ms <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                           click_count <= 2;
+    click_count = continues ? click_count + 1 : 1;
+    last_click_pos = point;
+    last_click_ms = now;
+
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (click_count == 3) {
+        const uint32_t line = table.line_at(pos);
+        const uint64_t start = std::min(table.offset_of_line(line), pos);
+        const uint64_t end =
+            uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
+        carets.set_primary_range(start, end);
+        mouse_selecting = false;
+    } else if (mods & Qt::AltModifier) {
+        carets.items.push_back(Caret::at(pos));
+        carets.normalize_and_dedup();
+        make_primary_at(carets, pos);
+        mouse_selecting = true;
+    } else if (mods & Qt::ShiftModifier) {
+        extend_primary_to(pos);
+        mouse_selecting = true;
+    } else {
+        carets.reset_to(pos);
+        mouse_selecting = true;
+    }
+    // Also after a triple click: typing over the selected line must not
+    // join the undo step of what was typed before.
+    if (controller) controller->on_caret_moved_externally();
+    after_user_action(true);
+    event->accept();
 }
 
 }  // namespace zun_app

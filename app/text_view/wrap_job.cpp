@@ -21,7 +21,7 @@ BackgroundScheduler::TaskSpec wrap_task_spec(TaskClass task_class, const WrapReq
     spec.task_class = task_class;
     spec.band = request.band;
     spec.distance = request.distance;
-    spec.generation = 0;
+    spec.generation = request.generation;
     spec.exclusive = false;
     spec.line = request.line;
     return spec;

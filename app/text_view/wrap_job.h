@@ -51,6 +51,7 @@ struct WrapRequestFields {
     int32_t distance = 0;
     int64_t line = 0;                // the line the view computes the task's priority from
     std::vector<std::string> texts;  // without their line breaks
+    uint64_t generation = 0;         // the task's scheduler generation (dropped once its class moves past it)
 };
 
 // The request's stamps, echoed in its result so that the receiver can
@@ -66,7 +67,7 @@ struct WrapResultStamps {
 
 WrapParams wrap_params_of(const WrapRequestFields& request);
 WrapResultStamps stamps_of(const WrapRequestFields& request);
-// A task of `task_class` at the request's priority, generation 0, not
+// A task of `task_class` at the request's priority and generation, not
 // exclusive; the caller gives it its body.
 BackgroundScheduler::TaskSpec wrap_task_spec(TaskClass task_class, const WrapRequestFields& request);
 
