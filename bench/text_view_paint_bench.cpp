@@ -4,7 +4,8 @@
 //   frame (one line shaped per frame) and a page per frame (every row
 //   shaped anew);
 // - the paint-layout cache while scrolling down several thousand lines: the
-//   most lines it held after a frame, against the visible lines + 129.
+//   most lines it held after a frame, against the visible lines + 129;
+// - the same viewport without a document, for the cost of the background.
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_themes/settings_store.h"
 #include "app/text_view/text_view.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
@@ -149,7 +149,20 @@ int main(int argc, char** argv) {
         most_cached = std::max(most_cached, view.paint_layouts.size());
     }
 
+    // The same viewport without a document: the background fill and the
+    // widget rendering every frame pays for.
+    zun_app::TextView empty;
+    empty.resize(view.size());
+    empty.show();
+    std::vector<double> bare;
+    for (int k = 0; k < 120; ++k) {
+        bench::Stopwatch clock;
+        empty.viewport()->render(&image);
+        if (k >= 20) bare.push_back(clock.ms());
+    }
+
     bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height), "rows");
+    print("paint_frame_empty", stats_of(bare));
     print("paint_frame_still", stats_of(still));
     print("paint_frame_scroll_row", stats_of(by_row));
     print("paint_frame_scroll_page", stats_of(by_page));

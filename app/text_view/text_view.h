@@ -208,6 +208,9 @@ public:
 
     // The document offset under a viewport point.
     uint64_t position_at(const QPoint& point) const;
+    // The end affinity for a caret placed at `pos` by a click at `point`:
+    // 1 when the click lay past the end of a row its line continues below.
+    uint32_t click_affinity(const QPoint& point, uint64_t pos) const;
     // Visual (wrapped-row) moves of the primary caret.
     void move_caret_visual(int delta, bool extend);
     void move_caret_visual_home_end(bool end, bool extend);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/text_view/caret_row.h"
 #include "app/text_view/caret_steps.h"
 #include "app/text_view/text_view.h"
 
@@ -33,22 +34,6 @@ public:
 private:
     bool& flag_;
 };
-
-// The visual row a caret is on. A head at a soft-wrap boundary is both the
-// end of the upper row and the start of the lower one: it is on the upper row
-// when a visual End (or a move to the end of that row) put it there, and on
-// the lower row otherwise, which is also where it is drawn.
-int caret_row(const editor::layout::LayoutManager& layout, uint32_t line, uint64_t column, uint32_t end_affinity) {
-    const int row = layout.visual_row_of(line, column);
-    const editor::layout::RowRef r = layout.row_at(row);
-    if (r.line != line) return row;  // hidden by a fold: its header's row
-    if (end_affinity == 1 && row > 0 && !r.first && r.start == column) return row - 1;
-    if (end_affinity == 0 && r.end == column && uint64_t{static_cast<uint32_t>(row)} + 1 < layout.total_rows()) {
-        const editor::layout::RowRef below = layout.row_at(row + 1);
-        if (below.line == line && !below.first && below.start == column) return row + 1;
-    }
-    return row;
-}
 
 // Where a caret's head stands: its line and byte column, and the row it is on.
 struct HeadPlace {
@@ -91,6 +76,18 @@ uint64_t TextView::position_at(const QPoint& point) const {
         0.0f, static_cast<float>(horizontalScrollBar()->value() + point.x() - gutter_width) - r.indent);
     const uint64_t offset = table.offset_of_line(r.line) + layout->byte_at_x(r.line, r.sub_row, x);
     return snap_out_of_crlf(table, std::min(offset, table.size()));
+}
+
+uint32_t TextView::click_affinity(const QPoint& point, uint64_t pos) const {
+    if (!doc || row_height < 1 || !layout) return 0;
+    const int64_t row = static_cast<int64_t>(point.y() / row_height) + verticalScrollBar()->value();
+    if (row < 0 || row + 1 >= static_cast<int64_t>(layout->total_rows())) return 0;
+    const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
+    const editor::layout::RowRef below = layout->row_at(static_cast<int>(row + 1));
+    const uint64_t line_start = doc->table.offset_of_line(r.line);
+    // Past the end of a row that its line continues below: the caret stays
+    // at the end of the clicked row instead of the start of the next one.
+    return below.line == r.line && !below.first && line_start + r.end == pos ? 1 : 0;
 }
 
 // Visual moves of the primary caret ------------------------------------------------------

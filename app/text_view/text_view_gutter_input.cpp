@@ -142,6 +142,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
         carets.reset_to(pos);
         mouse_selecting = true;
     }
+    if (click_count != 3) carets.primary().end_affinity = click_affinity(point, pos);
     // Also after a triple click: typing over the selected line must not
     // join the undo step of what was typed before.
     if (controller) controller->on_caret_moved_externally();

@@ -85,7 +85,9 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!doc) return;
-    extend_primary_to(position_at(point));
+    const uint64_t pos = position_at(point);
+    extend_primary_to(pos);
+    carets.primary().end_affinity = click_affinity(point, pos);
     caret_visible = true;
     viewport()->update();
     event->accept();

@@ -20,6 +20,7 @@
 #include "app/settings_themes/editor_settings.h"
 #include "app/settings_themes/theme_manager.h"
 #include "app/settings_themes/theme_tokens.h"
+#include "app/text_view/caret_row.h"
 #include "app/text_view/caret_steps.h"
 #include "app/text_view/text_view.h"
 #include "app/text_view/text_view_paint_frame.h"
@@ -32,22 +33,6 @@ namespace {
 constexpr uint32_t kPaintLayoutMargin = 64;
 
 const QColor kOccurrenceFill(120, 120, 120, 55);
-
-// One list of ranges to fill and its colour for each entry.
-struct FillLayer {
-    std::vector<std::pair<editor::Range, QColor>> ranges;
-};
-
-// The ranges of `source` that meet the frame's bytes, in list order.
-template <class ColorOf>
-void collect_meeting(const std::vector<editor::Range>& source, const PaintFrame& frame, ColorOf color_of,
-                     FillLayer& layer) {
-    for (size_t k = 0; k < source.size(); ++k) {
-        const editor::Range& range = source[k];
-        if (range.start >= range.end || range.start >= frame.bytes_end || range.end <= frame.bytes_start) continue;
-        layer.ranges.emplace_back(range, color_of(k));
-    }
-}
 
 // The row's share of one range, or nothing: from x of its first byte in the
 // row to x of its last, one cell wider when the range runs on past what the
@@ -147,8 +132,8 @@ void TextView::paintEvent(QPaintEvent* event) {
     }
 
     // Current lines: the line of every caret's head.
-    const bool current_line_on = settings.currentLineVisible();
-    if (current_line_on && layout && frame.has_rows()) {
+    frame.current_line_on = settings.currentLineVisible();
+    if (frame.current_line_on && layout && frame.has_rows()) {
         std::vector<uint32_t> lines;
         for (const Caret& caret : carets.items) {
             if (caret.head < frame.bytes_start || caret.head > frame.bytes_end) continue;
@@ -173,10 +158,19 @@ void TextView::paintEvent(QPaintEvent* event) {
         const editor::Range range{caret.start(), caret.end()};
         if (range.start < frame.bytes_end && range.end > frame.bytes_start) frame.selections.push_back(range);
     }
-    FillLayer fills;
-    collect_meeting(word_occurrences, frame, [](size_t) { return kOccurrenceFill; }, fills);
-    collect_meeting(search_matches, frame, [this](size_t k) { return match_fill(current_match == k); }, fills);
-    collect_meeting(frame.selections, frame, [this](size_t) { return palette().color(QPalette::Highlight); }, fills);
+    // The ranges to fill that meet the shown bytes, in the order they are drawn.
+    std::vector<std::pair<editor::Range, QColor>> fills;
+    const auto add_fill = [&](const editor::Range& range, const QColor& color) {
+        if (range.start < range.end && range.start < frame.bytes_end && range.end > frame.bytes_start)
+            fills.emplace_back(range, color);
+    };
+    for (const editor::Range& range : word_occurrences) add_fill(range, kOccurrenceFill);
+    const QColor match_color = match_fill(false);
+    const QColor current_color = match_fill(true);
+    for (size_t k = 0; k < search_matches.size(); ++k)
+        add_fill(search_matches[k], current_match == k ? current_color : match_color);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    for (const editor::Range& range : frame.selections) add_fill(range, highlight);
     const std::optional<std::pair<uint64_t, uint64_t>> brackets = bracket_match_at_caret();
     frame.cell = measurer ? static_cast<int>(measurer->space_advance()) : char_width;
     frame.font_height = QFontMetricsF(font()).height();
@@ -209,7 +203,7 @@ void TextView::paintEvent(QPaintEvent* event) {
             row.preedit_from = snap_out_of_crlf(table, std::min(carets.primary().head, table.size()));
         }
 
-        for (const auto& [range, color] : fills.ranges) fill_range(*this, painter, frame, row, range, color);
+        for (const auto& [range, color] : fills) fill_range(*this, painter, frame, row, range, color);
 
         if (brackets) {
             painter.save();
@@ -231,9 +225,9 @@ void TextView::paintEvent(QPaintEvent* event) {
             draw_row_text(painter, row.ref, bucket, row.y, frame.gutter, frame.hval);
             painter.restore();
             painter.save();
-            painter.setClipRect(QRect(spot_x + preedit_px, row.y, std::max(0, text_area.right() + 1 - spot_x - preedit_px),
-                                      row_height),
-                                Qt::IntersectClip);
+            painter.setClipRect(
+                QRect(spot_x + preedit_px, row.y, std::max(0, text_area.right() + 1 - spot_x - preedit_px), row_height),
+                Qt::IntersectClip);
             draw_row_text(painter, row.ref, bucket, row.y, frame.gutter + preedit_px, frame.hval);
             painter.restore();
             draw_preedit(painter, spot_x, row.y, tokens);
@@ -244,7 +238,8 @@ void TextView::paintEvent(QPaintEvent* event) {
         if (whitespace_on)
             paint_whitespace_marks(*this, painter, frame, row, marks,
                                    whitespace == EditorSettings::WhitespaceMode::Selection);
-        if (eol_marks_on && row.last_of_line() && row.has_break()) paint_line_break_mark(*this, painter, frame, row, marks);
+        if (eol_marks_on && row.last_of_line() && row.has_break())
+            paint_line_break_mark(*this, painter, frame, row, marks);
 
         const int row_width = static_cast<int>(layout->x_at(row.ref.line, row.ref.sub_row, row.ref.end));
         if (row_width > widest_row) {
@@ -257,7 +252,8 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (!paint_layouts.empty() && layout && frame.has_rows()) {
         const uint32_t keep_from = frame.first_line > kPaintLayoutMargin ? frame.first_line - kPaintLayoutMargin : 0;
         const uint64_t keep_to = uint64_t{frame.last_line} + kPaintLayoutMargin;
-        std::erase_if(paint_layouts, [&](const auto& entry) { return entry.first < keep_from || entry.first > keep_to; });
+        std::erase_if(paint_layouts,
+                      [&](const auto& entry) { return entry.first < keep_from || entry.first > keep_to; });
     }
 
     // Carets.
@@ -308,11 +304,9 @@ std::optional<std::pair<int, int>> TextView::caret_spot(const Caret& caret, cons
     const uint32_t line = table.line_at(head);
     if (folds.is_hidden(line)) return std::nullopt;
     const uint64_t start = std::min(table.offset_of_line(line), head);
-    int row = layout->visual_row_of(line, head - start);
-    if (caret.end_affinity == 1 && row > 0) {
-        const editor::layout::RowRef at = layout->row_at(row);
-        if (!at.first && at.line == line && head - start == at.start) --row;
-    }
+    // At a soft-wrap boundary the end affinity picks the row, as it does for
+    // caret movement, so a caret is drawn on the row it moves from.
+    const int row = caret_row(*layout, line, head - start, caret.end_affinity);
     const editor::layout::RowRef rr = layout->row_at(row);
     const float x = layout->x_at(rr.line, rr.sub_row, head - start) + rr.indent;
     return std::make_pair(row, static_cast<int>(x) + gutter_width - horizontalScrollBar()->value());

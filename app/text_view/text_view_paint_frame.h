@@ -37,8 +37,9 @@ struct PaintFrame {
     uint32_t last_line = 0;
     uint64_t bytes_start = 0;
     uint64_t bytes_end = 0;
-    int cell = 0;              // the cell width
-    double font_height = 0;    // QFontMetricsF::height of the editor font
+    bool current_line_on = false;           // "settings/editor/currentLine"
+    int cell = 0;                           // the cell width
+    double font_height = 0;                 // QFontMetricsF::height of the editor font
     std::vector<editor::Range> selections;  // of the carets, those meeting the shown bytes
 
     bool has_rows() const { return end > first; }
@@ -51,22 +52,20 @@ struct PaintFrame {
         return y <= area.bottom() && y + row_height > area.top();
     }
     // Screen x of a layout x within a row (indent added, then truncated).
-    int screen_x(float layout_x, float indent) const {
-        return static_cast<int>(layout_x + indent) + gutter - hval;
-    }
+    int screen_x(float layout_x, float indent) const { return static_cast<int>(layout_x + indent) + gutter - hval; }
 };
 
 // One candidate row being painted.
 struct PaintRow {
     editor::layout::RowRef ref;
     int y = 0;
-    uint64_t line_start = 0;     // s
-    uint64_t line_end = 0;       // e: the next line's start, or the document size
-    uint64_t content_length = 0; // c: without a final LF and one CR before it
+    uint64_t line_start = 0;      // s
+    uint64_t line_end = 0;        // e: the next line's start, or the document size
+    uint64_t content_length = 0;  // c: without a final LF and one CR before it
     // Pixels the text after the primary caret moves right while a preedit
     // is shown on this row; 0 elsewhere.
     int preedit_shift = 0;
-    uint64_t preedit_from = 0;   // the primary caret's head, on the preedit row
+    uint64_t preedit_from = 0;  // the primary caret's head, on the preedit row
 
     bool last_of_line() const { return ref.end >= content_length; }
     bool has_break() const { return line_end > line_start + content_length; }

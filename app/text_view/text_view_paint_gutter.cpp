@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings_themes/editor_settings.h"
 #include "app/settings_themes/theme_manager.h"
 #include "app/settings_themes/theme_tokens.h"
 #include "app/text_view/text_view.h"
@@ -21,6 +20,7 @@ namespace zun_app {
 namespace {
 
 const QColor kBreakpointColor(220, 50, 47);
+constexpr int kBorderPiece = 64;
 
 bool covers(const TextView::DiffMarker& marker, uint32_t line) {
     if (marker.kind == TextView::DiffMarker::kDeleted) return line == marker.first;
@@ -40,7 +40,6 @@ void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
         const editor::PieceTable& table = view.doc->table;
         const int fw = view.fold_marker_width();
         const int bw = view.breakpoint_col_width();
-        const bool current_line_on = EditorSettings::instance().currentLineVisible();
         const QFontMetrics metrics(view.font());
         // The markers and breakpoints of the shown lines, in list order.
         std::vector<TextView::DiffMarker> markers;
@@ -59,15 +58,15 @@ void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
             const uint32_t line = rr.line;
             const int y = frame.y_of(k);
             const bool caret_line = line == frame.primary_line;
-            if (caret_line && current_line_on) painter.fillRect(QRect(0, y, g, rh), tokens.activeLine);
+            if (caret_line && frame.current_line_on) painter.fillRect(QRect(0, y, g, rh), tokens.activeLine);
             if (!rr.first) continue;
 
             if (view.line_numbers_on) {
                 const QString number = QString::number(uint64_t{line} + 1);
                 painter.setPen(caret_line ? tokens.text : tokens.gutter);
-                painter.drawText(QPoint(g - TextView::kGutterRightMargin - metrics.horizontalAdvance(number),
-                                        y + view.ascent),
-                                 number);
+                painter.drawText(
+                    QPoint(g - TextView::kGutterRightMargin - metrics.horizontalAdvance(number), y + view.ascent),
+                    number);
             }
 
             painter.setPen(Qt::NoPen);
@@ -112,9 +111,12 @@ void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
 
     // The border: a one-pixel column from the rectangle's top to one below
     // its bottom, the pixels a square-capped line one pixel wide covers
-    // there. A filled rectangle spares the raster engine's line stroker,
-    // which costs more than the rest of the gutter on a tall viewport.
-    painter.fillRect(QRect(g - 1, frame.area.top(), 1, frame.area.height() + 1), tokens.border);
+    // there. It is filled in pieces of kBorderPiece scanlines: a translucent
+    // fill or line taller than that goes through the raster engine's
+    // threaded span path, whose hand-off costs more than the whole gutter.
+    const int bottom = frame.area.bottom() + 1;
+    for (int y = frame.area.top(); y <= bottom; y += kBorderPiece)
+        painter.fillRect(QRect(g - 1, y, 1, std::min(kBorderPiece, bottom + 1 - y)), tokens.border);
 }
 
 }  // namespace zun_app

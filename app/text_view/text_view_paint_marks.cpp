@@ -116,8 +116,8 @@ void paint_line_break_mark(const TextView& view, QPainter& painter, const PaintF
         kind = doc.eol;  // normalised on load: the file's own kind
     }
     const editor::layout::RowRef& ref = row.ref;
-    const int x = frame.screen_x(view.layout->x_at(ref.line, ref.sub_row, row.content_length), ref.indent) +
-                  row.preedit_shift;
+    const int x =
+        frame.screen_x(view.layout->x_at(ref.line, ref.sub_row, row.content_length), ref.indent) + row.preedit_shift;
     const QPointF origin(x + 0.5 * frame.cell, row.y + frame.font_height / 2);
     const double w = frame.cell;
 

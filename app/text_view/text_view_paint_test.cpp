@@ -132,7 +132,9 @@ protected:
     }
     int y_of_row(int row) const { return (row - view.verticalScrollBar()->value()) * view.row_height; }
     int cell() const { return static_cast<int>(view.measurer->space_advance()); }
-    QRect row_band(int row) const { return QRect(view.gutter_width, y_of_row(row), view.viewport()->width(), view.row_height); }
+    QRect row_band(int row) const {
+        return QRect(view.gutter_width, y_of_row(row), view.viewport()->width(), view.row_height);
+    }
     // The cell after `byte` (the place of a line break) on a line's row.
     QRect cell_at(uint32_t line, uint64_t byte, int row) const {
         return QRect(x_of(line, byte) + 1, y_of_row(row), cell() - 1, view.row_height);
@@ -256,14 +258,13 @@ TEST_F(PaintTest, OccurrencesMatchesAndSelectionsFillInThatOrder) {
         uint64_t byte;
         QColor expected;
     };
-    for (const Probe p : {Probe{2, blend(QColor(120, 120, 120, 55), base())},
-                          Probe{7, blend(view.match_fill(true), base())},
-                          Probe{11, blend(view.match_fill(false), base())},
-                          Probe{13, blend(highlight, blend(view.match_fill(false), base()))},
-                          Probe{4, base()}}) {
+    for (const Probe p :
+         {Probe{2, blend(QColor(120, 120, 120, 55), base())}, Probe{7, blend(view.match_fill(true), base())},
+          Probe{11, blend(view.match_fill(false), base())},
+          Probe{13, blend(highlight, blend(view.match_fill(false), base()))}, Probe{4, base()}}) {
         const QColor got = image.pixelColor(x_of(0, p.byte) + 1, 1);
         EXPECT_TRUE(near_color(got, p.expected, 3)) << "byte " << p.byte << ": " << got.name().toStdString()
-                                                     << " instead of " << p.expected.name().toStdString();
+                                                    << " instead of " << p.expected.name().toStdString();
     }
 }
 
@@ -283,7 +284,8 @@ TEST_F(PaintTest, MarkedAndCurrentLinesFillTheirRows) {
     settings("settings/editor/currentLine", true);
     view.carets.items = {Caret::at(doc.table.offset_of_line(3)), Caret::at(doc.table.offset_of_line(5) + 2)};
     image = frame();
-    for (const int row : {3, 5}) EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(row) + 1), tokens().activeLine));
+    for (const int row : {3, 5})
+        EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(row) + 1), tokens().activeLine));
     EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(4) + 1), base()));
     // The gutter shows the primary caret's line only.
     EXPECT_TRUE(near_color(image.pixelColor(1, y_of_row(3) + 1), tokens().activeLine));
@@ -304,9 +306,9 @@ TEST_F(PaintTest, WhitespaceMarksFollowTheModeAndTheSelection) {
         bool select_tab;
         bool tab_marked, space_marked;
     };
-    for (const Case c : {Case{"none", false, false, false}, Case{"selection", false, false, false},
-                         Case{"selection", true, true, false}, Case{"all", false, true, true},
-                         Case{"none", true, false, false}}) {
+    for (const Case c :
+         {Case{"none", false, false, false}, Case{"selection", false, false, false},
+          Case{"selection", true, true, false}, Case{"all", false, true, true}, Case{"none", true, false, false}}) {
         settings("settings/editor/whitespace", QString::fromLatin1(c.mode));
         view.carets.items = {c.select_tab ? Caret::spanning(0, 2) : Caret::at(0)};
         const QImage image = frame();
@@ -431,6 +433,32 @@ TEST_F(PaintTest, CaretsShowOnlyInTheLitBlinkPhase) {
     image = frame();
     EXPECT_EQ(count_near(image, first, tokens().accent), 0);
     EXPECT_EQ(count_near(image, second, tokens().accent), 0);
+}
+
+TEST_F(PaintTest, ACaretAtASoftWrapIsDrawnOnTheRowItsAffinityNames) {
+    view.resize(300, 200);
+    bind(std::string(60, 'a') + " " + std::string(60, 'b'));
+    view.set_word_wrap(true);
+    view.layout->lay_out_all();
+    const editor::layout::RowRef lower = view.layout->row_at(1);
+    ASSERT_EQ(lower.line, 0u);
+    const uint64_t boundary = lower.start;
+    const int g = view.gutter_width;
+    const int upper_end = static_cast<int>(view.layout->x_at(0, 0, boundary)) + g;
+    const int lower_start = static_cast<int>(view.layout->x_at(0, 1, boundary) + lower.indent) + g;
+    ASSERT_GT(upper_end, lower_start);
+
+    Caret caret = Caret::at(boundary);
+    EXPECT_EQ(view.caret_spot(caret, view.current_fold_view()), std::make_pair(1, lower_start));
+    caret.end_affinity = 1;  // a visual End put it at the upper row's end
+    EXPECT_EQ(view.caret_spot(caret, view.current_fold_view()), std::make_pair(0, upper_end));
+
+    view.carets.items = {caret};
+    const QImage image = frame();
+    const int caret_px = 2;
+    EXPECT_EQ(count_near(image, QRect(upper_end, y_of_row(0), caret_px, view.row_height), tokens().accent),
+              caret_px * view.row_height);
+    EXPECT_EQ(count_near(image, row_band(1), tokens().accent), 0);
 }
 
 TEST_F(PaintTest, ABlinkingCaretGoesOutAndComesBack) {
@@ -639,8 +667,7 @@ TEST_F(PaintTest, GutterNumbersBreakpointsAndChangeMarkers) {
     EXPECT_TRUE(near_color(image.pixelColor(dot.x(), y_of_row(4) + rh / 2), base()));
 
     // Numbers end before the right margin, within a cell of it.
-    const QRect before_margin(g - TextView::kGutterRightMargin - view.char_width, y_of_row(12),
-                              view.char_width, rh);
+    const QRect before_margin(g - TextView::kGutterRightMargin - view.char_width, y_of_row(12), view.char_width, rh);
     const QRect in_margin(g - TextView::kGutterRightMargin, y_of_row(12), TextView::kGutterRightMargin - 4, rh);
     EXPECT_GT(count_ink(image, before_margin, base()), 0);
     EXPECT_EQ(count_ink(image, in_margin, base()), 0);
