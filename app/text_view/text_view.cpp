@@ -401,6 +401,24 @@ void TextView::rebuild_bracket_inert() {
                 bracket_inert.push_back({start + span.start, span.length});
         }
     }
+    // The matcher wants sorted, disjoint ranges; spans from a plug-in may
+    // nest or overlap, so they are merged here.
+    std::sort(bracket_inert.begin(), bracket_inert.end(),
+              [](const editor::InertRange& a, const editor::InertRange& b) { return a.start < b.start; });
+    size_t kept = 0;
+    for (const editor::InertRange& range : bracket_inert) {
+        if (range.length == 0) continue;
+        if (kept > 0) {
+            editor::InertRange& last_kept = bracket_inert[kept - 1];
+            const uint64_t end = last_kept.start + last_kept.length;
+            if (range.start <= end) {
+                last_kept.length = std::max(end, range.start + range.length) - last_kept.start;
+                continue;
+            }
+        }
+        bracket_inert[kept++] = range;
+    }
+    bracket_inert.resize(kept);
 }
 
 void TextView::set_breakpoint_lines(std::vector<uint32_t> lines) {

@@ -82,6 +82,7 @@ public:
         float wrap_width = 0;
         uint64_t indent_generation = 0;
         uint64_t spans_generation = 0;
+        std::vector<uint64_t> row_ends;  // the engine's rows it follows (byte ends within the line)
 
         PaintLayout();
         ~PaintLayout();

@@ -665,6 +665,40 @@ TEST_F(TextViewInputTest, PressDragAndRelease) {
     EXPECT_EQ(spans(), (Spans{{doc.table.size(), doc.table.size()}}));
 }
 
+TEST_F(TextViewInputTest, AClickPastAWrappedRowsEndStaysOnThatRow) {
+    view.set_word_wrap(true);
+    std::string words;
+    for (int k = 0; k < 60; ++k) words += "word ";
+    bind(words + "\nnext");
+    view.layout->lay_out_all();
+    const editor::layout::RowRef upper = view.layout->row_at(0);
+    ASSERT_EQ(view.layout->row_at(1).line, 0u);
+    const int y_upper = view.row_height / 2;
+    const int past_end = view.viewport()->width() - 2;
+
+    for (const bool drag : {false, true}) {
+        if (drag) {
+            press(point_of(0));
+            drag_to(QPoint(past_end, y_upper));
+            release(QPoint(past_end, y_upper));
+        } else {
+            click(QPoint(past_end, y_upper));
+        }
+        const Caret& caret = view.carets.primary();
+        EXPECT_EQ(caret.head, upper.end) << drag;
+        EXPECT_EQ(caret.end_affinity, 1u) << drag;
+        const auto spot = view.caret_spot(caret, view.current_fold_view());
+        ASSERT_TRUE(spot.has_value());
+        EXPECT_EQ(spot->first, 0) << drag;  // drawn at the end of the clicked row
+    }
+
+    // The same offset clicked at the start of the lower row stands there.
+    click(QPoint(view.gutter_width, view.row_height + y_upper));
+    EXPECT_EQ(view.carets.primary().head, upper.end);
+    EXPECT_EQ(view.carets.primary().end_affinity, 0u);
+    EXPECT_EQ(view.caret_spot(view.carets.primary(), view.current_fold_view())->first, 1);
+}
+
 TEST_F(TextViewInputTest, AltClickAddsACaretThatADragExtends) {
     bind("first line\nsecond line\nthird");
     put({{1, 1}});

@@ -574,8 +574,11 @@ TEST_F(PaintTest, BracketsInsideCommentsAndStringsDoNotCount) {
     const EditorTokenSpan comment{3, 7, 1};
     const EditorTokenSpan string{13, 3, 4};
     const EditorTokenSpan keyword{3, 7, 2};
+    const EditorTokenSpan nested{4, 1, 4};
     for (const Case& c : {Case{{}, std::make_pair(0, 6)}, Case{{comment}, std::make_pair(0, 14)},
-                          Case{{comment, string}, std::make_pair(0, 18)}, Case{{keyword}, std::make_pair(0, 6)}}) {
+                          Case{{comment, string}, std::make_pair(0, 18)}, Case{{keyword}, std::make_pair(0, 6)},
+                          // a string span nested in the comment still leaves all of the comment inert
+                          Case{{comment, nested}, std::make_pair(0, 14)}}) {
         view.set_syntax_spans(c.spans);
         view.carets.items = {Caret::at(0)};
         EXPECT_EQ(view.bracket_match_at_caret(), c.pair) << c.spans.size();

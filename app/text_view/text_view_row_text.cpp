@@ -158,20 +158,6 @@ int lay_out_rows(QTextLayout& layout, const std::vector<int>& row_units, size_t 
     return matched;
 }
 
-// Whether every line of `layout` covers exactly its engine row and there are
-// not more lines than rows (fewer are drawn by the fallback painter).
-bool lines_follow_rows(const QTextLayout& layout, const std::vector<int>& row_units) {
-    const int lines = layout.lineCount();
-    if (static_cast<size_t>(lines) > row_units.size()) return false;
-    int start = 0;
-    for (int k = 0; k < lines; ++k) {
-        const QTextLine line = layout.lineAt(k);
-        if (line.textStart() != start || line.textStart() + line.textLength() != row_units[size_t(k)]) return false;
-        start = row_units[size_t(k)];
-    }
-    return true;
-}
-
 std::vector<uint64_t> row_ends_of(const editor::layout::ParagraphLayout& rows) {
     std::vector<uint64_t> ends;
     ends.reserve(rows.lines.size());
@@ -196,6 +182,13 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
                              entry.measurer_generation == measurer_stamp && entry.wrap_width == width &&
                              entry.indent_generation == indent_stamp && entry.spans_generation == spans_generation;
 
+    // The stamps cover everything the layout was built from except the
+    // engine's rows themselves, which a background result may replace under
+    // the same stamps: the rows it was built for are compared too. Edits drop
+    // the layouts of the lines they touch, so the text need not be re-read.
+    std::vector<uint64_t> row_ends = row_ends_of(layout->layout_of(line));
+    if (stamps_hold && entry.row_ends == row_ends) return entry.layout.get();
+
     const uint64_t start = table.offset_of_line(line);
     const uint64_t next = line + 1 < lines ? table.offset_of_line(line + 1) : table.size();
     const uint64_t bytes = next > start ? next - start : 0;
@@ -211,12 +204,6 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
         return nullptr;
     }
 
-    // The stamps cover everything the layout was built from except the
-    // engine's rows themselves, which a background result may replace under
-    // the same stamps: the lines are checked against them too.
-    const std::vector<uint64_t> row_ends = row_ends_of(layout->layout_of(line));
-    if (stamps_hold && lines_follow_rows(*entry.layout, units_at(text, row_ends))) return entry.layout.get();
-
     const std::vector<EditorTokenSpan>* bucket = nullptr;
     if (line >= spans_first_line && line - spans_first_line < line_spans.size())
         bucket = &line_spans[line - spans_first_line];
@@ -226,6 +213,7 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
     entry.wrap_width = width;
     entry.indent_generation = indent_stamp;
     entry.spans_generation = spans_generation;
+    entry.row_ends = std::move(row_ends);
     return entry.layout.get();
 }
 
