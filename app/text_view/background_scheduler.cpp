@@ -149,6 +149,13 @@ size_t BackgroundScheduler::pending_count() const {
     return pending_.size();
 }
 
+size_t BackgroundScheduler::pending_count(TaskClass task_class) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(pending_.begin(), pending_.end(), [&](const auto& entry) {
+        return entry.second.spec.task_class == task_class;
+    }));
+}
+
 int BackgroundScheduler::running_count() const {
     std::lock_guard lock(mutex_);
     return running_total_;

@@ -113,6 +113,7 @@ public:
 
     // Snapshots of the state, for tests and figures.
     size_t pending_count() const;
+    size_t pending_count(TaskClass task_class) const;
     int running_count() const;
     int running_count(TaskClass task_class) const;
     uint64_t generation(TaskClass task_class) const;

@@ -66,8 +66,12 @@ void TextView::on_viewport_tick() {
     // Layouts and row counts still queued from earlier ticks are for
     // viewports gone by. They are retired before this tick queues its own,
     // so that scrolling faster than the workers never piles work up; when
-    // nothing waits, the tasks running now are left to finish.
-    const bool work_queued = scheduler && scheduler->pending_count() > 0;
+    // none of them waits, the tasks running now are left to finish. Other
+    // classes waiting (the line index, syntax) do not count: they must not
+    // keep cancelling the sweep.
+    const bool work_queued = scheduler && scheduler->pending_count(TaskClass::Layout) +
+                                                  scheduler->pending_count(TaskClass::RowCount) >
+                                              0;
     if (work_queued) retire_queued(scheduler, TaskClass::Layout);
     if (scheduler) {
         const bool reveal_sweep = jump_reveal_pending || end_reveal_pending;
