@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <cmath>
+
 #include "app/settings_themes/control_painting.h"
 #include "app/settings_themes/theme_manager.h"
 #include "app/settings_themes/vector_icon.h"
@@ -118,6 +120,26 @@ void ActivityBar::mousePressEvent(QMouseEvent* event) {
     activateItem(items_[static_cast<size_t>(hit)].id);
 }
 
+const QPixmap& ActivityBar::icon_pixmap(const Item& item, const QColor& color, int side, qreal ratio) {
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(item.id).arg(color.rgba()).arg(side).arg(ratio);
+    const auto found = icons_.constFind(key);
+    if (found != icons_.constEnd()) return *found;
+    if (icons_.size() >= 64) icons_.clear();  // themes and sizes come and go
+
+    const bool gear = item.id == QLatin1String(kGearId);
+    QSvgRenderer renderer(gear ? gear_document(color) : icon_document(item.path, color));
+    QPixmap pixmap;
+    if (renderer.isValid() && side > 0) {
+        pixmap = QPixmap(static_cast<int>(std::lround(side * ratio)), static_cast<int>(std::lround(side * ratio)));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, side, side));
+    }
+    return *icons_.insert(key, pixmap);
+}
+
 void ActivityBar::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = active_tokens();
     const int rail = t.railW;
@@ -141,15 +163,11 @@ void ActivityBar::paintEvent(QPaintEvent*) {
         if (is_active && item.enabled) p.fillRect(QRect(0, top + 8, 2, rail - 16), t.accent);
 
         const QRect square((rail - 1) / 2 - icon / 2, (2 * top + rail - 1) / 2 - icon / 2, icon, icon);
-        if (item.id == QLatin1String(kGearId)) {
-            QSvgRenderer renderer(gear_document(color));
-            p.setOpacity(color.alphaF());
-            if (renderer.isValid()) renderer.render(&p, square);
-            p.setOpacity(1.0);
-        } else {
-            QSvgRenderer renderer(icon_document(item.path, color));
-            if (renderer.isValid()) renderer.render(&p, square);
-        }
+        const QPixmap& pixmap = icon_pixmap(item, color, icon, devicePixelRatioF());
+        const bool gear = item.id == QLatin1String(kGearId);
+        if (gear) p.setOpacity(color.alphaF());  // its document is drawn opaque
+        if (!pixmap.isNull()) p.drawPixmap(square.topLeft(), pixmap);
+        if (gear) p.setOpacity(1.0);
 
         if (item.badge > 0) {
             const QRect disc(QPoint(rail - 21, top + 6), QPoint(rail - 8, top + 19));

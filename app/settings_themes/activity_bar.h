@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -62,8 +64,12 @@ protected:
 private:
     void apply_metrics();
     Item* find(const QString& id);
+    // The item's icon drawn in `color` at `side` pixels, rendered once per
+    // colour, size and pixel ratio.
+    const QPixmap& icon_pixmap(const Item& item, const QColor& color, int side, qreal ratio);
 
     std::vector<Item> items_;
+    QHash<QString, QPixmap> icons_;
     QString active_ = QStringLiteral("files");
 };
 
