@@ -39,9 +39,7 @@ struct ChainRequest {
 class CaretMovesTest : public ::testing::Test {
 protected:
     CaretMovesTest() {
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(14);
-        view.set_font_override(font);
+        view.set_font_override(zun_test::view_test_font());
         view.resize(300, 400);
         QObject::connect(&view, &TextView::selectionChainsRequested,
                          [this](quint64 serial, const std::vector<size_t>& points, size_t depth) {

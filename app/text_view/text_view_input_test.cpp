@@ -38,9 +38,7 @@ using Spans = std::vector<std::pair<uint64_t, uint64_t>>;
 class TextViewInputTest : public ::testing::Test {
 protected:
     TextViewInputTest() : controller(&doc, &view.carets) {
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(14);
-        view.set_font_override(font);
+        view.set_font_override(zun_test::view_test_font());
         view.resize(640, 480);
         view.show();
         view.controller = &controller;

@@ -34,9 +34,7 @@ using zun_test::wait_until;
 class NavigationTest : public ::testing::Test {
 protected:
     NavigationTest() {
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(14);
-        view.set_font_override(font);
+        view.set_font_override(zun_test::view_test_font());
         view.resize(640, 480);
     }
 

@@ -75,9 +75,7 @@ struct CursorFlash {
 class PaintTest : public ::testing::Test {
 protected:
     PaintTest() {
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(14);
-        view.set_font_override(font);
+        view.set_font_override(zun_test::view_test_font());
         // Probes read the plain background; tests that want the band turn it on.
         set_setting("settings/editor/currentLine", false);
         view.on_editor_settings_changed();
@@ -339,9 +337,7 @@ struct MarkShape {
 };
 
 TEST_F(PaintTest, TheLineBreakMarkShowsTheKindOfBreak) {
-    QFont large(QStringLiteral("DejaVu Sans Mono"));
-    large.setPixelSize(40);
-    view.set_font_override(large);
+    view.set_font_override(zun_test::view_test_font(40));
     settings("settings/editor/eolMarkers", true);
     view.caret_visible = false;
 

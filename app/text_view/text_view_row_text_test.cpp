@@ -21,6 +21,7 @@
 #include "app/text_view/utf16_clusters.h"
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
+#include "text_view_test_support.h"
 
 namespace zun_app {
 namespace {
@@ -60,9 +61,7 @@ std::pair<int, int> ink_extent(const QImage& image, QColor background, int from 
 class RowTextTest : public ::testing::Test {
 protected:
     RowTextTest() {
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(14);
-        view.set_font_override(font);
+        view.set_font_override(zun_test::view_test_font());
         view.resize(640, 480);
     }
     ~RowTextTest() override { SyntaxTheme::set_active(SyntaxTheme::Theme::builtin_dark()); }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFont>
 
 #include <string>
 
@@ -19,6 +20,14 @@ inline std::string numbered_lines(int n, int width = 10) {
         text += line;
     }
     return text;
+}
+
+// The monospace font the view tests measure with: fixed pixels, so that
+// expectations computed from the metrics stay small integers.
+inline QFont view_test_font(int pixel_size = 14) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(pixel_size);
+    return font;
 }
 
 // Runs the event loop until `done` holds or `timeout_ms` pass.
