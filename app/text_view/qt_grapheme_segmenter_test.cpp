@@ -78,5 +78,22 @@ TEST(QtGraphemeSegmenter, AppendsAndCoversEveryByte) {
     EXPECT_FALSE(out.back().break_after);
 }
 
+// All-ASCII text takes a shorter road than text with other characters. After
+// "a" and after "\u00E9" (both letters) every ASCII pair must segment the
+// same, and ASCII graphemes depend on pairs only.
+TEST(QtGraphemeSegmenter, AsciiTextSegmentsAsTheGeneralRoadDoes) {
+    for (int a = 0; a < 128; ++a) {
+        for (int b = 0; b < 128; ++b) {
+            const std::string pair{char(a), char(b)};
+            std::vector<Cluster> ascii = segment("a" + pair);
+            std::vector<Cluster> general = segment("\xC3\xA9" + pair);
+            ASSERT_EQ(ascii.size(), general.size()) << a << " " << b;
+            for (size_t k = 1; k < general.size(); ++k) general[k].offset -= 1;
+            general[0].length = 1;
+            ASSERT_EQ(describe(ascii), describe(general)) << a << " " << b;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zun_app

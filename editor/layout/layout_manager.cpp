@@ -20,6 +20,12 @@ int saturate_int(uint64_t value) { return value > static_cast<uint64_t>(INT_MAX)
 
 int saturate_int(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
+// Bounds of LayoutManager::edited_texts_: longer lines are read from the
+// piece table on every edit, and past the totals every kept text goes.
+constexpr uint64_t kEditedTextLineBytes = uint64_t{64} << 10;
+constexpr uint64_t kEditedTextBytes = uint64_t{8} << 20;
+constexpr size_t kEditedTextLines = 16384;
+
 uint32_t saturate_line(int64_t value) {
     return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, static_cast<int64_t>(UINT32_MAX)));
 }
@@ -37,7 +43,8 @@ LayoutManager::LayoutManager(const Document& document, const IWidthMeasurer& mea
       measurer_(measurer),
       segmenter_(segmenter),
       tab_width_(tab_width > 0 ? tab_width : 4),
-      layout_generation_(next_layout_generation()) {
+      layout_generation_(next_layout_generation()),
+      seen_size_(document.table.size()) {
     VisualLine empty;
     empty.stop_x.push_back(0);
     empty.stop_byte.push_back(0);
@@ -159,14 +166,18 @@ LayoutManager::Geometry LayoutManager::geometry(uint32_t line) const {
         g.layout = hit;
         return g;
     }
+    g.layout = &lay_out(line, table().substr(s.start, s.length));
+    return g;
+}
+
+const ParagraphLayout& LayoutManager::lay_out(uint32_t line, std::string_view text) const {
     // A stale entry is replaced in its node, a new one goes to the front.
-    ParagraphLayout fresh = wrap_paragraph(table().substr(s.start, s.length), width, measurer_, segmenter_,
-                                           tab_width_, wrap_indent_mode_, cell_grid_);
+    ParagraphLayout fresh = wrap_paragraph(text, effective_wrap_width(), measurer_, segmenter_, tab_width_,
+                                           wrap_indent_mode_, cell_grid_);
     fresh.layout_generation = layout_generation_;
     fresh.indent_generation = indent_generation_;
     cache_.put(line, std::move(fresh));
-    g.layout = &(*cache_.find(line))->layout;
-    return g;
+    return (*cache_.find(line))->layout;
 }
 
 const ParagraphLayout& LayoutManager::layout_of(uint32_t line) const {
@@ -349,6 +360,77 @@ void LayoutManager::splice_index(uint32_t line, int removed, int inserted) {
 void LayoutManager::clear_layouts() {
     cache_.clear();
     long_lines_.clear();
+    drop_edited_texts();
+}
+
+// Texts of edited lines -----------------------------------------------------------------------
+
+std::string* LayoutManager::edited_text_after(uint32_t line, const Document::Change& change) {
+    const auto it = edited_texts_.find(line);
+    if (it == edited_texts_.end()) return nullptr;
+    std::string& text = it->second;
+    const uint64_t before = text.size();
+    // The change lies within the line (it holds no line break). It is applied
+    // only where it falls inside the kept text, not in the line break.
+    const uint64_t start = table().offset_of_line(line);
+    const uint64_t at = change.offset >= start ? change.offset - start : UINT64_MAX;
+    const uint64_t n = change.text.size();
+    bool applied = false;
+    if (at <= before && change.kind == Document::Change::kInsert) {
+        text.insert(static_cast<size_t>(at), change.text);
+        applied = true;
+    } else if (at <= before && n <= before - at && change.kind == Document::Change::kErase &&
+               text.compare(static_cast<size_t>(at), static_cast<size_t>(n), change.text) == 0) {
+        text.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+        applied = true;
+    }
+    edited_text_bytes_ = edited_text_bytes_ - before + text.size();
+    // A CR that ends up last would be taken as part of a CR LF break.
+    if (!applied || (!text.empty() && text.back() == '\r')) {
+        drop_edited_text(line);
+        return nullptr;
+    }
+    return &text;
+}
+
+void LayoutManager::keep_edited_text(uint32_t line, std::string text) {
+    if (text.size() > kEditedTextLineBytes) return;
+    if (edited_texts_.size() >= kEditedTextLines || edited_text_bytes_ + text.size() > kEditedTextBytes)
+        drop_edited_texts();
+    edited_text_bytes_ += text.size();
+    edited_texts_.emplace(line, std::move(text));
+}
+
+void LayoutManager::drop_edited_text(uint32_t line) {
+    const auto it = edited_texts_.find(line);
+    if (it == edited_texts_.end()) return;
+    edited_text_bytes_ -= it->second.size();
+    edited_texts_.erase(it);
+}
+
+void LayoutManager::drop_edited_texts() {
+    if (edited_texts_.empty()) return;  // clear() would still wipe every bucket
+    edited_texts_.clear();
+    edited_text_bytes_ = 0;
+}
+
+int LayoutManager::relayout_edited_line(uint32_t line, const std::string* kept) {
+    if (kept == nullptr) {
+        const LineSpan s = span_of(line);
+        if (line >= table().line_count() || s.length > limits_.paragraph_bytes) return rows_for_index(line);
+        std::string text = table().substr(s.start, s.length);
+        const int rows = saturate_int(static_cast<uint64_t>(lay_out(line, text).lines.size()));
+        keep_edited_text(line, std::move(text));
+        return rows;
+    }
+    if (kept->size() > limits_.paragraph_bytes) {
+        // Now a long line: its rows take the long-line road.
+        drop_edited_text(line);
+        return rows_for_index(line);
+    }
+    const int rows = saturate_int(static_cast<uint64_t>(lay_out(line, *kept).lines.size()));
+    if (kept->size() > kEditedTextLineBytes || edited_text_bytes_ > kEditedTextBytes) drop_edited_text(line);
+    return rows;
 }
 
 void LayoutManager::reset_layouts() {
@@ -429,7 +511,17 @@ void LayoutManager::lay_out_all() {
 
 void LayoutManager::on_text_changed(const Document::Change& change) {
     using Change = Document::Change;
-    if (change.kind == Change::kLineIndex || change.kind == Change::kEncoding) return;
+    const uint64_t size = table().size();
+    const uint64_t bytes = change.text.size();
+    if ((change.kind == Change::kInsert && seen_size_ + bytes != size) ||
+        (change.kind == Change::kErase && seen_size_ != size + bytes)) {
+        drop_edited_texts();
+    }
+    seen_size_ = size;
+    if (change.kind == Change::kLineIndex || change.kind == Change::kEncoding) {
+        drop_edited_texts();
+        return;
+    }
     ++revision_;
     if (change.kind != Change::kInsert && change.kind != Change::kErase) {
         reset_layouts();
@@ -441,13 +533,17 @@ void LayoutManager::on_text_changed(const Document::Change& change) {
         const int n = saturate_int(breaks);
         const int removed = change.kind == Change::kErase ? n : 0;
         const int inserted = change.kind == Change::kInsert ? n : 0;
+        drop_edited_texts();
         cache_.splice_lines(line, removed, inserted);
         splice_long(line, removed, inserted);
         splice_index(line, removed, inserted);
         return;
     }
     cache_.invalidate(line);
+    std::string* kept = edited_text_after(line, change);
     if (LongEntry* e = find_long(line)) {
+        drop_edited_text(line);
+        kept = nullptr;
         const LineSpan s = span_of(line);
         if (is_current(*e) && s.length > limits_.paragraph_bytes && s.start <= change.offset) {
             // Rows before the edit stay; the rest is walked again.
@@ -457,7 +553,12 @@ void LayoutManager::on_text_changed(const Document::Change& change) {
             std::erase_if(long_lines_, [line](const LongEntry& entry) { return entry.line == line; });
         }
     }
-    index_.update(line, rows_for_index(line));
+    if (!wrap_enabled_ || is_hidden(line) || find_long(line) != nullptr) {
+        drop_edited_text(line);
+        index_.update(line, rows_for_index(line));
+        return;
+    }
+    index_.update(line, relayout_edited_line(line, kept));
 }
 
 bool LayoutManager::ingest(uint32_t line, ParagraphLayout layout, const LayoutStamps& stamps) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/document/document.h"
@@ -201,6 +202,19 @@ private:
     // while the fold view hides lines.
     void splice_index(uint32_t line, int removed, int inserted);
     int rows_for_index(uint32_t line) const;
+    // rows_for_index of a visible line with wrap on, just edited in place
+    // and dropped from the cache, laid out again from `kept` (its text from
+    // edited_texts_) or else from the piece table.
+    int relayout_edited_line(uint32_t line, const std::string* kept);
+    // The line's kept text with `change` applied; nullptr (and the text
+    // dropped) when none is kept or the result could differ from the line.
+    std::string* edited_text_after(uint32_t line, const Document::Change& change);
+    void keep_edited_text(uint32_t line, std::string text);
+    void drop_edited_text(uint32_t line);
+    void drop_edited_texts();
+    // Lays the line out from `text` (its bytes without the line break) and
+    // caches the result.
+    const ParagraphLayout& lay_out(uint32_t line, std::string_view text) const;
 
     Geometry geometry(uint32_t line) const;
     LongEntry* find_long(uint32_t line) const;
@@ -229,6 +243,17 @@ private:
     LongLineLimits limits_;
 
     mutable LayoutCache cache_{kCacheCapacity};
+    // The texts of lines re-laid out after an edit, brought up to date by
+    // each later single-line edit of the same line, so that typing at many
+    // carets does not read every line back from the piece table (where
+    // such typing leaves one piece per keystroke). Keyed by line; emptied
+    // whenever lines move or layouts are reset.
+    std::unordered_map<uint32_t, std::string> edited_texts_;
+    uint64_t edited_text_bytes_ = 0;
+    // The text's size after the last change seen: a change that does not
+    // lead from it to the present size was not seen in order (or others
+    // were missed), and the kept texts are dropped rather than trusted.
+    uint64_t seen_size_ = 0;
     mutable std::vector<LongEntry> long_lines_;
     mutable uint64_t long_clock_ = 0;
     // What layout_of gives for a line past the end and for a long line.

@@ -1,6 +1,7 @@
 #include "editor/layout/paragraph_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -11,23 +12,47 @@ namespace editor::layout {
 namespace {
 
 struct Metrics {
+    Metrics(const IWidthMeasurer& measurer, int tab_width, bool cell_grid)
+        : measurer(measurer), tab_width(tab_width), cell_grid(cell_grid), space(measurer.space_advance()) {}
+
     const IWidthMeasurer& measurer;
     int tab_width;
     bool cell_grid;
+    float space;  // the measurer's space advance, asked once
 };
 
 // Tab stops are counted from the row's own start; a TAB at a stop advances a
 // whole pitch.
 float tab_advance(const Metrics& m, float x) {
-    const float space = m.measurer.space_advance();
+    const float space = m.space;
     const float pitch = space * static_cast<float>(m.tab_width);
     if (pitch <= 0) return space;
     return std::floor(x / pitch) * pitch + pitch - x;
 }
 
+// cells_for_cluster of every one-byte ASCII cluster, looked up once: the
+// cell grid asks for it at nearly every cluster of most text.
+const std::array<int, 128>& ascii_cells() {
+    static const std::array<int, 128> table = [] {
+        std::array<int, 128> cells{};
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const char byte = static_cast<char>(c);
+            cells[c] = cells_for_cluster(std::string_view(&byte, 1));
+        }
+        return cells;
+    }();
+    return table;
+}
+
+int cluster_cells(std::string_view cluster) {
+    if (cluster.size() == 1 && static_cast<unsigned char>(cluster[0]) < 0x80)
+        return ascii_cells()[static_cast<unsigned char>(cluster[0])];
+    return cells_for_cluster(cluster);
+}
+
 float advance_at(const Metrics& m, std::string_view cluster, float x) {
     if (cluster.size() == 1 && cluster[0] == '\t') return tab_advance(m, x);
-    if (m.cell_grid) return static_cast<float>(cells_for_cluster(cluster)) * m.measurer.space_advance();
+    if (m.cell_grid) return static_cast<float>(cluster_cells(cluster)) * m.space;
     return m.measurer.advance(cluster);
 }
 
@@ -36,14 +61,14 @@ float compute_indent_px(std::string_view text, float width, const Metrics& m, Wr
     float x = 0;
     for (char c : text) {
         if (c == ' ') {
-            x += m.measurer.space_advance();
+            x += m.space;
         } else if (c == '\t') {
             x += tab_advance(m, x);
         } else {
             break;
         }
     }
-    if (mode == WrapIndentMode::Deep) x += m.measurer.space_advance() * static_cast<float>(m.tab_width);
+    if (mode == WrapIndentMode::Deep) x += m.space * static_cast<float>(m.tab_width);
     return std::max(0.0f, std::min(0.5f * width, x));
 }
 
@@ -129,20 +154,24 @@ private:
     size_t head_ = 0;      // clusters before it were placed in a row
 };
 
-// The pen x after the first n buffered clusters, from x = 0.
-float measure_run(const ClusterStream& s, const Metrics& m, size_t n) {
+// The pen x after the first n buffered clusters, from x = 0; with `pen`,
+// also the pen x after each of them.
+float measure_run(const ClusterStream& s, const Metrics& m, size_t n, std::vector<float>* pen) {
     float x = 0;
-    for (size_t k = 0; k < n; ++k) x += advance_at(m, s.bytes(s.at(k)), x);
+    for (size_t k = 0; k < n; ++k) {
+        x += advance_at(m, s.bytes(s.at(k)), x);
+        if (pen != nullptr) pen->push_back(x);
+    }
     return x;
 }
 
-// Collects row records.
+// Collects row records. The row loop hands over the pen x after each
+// cluster of the row, measured from the row start as the row places them.
 struct LayoutSink {
     static constexpr bool kCountOnly = false;
-    const Metrics& m;
     std::vector<VisualLine>& lines;
 
-    void row(const ClusterStream& s, size_t n, uint64_t start, float indent) {
+    void row(const ClusterStream& s, size_t n, uint64_t start, float indent, const std::vector<float>& pen) {
         VisualLine line;
         line.start = start;
         line.end = start;
@@ -151,15 +180,13 @@ struct LayoutSink {
         line.stop_byte.reserve(n + 1);
         line.stop_x.push_back(0);
         line.stop_byte.push_back(start);
-        float x = 0;
         for (size_t k = 0; k < n; ++k) {
             const GraphemeInfo& g = s.at(k);
-            x += advance_at(m, s.bytes(g), x);
             line.end = g.offset + g.length;
-            line.stop_x.push_back(x);
+            line.stop_x.push_back(pen[k]);
             line.stop_byte.push_back(line.end);
         }
-        line.width = x;
+        line.width = n > 0 ? pen[n - 1] : 0.0f;
         lines.push_back(std::move(line));
     }
 };
@@ -168,7 +195,7 @@ struct LayoutSink {
 struct CountSink {
     static constexpr bool kCountOnly = true;
     uint64_t rows = 0;
-    void row(const ClusterStream&, size_t, uint64_t, float) { ++rows; }
+    void row(const ClusterStream&, size_t, uint64_t, float, const std::vector<float>&) { ++rows; }
 };
 
 // The row loop shared by the layout and the count. A row is full at the
@@ -188,6 +215,9 @@ void wrap_core(ClusterStream& s, const Metrics& m, float width, float indent, Si
     size_t i = 0;
     bool has_candidate = false;
     size_t candidate_end = 0;  // clusters the row takes if it ends now
+    // The layout's only: the pen x after each of the first i buffered
+    // clusters (those the row holds so far).
+    std::vector<float> pen;
     while (s.ensure(i)) {
         const GraphemeInfo& g = s.at(i);
         const float w = advance_at(m, s.bytes(g), x);
@@ -201,6 +231,7 @@ void wrap_core(ClusterStream& s, const Metrics& m, float width, float indent, Si
         if (!full) {
             const bool is_candidate = g.break_after;
             ++i;
+            if constexpr (!Sink::kCountOnly) pen.push_back(x);
             if (is_candidate) {
                 has_candidate = true;
                 candidate_end = i;
@@ -215,13 +246,14 @@ void wrap_core(ClusterStream& s, const Metrics& m, float width, float indent, Si
             continue;
         }
         const size_t take = has_candidate ? candidate_end : i;
-        sink.row(s, take, row_start, first_row ? 0.0f : indent);
+        sink.row(s, take, row_start, first_row ? 0.0f : indent, pen);
         row_start = s.at(take).offset;
         s.drop(take);
         first_row = false;
         limit = width - indent;
         i -= take;  // carried clusters; cluster i is measured again
-        x = measure_run(s, m, i);
+        pen.clear();
+        x = measure_run(s, m, i, Sink::kCountOnly ? nullptr : &pen);
         has_candidate = false;
         candidate_end = 0;
         if constexpr (Sink::kCountOnly) {
@@ -229,7 +261,7 @@ void wrap_core(ClusterStream& s, const Metrics& m, float width, float indent, Si
             i = 0;
         }
     }
-    sink.row(s, s.buffered(), row_start, first_row ? 0.0f : indent);
+    sink.row(s, s.buffered(), row_start, first_row ? 0.0f : indent, pen);
 }
 
 }  // namespace
@@ -251,7 +283,7 @@ ParagraphLayout wrap_paragraph_chunked(std::string_view text, float width, const
     layout.width = width;
     layout.indent = compute_indent_px(text, width, m, mode);
     ClusterStream stream(text, segmenter, chunk);
-    LayoutSink sink{m, layout.lines};
+    LayoutSink sink{layout.lines};
     wrap_core(stream, m, width, layout.indent, sink);
     return layout;
 }
