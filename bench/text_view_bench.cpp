@@ -4,9 +4,6 @@
 //   alone and then with row-count-like work of every band competing for the
 //   threads (the most tasks and bodies running at once are counted);
 // - 10,000 carets moving word-wise and line-wise in a 3 MiB document.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -33,16 +30,6 @@ using zun_app::LineIndexWorker;
 using zun_app::TaskClass;
 
 constexpr uint64_t kIndexFileBytes = uint64_t{1} << 30;
-
-// Reads the whole file once so that the timed runs find it in the page cache.
-void warm_page_cache(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    std::vector<char> buffer(8 << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-}
 
 struct IndexRun {
     double load_ms = 0;
@@ -198,7 +185,7 @@ int main(int argc, char** argv) {
     bench::QtBenchApp app(argc, argv);
 
     const std::filesystem::path path = bench::generated_lines("text_view_bench_1g.txt", kIndexFileBytes, 100);
-    warm_page_cache(path);
+    bench::warm_page_cache(path);
 
     const IndexRun alone = index_once(path, false);
     const double gib = static_cast<double>(kIndexFileBytes) / 1e9;

@@ -18,11 +18,6 @@ uint64_t line_start_at_most(const editor::PieceTable& table, uint32_t line, uint
     return std::min(table.offset_of_line(line), at_most);
 }
 
-// The start of the line after `line`, or the size on the last line.
-uint64_t next_line_start(const editor::PieceTable& table, uint32_t line) {
-    return uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
-}
-
 }  // namespace
 
 void CaretSet::normalize_and_dedup() {
@@ -179,7 +174,7 @@ std::string CaretSet::line_text(const editor::Document& document, uint32_t line)
     const editor::PieceTable& table = table_of(document);
     if (line >= table.line_count()) return {};
     const uint64_t start = table.offset_of_line(line);
-    const uint64_t end = next_line_start(table, line);
+    const uint64_t end = table.next_line_start(line);
     std::string text = table.substr(start, end > start ? end - start : 0);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
@@ -196,7 +191,7 @@ void CaretSet::expand_selection_to_line(const editor::Document& document) {
     const uint64_t anchor_line_start = table.offset_of_line(table.line_at(c.anchor));
     const bool whole_lines = c.head == head_line_start && c.anchor == anchor_line_start && c.anchor != c.head;
     if (!whole_lines) c.anchor = head_line_start;
-    c.head = next_line_start(table, line);
+    c.head = table.next_line_start(line);
     c.reset_hints();
     items.resize(1);
 }

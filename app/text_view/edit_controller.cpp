@@ -524,7 +524,7 @@ std::string EditController::copy_text(bool* refused) const {
     const uint64_t head = std::min(carets->primary().head, table.size());
     const uint32_t line = table.line_at(head);
     const uint64_t start = table.offset_of_line(line);
-    const uint64_t end = uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
+    const uint64_t end = table.next_line_start(line);
     if (end - start > copy_limit) {
         *refused = true;
         return {};

@@ -54,7 +54,7 @@ LineSpans bucket_document_spans(std::vector<EditorTokenSpan> spans, const editor
         starts.push_back(table.offset_of_line(line));
         if (line >= last) break;
     }
-    const uint64_t limit = uint64_t{last} + 1 < table.line_count() ? table.offset_of_line(last + 1) : size;
+    const uint64_t limit = table.next_line_start(last);
     out.buckets = bucket_spans_by_line(spans, starts, limit);
     out.first_line = first;
     return out;

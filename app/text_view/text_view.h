@@ -209,6 +209,9 @@ public:
 
     // The document offset under a viewport point.
     uint64_t position_at(const QPoint& point) const;
+    // The visual row under viewport y (the top row while rows have no height);
+    // may lie outside [0, total rows).
+    int64_t row_at_y(int y) const;
     // The end affinity for a caret placed at `pos` by a click at `point`:
     // 1 when the click lay past the end of a row its line continues below.
     uint32_t click_affinity(const QPoint& point, uint64_t pos) const;

@@ -64,10 +64,14 @@ bool at_wrap_end(const editor::layout::LayoutManager& layout, const editor::layo
 
 // The offset under a point ------------------------------------------------------------
 
+int64_t TextView::row_at_y(int y) const {
+    return int64_t{row_height < 1 ? 0 : y / row_height} + verticalScrollBar()->value();
+}
+
 uint64_t TextView::position_at(const QPoint& point) const {
     if (!doc || row_height < 1 || !layout) return 0;
     const editor::PieceTable& table = doc->table;
-    const int64_t row = static_cast<int64_t>(point.y() / row_height) + verticalScrollBar()->value();
+    const int64_t row = row_at_y(point.y());
     if (row < 0) return 0;
     if (row >= static_cast<int64_t>(layout->total_rows())) return table.size();
 
@@ -80,7 +84,7 @@ uint64_t TextView::position_at(const QPoint& point) const {
 
 uint32_t TextView::click_affinity(const QPoint& point, uint64_t pos) const {
     if (!doc || row_height < 1 || !layout) return 0;
-    const int64_t row = static_cast<int64_t>(point.y() / row_height) + verticalScrollBar()->value();
+    const int64_t row = row_at_y(point.y());
     if (row < 0 || row + 1 >= static_cast<int64_t>(layout->total_rows())) return 0;
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
     const editor::layout::RowRef below = layout->row_at(static_cast<int>(row + 1));

@@ -26,10 +26,10 @@ constexpr int kMultiClickDistance = 4;
 
 // The gutter row under viewport y, or nothing below the last row.
 std::optional<int> gutter_row_at(const TextView& view, int y) {
-    const int row = view.verticalScrollBar()->value() + (view.row_height < 1 ? 0 : y / view.row_height);
+    const int64_t row = view.row_at_y(y);
     const int64_t total = view.layout ? int64_t{view.layout->total_rows()} : int64_t{view.doc->table.line_count()};
     if (row < 0 || row >= total) return std::nullopt;
-    return row;
+    return static_cast<int>(row);
 }
 
 // The caret that holds `pos` becomes the primary one, the others keeping
@@ -90,7 +90,7 @@ bool TextView::handle_gutter_press(const QPoint& pos) {
     // The line numbers and every other spot of the gutter select the line.
     const editor::PieceTable& table = doc->table;
     const uint64_t start = table.offset_of_line(line);
-    const uint64_t end = uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
+    const uint64_t end = table.next_line_start(line);
     carets.set_primary_range(start, end);
     mouse_selecting = false;
     click_count = 0;
@@ -126,8 +126,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     if (click_count == 3) {
         const uint32_t line = table.line_at(pos);
         const uint64_t start = std::min(table.offset_of_line(line), pos);
-        const uint64_t end =
-            uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
+        const uint64_t end = table.next_line_start(line);
         carets.set_primary_range(start, end);
         mouse_selecting = false;
     } else if (mods & Qt::AltModifier) {

@@ -61,7 +61,7 @@ SurroundingWindow surrounding_window(const TextView& view) {
     const uint64_t h = std::min(primary.head, size);
     const uint32_t line = table.line_at(h);
     const uint64_t ls = std::min(table.offset_of_line(line), h);
-    const uint64_t le = std::max(uint64_t{line} + 1 < table.line_count() ? table.offset_of_line(line + 1) : size, h);
+    const uint64_t le = std::max(table.next_line_start(line), h);
 
     const uint64_t read_from = std::max(h - std::min(h, kSurroundingBytes), ls);
     uint64_t end = std::min(h + kSurroundingBytes, le);

@@ -4,7 +4,6 @@
 // and an I-beam over the text.
 #include <QDateTime>
 #include <QMouseEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,7 +65,7 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
     if (!mouse_selecting) {
         int hit = -1;
         if (point.x() >= 0 && point.x() < gutter_width && doc && layout) {
-            const int64_t row = int64_t{row_height < 1 ? 0 : point.y() / row_height} + verticalScrollBar()->value();
+            const int64_t row = row_at_y(point.y());
             if (row >= 0 && row < int64_t{layout->total_rows()}) {
                 const uint32_t line = layout->row_at(static_cast<int>(row)).line;
                 hit = gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)), diff_markers);

@@ -75,7 +75,7 @@ void outline_bracket(const TextView& view, QPainter& painter, const PaintFrame& 
 void describe_line(const TextView& view, uint32_t line, PaintRow& row) {
     const editor::PieceTable& table = view.doc->table;
     row.line_start = table.offset_of_line(line);
-    row.line_end = line + 1 < table.line_count() ? table.offset_of_line(line + 1) : table.size();
+    row.line_end = table.next_line_start(line);
     row.line_end = std::max(row.line_end, row.line_start);
     row.content_length = view.layout->line_length(line);
 }
@@ -110,8 +110,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         frame.first_line = layout->row_at(frame.first).line;
         frame.last_line = layout->row_at(frame.end - 1).line;
         frame.bytes_start = table.offset_of_line(frame.first_line);
-        frame.bytes_end =
-            frame.last_line + 1 < table.line_count() ? table.offset_of_line(frame.last_line + 1) : table.size();
+        frame.bytes_end = table.next_line_start(frame.last_line);
     }
     const QRect text_area(frame.gutter, 0, frame.text_width, viewport()->height());
 

@@ -190,7 +190,7 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
     if (stamps_hold && entry.row_ends == row_ends) return entry.layout.get();
 
     const uint64_t start = table.offset_of_line(line);
-    const uint64_t next = line + 1 < lines ? table.offset_of_line(line + 1) : table.size();
+    const uint64_t next = table.next_line_start(line);
     const uint64_t bytes = next > start ? next - start : 0;
     if (bytes >= kUnshapedLineBytes) {
         entry.layout.reset();

@@ -622,6 +622,10 @@ uint32_t PieceTable::line_count() const {
     return saturate_u32(newlines + 1);
 }
 
+uint64_t PieceTable::next_line_start(uint32_t line) const {
+    return uint64_t{line} + 1 < line_count() ? offset_of_line(line + 1) : size();
+}
+
 uint64_t PieceTable::offset_of_line(uint32_t line) const {
     const uint64_t total = size();
     if (line == 0 || total == 0) return 0;

@@ -162,6 +162,9 @@ public:
     // estimates, yet never run backwards: offset_of_line does not decrease
     // with the line, nor line_at with the offset.
     uint64_t offset_of_line(uint32_t line) const;
+    // The start of the line after `line` (its end, line break included), or
+    // the size on the last line.
+    uint64_t next_line_start(uint32_t line) const;
     uint32_t line_at(uint64_t offset) const;
     // Line and byte column (from the unclamped offset); both clamp at
     // UINT32_MAX, and the column at 0 where estimates disagree.

@@ -85,7 +85,7 @@ LayoutManager::LineSpan LayoutManager::span_of(uint32_t line) const {
     const uint64_t size = t.size();
     if (line >= t.line_count()) return {size, 0};
     const uint64_t start = t.offset_of_line(line);
-    uint64_t end = line + 1 < t.line_count() ? t.offset_of_line(line + 1) : size;
+    uint64_t end = t.next_line_start(line);
     end = std::clamp(end, start, size);
     if (end > start && t.at(end - 1) == '\n') --end;
     if (end > start && t.at(end - 1) == '\r') --end;
