@@ -85,13 +85,13 @@ uint64_t TextView::position_at(const QPoint& point) const {
 uint32_t TextView::click_affinity(const QPoint& point, uint64_t pos) const {
     if (!doc || row_height < 1 || !layout) return 0;
     const int64_t row = row_at_y(point.y());
-    if (row < 0 || row + 1 >= static_cast<int64_t>(layout->total_rows())) return 0;
+    if (row < 0 || row >= static_cast<int64_t>(layout->total_rows())) return 0;
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
-    const editor::layout::RowRef below = layout->row_at(static_cast<int>(row + 1));
     const uint64_t line_start = doc->table.offset_of_line(r.line);
+    if (pos < line_start) return 0;
     // Past the end of a row that its line continues below: the caret stays
     // at the end of the clicked row instead of the start of the next one.
-    return below.line == r.line && !below.first && line_start + r.end == pos ? 1 : 0;
+    return at_wrap_end(*layout, {r.line, r.sub_row, pos - line_start}) ? 1 : 0;
 }
 
 // Visual moves of the primary caret ------------------------------------------------------
