@@ -5,6 +5,7 @@
 
 #include "app/text_view/text_hit_testing.h"
 #include "editor/buffer/piece_table.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace zun_app {
 
@@ -14,7 +15,7 @@ namespace {
 // lines read a few hundred bytes however long their neighbours are.
 constexpr uint64_t kFirstWordWindow = 256;
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+using editor::encoding::is_utf8_continuation;
 
 uint64_t lead_length(unsigned char lead) {
     if (lead >= 0xC0 && lead <= 0xDF) return 2;
@@ -26,7 +27,7 @@ uint64_t lead_length(unsigned char lead) {
 // The first index at or after `i` (below `limit`) that is not a
 // continuation byte; at most three are skipped, as a code point has no more.
 uint64_t skip_continuations(const std::string& text, uint64_t i, uint64_t limit) {
-    for (int k = 0; k < 3 && i < limit && i < text.size() && is_continuation(static_cast<unsigned char>(text[i])); ++k)
+    for (int k = 0; k < 3 && i < limit && i < text.size() && is_utf8_continuation(text[i]); ++k)
         ++i;
     return i;
 }
@@ -54,7 +55,7 @@ uint64_t prev_caret_stop(const editor::PieceTable& table, uint64_t pos) {
     const auto back = [&](uint64_t k) { return static_cast<unsigned char>(before[n - k]); };
     if (n >= 2 && back(1) == '\n' && back(2) == '\r') return pos - 2;
     for (uint64_t k = 1; k <= n; ++k) {
-        if (!is_continuation(back(k))) return pos - k;
+        if (!is_utf8_continuation(back(k))) return pos - k;
     }
     return pos - 1;
 }
@@ -125,7 +126,7 @@ uint64_t word_end_after(const editor::PieceTable& table, uint64_t pos, uint64_t 
         if (window == kCaretWindowBytes) {
             uint64_t cut = e;
             for (int k = 0; k < 3 && cut > 1 && cut < text.size() &&
-                            is_continuation(static_cast<unsigned char>(text[cut]));
+                            is_utf8_continuation(static_cast<unsigned char>(text[cut]));
                  ++k)
                 --cut;
             return pos + cut;

@@ -12,6 +12,7 @@
 #include "app/text_view/bracket_pairs.h"
 #include "app/text_view/caret_set.h"
 #include "app/text_view/caret_steps.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace zun_app {
 
@@ -23,7 +24,7 @@ using editor::PieceTable;
 // Word searches of the word deletes start small and widen up to this.
 constexpr uint64_t kFirstWordWindow = 256;
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+using editor::encoding::is_utf8_continuation;
 
 std::string utf8_of(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -373,7 +374,7 @@ uint64_t EditController::word_delete_start(uint64_t head) const {
             // The window ran out inside one word: erase no more than it,
             // from a code point boundary.
             size_t k = 0;
-            while (k < 3 && k < text.size() && is_continuation(static_cast<unsigned char>(text[k]))) ++k;
+            while (k < 3 && k < text.size() && is_utf8_continuation(static_cast<unsigned char>(text[k]))) ++k;
             return from + k;
         }
     }
@@ -395,8 +396,8 @@ uint64_t EditController::word_delete_end(uint64_t head) const {
             if (k < text.size() || to < size) {
                 // Cut before a code point that reaches past the window.
                 const std::string more = table.substr(to, 1);
-                if (!more.empty() && is_continuation(static_cast<unsigned char>(more[0]))) {
-                    while (k > 0 && is_continuation(static_cast<unsigned char>(text[k - 1]))) --k;
+                if (!more.empty() && is_utf8_continuation(static_cast<unsigned char>(more[0]))) {
+                    while (k > 0 && is_utf8_continuation(static_cast<unsigned char>(text[k - 1]))) --k;
                     if (k > 0) --k;
                 }
             }
@@ -737,7 +738,7 @@ uint64_t EditController::prev_codepoint_byte_len(const Document& document, uint6
     const uint64_t n = std::min<uint64_t>(pos, 4);
     const std::string before = document.table.substr(pos - n, n);
     for (uint64_t k = 1; k <= before.size(); ++k) {
-        if (!is_continuation(static_cast<unsigned char>(before[before.size() - k]))) return k;
+        if (!is_utf8_continuation(static_cast<unsigned char>(before[before.size() - k]))) return k;
     }
     return 1;
 }

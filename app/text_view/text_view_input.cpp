@@ -21,6 +21,7 @@
 #include "app/text_view/edit_controller.h"
 #include "app/text_view/text_view.h"
 #include "app/text_view/utf16_clusters.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace zun_app {
 
@@ -32,7 +33,7 @@ constexpr uint64_t kSurroundingBytes = 1024;
 // cursor added; they are reported from 0.
 constexpr uint64_t kAbsolutePositionLimit = 0x7FFFF800;
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+using editor::encoding::is_utf8_continuation;
 
 // The surrounding text with the document offset of every UTF-16 unit of it.
 struct SurroundingWindow {
@@ -69,8 +70,8 @@ SurroundingWindow surrounding_window(const TextView& view) {
     const std::string bytes = table.substr(read_from, end - read_from + std::min<uint64_t>(3, size - end));
     const auto byte_at = [&](uint64_t offset) { return static_cast<unsigned char>(bytes[offset - read_from]); };
     uint64_t start = read_from;
-    while (start < h && is_continuation(byte_at(start))) ++start;
-    while (end > h && end < size && end - read_from < bytes.size() && is_continuation(byte_at(end))) --end;
+    while (start < h && is_utf8_continuation(byte_at(start))) ++start;
+    while (end > h && end < size && end - read_from < bytes.size() && is_utf8_continuation(byte_at(end))) --end;
     // The line break is not the input method's text.
     while (end > start && (byte_at(end - 1) == '\n' || byte_at(end - 1) == '\r')) --end;
 

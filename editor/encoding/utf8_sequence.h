@@ -8,6 +8,9 @@
 
 namespace editor::encoding {
 
+// A byte 0x80 to 0xBF, which only continues a sequence.
+inline constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+
 enum class StepStatus : uint32_t { Ok = 0, Invalid = 1, Truncated = 2 };
 
 // The result of one decoding step. `code_point` is the decoded character with

@@ -10,6 +10,7 @@
 
 #include "editor/layout/row_stops.h"
 #include "editor/buffer/piece_table.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace editor::layout {
 namespace {
@@ -19,7 +20,7 @@ constexpr size_t kStopsCacheSize = 16;
 constexpr size_t kMarksCacheSize = 8;
 constexpr size_t kPieceCacheSize = 2;
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+using encoding::is_utf8_continuation;
 
 // The least recently used entry of a small cache, or a new one while there
 // is room.
@@ -120,7 +121,7 @@ uint64_t LongLineRows::next_piece_start(const ParagraphSpan& span, uint64_t star
     if (length_ - start <= limits_.chunk_bytes) return length_;
     uint64_t end = start + limits_.chunk_bytes;
     // As the wrap does: at most three continuation bytes move the end on.
-    for (int k = 0; k < 3 && end < length_ && is_continuation(span.table->at(span.start + end)); ++k) ++end;
+    for (int k = 0; k < 3 && end < length_ && is_utf8_continuation(span.table->at(span.start + end)); ++k) ++end;
     return end;
 }
 

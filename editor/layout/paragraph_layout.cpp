@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "editor/layout/cell_width.h"
+#include "editor/encoding/utf8_sequence.h"
 
 namespace editor::layout {
 namespace {
@@ -72,7 +73,7 @@ float compute_indent_px(std::string_view text, float width, const Metrics& m, Wr
     return std::max(0.0f, std::min(0.5f * width, x));
 }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+using encoding::is_utf8_continuation;
 
 // The clusters of a paragraph not yet placed in an emitted row, segmented
 // piece by piece as the row loop asks for them. Offsets are relative to the
@@ -102,7 +103,7 @@ private:
         uint64_t end = cursor_ + chunk_;
         // A code point has at most three continuation bytes; stopping after
         // three keeps a run of stray ones from growing the piece.
-        for (int k = 0; k < 3 && end < size && is_continuation(text_[end]); ++k) ++end;
+        for (int k = 0; k < 3 && end < size && is_utf8_continuation(text_[end]); ++k) ++end;
         return end;
     }
 
