@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/text_view/background_scheduler.h"
-#include "app/text_view/caret_set.h"
-#include "app/text_view/edit_controller.h"
-#include "app/text_view/text_view.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/editing/caret_set.h"
+#include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"

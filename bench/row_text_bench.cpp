@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_view/text_view.h"
+#include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"

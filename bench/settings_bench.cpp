@@ -2,9 +2,9 @@
 // QSettings, so a read must stay cheap (target: under 100 us).
 #include <QSettings>
 
-#include "app/settings_themes/editor_settings.h"
-#include "app/settings_themes/font_manager.h"
-#include "app/settings_themes/settings_store.h"
+#include "app/settings_themes/settings/editor_settings.h"
+#include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/settings/settings_store.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

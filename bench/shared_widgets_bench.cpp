@@ -4,12 +4,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/settings_themes/activity_bar.h"
-#include "app/settings_themes/file_type_marks.h"
-#include "app/settings_themes/font_manager.h"
-#include "app/settings_themes/recent_menu_item.h"
-#include "app/settings_themes/theme_manager.h"
-#include "app/settings_themes/vector_icon.h"
+#include "app/settings_themes/widgets/activity_bar.h"
+#include "app/settings_themes/widgets/file_type_marks.h"
+#include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/widgets/recent_menu_item.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/vector_icon.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

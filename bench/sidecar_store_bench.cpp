@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/text_view/sidecar_store.h"
+#include "app/text_view/background/sidecar_store.h"
 #include "bench_support.h"
 #include "editor/buffer/buffer_line_index.h"
 #include "editor/io/line_index_record.h"

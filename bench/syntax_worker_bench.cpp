@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "app/text_view/background_scheduler.h"
-#include "app/text_view/syntax_worker.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/syntax/syntax_worker.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

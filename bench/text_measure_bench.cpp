@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/text_view/cell_snap_cache.h"
-#include "app/text_view/qt_grapheme_segmenter.h"
-#include "app/text_view/qt_paragraph_shaper.h"
-#include "app/text_view/qt_width_measurer.h"
+#include "app/text_view/measure/cell_snap_cache.h"
+#include "app/text_view/measure/qt_grapheme_segmenter.h"
+#include "app/text_view/measure/qt_paragraph_shaper.h"
+#include "app/text_view/measure/qt_width_measurer.h"
 #include "bench_support.h"
 #include "editor/layout/paragraph_layout.h"
 #include "qt_bench_app.h"

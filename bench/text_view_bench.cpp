@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/text_view/background_scheduler.h"
-#include "app/text_view/caret_set.h"
-#include "app/text_view/line_index_worker.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/editing/caret_set.h"
+#include "app/text_view/background/line_index_worker.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"

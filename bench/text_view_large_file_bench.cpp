@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "app/text_view/background_scheduler.h"
-#include "app/text_view/sidecar_store.h"
-#include "app/text_view/text_view.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/background/sidecar_store.h"
+#include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"

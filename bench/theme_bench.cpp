@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings_themes/theme_document.h"
-#include "app/settings_themes/theme_manager.h"
-#include "app/settings_themes/ui_theme_document.h"
+#include "app/settings_themes/themes/theme_document.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/themes/ui_theme_document.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "editor/log.h"
+#include "editor/io/log.h"
 
 namespace zun_app {
 namespace {

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "editor/log.h"
+#include "editor/io/log.h"
 #include "editor/io/mapping_guard.h"
 #include "editor/io/regular_file.h"
 

@@ -35,6 +35,4 @@ BinaryGateAction binary_gate_action(bool restoring_session, bool forced_text, bo
     return restoring_session ? BinaryGateAction::Skip : BinaryGateAction::AskUser;
 }
 
-std::string path_to_utf8(const std::filesystem::path& path) { return path.native(); }
-
 }  // namespace editor

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,9 +29,5 @@ bool should_ask_binary(bool forced_text, bool plugin_reads_extension, std::strin
 // `bytes` are the file's first 8192 bytes (or all of a shorter file).
 BinaryGateAction binary_gate_action(bool restoring_session, bool forced_text, bool plugin_reads_extension,
                                     std::string_view bytes);
-
-// The path in its native form, which is a byte string on Linux: usually UTF-8,
-// but not checked, so that paths survive byte for byte.
-std::string path_to_utf8(const std::filesystem::path& path);
 
 }  // namespace editor

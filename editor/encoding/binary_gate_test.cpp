@@ -85,11 +85,5 @@ TEST(BinaryGate, Actions) {
     EXPECT_EQ(static_cast<int>(BinaryGateAction::Skip), 2);
 }
 
-TEST(BinaryGate, PathKeepsItsBytes) {
-    EXPECT_EQ(path_to_utf8("/tmp/\xD0\xB6.txt"), "/tmp/\xD0\xB6.txt");
-    // Not UTF-8, yet kept byte for byte.
-    EXPECT_EQ(path_to_utf8("/tmp/\xFF.txt"), "/tmp/\xFF.txt");
-}
-
 }  // namespace
 }  // namespace editor

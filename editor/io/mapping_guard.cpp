@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "editor/log.h"
+#include "editor/io/log.h"
 
 namespace editor {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "editor/encoding/binary_gate.h"
-#include "editor/log.h"
+#include "editor/io/path_to_utf8.h"
+#include "editor/io/log.h"
 
 namespace editor {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "editor/encoding/binary_gate.h"
+#include "editor/io/path_to_utf8.h"
 #include "editor/search/case_fold.h"
-#include "editor/log.h"
+#include "editor/io/log.h"
 #include "editor/plugins/plugin_directory.h"
 #include "editor/plugins/plugin_text.h"
 

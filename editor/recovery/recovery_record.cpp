@@ -9,7 +9,7 @@
 #include "editor/io/atomic_file_writer.h"
 #include "editor/io/fnv1a64.h"
 #include "editor/io/little_endian.h"
-#include "editor/log.h"
+#include "editor/io/log.h"
 #include "editor/io/mapped_file.h"
 #include "editor/io/mapping_guard.h"
 

@@ -34,11 +34,11 @@
 #include <optional>
 #include <string>
 
-#include "app/settings_themes/settings_store.h"
-#include "app/settings_themes/theme_manager.h"
-#include "app/settings_themes/theme_tokens.h"
-#include "app/text_view/background_scheduler.h"
-#include "app/text_view/text_view.h"
+#include "app/settings_themes/settings/settings_store.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/themes/theme_tokens.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/view/text_view.h"
 #include "editor/document/document.h"
 
 namespace {

@@ -1,0 +1,75 @@
+// Builds the line index of a memory-mapped file on the editor's scheduler:
+// the file is scanned for LFs in blocks, the block the user looks at first
+// and then outwards, and each block is reported to the GUI thread, which
+// hands it to the document.
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/text_view/background/background_scheduler.h"
+#include "editor/buffer/buffer_line_index.h"
+
+namespace zun_app {
+
+class LineIndexWorker : public QObject {
+    Q_OBJECT
+
+public:
+    struct Job {
+        uint64_t index_generation = 0;  // the piece table's version, echoed in every result
+        const char* data = nullptr;     // the mapped bytes (PieceTable::original_data)
+        uint64_t size = 0;
+        uint64_t block_size = 0;  // the table's index block size
+        uint64_t centre_block = 0;
+    };
+
+    struct Result {
+        uint64_t index_generation = 0;
+        uint64_t block = 0;
+        editor::BlockNewlines newlines;
+        bool last = false;  // the last block of the job's order
+    };
+
+    explicit LineIndexWorker(QObject* parent = nullptr);
+    // Drains the index class of a scheduler that is still alive, so no task
+    // emits from a destroyed worker.
+    ~LineIndexWorker() override;
+
+    // The scheduler the jobs run on; none (the default) makes every
+    // operation do nothing.
+    void set_scheduler(BackgroundScheduler* scheduler) { scheduler_ = scheduler; }
+    BackgroundScheduler* scheduler() const { return scheduler_; }
+
+    // Supersedes any running or queued index job and submits `job`.
+    void start(const Job& job);
+    // Returns when no index task runs any more.
+    void cancel_and_drain();
+
+    // The blocks of `block_count` in the order a job visits them: the
+    // centre (clamped to the last block), then alternately after and before
+    // it, nearest first.
+    static std::vector<uint64_t> visit_order(uint64_t block_count, uint64_t centre_block);
+
+signals:
+    // One scanned block; emitted on a pool thread.
+    void block_ready(const zun_app::LineIndexWorker::Result& result);
+    // The mapping could not be read at `block` (the file shrank underneath);
+    // the job stopped there and no further blocks of it will come.
+    void read_failed(quint64 index_generation, quint64 block);
+
+private:
+    // The job's body: visits the blocks until done or cancelled.
+    void run(const Job& job, const CancelFlag& cancel);
+
+    QPointer<BackgroundScheduler> scheduler_;
+    uint64_t job_generation_ = 0;
+};
+
+}  // namespace zun_app
+
+Q_DECLARE_METATYPE(zun_app::LineIndexWorker::Result)

@@ -1,0 +1,68 @@
+#include "app/text_view/measure/qt_grapheme_segmenter.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+#include "app/text_view/measure/utf16_clusters.h"
+
+namespace zun_app {
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Marks the clusters out[first..] after which a line may break; the one
+// ending at the end of `units` never carries it. `unit_at_end(k)` is the
+// UTF-16 unit where cluster k ends.
+template <class UnitAt>
+void mark_break_opportunities(const QString& units, std::vector<editor::layout::GraphemeInfo>& out, size_t first,
+                              UnitAt unit_at_end) {
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units);
+    const auto length = static_cast<int>(units.size());
+    for (size_t k = first; k < out.size(); ++k) {
+        const int b = unit_at_end(k);
+        if (b >= length) continue;
+        lines.setPosition(b);
+        out[k].break_after = (lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) != 0;
+    }
+}
+
+}  // namespace
+
+void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::layout::GraphemeInfo>& out) const {
+    if (text.empty()) return;
+    const size_t first = out.size();
+    if (is_ascii(text)) {
+        // Every ASCII character is a cluster of its own but CR LF, and each
+        // byte is one UTF-16 unit at its own offset: the grapheme finder and
+        // the offset table would give exactly this.
+        out.reserve(out.size() + text.size());
+        for (size_t i = 0; i < text.size();) {
+            const size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            editor::layout::GraphemeInfo info;
+            info.offset = i;
+            info.length = length;
+            out.push_back(info);
+            i += length;
+        }
+        const QString units = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        mark_break_opportunities(units, out, first,
+                                 [&](size_t k) { return static_cast<int>(out[k].offset + out[k].length); });
+        return;
+    }
+    const Utf16Text utf16 = to_utf16_keeping_offsets(text);
+    const std::vector<int> bounds = grapheme_boundaries(utf16.text);
+    out.reserve(out.size() + bounds.size() - 1);
+    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        editor::layout::GraphemeInfo info;
+        info.offset = utf16.byte_of_unit[size_t(bounds[k])];
+        info.length = utf16.byte_of_unit[size_t(bounds[k + 1])] - info.offset;
+        out.push_back(info);
+    }
+    mark_break_opportunities(utf16.text, out, first, [&](size_t k) { return bounds[k - first + 1]; });
+}
+
+}  // namespace zun_app

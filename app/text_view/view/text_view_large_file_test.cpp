@@ -1,0 +1,153 @@
+// The view's background work on large files: the line index of a mapped
+// file, after which a file of moderate size moves into memory, and the work
+// queued while a wrapped document is scrolled faster than it is done.
+#include "app/text_view/view/text_view.h"
+
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/text_view/background/background_scheduler.h"
+#include "editor/document/document.h"
+#include "editor/document/document_limits.h"
+#include "scratch_dir.h"
+#include "temp_settings_profile.h"
+#include "text_view_test_support.h"
+
+namespace zun_app {
+namespace {
+
+using editor::Document;
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+constexpr int kLineBytes = 64;
+
+// One MiB of numbered 64-byte lines; every line ends with LF.
+std::string line_block() {
+    std::string block;
+    block.reserve(kMiB);
+    for (int i = 0; block.size() < kMiB; ++i) {
+        std::string line = "row " + std::to_string(i) + " ";
+        line.resize(kLineBytes - 1, 'k');
+        block += line;
+        block += '\n';
+    }
+    block.resize(kMiB);
+    block.back() = '\n';
+    return block;
+}
+
+// Writes a plain ASCII file of `mib` MiB in one-MiB write() calls.
+std::filesystem::path write_large_file(const ScratchDir& dir, const std::string& name, uint64_t mib) {
+    const std::filesystem::path path = dir.path(name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    const std::string block = line_block();
+    for (uint64_t k = 0; k < mib && fd >= 0; ++k) {
+        EXPECT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    }
+    if (fd >= 0) ::close(fd);
+    return path;
+}
+
+class LargeFileTest : public ::testing::Test {
+protected:
+    LargeFileTest() { view.resize(640, 480); }
+    ~LargeFileTest() override {
+        scheduler.drain_all();
+        view.set_scheduler(nullptr);
+    }
+
+    // Loads a generated file of `mib` MiB and waits for its background index.
+    void index_mapped_file(uint64_t mib) {
+        const std::filesystem::path path = write_large_file(dir, "large.txt", mib);
+        ASSERT_TRUE(doc.load(path));
+        ASSERT_TRUE(doc.keep_bytes);
+        ASSERT_TRUE(doc.table.is_mapped());
+        ASSERT_TRUE(doc.table.is_progressive()) << "a mapped file is indexed in the background";
+        view.set_scheduler(&scheduler);
+        QSignalSpy finalized(&view, &TextView::index_finalized);
+        view.setDocument(&doc);
+        ASSERT_TRUE(zun_test::wait_until([&] { return finalized.count() == 1; }, 30000));
+        EXPECT_FALSE(doc.table.is_progressive());
+        EXPECT_FALSE(view.index_building);
+        EXPECT_EQ(doc.table.size(), mib * kMiB);
+        EXPECT_EQ(doc.table.line_count(), mib * kMiB / kLineBytes + 1) << "every line counted, and the empty last one";
+        EXPECT_EQ(view.layout->total_rows(), doc.table.line_count());
+        const uint64_t last_block = (mib - 1) * kMiB;
+        EXPECT_EQ(doc.table.substr(last_block, 8), "row 0 kk");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finalized.count(), 1);
+    }
+
+    zun_test::TempSettingsProfile profile;
+    ScratchDir dir;
+    Document doc;
+    TextView view;
+    BackgroundScheduler scheduler{2};
+};
+
+TEST_F(LargeFileTest, AModerateMappedFileMovesIntoMemoryOnceIndexed) {
+    static_assert(30 * kMiB >= editor::kLargeTextThreshold, "the file must take the mapped road");
+    index_mapped_file(30);
+    EXPECT_FALSE(doc.table.is_mapped());
+    EXPECT_TRUE(doc.keep_bytes) << "still saved byte for byte";
+}
+
+TEST_F(LargeFileTest, ALargeMappedFileStaysMappedOnceIndexed) {
+    index_mapped_file(100);
+    EXPECT_TRUE(doc.table.is_mapped());
+}
+
+TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
+    // The pool's only thread is held, so nothing queued starts: every tick
+    // below finds the work of the previous ones still waiting, as when
+    // scrolling outruns the workers.
+    BackgroundScheduler held(1);
+    QSemaphore gate;
+    BackgroundScheduler::TaskSpec hold;
+    hold.task_class = TaskClass::Reserved;
+    hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
+    held.submit(std::move(hold));
+    ASSERT_TRUE(zun_test::wait_until([&] { return held.running_count() == 1; }));
+
+    view.set_scheduler(&held);
+    view.set_word_wrap(true);
+    doc.replace_all(zun_test::numbered_lines(200000, 50));
+    view.setDocument(&doc);
+    view.show();
+    const int max = view.verticalScrollBar()->maximum();
+    ASSERT_GT(max, 100000);
+
+    // What one tick adds: layouts of the visible lines and around them, the
+    // viewport's row-count batch, and a prefetch of row counts and layouts;
+    // besides, the sweep has one batch of its own on the way.
+    constexpr size_t kOneTick = 4;
+    constexpr size_t kSweepBatches = 1;
+    size_t most = 0;
+    for (int k = 1; k <= 60; ++k) {
+        view.verticalScrollBar()->setValue(static_cast<int>(int64_t{max} * (k % 20) / 20));
+        view.on_viewport_tick();
+        most = std::max(most, held.pending_count());
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, kOneTick + kSweepBatches);
+
+    gate.release();
+    // The sweep goes on from where it stood once the pool runs again.
+    EXPECT_TRUE(zun_test::wait_until([&] { return view.sweep_counted >= 2000; }, 20000));
+    held.drain_all();
+    view.set_scheduler(nullptr);
+}
+
+}  // namespace
+}  // namespace zun_app

@@ -1,0 +1,7 @@
+#include "editor/io/path_to_utf8.h"
+
+namespace editor {
+
+std::string path_to_utf8(const std::filesystem::path& path) { return path.native(); }
+
+}  // namespace editor

@@ -1,0 +1,13 @@
+// Paths as text for messages and records.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace editor {
+
+// The path in its native form, which is a byte string on Linux: usually UTF-8,
+// but not checked, so that paths survive byte for byte.
+std::string path_to_utf8(const std::filesystem::path& path);
+
+}  // namespace editor
