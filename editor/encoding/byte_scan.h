@@ -59,4 +59,30 @@ inline uint64_t count_byte(const unsigned char* p, size_t size, unsigned char va
     return total;
 }
 
+// How many bytes of [p, p + size) are not UTF-8 continuation bytes (0x80 to
+// 0xBF): the code points of well-formed text, each invalid byte outside the
+// continuation range counting one.
+inline uint64_t count_non_continuation(const unsigned char* p, size_t size) {
+    uint64_t continuations = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // As signed bytes the continuation range is -128..-65, below -64.
+    const __m128i bound = _mm_set1_epi8(-64);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i lanes = zero;
+        const size_t rounds = (size - i) / 16 < 255 ? (size - i) / 16 : 255;
+        for (size_t r = 0; r < rounds; ++r, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, bound));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        continuations += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
+                         static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i < size; ++i) continuations += (p[i] & 0xC0u) == 0x80u;
+    return size - continuations;
+}
+
 }  // namespace editor::detail
