@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/settings_themes/vector_icon.h"
+#include "app/settings_themes/widgets/vector_icon.h"
 
 namespace zun_app {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_themes/vector_icon.h"
+#include "app/settings_themes/widgets/vector_icon.h"
 
 namespace zun_app {
 namespace {
