@@ -18,8 +18,8 @@
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
 #include "app/search_panel/find_glyphs.h"
-#include "app/settings_themes/theme_manager.h"
-#include "app/settings_themes/theme_when_shown.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/themes/theme_when_shown.h"
 
 namespace zun_app {
 

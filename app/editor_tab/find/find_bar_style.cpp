@@ -1,6 +1,6 @@
 #include "app/editor_tab/find/find_bar_style.h"
 
-#include "app/settings_themes/css_color.h"
+#include "app/settings_themes/themes/css_color.h"
 
 namespace zun_app {
 

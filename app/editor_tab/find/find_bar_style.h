@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/settings_themes/theme_tokens.h"
+#include "app/settings_themes/themes/theme_tokens.h"
 
 namespace zun_app {
 

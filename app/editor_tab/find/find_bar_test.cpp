@@ -19,7 +19,7 @@
 #include "app/editor_tab/find/find_bar_style.h"
 #include "app/editor_tab/find/find_history.h"
 #include "app/help/help_context.h"
-#include "app/settings_themes/theme_manager.h"
+#include "app/settings_themes/themes/theme_manager.h"
 #include "temp_settings_profile.h"
 
 namespace zun_app {
