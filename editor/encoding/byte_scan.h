@@ -32,29 +32,38 @@ inline size_t skip_ascii(const unsigned char* p, size_t from, size_t size) {
     return i;
 }
 
-// How many bytes of [p, p + size) equal `value`.
-inline uint64_t count_byte(const unsigned char* p, size_t size, unsigned char value) {
+#if defined(__SSE2__)
+// How many bytes of the leading whole 16-byte blocks of [p, p + size) a lane
+// test marks (0xFF in its lane); `*done` is set to the bytes looked at.
+template <class LaneTest>
+inline uint64_t count_lanes(const unsigned char* p, size_t size, LaneTest lane_test, size_t* done) {
     uint64_t total = 0;
     size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi8(static_cast<char>(value));
     const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= size) {
         // Byte lanes count up to 255 matches before they are summed.
         __m128i lanes = zero;
         const size_t rounds = (size - i) / 16 < 255 ? (size - i) / 16 : 255;
         for (size_t r = 0; r < rounds; ++r, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, needle));
+            lanes = _mm_sub_epi8(lanes, lane_test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
         }
         const __m128i sums = _mm_sad_epu8(lanes, zero);
         total += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     }
+    *done = i;
+    return total;
+}
 #endif
-    for (; i + 4 <= size; i += 4) {
-        total += (p[i] == value) + (p[i + 1] == value) + (p[i + 2] == value) + (p[i + 3] == value);
-    }
+
+// How many bytes of [p, p + size) equal `value`.
+inline uint64_t count_byte(const unsigned char* p, size_t size, unsigned char value) {
+    uint64_t total = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(static_cast<char>(value));
+    total = count_lanes(p, size, [needle](__m128i v) { return _mm_cmpeq_epi8(v, needle); }, &i);
+#endif
     for (; i < size; ++i) total += p[i] == value;
     return total;
 }
@@ -68,18 +77,7 @@ inline uint64_t count_non_continuation(const unsigned char* p, size_t size) {
 #if defined(__SSE2__)
     // As signed bytes the continuation range is -128..-65, below -64.
     const __m128i bound = _mm_set1_epi8(-64);
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= size) {
-        __m128i lanes = zero;
-        const size_t rounds = (size - i) / 16 < 255 ? (size - i) / 16 : 255;
-        for (size_t r = 0; r < rounds; ++r, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, bound));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        continuations += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
-                         static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    }
+    continuations = count_lanes(p, size, [bound](__m128i v) { return _mm_cmplt_epi8(v, bound); }, &i);
 #endif
     for (; i < size; ++i) continuations += (p[i] & 0xC0u) == 0x80u;
     return size - continuations;

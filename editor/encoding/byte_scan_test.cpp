@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -16,7 +17,7 @@ uint64_t naive_non_continuation(const std::string& bytes) {
 
 // Lengths around the 16-byte lanes and the 255-round flush, over random
 // bytes, real text and runs of continuation bytes only.
-TEST(ByteScan, CountsNonContinuationBytesLikeTheByteLoop) {
+TEST(ByteScan, CountsLikeTheByteLoop) {
     std::mt19937 rng(5);
     const std::string text = "Straße 😀 мир שלום 日本語 \xff\xfe\x80\xbf\xc0 ";
     for (size_t length : {0u, 1u, 15u, 16u, 17u, 255u * 16u - 1u, 255u * 16u, 255u * 16u + 33u, 100000u}) {
@@ -30,6 +31,11 @@ TEST(ByteScan, CountsNonContinuationBytesLikeTheByteLoop) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes->data());
             ASSERT_EQ(editor::detail::count_non_continuation(p, bytes->size()), naive_non_continuation(*bytes))
                 << "length " << length;
+            for (int value : {0x61, 0x20, 0x9a}) {
+                ASSERT_EQ(editor::detail::count_byte(p, bytes->size(), static_cast<unsigned char>(value)),
+                          static_cast<uint64_t>(std::count(bytes->begin(), bytes->end(), static_cast<char>(value))))
+                    << "length " << length;
+            }
         }
     }
 }

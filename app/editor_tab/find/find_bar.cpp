@@ -40,6 +40,23 @@ QHBoxLayout* bare_row(QWidget* owner, int spacing) {
     return row;
 }
 
+QLabel* row_label(const QString& text, int width, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// The fixed-width area at the end of a row, its contents pushed right.
+QHBoxLayout* add_action_area(QHBoxLayout* row, QWidget* parent) {
+    auto* area = new QWidget(parent);
+    area->setFixedWidth(kActionAreaWidth);
+    QHBoxLayout* layout = bare_row(area, 10);
+    layout->addStretch();
+    row->addWidget(area);
+    return layout;
+}
+
 }  // namespace
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
@@ -69,24 +86,15 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     }
     row1->addLayout(find_toggles_);
 
-    find_label_ = new QLabel(tr("Find:"), this);
-    find_label_->setFixedWidth(kFindLabelWidth);
-    find_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    find_label_ = row_label(tr("Find:"), kFindLabelWidth, this);
     find_label_->hide();
     row1->addWidget(find_label_);
 
-    needle_edit_ = new QLineEdit(this);
-    needle_edit_->setPlaceholderText(tr("Find"));
-    needle_edit_->setProperty("role", QStringLiteral("find"));
-    needle_chevron_ = make_chevron(tr("Recent searches"));
-    needle_frame_ = make_field(needle_edit_, needle_chevron_);
+    needle_frame_ = make_field(tr("Find"), "find", tr("Recent searches"), &needle_edit_, &needle_chevron_);
     row1->addWidget(needle_frame_, 1);
 
-    auto* actions = new QWidget(this);
-    actions->setFixedWidth(kActionAreaWidth);
-    QHBoxLayout* action_row = bare_row(actions, 10);
-    action_row->addStretch();
-    result_label_ = new QLabel(actions);
+    QHBoxLayout* action_row = add_action_area(row1, this);
+    result_label_ = new QLabel(this);
     result_label_->setObjectName(QStringLiteral("findCount"));
     result_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     action_row->addWidget(result_label_);
@@ -103,7 +111,6 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     close_->setIconSize(QSize(16, 16));
     close_->setProperty("role", QStringLiteral("close"));
     action_row->addWidget(close_);
-    row1->addWidget(actions);
     outer->addLayout(row1);
 
     // Row 2, the replace row: preserve case, "Replace:", the replacement
@@ -114,29 +121,20 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     replace_toggles_->setSpacing(5);
     replace_toggles_->addWidget(preserve_case_);
     row2->addLayout(replace_toggles_);
-    replace_label_ = new QLabel(tr("Replace:"), replace_row_);
-    replace_label_->setFixedWidth(kReplaceLabelWidth);
-    replace_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    replace_label_ = row_label(tr("Replace:"), kReplaceLabelWidth, replace_row_);
     row2->addWidget(replace_label_);
-    replacement_edit_ = new QLineEdit(this);
-    replacement_edit_->setPlaceholderText(tr("Replace"));
-    replacement_edit_->setProperty("role", QStringLiteral("replace"));
-    replacement_chevron_ = make_chevron(tr("Recent replacements"));
-    replacement_frame_ = make_field(replacement_edit_, replacement_chevron_);
+    replacement_frame_ = make_field(tr("Replace"), "replace", tr("Recent replacements"), &replacement_edit_,
+                                    &replacement_chevron_);
     row2->addWidget(replacement_frame_, 1);
-    auto* replace_actions = new QWidget(replace_row_);
-    replace_actions->setFixedWidth(kActionAreaWidth);
-    QHBoxLayout* replace_action_row = bare_row(replace_actions, 10);
-    replace_action_row->addStretch();
+    QHBoxLayout* replace_action_row = add_action_area(row2, replace_row_);
     replace_button_ = make_push_button(tr("Replace"), nullptr);
     replace_all_button_ = make_push_button(tr("Replace All"), nullptr);
     replace_all_button_->setToolTip(tr("Replace all matches in one undo group"));
     replace_action_row->addWidget(replace_button_);
     replace_action_row->addWidget(replace_all_button_);
-    auto* close_column = new QWidget(replace_actions);
+    auto* close_column = new QWidget(replace_row_);
     close_column->setFixedWidth(16);
     replace_action_row->addWidget(close_column);
-    row2->addWidget(replace_actions);
     outer->addWidget(replace_row_);
 
     // The controls.
@@ -230,7 +228,14 @@ QPushButton* FindBar::make_push_button(const QString& text, const char* role) {
     return button;
 }
 
-QFrame* FindBar::make_field(QLineEdit* edit, QToolButton* chevron) {
+QFrame* FindBar::make_field(const QString& placeholder, const char* role, const QString& chevron_tip,
+                            QLineEdit** edit_out, QToolButton** chevron_out) {
+    auto* edit = new QLineEdit(this);
+    edit->setPlaceholderText(placeholder);
+    edit->setProperty("role", QString::fromLatin1(role));
+    QToolButton* chevron = make_chevron(chevron_tip);
+    *edit_out = edit;
+    *chevron_out = chevron;
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("findField"));
     frame->setFixedHeight(30);

@@ -73,7 +73,9 @@ private:
     QToolButton* make_button(const QString& tool_tip, const char* object_name);
     QToolButton* make_chevron(const QString& tool_tip);
     QPushButton* make_push_button(const QString& text, const char* role);
-    QFrame* make_field(QLineEdit* edit, QToolButton* chevron);
+    // A field frame holding a new line edit and its history chevron.
+    QFrame* make_field(const QString& placeholder, const char* role, const QString& chevron_tip,
+                       QLineEdit** edit_out, QToolButton** chevron_out);
     QList<QToolButton*> toggles() const;
 
     void apply_theme();
