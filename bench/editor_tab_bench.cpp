@@ -29,6 +29,9 @@ using zun_app::EditorWidget;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kKeystrokes = 300;
+// Frames of the one-line file are slow while the view paints a long row
+// whole; a few keystrokes give its figures without holding up the run.
+constexpr int kOneLineKeystrokes = 20;
 
 // `size` bytes of letters and spaces without a single line break. Written
 // under a temporary name and reused once it exists with its size.
@@ -118,13 +121,13 @@ bool load_and_index(EditorWidget& tab, const std::filesystem::path& path, const 
 
 // Key press to the end of the frame painted after it: the key goes to the
 // view, the queued reactions run, and the viewport paints at once.
-void typing_latency(EditorWidget& tab, const char* name) {
+void typing_latency(EditorWidget& tab, const char* name, int keystrokes) {
     zun_app::TextView& view = *tab.view();
     view.setFocus();
     pump_until([] { return true; }, 0);
     std::vector<double> samples;
-    samples.reserve(kKeystrokes);
-    for (int i = 0; i < kKeystrokes; ++i) {
+    samples.reserve(static_cast<size_t>(keystrokes));
+    for (int i = 0; i < keystrokes; ++i) {
         const QString text(QChar('a' + i % 26));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, text);
@@ -160,13 +163,34 @@ int main(int argc, char** argv) {
     editor::PluginManager plugins;
     {
         bench::warm_page_cache(lines);
+        {
+            // The engine's share of the tab's load.
+            const double heap_before = static_cast<double>(bench::heap_in_use());
+            bench::Stopwatch clock;
+            editor::Document alone;
+            if (alone.load(lines, std::nullopt) != editor::Document::kLoadOk) return 1;
+            bench::figure("engine_load_2g_lines_ms", clock.ms(), "ms");
+            bench::figure("engine_load_2g_lines_heap_growth", (static_cast<double>(bench::heap_in_use()) - heap_before) / kMiB,
+                          "MiB");
+            // And the text view's, binding the document alone.
+            zun_app::TextView view;
+            view.resize(1000, 800);
+            const double heap_view = static_cast<double>(bench::heap_in_use());
+            clock.restart();
+            view.setDocument(&alone);
+            bench::figure("view_bind_2g_lines_ms", clock.ms(), "ms");
+            bench::figure("view_bind_2g_lines_heap_growth", (static_cast<double>(bench::heap_in_use()) - heap_view) / kMiB,
+                          "MiB");
+            view.setDocument(nullptr);
+        }
         auto tab = make_tab(plugins);
         if (!load_and_index(*tab, lines, "2g_lines")) return 1;
+        if (argc > 1 && std::string(argv[1]) == "--load-only") return 0;
         // The middle of the file.
         const uint64_t middle = tab->document()->table.offset_of_line(tab->document()->table.line_count() / 2);
         tab->view()->carets.reset_to(middle);
         tab->view()->scroll_to_primary();
-        typing_latency(*tab, "2g_lines_middle");
+        typing_latency(*tab, "2g_lines_middle", kKeystrokes);
     }
     {
         bench::warm_page_cache(one_line);
@@ -174,7 +198,7 @@ int main(int argc, char** argv) {
         if (!load_and_index(*tab, one_line, "1g_one_line")) return 1;
         tab->view()->carets.reset_to(tab->document()->table.size());
         tab->view()->scroll_to_primary();
-        typing_latency(*tab, "1g_one_line_end");
+        typing_latency(*tab, "1g_one_line_end", kOneLineKeystrokes);
     }
     return 0;
 }
