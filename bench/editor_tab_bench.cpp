@@ -32,6 +32,8 @@ constexpr int kKeystrokes = 300;
 // Frames of the one-line file are slow while the view paints a long row
 // whole; a few keystrokes give its figures without holding up the run.
 constexpr int kOneLineKeystrokes = 20;
+// Keystrokes stop once this much time went into them.
+constexpr double kTypingBudgetSeconds = 120;
 
 // `size` bytes of letters and spaces without a single line break. Written
 // under a temporary name and reused once it exists with its size.
@@ -52,18 +54,6 @@ std::filesystem::path generated_one_line(const std::string& name, uint64_t size)
     if (!out) return {};
     std::filesystem::rename(partial, path, ec);
     return ec ? std::filesystem::path() : path;
-}
-
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -109,8 +99,9 @@ bool load_and_index(EditorWidget& tab, const std::filesystem::path& path, const 
     QObject::connect(&sampler, &QTimer::timeout,
                      [&peak] { peak = std::max(peak, static_cast<double>(bench::heap_in_use())); });
     sampler.start(5);
-    const bool indexed = tab.document()->table.is_progressive() ? pump_until([&] { return finalized; }, 120000) : true;
+    const bool indexed = tab.document()->table.is_progressive() ? bench::pump_until([&] { return finalized; }, 120000) : true;
     sampler.stop();
+    bench::figure((prefix + "_until_indexed_ms").c_str(), clock.ms(), "ms");
     peak = std::max(peak, static_cast<double>(bench::heap_in_use()));
     QObject::disconnect(done);
     bench::figure((prefix + "_heap_growth_at_return").c_str(), (heap_after_load - heap_before) / kMiB, "MiB");
@@ -124,10 +115,11 @@ bool load_and_index(EditorWidget& tab, const std::filesystem::path& path, const 
 void typing_latency(EditorWidget& tab, const char* name, int keystrokes) {
     zun_app::TextView& view = *tab.view();
     view.setFocus();
-    pump_until([] { return true; }, 0);
+    bench::pump_until([] { return true; }, 0);
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(keystrokes));
-    for (int i = 0; i < keystrokes; ++i) {
+    bench::Stopwatch total;
+    for (int i = 0; i < keystrokes && total.seconds() < kTypingBudgetSeconds; ++i) {
         const QString text(QChar('a' + i % 26));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, text);
@@ -142,6 +134,7 @@ void typing_latency(EditorWidget& tab, const char* name, int keystrokes) {
     bench::figure((prefix + "_p50").c_str(), percentile(samples, 0.50), "ms");
     bench::figure((prefix + "_p99").c_str(), percentile(samples, 0.99), "ms");
     bench::figure((prefix + "_max").c_str(), percentile(samples, 1.0), "ms");
+    bench::figure((prefix + "_keystrokes").c_str(), static_cast<double>(samples.size()), "keys");
 }
 
 }  // namespace
@@ -161,7 +154,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     editor::PluginManager plugins;
-    {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "--one-line-only") {
         bench::warm_page_cache(lines);
         {
             // The engine's share of the tab's load.
@@ -185,7 +179,7 @@ int main(int argc, char** argv) {
         }
         auto tab = make_tab(plugins);
         if (!load_and_index(*tab, lines, "2g_lines")) return 1;
-        if (argc > 1 && std::string(argv[1]) == "--load-only") return 0;
+        if (mode == "--load-only") return 0;
         // The middle of the file.
         const uint64_t middle = tab->document()->table.offset_of_line(tab->document()->table.line_count() / 2);
         tab->view()->carets.reset_to(middle);

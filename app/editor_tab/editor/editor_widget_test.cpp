@@ -11,9 +11,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
 #include "editor/plugins/plugin_manager.h"
+#include "gate.h"
 #include "plugin_staging.h"
 #include "qt_message_capture.h"
 #include "scratch_dir.h"
@@ -288,30 +287,20 @@ TEST_F(EditorWidgetTest, TheBaseFingerprintMatchesTheFileWithUnixEpochMillisecon
 class GatedJob {
 public:
     std::optional<editor::recovery::Fingerprint> operator()(const std::filesystem::path& path) {
-        std::unique_lock lock(mutex_);
         ++started_;
-        cv_.notify_all();
-        cv_.wait(lock, [&] { return open_; });
-        lock.unlock();
+        door_.wait();
         auto result = editor::recovery::fingerprint_of(path);
         if (result) result->hash = 42;  // recognisable
         return result;
     }
-    void wait_started(int n) {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return started_ >= n; });
+    bool wait_started(int n) {
+        return zun_test::wait_until([&] { return started_.load() >= n; }, 10000);
     }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        cv_.notify_all();
-    }
+    void open() { door_.open(); }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    int started_ = 0;
-    bool open_ = false;
+    zun_test::Gate door_;
+    std::atomic<int> started_{0};
 };
 
 TEST_F(EditorWidgetTest, AnOlderFingerprintJobsResultIsDropped) {
@@ -320,7 +309,7 @@ TEST_F(EditorWidgetTest, AnOlderFingerprintJobsResultIsDropped) {
     auto tab = make_tab();
     tab->set_fingerprint_job([gate](const std::filesystem::path& p) { return (*gate)(p); });
     ASSERT_TRUE(tab->load_file(path));
-    gate->wait_started(1);
+    ASSERT_TRUE(gate->wait_started(1));
 
     tab->set_fingerprint_job(&editor::recovery::fingerprint_of);
     tab->capture_base_fingerprint();
