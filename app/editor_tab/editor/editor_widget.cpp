@@ -199,7 +199,6 @@ EditorWidget::~EditorWidget() {
 
 void EditorWidget::hideEvent(QHideEvent* event) {
     if (hover_timer_) hover_timer_->stop();
-    view_->hovered_diff = -1;
     hovered_line_ = -1;
     open_hunk_base_.reset();
     if (peek_) peek_->hide();

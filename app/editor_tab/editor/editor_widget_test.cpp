@@ -509,6 +509,19 @@ TEST_F(EditorWidgetTest, StartNewDocumentEmptiesTheTextInTheGivenEncoding) {
     EXPECT_TRUE(tab->path_empty());
 }
 
+TEST_F(EditorWidgetTest, CaretMovesReportTheOneBasedLineAndCodePointColumn) {
+    auto tab = make_tab();
+    std::vector<std::pair<int, int>> positions;
+    QObject::connect(tab.get(), &EditorWidget::cursorPositionChanged,
+                     [&](int line, int col) { positions.emplace_back(line, col); });
+    tab->edit_controller()->type_text(QString::fromUtf8("ж🙂"));
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), std::make_pair(1, 3));
+    tab->edit_controller()->insert_newline();
+    tab->edit_controller()->type_text(QString::fromUtf8("שלום"));
+    EXPECT_EQ(positions.back(), std::make_pair(2, 5));
+}
+
 TEST_F(EditorWidgetTest, TheBannersReloadOnlyAFileWithAPath) {
     auto tab = make_tab();
     QStringList messages;
