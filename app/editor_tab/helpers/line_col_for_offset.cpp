@@ -1,7 +1,6 @@
 #include "app/editor_tab/helpers/line_col_for_offset.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "editor/buffer/shared_prefix.h"
@@ -85,10 +84,6 @@ std::optional<uint64_t> continue_last(const editor::Document& document, const Pi
     return count - *behind;
 }
 
-int one_based(uint64_t zero_based) {
-    return static_cast<int>(std::min<uint64_t>(zero_based, uint64_t{INT_MAX} - 1) + 1);
-}
-
 }  // namespace
 
 std::pair<int, int> line_col_for_offset(const editor::Document& document, uint64_t offset) {
@@ -104,11 +99,11 @@ std::pair<int, int> line_col_for_offset(const editor::Document& document, uint64
     if (!count) count = count_code_points(table, root, line_start, offset - line_start);
     if (count) {
         t_last = LastAnswer{&document, table.version(), root, line, line_start, offset, *count};
-        return {one_based(line), one_based(*count)};
+        return {one_based_saturated(line), one_based_saturated(*count)};
     }
     // The file shrank underneath its mapping: answer the line alone.
     t_last = LastAnswer{};
-    return {one_based(line), 1};
+    return {one_based_saturated(line), 1};
 }
 
 }  // namespace zun_app

@@ -2,6 +2,7 @@
 // document: the caret read-out of the status bar, reloads, go-to.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -18,5 +19,10 @@ namespace zun_app {
 // unchanged, so a caret moving or typing on a very long line costs only the
 // bytes it moved over. GUI thread, like the document.
 std::pair<int, int> line_col_for_offset(const editor::Document& document, uint64_t offset);
+
+// A zero-based 64-bit count as a one-based int, clamped at the largest int.
+constexpr int one_based_saturated(uint64_t zero_based) {
+    return zero_based >= uint64_t{INT_MAX} - 1 ? INT_MAX : static_cast<int>(zero_based) + 1;
+}
 
 }  // namespace zun_app

@@ -146,5 +146,20 @@ TEST(LineColForOffset, ANewDocumentInThePlaceOfAnOldOneIsCountedAfresh) {
     EXPECT_EQ(line_col_for_offset(*document, 10), (std::pair{1, 10}));
 }
 
+// Lines and columns of more than two billion clamp instead of wrapping.
+TEST(LineColForOffset, NumbersSaturateAtTheLargestInt) {
+    const std::pair<uint64_t, int> rows[] = {
+        {0, 1},
+        {41, 42},
+        {uint64_t{INT_MAX} - 2, INT_MAX - 1},
+        {uint64_t{INT_MAX} - 1, INT_MAX},
+        {uint64_t{INT_MAX}, INT_MAX},
+        {uint64_t{UINT32_MAX}, INT_MAX},
+        {uint64_t{1} << 40, INT_MAX},
+        {UINT64_MAX, INT_MAX},
+    };
+    for (const auto& [zero_based, one_based] : rows) EXPECT_EQ(one_based_saturated(zero_based), one_based) << zero_based;
+}
+
 }  // namespace
 }  // namespace zun_app
