@@ -115,20 +115,6 @@ Rss rss_now() {
 
 double heap_mib() { return static_cast<double>(bench::heap_in_use()) / kMiB; }
 
-// Runs the event loop until `done` holds or `timeout_ms` passed; a 2 ms
-// timer keeps the loop waking. True when `done` held.
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // Counts the paint events the viewport receives.
 class PaintCounter : public QObject {
 public:
@@ -201,14 +187,14 @@ std::unique_ptr<editor::Document> first_view_and_index(TextView& view, const std
     bench::Stopwatch bind;
     view.setDocument(doc.get());
     bench::figure("first_viewport_2g_set_document_ms", bind.ms(), "ms");
-    const bool painted = pump_until([&] { return counter.paints > 0; }, 5000);
+    const bool painted = bench::pump_until([&] { return counter.paints > 0; }, 5000);
     const bool current = lay_out_visible_rows(view);
     bench::figure("first_viewport_2g_ms", bind.ms(), "ms");  // target: under 1000 ms
     bench::figure("first_viewport_2g_painted", painted ? 1 : 0, "bool");
     bench::figure("first_viewport_2g_layouts_current", current ? 1 : 0, "bool");
     view.viewport()->removeEventFilter(&counter);
 
-    const bool complete = pump_until([&] { return finalized; }, 60000);
+    const bool complete = bench::pump_until([&] { return finalized; }, 60000);
     bench::figure("index_2g_until_finalized_ms", bind.ms(), "ms");  // target: under 3000 ms
     bench::figure("index_2g_complete", complete && !doc->table.is_progressive() ? 1 : 0, "bool");
     QObject::disconnect(done);
@@ -242,7 +228,7 @@ void first_view_wrapped(TextView& view, const std::filesystem::path& path) {
     bench::Stopwatch bind;
     view.setDocument(doc.get());
     bench::figure("first_viewport_2g_wrap_set_document_ms", bind.ms(), "ms");
-    const bool laid_out = pump_until(
+    const bool laid_out = bench::pump_until(
         [&] {
             if (!view.layout || accepted.empty()) return false;
             const auto [first, last] = visible_lines(view);
@@ -290,7 +276,7 @@ void reopen_from_cache(TextView& view, BackgroundScheduler& scheduler, std::uniq
 
     const uint64_t generation_before = scheduler.generation(TaskClass::LineIndex);
     view.setDocument(doc.get());
-    pump_until([] { return false; }, 100);  // the first tick and whatever it queues
+    bench::pump_until([] { return false; }, 100);  // the first tick and whatever it queues
     const bool job = view.index_building || scheduler.generation(TaskClass::LineIndex) != generation_before ||
                      scheduler.running_count(TaskClass::LineIndex) > 0;
     bench::figure("reopen_2g_index_job_started", job ? 1 : 0, "bool");  // target: 0
@@ -308,8 +294,8 @@ double scroll_through(TextView& view, BackgroundScheduler& scheduler, const char
         QObject::connect(&scheduler, &BackgroundScheduler::tick, [&ticks] { ++ticks; });
     const auto settle = [&] {
         const int seen = ticks;
-        pump_until([&] { return ticks > seen; }, 200);
-        pump_until([&] { return scheduler.pending_count() == 0 && scheduler.running_count() == 0; }, 1000);
+        bench::pump_until([&] { return ticks > seen; }, 200);
+        bench::pump_until([&] { return scheduler.pending_count() == 0 && scheduler.running_count() == 0; }, 1000);
         QCoreApplication::processEvents();
         lay_out_visible_rows(view);
         view.viewport()->repaint();
@@ -356,7 +342,7 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     const QMetaObject::Connection done =
         QObject::connect(&view, &TextView::index_finalized, [&finalized] { finalized = true; });
     view.setDocument(doc.get());
-    if (!pump_until([&] { return finalized; }, 60000)) {
+    if (!bench::pump_until([&] { return finalized; }, 60000)) {
         std::fprintf(stderr, "the 1 GiB index did not complete\n");
         return;
     }

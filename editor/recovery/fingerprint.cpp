@@ -15,11 +15,17 @@ int64_t mtime_ms_of(int64_t seconds, int64_t nanoseconds) {
     return static_cast<int64_t>(total / 1'000'000);
 }
 
-std::optional<Fingerprint> fingerprint_of(const std::filesystem::path& path) {
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
     // The file clock of the standard library does not count from the Unix
     // epoch here, so the time comes from stat itself.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<uint64_t>(st.st_size), mtime_ms_of(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)};
+}
+
+std::optional<Fingerprint> fingerprint_of(const std::filesystem::path& path) {
+    const std::optional<FileStamp> stamp = stamp_of(path);
+    if (!stamp) return std::nullopt;
     std::optional<MappedFile> mapping;
     try {
         mapping = MappedFile::open(path);
@@ -30,7 +36,7 @@ std::optional<Fingerprint> fingerprint_of(const std::filesystem::path& path) {
 
     Fingerprint fingerprint;
     fingerprint.size = mapping->size();
-    fingerprint.mtime_ms = mtime_ms_of(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    fingerprint.mtime_ms = stamp->mtime_ms;
     const std::string_view bytes = mapping->view();
     uint64_t hash = 0;
     if (!run_guarded([&] { hash = fnv1a64(bytes); })) return std::nullopt;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gate.h"
+
 namespace zun_app {
 namespace {
 
@@ -33,26 +35,7 @@ bool wait_until(F done) {
     return true;
 }
 
-// A door that bodies wait at until the test opens it.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return open_; });
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using zun_test::Gate;
 
 // The order in which bodies started, by the names the test gave them.
 class StartLog {

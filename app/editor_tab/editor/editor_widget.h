@@ -1,0 +1,343 @@
+// The text editor tab: the document tab that shows one plain-text document of
+// the engine. It owns the document and everything built around it: the text
+// view and its edit commands, a background scheduler and syntax worker of its
+// own, the find bar, the recovery, external-change and big-file banners, the
+// source/preview stack, and the single-shot timers that debounce background
+// work. GUI thread only.
+//
+// Construction and wiring, loading a file and the base fingerprint of the
+// file on disk are complete here. The members of the topics still to come
+// keep their names with minimal bodies, each saying what it leaves out:
+// in-document find (the bar is wired, searching does nothing yet), syntax
+// spans and breakpoints (no highlighter is bound yet), the source-control
+// gutter (always empty), previews (never active), recovery (the tab contract's
+// defaults), the file on disk (no watcher, no banner text) and saving (the
+// engine's own writer).
+#pragma once
+
+#include <QFuture>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/editor_tab/tab/document_tab.h"
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/syntax/syntax_highlighter.h"
+#include "app/text_view/syntax/syntax_worker.h"
+#include "editor/PluginAPI/editor_plugin_api.h"
+#include "editor/buffer/range.h"
+#include "editor/document/breakpoint_set.h"
+#include "editor/document/document.h"
+#include "editor/encoding/text_encoding.h"
+#include "editor/io/line_index_record.h"
+#include "editor/recovery/fingerprint.h"
+
+class QHideEvent;
+class QStackedWidget;
+class QTimer;
+
+namespace editor {
+class PluginManager;
+}
+
+namespace zun_app {
+
+class BigFileBanner;
+class EditController;
+class ExternalChangeBanner;
+class FindBar;
+class MarkdownPreview;
+class RecoveryBanner;
+class TextView;
+class WebPreviewHost;
+
+class EditorWidget : public DocumentTab {
+    Q_OBJECT
+
+public:
+    // The shortcut of the view's select-line command.
+    static constexpr char kSelectLineShortcut[] = "Ctrl+L";
+    // From this size a load shows the wait cursor and "Opening %1…", and a
+    // format reader is no longer used (the engine maps the file instead).
+    static constexpr uint64_t kLargeFileBytes = uint64_t{4} << 20;
+    // A mapped file below this whose line index is complete is read into
+    // memory and unmapped after its load.
+    static constexpr uint64_t kReleaseMappingBelow = uint64_t{64} << 20;
+    static constexpr int kLspSyncDelayMs = 250;
+
+    // Results of load_file.
+    static constexpr int kLoaded = 0;
+    static constexpr int kLoadFailed = 1;
+    static constexpr int kCannotDecode = 2;
+
+    // lspSync kinds.
+    static constexpr int kLspOpened = 0;
+    static constexpr int kLspChanged = 1;
+    static constexpr int kLspClosed = 2;
+
+    // Answers whether a language server runs that takes the file at `path`.
+    // Installed by the window; without one no document text is built for
+    // the language server.
+    using LspWanted = std::function<bool(const QString& path)>;
+    // The background job of the base fingerprint; tests replace it.
+    using FingerprintJob = std::function<std::optional<editor::recovery::Fingerprint>(const std::filesystem::path&)>;
+
+    // `previews` may be null and is never owned.
+    EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previews, QWidget* parent = nullptr);
+    ~EditorWidget() override;
+
+    // Loading ------------------------------------------------------------------
+
+    // Reads `path` into a new document and shows it: kLoaded; kLoadFailed when
+    // it cannot be read (not a regular file, missing, unreadable) or the load
+    // threw; kCannotDecode when its bytes do not decode in the requested
+    // encoding. On failure the tab keeps its previous document as it was.
+    // A reload of the same file without an encoding reuses the encoding the
+    // last load was asked for.
+    int load_file(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
+    // True when the load without an encoding returned kLoaded.
+    bool load_file(const std::filesystem::path& path);
+    // Empties the current document in `encoding` and marks it clean; the
+    // path stays.
+    void start_new_document(editor::encoding::TextEncoding encoding);
+
+    // Starts (or restarts) the background fingerprint of the file the
+    // document was loaded from or saved to; older jobs' results are dropped.
+    void capture_base_fingerprint();
+    // Applies a fingerprint job's result: the base when it still matches the
+    // file's stamp taken at the job's start, else none.
+    void take_base(std::optional<editor::recovery::Fingerprint> result);
+
+    // Read-outs -------------------------------------------------------------------
+
+    editor::Document* document() const { return document_.get(); }
+    TextView* view() const { return view_; }
+    EditController* edit_controller() const { return controller_.get(); }
+    FindBar* find_bar() const { return find_bar_; }
+    const std::optional<editor::recovery::Fingerprint>& base() const { return base_; }
+    bool base_pending() const { return base_pending_; }
+    const std::optional<editor::encoding::TextEncoding>& forced_encoding() const { return forced_encoding_; }
+    const editor::SidecarKey& sidecar_key() const { return sidecar_key_; }
+    editor::encoding::TextEncoding current_encoding() const;
+    editor::EolKind current_eol() const;
+
+    // Wiring by the window ---------------------------------------------------------
+
+    void set_lsp_wanted(LspWanted wanted) { lsp_wanted_ = std::move(wanted); }
+    void set_fingerprint_job(FingerprintJob job) { fingerprint_job_ = std::move(job); }
+    // Runs once per load just before the new document is installed; a throw
+    // from it ends the load like any exception of the load (tests use it).
+    std::function<void()> load_probe;
+
+    // Document tab ----------------------------------------------------------------
+
+    bool is_dirty() const override;
+    bool path_empty() const override;
+    std::filesystem::path current_path() const override;
+    bool save() override;
+    bool save_as(const std::filesystem::path& target) override;
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void select_all() override;
+    void show_find() override;
+
+    // Navigation and view ------------------------------------------------------------
+
+    // The read-only look of the search panel's fragment: soft wrap stays off.
+    void set_fragment_look(bool on);
+    bool fragment_look() const { return fragment_look_; }
+
+    // Syntax spans and breakpoints -----------------------------------------------------
+
+    void rebind_syntax_highlighter(editor::Document* document);
+    void rebind_breakpoint_listener(editor::Document* document);
+    // 0: send a request only when its key changed; 1: always.
+    void recompute_syntax_spans(int refresh_kind);
+
+    // Source-control gutter -------------------------------------------------------------
+
+    void rebind_vcs(editor::Document* document);
+    void recompute_vcs();
+    bool goto_next_change(int direction);
+
+    // In-document find -----------------------------------------------------------------
+
+    void rebind_find_listener(editor::Document* document);
+    void schedule_search_refresh();
+    void perform_search(bool move_caret);
+    void hide_find_bar();
+
+    // Word occurrences ------------------------------------------------------------------
+
+    void schedule_word_highlight_recompute();
+
+    // Previews ---------------------------------------------------------------------------
+
+    void toggle_preview();
+    bool preview_active() const { return preview_active_; }
+    bool is_markdown() const;
+    bool is_html() const;
+    void reset_preview_to_source();
+    void render_preview_now();
+
+    // Language server ---------------------------------------------------------------------
+
+    void set_diagnostics(std::vector<EditorDiagnostic> diagnostics);
+    // Restarts the change-sync timer.
+    void schedule_lsp_sync();
+
+public slots:
+    void stage_open_hunk();
+
+signals:
+    void previewModeChanged(bool active);
+    void indexFinalized();
+    void scrolledByUser();
+    void fileDropped(const QString& path);
+    void cursorPositionChanged(int line, int col);
+    void branchChanged(const QString& branch);
+    void sourceControlChanged(const QString& absPath);
+    void statusMessage(const QString& text);
+    void externalChangeDetected();
+    void externalFileDeleted();
+    void lspSync(int kind, const QString& path, const QString& text);
+    void openBesideRequested(const QString& text, const QString& title);
+    void recoveryDiscarded();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // The pieces of construction, in their order.
+    void build_view_and_stack();
+    void build_layout();
+    void wire_banners();
+    void bind_initial_document();
+    void wire_controller_and_settings();
+    void apply_editor_settings(bool with_tab_width);
+    void wire_view_and_find();
+
+    // Loading.
+    int load_file_unguarded(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
+    std::unique_ptr<editor::Document> read_with_plugin(const std::filesystem::path& path, const std::string& extension,
+                                                       std::optional<editor::encoding::TextEncoding> request,
+                                                       int* status);
+    std::unique_ptr<editor::Document> read_with_engine(const std::filesystem::path& path,
+                                                       std::optional<editor::encoding::TextEncoding> request,
+                                                       int* status);
+    void install_document(std::unique_ptr<editor::Document> document, bool engine_load, const QString& previous_path,
+                          bool same_file, std::optional<editor::encoding::TextEncoding> request,
+                          bool reshow_preview);
+    bool soft_wrap_allowed() const;
+
+    // Language server: whether the document's text may be built for it.
+    bool lsp_takes_text() const;
+    QString lsp_text() const;
+    void run_lsp_change_sync();
+
+    // The file on disk.
+    void refresh_big_file_banner();
+    void take_disk_stamp();
+    void rearm_file_watcher();
+    QString banner_name() const;
+
+    // View reactions.
+    void on_index_finalized();
+    void on_syntax_ready(const SyntaxWorker::Result& result);
+    void on_selection_chains_requested(quint64 serial, const std::vector<size_t>& points, size_t max_depth);
+    void on_chains_ready(const SyntaxWorker::ChainResult& result);
+    void on_breakpoint_toggle(quint32 line);
+    void on_gutter_diff_hovered(int line, const QRect& rect);
+    void on_gutter_diff_hover_left();
+    void on_gutter_diff_clicked(int line, const QRect& rect);
+    void close_peek();
+    void update_selection_scope();
+    void handle_find_requested(int direction);
+    void handle_replace_requested(const QString& needle, const QString& replacement, bool case_sensitive,
+                                  bool whole_word);
+    void handle_replace_all(const QString& needle, const QString& replacement, bool case_sensitive, bool whole_word);
+    void refresh_preview_for_appearance();
+    void emit_cursor_position();
+
+    // Members, in declaration order (teardown releases them in reverse).
+    editor::PluginManager& plugins_;
+    std::unique_ptr<editor::Document> document_;
+    editor::SidecarKey sidecar_key_{};
+
+    // Loading and the file on disk.
+    std::optional<editor::encoding::TextEncoding> forced_encoding_;
+    std::optional<editor::recovery::Fingerprint> base_;
+    uint64_t expected_size_ = 0;
+    int64_t expected_mtime_ms_ = 0;
+    bool base_pending_ = false;
+    uint64_t base_generation_ = 0;
+    FingerprintJob fingerprint_job_;
+    QFuture<std::optional<editor::recovery::Fingerprint>> base_job_;
+
+    // Recovery.
+    RecoveryBanner* recovery_banner_ = nullptr;
+    BigFileBanner* big_file_banner_ = nullptr;
+    ExternalChangeBanner* external_banner_ = nullptr;
+
+    TextView* view_ = nullptr;
+    bool fragment_look_ = false;
+    QStackedWidget* stack_ = nullptr;
+    MarkdownPreview* plain_preview_ = nullptr;
+    WebPreviewHost* previews_ = nullptr;
+    std::unique_ptr<QWidget> web_page_;
+    bool preview_active_ = false;
+    bool block_editor_open_ = false;
+    bool preview_render_deferred_ = false;
+    editor::Document::Subscription preview_subscription_;
+
+    std::unique_ptr<EditController> controller_;
+    BackgroundScheduler scheduler_;
+
+    // Syntax.
+    std::shared_ptr<SyntaxHighlighter> highlighter_;
+    uint64_t syntax_generation_ = 0;
+    SyntaxWorker syntax_worker_;
+    editor::Document::Subscription syntax_subscription_;
+
+    // Source control and the change peek.
+    editor::Document::Subscription vcs_subscription_;
+    QTimer* vcs_timer_ = nullptr;
+    QString branch_;
+    QPointer<QWidget> peek_;
+    QTimer* hover_timer_ = nullptr;
+    std::optional<std::string> open_hunk_base_;
+    int hovered_line_ = -1;
+    QRect hovered_rect_;
+
+    uint64_t undo_group_ = 1;
+    editor::BreakpointSet breakpoints_;
+    editor::Document::Subscription breakpoint_subscription_;
+    std::vector<EditorDiagnostic> diagnostics_;
+
+    // Language server.
+    QTimer* lsp_timer_ = nullptr;
+    LspWanted lsp_wanted_;
+
+    // Find.
+    FindBar* find_bar_ = nullptr;
+    editor::Document::Subscription find_subscription_;
+    std::vector<editor::Range> matches_;
+    QTimer* search_timer_ = nullptr;
+    std::optional<editor::Range> selection_scope_;
+
+    // Word occurrences.
+    QTimer* word_timer_ = nullptr;
+};
+
+}  // namespace zun_app

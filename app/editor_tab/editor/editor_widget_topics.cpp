@@ -1,0 +1,217 @@
+// The editor tab's members of the topics that are not built yet, each with
+// the least body its callers need and a comment on what it leaves out, and
+// the document tab operations the tab forwards to its document, controller
+// and find bar.
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/find/find_bar.h"
+#include "app/settings_themes/settings/editor_settings.h"
+#include "app/settings_themes/widgets/big_file_banner.h"
+#include "app/text_view/background/sidecar_store.h"
+#include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/text_view.h"
+#include "editor/io/path_to_utf8.h"
+
+namespace zun_app {
+
+// Document tab ----------------------------------------------------------------------
+
+bool EditorWidget::is_dirty() const { return document_->dirty(); }
+bool EditorWidget::path_empty() const { return document_->path.empty(); }
+std::filesystem::path EditorWidget::current_path() const { return document_->path; }
+editor::encoding::TextEncoding EditorWidget::current_encoding() const { return document_->encoding; }
+editor::EolKind EditorWidget::current_eol() const { return document_->eol; }
+
+// Saving goes straight to the engine's writer: no unmappable-character
+// question, no plug-in writers, no fingerprint or disk stamp afterwards.
+bool EditorWidget::save() {
+    if (document_->path.empty()) return false;
+    return save_as(document_->path);
+}
+
+bool EditorWidget::save_as(const std::filesystem::path& target) {
+    const bool renamed = target != document_->path;
+    if (!document_->save(target)) return false;
+    if (renamed) emit pathChanged();
+    emit dirtyChanged(false);
+    return true;
+}
+
+void EditorWidget::undo() { controller_->undo(); }
+void EditorWidget::redo() { controller_->redo(); }
+void EditorWidget::cut() { controller_->cut(); }
+void EditorWidget::copy() { controller_->copy(); }
+void EditorWidget::paste() { controller_->paste(); }
+void EditorWidget::select_all() { controller_->select_all(); }
+
+// Shows and focuses the bar; searching is not built yet.
+void EditorWidget::show_find() {
+    find_bar_->show();
+    find_bar_->focusNeedle();
+}
+
+// Navigation and view -------------------------------------------------------------
+
+void EditorWidget::set_fragment_look(bool on) {
+    fragment_look_ = on;
+    view_->set_word_wrap(!fragment_look_ && EditorSettings::instance().wordWrapEnabled() &&
+                         document_->limits.soft_wrap);
+}
+
+// Syntax spans and breakpoints: no highlighter is bound yet, so no spans
+// are requested and none arrive; breakpoints are neither kept nor shifted.
+void EditorWidget::rebind_syntax_highlighter(editor::Document* document) {
+    Q_UNUSED(document);
+    syntax_subscription_.reset();
+    highlighter_.reset();
+    view_->set_syntax_spans({});
+}
+
+void EditorWidget::rebind_breakpoint_listener(editor::Document* document) {
+    Q_UNUSED(document);
+    breakpoint_subscription_.reset();
+    breakpoints_.clear();
+    view_->set_breakpoint_lines({});
+}
+
+void EditorWidget::recompute_syntax_spans(int refresh_kind) { Q_UNUSED(refresh_kind); }
+void EditorWidget::on_syntax_ready(const SyntaxWorker::Result& result) { Q_UNUSED(result); }
+
+void EditorWidget::on_selection_chains_requested(quint64 serial, const std::vector<size_t>& points,
+                                                 size_t max_depth) {
+    Q_UNUSED(max_depth);
+    // Without a highlighter there are no chains: an empty answer ends the
+    // view's pending step.
+    view_->apply_selection_chains(serial, {}, points);
+}
+
+void EditorWidget::on_chains_ready(const SyntaxWorker::ChainResult& result) { Q_UNUSED(result); }
+void EditorWidget::on_breakpoint_toggle(quint32 line) { Q_UNUSED(line); }
+
+// The finished line index of a clean mapped file goes to the line-index
+// cache, so that its next load skips indexing. (Re-highlighting with the
+// complete index comes with the syntax spans.)
+void EditorWidget::on_index_finalized() {
+    if (!EditorSettings::instance().indexCacheEnabled()) return;
+    if (document_->path.empty() || document_->mode == editor::DocumentMode::Normal || document_->dirty()) return;
+    if (sidecar_key_ == editor::SidecarKey{}) return;
+    SidecarStore::store_async(QString::fromStdString(editor::path_to_utf8(document_->path)), sidecar_key_,
+                              document_->table.line_index());
+}
+
+// Source-control gutter: no provider is asked yet; the gutter stays empty.
+void EditorWidget::rebind_vcs(editor::Document* document) {
+    Q_UNUSED(document);
+    vcs_subscription_.reset();
+}
+
+void EditorWidget::recompute_vcs() {
+    view_->set_diff_markers({});
+    if (!branch_.isEmpty()) {
+        branch_.clear();
+        emit branchChanged(branch_);
+    }
+}
+
+bool EditorWidget::goto_next_change(int direction) {
+    Q_UNUSED(direction);
+    return false;
+}
+
+void EditorWidget::on_gutter_diff_hovered(int line, const QRect& rect) {
+    hovered_line_ = line;
+    hovered_rect_ = rect;
+}
+
+void EditorWidget::on_gutter_diff_hover_left() { hovered_line_ = -1; }
+void EditorWidget::on_gutter_diff_clicked(int line, const QRect& rect) {
+    Q_UNUSED(line);
+    Q_UNUSED(rect);
+}
+
+void EditorWidget::close_peek() {
+    if (peek_) peek_->hide();
+    open_hunk_base_.reset();
+}
+
+void EditorWidget::stage_open_hunk() {}
+
+// In-document find: the bar is wired, searching is not built yet.
+void EditorWidget::rebind_find_listener(editor::Document* document) {
+    Q_UNUSED(document);
+    find_subscription_.reset();
+    matches_.clear();
+    selection_scope_.reset();
+    view_->set_search_matches({});
+}
+
+void EditorWidget::schedule_search_refresh() {}
+void EditorWidget::perform_search(bool move_caret) { Q_UNUSED(move_caret); }
+void EditorWidget::handle_find_requested(int direction) { Q_UNUSED(direction); }
+
+void EditorWidget::handle_replace_requested(const QString& needle, const QString& replacement, bool case_sensitive,
+                                            bool whole_word) {
+    Q_UNUSED(needle);
+    Q_UNUSED(replacement);
+    Q_UNUSED(case_sensitive);
+    Q_UNUSED(whole_word);
+}
+
+void EditorWidget::handle_replace_all(const QString& needle, const QString& replacement, bool case_sensitive,
+                                      bool whole_word) {
+    Q_UNUSED(needle);
+    Q_UNUSED(replacement);
+    Q_UNUSED(case_sensitive);
+    Q_UNUSED(whole_word);
+}
+
+void EditorWidget::hide_find_bar() {
+    find_bar_->hide();
+    matches_.clear();
+    view_->set_search_matches({});
+    view_->setFocus();
+}
+
+// Word occurrences are not marked yet.
+void EditorWidget::schedule_word_highlight_recompute() {}
+
+// Previews: never active yet; the source view is always shown.
+void EditorWidget::toggle_preview() {}
+
+bool EditorWidget::is_markdown() const {
+    const std::string& id = document_->language;
+    return id == "md" || id == "markdown";
+}
+
+bool EditorWidget::is_html() const {
+    const std::string& id = document_->language;
+    return id == "htm" || id == "html" || id == "xhtml";
+}
+
+void EditorWidget::reset_preview_to_source() {
+    const bool was_active = preview_active_;
+    preview_active_ = false;
+    block_editor_open_ = false;
+    preview_render_deferred_ = false;
+    preview_subscription_.reset();
+    stack_->setCurrentIndex(0);
+    if (was_active) emit previewModeChanged(false);
+}
+
+void EditorWidget::render_preview_now() {}
+
+// Language server.
+void EditorWidget::set_diagnostics(std::vector<EditorDiagnostic> diagnostics) {
+    diagnostics_ = std::move(diagnostics);
+    view_->set_diagnostics(diagnostics_);
+}
+
+// The file on disk: no watcher and no stamp yet; the big-file banner is
+// cleared for every new document.
+void EditorWidget::refresh_big_file_banner() { big_file_banner_->clear(); }
+void EditorWidget::take_disk_stamp() {}
+void EditorWidget::rearm_file_watcher() {}
+
+}  // namespace zun_app
