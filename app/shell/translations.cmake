@@ -1,0 +1,1 @@
+# Translation catalogs (filled in below).
