@@ -3,11 +3,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/settings_themes/theme_manager.h"
@@ -48,7 +48,7 @@ Seg plain(QString text, QColor color) {
 }
 
 struct Placed {
-    Seg seg;
+    const Seg* seg;
     QRect rect;
 };
 
@@ -58,22 +58,6 @@ int segment_width(const Seg& seg, const QFontMetrics& metrics) {
     if (seg.lock) width += kLockRoom;
     if (!seg.icon_body.isEmpty()) width += kIconRoom;
     return width;
-}
-
-// Right-aligned: when the segments are wider than the bar, the leading ones
-// slide past the left edge.
-std::vector<Placed> layout_segments(std::vector<Seg> segments, const QFontMetrics& metrics, int width, int height) {
-    std::vector<int> widths;
-    int total = 0;
-    for (const Seg& seg : segments) total += widths.emplace_back(segment_width(seg, metrics));
-    std::vector<Placed> placed;
-    placed.reserve(segments.size());
-    int x = width - total;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        placed.push_back({std::move(segments[i]), QRect(x, 0, widths[i], height)});
-        x += widths[i];
-    }
-    return placed;
 }
 
 QColor with_alpha(QColor color, double alpha) {
@@ -109,20 +93,46 @@ std::vector<Seg> build_segments(const EditorStatusBarState& v, const ThemeTokens
     return s;
 }
 
-std::vector<Seg> current_segments(const EditorStatusBarState& v) {
-    return build_segments(v, ThemeManager::instance().tokens());
-}
-
 }  // namespace
 
-EditorStatusBar::EditorStatusBar(QWidget* parent) : QWidget(parent) {
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
-        updateGeometry();
-        update();
-    });
+struct EditorStatusBar::Segments {
+    std::vector<Seg> list;
+    std::vector<int> widths;
+    int total = 0;
+
+    // Right-aligned in a bar `width` wide: when the segments are wider, the
+    // leading ones slide past the left edge.
+    std::vector<Placed> layout(int width, int height) const {
+        std::vector<Placed> placed;
+        placed.reserve(list.size());
+        int x = width - total;
+        for (size_t i = 0; i < list.size(); ++i) {
+            placed.push_back({&list[i], QRect(x, 0, widths[i], height)});
+            x += widths[i];
+        }
+        return placed;
+    }
+};
+
+const EditorStatusBar::Segments& EditorStatusBar::segments() const {
+    if (!segments_) {
+        auto built = std::make_unique<Segments>();
+        built->list = build_segments(state_, ThemeManager::instance().tokens());
+        const QFontMetrics metrics(font());
+        for (const Seg& seg : built->list) built->total += built->widths.emplace_back(segment_width(seg, metrics));
+        segments_ = std::move(built);
+    }
+    return *segments_;
 }
 
+EditorStatusBar::EditorStatusBar(QWidget* parent) : QWidget(parent) {
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &EditorStatusBar::changed);
+}
+
+EditorStatusBar::~EditorStatusBar() = default;
+
 void EditorStatusBar::changed() {
+    segments_.reset();
     updateGeometry();
     update();
 }
@@ -217,21 +227,18 @@ void EditorStatusBar::clear() {
 }
 
 QSize EditorStatusBar::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int width = 0;
-    for (const Seg& seg : current_segments(state_)) width += segment_width(seg, metrics);
-    return {width, ThemeManager::instance().tokens().statusH};
+    return {segments().total, ThemeManager::instance().tokens().statusH};
 }
 
 QRect EditorStatusBar::encodingSegmentRect() const {
-    for (const Placed& p : layout_segments(current_segments(state_), QFontMetrics(font()), width(), height()))
-        if (p.seg.is_encoding) return p.rect;
+    for (const Placed& p : segments().layout(width(), height()))
+        if (p.seg->is_encoding) return p.rect;
     return {};
 }
 
 QStringList EditorStatusBar::segmentTexts() const {
     QStringList texts;
-    for (const Seg& seg : current_segments(state_)) texts.append(seg.text);
+    for (const Seg& seg : segments().list) texts.append(seg.text);
     return texts;
 }
 
@@ -269,8 +276,10 @@ void EditorStatusBar::paintEvent(QPaintEvent*) {
 
     p.setFont(font());
     const int cy = h / 2;
-    for (const Placed& placed : layout_segments(current_segments(state_), QFontMetrics(font()), w, h)) {
-        const Seg& seg = placed.seg;
+    const QFontMetrics metrics(font());
+    const qreal baseline = (h - metrics.height()) / 2 + metrics.ascent();
+    for (const Placed& placed : segments().layout(w, h)) {
+        const Seg& seg = *placed.seg;
         const int x1 = placed.rect.left(), x2 = placed.rect.right();
         if (x2 < 0) continue;  // wholly past the left edge
         p.save();
@@ -290,15 +299,27 @@ void EditorStatusBar::paintEvent(QPaintEvent*) {
             x += kLockRoom;
         }
         if (!seg.icon_body.isEmpty()) {
-            const QIcon icon = vector_icon(seg.icon_body, seg.color, kIconSize);
-            icon.paint(&p, QRect(x, (h - kIconSize) / 2, kIconSize, kIconSize), Qt::AlignCenter, QIcon::Normal,
-                       QIcon::Off);
+            const QPixmap& icon = branch_icon(seg.icon_body, seg.color);
+            if (!icon.isNull()) p.drawPixmap(QPoint(x, (h - kIconSize) / 2), icon);
             x += kIconRoom;
         }
+        // Left-aligned and centred vertically in (x, 0)-(x2 - 9, h - 1); the
+        // text always fits its segment, so it is drawn at its baseline
+        // without the layout pass a rectangle would cost.
         p.setPen(seg.color);
-        p.drawText(QRect(QPoint(x, 0), QPoint(x2 - kPad, h - 1)), Qt::AlignLeft | Qt::AlignVCenter, seg.text);
+        p.drawText(QPointF(x, baseline), seg.text);
         p.restore();
     }
+}
+
+const QPixmap& EditorStatusBar::branch_icon(const QString& body, const QColor& color) {
+    const qreal ratio = std::max<qreal>(devicePixelRatioF(), 2.0);
+    if (branch_icon_.isNull() || branch_icon_color_ != color.rgba() || branch_icon_ratio_ != ratio) {
+        branch_icon_ = render_vector_icon(body, color, kIconSize, ratio);
+        branch_icon_color_ = color.rgba();
+        branch_icon_ratio_ = ratio;
+    }
+    return branch_icon_;
 }
 
 void EditorStatusBar::changeEvent(QEvent* event) {

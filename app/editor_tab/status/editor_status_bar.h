@@ -5,6 +5,7 @@
 // a click on the encoding segment.
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -40,6 +42,7 @@ class EditorStatusBar : public QWidget {
 
 public:
     explicit EditorStatusBar(QWidget* parent = nullptr);
+    ~EditorStatusBar() override;
 
     // Each setter stores its value and updates the size hint and picture.
     void setFormat(const QString& format);
@@ -84,9 +87,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Segments;
+    // The segments of the current state, theme and font, built on first use
+    // after a change.
+    const Segments& segments() const;
     void changed();
+    // The branch icon in `color` for this screen, rendered once per change.
+    const QPixmap& branch_icon(const QString& body, const QColor& color);
 
     EditorStatusBarState state_;
+    mutable std::unique_ptr<Segments> segments_;
+    QPixmap branch_icon_;
+    QRgb branch_icon_color_ = 0;
+    qreal branch_icon_ratio_ = 0;
 };
 
 }  // namespace zun_app
