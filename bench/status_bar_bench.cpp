@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
                       bar.render(&image);
                   }),
                   "ms");
+    // What QWidget::render itself costs for a widget of this size that paints
+    // nothing, for reading the two figures above.
+    QWidget blank;
+    blank.resize(bar.size());
+    bench::figure("empty_widget_render_ms", per_call_ms(2000, [&] { blank.render(&image); }), "ms");
+
     int line = 0;
     bench::figure("status_bar_change_size_hint_and_paint_ms", per_call_ms(2000, [&] {
                       bar.setLineCol(++line, 17);

@@ -2,9 +2,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
+#include <QTransform>
 #include <QToolTip>
 
 #include <algorithm>
@@ -37,6 +40,7 @@ struct Seg {
     bool lock = false;
     QString icon_body;
     bool is_encoding = false;
+    QStaticText label;  // `text` shaped once for the widget's font
 };
 
 // A segment of text only.
@@ -52,8 +56,8 @@ struct Placed {
     QRect rect;
 };
 
-int segment_width(const Seg& seg, const QFontMetrics& metrics) {
-    int width = metrics.horizontalAdvance(seg.text) + 2 * kPad;
+int segment_width(const Seg& seg, int advance) {
+    int width = advance + 2 * kPad;
     if (seg.dot.isValid()) width += kDotRoom;
     if (seg.lock) width += kLockRoom;
     if (!seg.icon_body.isEmpty()) width += kIconRoom;
@@ -114,12 +118,38 @@ struct EditorStatusBar::Segments {
     }
 };
 
+// Advances and shaped forms of the texts shown lately, so that a caret move
+// measures and shapes only its new position text.
+struct EditorStatusBar::TextCache {
+    struct Shaped {
+        int advance = 0;
+        QStaticText label;
+    };
+    QHash<QString, Shaped> texts;
+
+    const Shaped& get(const QString& text, const QFont& font) {
+        auto found = texts.constFind(text);
+        if (found != texts.cend()) return *found;
+        if (texts.size() >= 64) texts.clear();
+        Shaped shaped;
+        shaped.advance = QFontMetrics(font).horizontalAdvance(text);
+        shaped.label.setText(text);
+        shaped.label.setTextFormat(Qt::PlainText);
+        shaped.label.prepare(QTransform(), font);
+        return *texts.insert(text, std::move(shaped));
+    }
+};
+
 const EditorStatusBar::Segments& EditorStatusBar::segments() const {
     if (!segments_) {
+        if (!texts_) texts_ = std::make_unique<TextCache>();
         auto built = std::make_unique<Segments>();
         built->list = build_segments(state_, ThemeManager::instance().tokens());
-        const QFontMetrics metrics(font());
-        for (const Seg& seg : built->list) built->total += built->widths.emplace_back(segment_width(seg, metrics));
+        for (Seg& seg : built->list) {
+            const TextCache::Shaped& shaped = texts_->get(seg.text, font());
+            seg.label = shaped.label;
+            built->total += built->widths.emplace_back(segment_width(seg, shaped.advance));
+        }
         segments_ = std::move(built);
     }
     return *segments_;
@@ -277,7 +307,7 @@ void EditorStatusBar::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const int cy = h / 2;
     const QFontMetrics metrics(font());
-    const qreal baseline = (h - metrics.height()) / 2 + metrics.ascent();
+    const qreal top = (h - metrics.height()) / 2;
     for (const Placed& placed : segments().layout(w, h)) {
         const Seg& seg = *placed.seg;
         const int x1 = placed.rect.left(), x2 = placed.rect.right();
@@ -304,10 +334,9 @@ void EditorStatusBar::paintEvent(QPaintEvent*) {
             x += kIconRoom;
         }
         // Left-aligned and centred vertically in (x, 0)-(x2 - 9, h - 1); the
-        // text always fits its segment, so it is drawn at its baseline
-        // without the layout pass a rectangle would cost.
+        // text always fits its segment, so its shaped form is drawn as it is.
         p.setPen(seg.color);
-        p.drawText(QPointF(x, baseline), seg.text);
+        p.drawStaticText(QPointF(x, top), seg.label);
         p.restore();
     }
 }
@@ -323,7 +352,10 @@ const QPixmap& EditorStatusBar::branch_icon(const QString& body, const QColor& c
 }
 
 void EditorStatusBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) changed();
+    if (event->type() == QEvent::FontChange) {
+        texts_.reset();
+        changed();
+    }
     QWidget::changeEvent(event);
 }
 

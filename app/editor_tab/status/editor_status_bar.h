@@ -88,8 +88,9 @@ protected:
 
 private:
     struct Segments;
+    struct TextCache;
     // The segments of the current state, theme and font, built on first use
-    // after a change.
+    // after a change; their texts are measured and shaped once per font.
     const Segments& segments() const;
     void changed();
     // The branch icon in `color` for this screen, rendered once per change.
@@ -97,6 +98,7 @@ private:
 
     EditorStatusBarState state_;
     mutable std::unique_ptr<Segments> segments_;
+    mutable std::unique_ptr<TextCache> texts_;
     QPixmap branch_icon_;
     QRgb branch_icon_color_ = 0;
     qreal branch_icon_ratio_ = 0;
