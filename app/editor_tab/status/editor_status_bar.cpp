@@ -72,11 +72,22 @@ QColor with_alpha(QColor color, double alpha) {
 // The segments of the current state, in their fixed order.
 std::vector<Seg> build_segments(const EditorStatusBarState& v, const ThemeTokens& t) {
     std::vector<Seg> s;
-    if (v.read_only) s.push_back({EditorStatusBar::tr("read-only"), t.warn, {}, {}, true, {}, false});
-    if (v.large)
-        s.push_back({v.large_label.isEmpty() ? QStringLiteral("LargeText") : v.large_label, t.warn,
-                     with_alpha(t.warn, 0.1), t.warn, false, {}, false});
-    if (v.branch) s.push_back({*v.branch, t.text, {}, {}, false, QString::fromLatin1(kBranchIconBody), false});
+    if (v.read_only) {
+        Seg read_only = plain(EditorStatusBar::tr("read-only"), t.warn);
+        read_only.lock = true;
+        s.push_back(std::move(read_only));
+    }
+    if (v.large) {
+        Seg large = plain(v.large_label.isEmpty() ? QStringLiteral("LargeText") : v.large_label, t.warn);
+        large.fill = with_alpha(t.warn, 0.1);
+        large.dot = t.warn;
+        s.push_back(std::move(large));
+    }
+    if (v.branch) {
+        Seg branch = plain(*v.branch, t.text);
+        branch.icon_body = QString::fromLatin1(kBranchIconBody);
+        s.push_back(std::move(branch));
+    }
     if (v.line_col)
         s.push_back(plain(EditorStatusBar::tr("Ln %1, Col %2").arg(v.line_col->first).arg(v.line_col->second), t.textDim));
     if (v.words) s.push_back(plain(EditorStatusBar::tr("%n words", nullptr, *v.words), t.textDim));
@@ -87,7 +98,11 @@ std::vector<Seg> build_segments(const EditorStatusBarState& v, const ThemeTokens
         if (source != shown) text += QStringLiteral(" → %1 × %2").arg(shown.width()).arg(shown.height());
         s.push_back(plain(std::move(text), t.textDim));
     }
-    if (!v.encoding.isEmpty()) s.push_back({v.encoding, t.textDim, {}, {}, false, {}, true});
+    if (!v.encoding.isEmpty()) {
+        Seg encoding = plain(v.encoding, t.textDim);
+        encoding.is_encoding = true;
+        s.push_back(std::move(encoding));
+    }
     if (!v.eol.isEmpty()) s.push_back(plain(v.eol, t.textDim));
     if (!v.format.isEmpty()) {
         Seg format = plain(v.format, t.accent);
