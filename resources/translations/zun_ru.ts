@@ -1,0 +1,145 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>zun_app::BigFileBanner</name>
+    <message>
+        <source>some features</source>
+        <translation>некоторые функции</translation>
+    </message>
+    <message>
+        <source>%1 is %2 — opened in %3 mode via mmap. %4 are paused for responsiveness.</source>
+        <translation>%1 занимает %2 — открыт в режиме %3 через mmap. %4 приостановлены, чтобы редактор не тормозил.</translation>
+    </message>
+    <message>
+        <source>Large files are memory-mapped and some expensive features are paused to keep editing responsive. They resume automatically for smaller files.</source>
+        <translation>Большие файлы отображаются в память, а некоторые ресурсоёмкие функции приостанавливаются, чтобы редактирование оставалось отзывчивым. Для файлов поменьше они включаются снова автоматически.</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Подробнее</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::EditController</name>
+    <message>
+        <source>The selection is larger than %1 MiB and was not copied.</source>
+        <translation>Выделение больше %1 МиБ и не было скопировано.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::EditorStatusBar</name>
+    <message>
+        <source>read-only</source>
+        <translation>только чтение</translation>
+    </message>
+    <message>
+        <source>Ln %1, Col %2</source>
+        <translation>Стр %1, Стлб %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n words</source>
+        <translation>
+            <numerusform>%n слово</numerusform>
+            <numerusform>%n слова</numerusform>
+            <numerusform>%n слов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Page %1 / %2</source>
+        <translation>Страница %1 / %2</translation>
+    </message>
+    <message>
+        <source>Encoding: %1. Click to change.</source>
+        <translation>Кодировка: %1. Щёлкните, чтобы изменить.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ExternalChangeBanner</name>
+    <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Keep my changes</source>
+        <translation>Оставить мои изменения</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Подробнее</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk</source>
+        <translation>%1 изменён на диске</translation>
+    </message>
+    <message>
+        <source>%1 deleted on disk</source>
+        <translation>%1 удалён с диска</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecentMenuItem</name>
+    <message>
+        <source>Missing on disk</source>
+        <translation>Нет на диске</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecoveryBanner</name>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Open beside</source>
+        <translation>Открыть рядом</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Отбросить</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Подробнее</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk since the last session. Apply its unsaved changes to the new version?</source>
+        <translation>%1 изменился на диске после прошлого сеанса. Применить несохранённые изменения к новой версии?</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: %2 of %3 unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (%2 из %3).</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему.</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it (not fitting: %2).</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (не подходят: %2).</translation>
+    </message>
+    <message>
+        <source>%1 was deleted: the unsaved changes from the last session have nothing to apply to.</source>
+        <translation>%1 удалён: несохранённые изменения прошлого сеанса не к чему применить.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Restore the unsaved text from the last session? Saving it creates the file.</source>
+        <translation>%1 не существует. Восстановить несохранённый текст прошлого сеанса? При сохранении файл будет создан.</translation>
+    </message>
+    <message>
+        <source>The unsaved changes from the last session could not be restored.</source>
+        <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::TextView</name>
+    <message>
+        <source>Go To Line</source>
+        <translation>Перейти к строке</translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation>Строка:</translation>
+    </message>
+</context>
+</TS>
