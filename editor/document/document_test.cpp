@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 
 #include "editor/encoding/encoder.h"
 #include "scratch_dir.h"
+#include "socket_node.h"
 
 namespace fs = std::filesystem;
 using editor::Document;
@@ -723,25 +722,9 @@ std::vector<std::string> temp_files_in(const fs::path& dir) {
     return names;
 }
 
-bool bind_socket_node(const fs::path& p) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = p.string();
-    if (name.size() >= sizeof address.sun_path) {
-        ::close(fd);
-        return false;
-    }
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
 TEST_F(DocumentTest, SavingOntoAFifoOrASocketIsRefusedAndChangesNothing) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    ASSERT_TRUE(bind_socket_node(path("socket")));
+    ASSERT_TRUE(make_socket_node(path("socket")));
     for (const char* name : {"fifo", "socket"}) {
         SCOPED_TRACE(name);
         Document doc;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "socket_node.h"
 
 namespace fs = std::filesystem;
 using editor::AtomicFileWriter;
@@ -392,24 +391,6 @@ TEST_F(AtomicFileWriterTest, WriteFailureLeavesTargetByteIdenticalAndNoTemp) {
 }  // namespace
 
 namespace {
-
-// Makes a listening-free Unix socket node at `p`; the descriptor is closed at
-// once, the node stays.
-bool make_socket_node(const fs::path& p) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = p.string();
-    if (name.size() >= sizeof address.sun_path) {
-        ::close(fd);
-        return false;
-    }
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
 
 mode_t kind_of(const fs::path& p) {
     struct stat st {};
