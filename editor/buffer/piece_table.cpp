@@ -124,7 +124,7 @@ PieceTable::PieceTable(PieceTable&& other) noexcept
       prefix_bytes_(other.prefix_bytes_),
       prefix_newlines_(other.prefix_newlines_),
       read_faulted_(other.read_faulted()),
-      last_error_(other.last_error()) {
+      last_error_(std::move(other.last_error_)) {
     other.reset_to_empty();
 }
 
@@ -145,7 +145,10 @@ PieceTable& PieceTable::operator=(PieceTable&& other) noexcept {
         prefix_bytes_ = other.prefix_bytes_;
         prefix_newlines_ = other.prefix_newlines_;
         read_faulted_.store(other.read_faulted(), std::memory_order_release);
-        set_last_error(other.last_error());
+        {
+            const std::lock_guard<std::mutex> lock(error_mutex_);
+            last_error_ = std::move(other.last_error_);
+        }
         other.reset_to_empty();
     }
     return *this;
@@ -235,9 +238,8 @@ bool PieceTable::load_from_file(const std::filesystem::path& path, uint64_t map_
 bool PieceTable::load_from_open_file(RegularFile&& file, const std::filesystem::path& name, uint64_t map_threshold,
                                      std::string* error) {
     RegularFile taken = std::move(file);
-    std::string reason;
-    const bool loaded = taken.is_open() ? load(taken, name, map_threshold, reason)
-                                        : (reason = "cannot read: the file is not open", false);
+    std::string reason = "cannot read: the file is not open";
+    const bool loaded = taken.is_open() && load(taken, name, map_threshold, reason);
     return finish_load(loaded, reason, error);
 }
 
@@ -350,8 +352,9 @@ bool PieceTable::ingest_block_from_worker(uint64_t block, const BlockNewlines& n
 }
 
 uint64_t PieceTable::restore_full_index(BufferLineIndex&& index) {
-    // An index for other bytes, or installed after edits (whose added-buffer
-    // LFs it lacks), would give wrong lines: refuse it.
+    // An index for other bytes gives wrong lines, and installing one after
+    // any edit, an erase included, would rebuild the root over the original
+    // and undo the edit: refuse both.
     if (!index.is_complete() || index.total_size() != original_view().size() || edited_) return 0;
     line_index_ = std::move(index);
     progressive_ = false;
