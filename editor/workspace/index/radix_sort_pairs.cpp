@@ -24,15 +24,31 @@ bool radix_sort_pairs(std::vector<uint64_t>& pairs, std::vector<uint64_t>& scrat
     if (cancelled(cancel)) return false;
     scratch.resize(n);
 
+    // Counted per stride in two sets of 32-bit counters (even and odd
+    // elements), so that a byte value shared by neighbours does not make
+    // every increment wait for the one before.
     std::vector<std::array<uint64_t, 256>> counts(kKeyBytes);
     for (auto& c : counts) c.fill(0);
+    std::vector<std::array<uint32_t, 256>> local(2 * kKeyBytes);
     const uint64_t* in = pairs.data();
     for (size_t start = 0; start < n; start += kCancelStride) {
         if (cancelled(cancel)) return false;
         const size_t stop = std::min(n, start + kCancelStride);
-        for (size_t i = start; i < stop; ++i) {
-            const uint64_t v = in[i];
-            for (size_t b = 0; b < kKeyBytes; ++b) ++counts[b][(v >> (8 * b)) & 0xFF];
+        for (auto& c : local) c.fill(0);
+        size_t i = start;
+        for (; i + 2 <= stop; i += 2) {
+            const uint64_t a = in[i];
+            const uint64_t b = in[i + 1];
+            for (size_t k = 0; k < kKeyBytes; ++k) {
+                ++local[k][(a >> (8 * k)) & 0xFF];
+                ++local[kKeyBytes + k][(b >> (8 * k)) & 0xFF];
+            }
+        }
+        for (; i < stop; ++i) {
+            for (size_t k = 0; k < kKeyBytes; ++k) ++local[k][(in[i] >> (8 * k)) & 0xFF];
+        }
+        for (size_t k = 0; k < kKeyBytes; ++k) {
+            for (size_t v = 0; v < 256; ++v) counts[k][v] += uint64_t{local[k][v]} + local[kKeyBytes + k][v];
         }
     }
 

@@ -1,5 +1,12 @@
 #include "editor/workspace/index/trigram_collector.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
 #include "editor/search/case_fold.h"
 
 namespace editor::cidx {
@@ -21,7 +28,20 @@ constexpr uint32_t kLastFoldable = 0x42F;
 
 }  // namespace
 
-TrigramCollector::TrigramCollector() : seen_(new uint64_t[kWords]()) {}
+static_assert(std::endian::native == std::endian::little, "trigrams are read from the buffer as little-endian words");
+
+void TrigramCollector::FreeBitmap::operator()(uint64_t* words) const { std::free(words); }
+
+TrigramCollector::TrigramCollector() {
+    // One 2 MiB page where the system offers them: the probes then never
+    // miss the TLB.
+    constexpr size_t kBytes = kWords * sizeof(uint64_t);
+    void* memory = std::aligned_alloc(kBytes, kBytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    ::madvise(memory, kBytes, MADV_HUGEPAGE);
+    std::memset(memory, 0, kBytes);
+    seen_.reset(static_cast<uint64_t*>(memory));
+}
 
 void TrigramCollector::begin() {
     list_.clear();
@@ -52,7 +72,7 @@ void TrigramCollector::flush_pending() {
 }
 
 void TrigramCollector::push_folded_sequence() {
-    const uint32_t length = pending_length_;
+    const uint32_t length = pending_length_ < 4 ? pending_length_ : 4;
     static constexpr unsigned char kPayload[5] = {0, 0, 0x1F, 0x0F, 0x07};
     uint32_t cp = pending_[0] & kPayload[length];
     for (uint32_t i = 1; i < length; ++i) cp = (cp << 6) | (pending_[i] & 0x3F);
@@ -101,21 +121,38 @@ void TrigramCollector::feed(std::string_view bytes) {
             step(*p++);
             continue;
         }
-        // Plain ASCII after the document's first two bytes: the emit step
-        // inlined with the window in a register.
-        uint32_t window = window_;
+        // A run of plain ASCII after the document's first two bytes, up to a
+        // block: folded into a buffer behind the two bytes before it, so
+        // that every trigram is read from the buffer on its own (no chain
+        // through the window) and tested without a branch on the bitmap.
+        unsigned char buffer[kBlock + 3];
+        buffer[0] = static_cast<unsigned char>(window_ >> 8);
+        buffer[1] = static_cast<unsigned char>(window_);
+        const size_t room = std::min<size_t>(static_cast<size_t>(end - p), kBlock);
+        size_t run = 0;
+        while (run < room && p[run] < 0x80) {
+            buffer[run + 2] = ascii_lower(p[run]);
+            ++run;
+        }
+        buffer[run + 2] = 0;
+        p += run;
+        size_t n = list_.size();
+        list_.resize(n + run);
+        uint32_t* const out = list_.data();
         uint64_t* const seen = seen_.get();
-        do {
-            const unsigned char byte = ascii_lower(*p++);
-            window = ((window & 0xFFFF) << 8) | byte;
-            uint64_t& word = seen[window >> 6];
-            const uint64_t bit = uint64_t{1} << (window & 63);
-            if ((word & bit) == 0) {
-                word |= bit;
-                list_.push_back(window);
-            }
-        } while (p < end && *p < 0x80);
-        window_ = window;
+        uint32_t t = 0;
+        for (size_t i = 0; i < run; ++i) {
+            uint32_t four;
+            std::memcpy(&four, buffer + i, 4);
+            t = __builtin_bswap32(four) >> 8;
+            uint64_t& word = seen[t >> 6];
+            const uint64_t w = word;
+            out[n] = t;
+            n += ((w >> (t & 63)) & 1) ^ 1;
+            word = w | (uint64_t{1} << (t & 63));
+        }
+        list_.resize(n);
+        window_ = t;
     }
 }
 

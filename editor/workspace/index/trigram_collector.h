@@ -48,8 +48,13 @@ private:
     void push_folded_sequence();
 
     static constexpr size_t kWords = (size_t{1} << 24) / 64;
+    static constexpr size_t kBlock = 4096;
 
-    std::unique_ptr<uint64_t[]> seen_;
+    struct FreeBitmap {
+        void operator()(uint64_t* words) const;
+    };
+
+    std::unique_ptr<uint64_t[], FreeBitmap> seen_;
     std::vector<uint32_t> list_;
     uint32_t window_ = 0;
     uint32_t pushed_ = 0;  // bytes pushed in this document, saturating at 2
