@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace editor::cidx {
 
@@ -25,5 +26,9 @@ struct SegmentSizes {
 
     bool operator==(const SegmentSizes&) const = default;
 };
+
+// Whether every '/'-separated component of `path` is a storable name (so no
+// empty, "." or ".." component, no NUL, valid UTF-8).
+bool is_storable_path(std::string_view path);
 
 }  // namespace editor::cidx

@@ -4,27 +4,10 @@
 
 #include "editor/io/little_endian.h"
 #include "editor/io/mapping_guard.h"
-#include "editor/workspace/index/storable_name.h"
 
 namespace editor::cidx {
 
 namespace L = segment_layout;
-
-namespace {
-
-bool storable_components(std::string_view path) {
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = path.find('/', start);
-        const std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (!is_storable_name(part)) return false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
-
-}  // namespace
 
 uint32_t SegmentView::u32(size_t section, uint64_t i) const { return load_le<uint32_t>(at(section) + 4 * i); }
 uint64_t SegmentView::u64(size_t section, uint64_t i) const { return load_le<uint64_t>(at(section) + 8 * i); }
@@ -246,7 +229,7 @@ bool SegmentView::path_of(uint32_t index, uint64_t& start, uint64_t& end) const 
     start = u32(L::kPathOffsets, index);
     end = u32(L::kPathOffsets, uint64_t{index} + 1);
     if (end < start || end > length_[L::kPaths]) return false;
-    return storable_components(std::string_view(at(L::kPaths) + start, end - start));
+    return is_storable_path(std::string_view(at(L::kPaths) + start, end - start));
 }
 
 std::optional<SegmentFile> SegmentView::file(uint32_t index) const {

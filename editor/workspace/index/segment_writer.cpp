@@ -14,7 +14,6 @@
 #include "editor/workspace/index/leb128.h"
 #include "editor/workspace/index/radix_sort_pairs.h"
 #include "editor/workspace/index/segment_layout.h"
-#include "editor/workspace/index/storable_name.h"
 
 namespace editor::cidx {
 
@@ -91,17 +90,6 @@ private:
     bool ok_ = false;
 };
 
-bool storable_path(std::string_view path) {
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = path.find('/', start);
-        const std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (!is_storable_name(part)) return false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
 
 bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, const std::atomic<bool>* cancel,
                       Dictionary& d) {
@@ -194,7 +182,7 @@ bool write_segment(const std::filesystem::path& path, std::span<const uint64_t> 
     uint64_t path_total = 0;
     uint64_t text_total = 0;
     for (const SegmentFile& file : files) {
-        if (!storable_path(file.path)) return false;
+        if (!is_storable_path(file.path)) return false;
         path_offsets.push_back(static_cast<uint32_t>(path_total));
         text_offsets.push_back(text_total);
         path_total += file.path.size();

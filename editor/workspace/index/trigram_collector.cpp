@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -130,6 +134,18 @@ void TrigramCollector::feed(std::string_view bytes) {
         buffer[1] = static_cast<unsigned char>(window_);
         const size_t room = std::min<size_t>(static_cast<size_t>(end - p), kBlock);
         size_t run = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none has its high bit set.
+        while (run + 16 <= room) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + run));
+            if (_mm_movemask_epi8(v) != 0) break;
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+            v = _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + run + 2), v);
+            run += 16;
+        }
+#endif
         while (run < room && p[run] < 0x80) {
             buffer[run + 2] = ascii_lower(p[run]);
             ++run;

@@ -155,7 +155,8 @@ TEST(TrigramCollectorTest, MixedTextInRandomPiecesMatchesTheWholeTextFolding) {
     // fed in random pieces, one after another through the same collector.
     const std::vector<std::string> tokens = {
         "Hello", "WORLD", " ", "\n", "\r\n", "\xD0\x96", "\xD0\xB6", "\xD0\x81", "\xCE\xA3", "\xC3\x89",
-        "\xC3\x97", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xE2\x82", "\xFF", "\xD7\xA9"};
+        "\xC3\x97", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xE2\x82", "\xFF", "\xD7\xA9",
+        "\tstatic int Probe_Device(struct PCI_DEV *Dev) { return -EINVAL; } // The Quick Brown Fox @[`{\n"};
     std::mt19937 rng(11);
     TrigramCollector collector;
     for (int doc = 0; doc < 6; ++doc) {
@@ -169,7 +170,8 @@ TEST(TrigramCollectorTest, MixedTextInRandomPiecesMatchesTheWholeTextFolding) {
         }
         collector.begin();
         for (size_t pos = 0; pos < text.size();) {
-            const size_t n = std::min<size_t>(text.size() - pos, rng() % 7);
+            // Tiny pieces for half the documents, long ones for the others.
+            const size_t n = std::min<size_t>(text.size() - pos, doc % 2 == 0 ? rng() % 7 : rng() % 100'000);
             collector.feed(std::string_view(text).substr(pos, n));
             pos += n;
         }

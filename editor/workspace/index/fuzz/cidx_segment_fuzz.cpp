@@ -24,7 +24,6 @@
 #include "editor/workspace/index/radix_sort_pairs.h"
 #include "editor/workspace/index/segment_view.h"
 #include "editor/workspace/index/segment_writer.h"
-#include "editor/workspace/index/storable_name.h"
 #include "editor/workspace/index/trigram_collector.h"
 
 namespace {
@@ -75,17 +74,6 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-bool storable_path(std::string_view path) {
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = path.find('/', start);
-        if (!editor::is_storable_name(path.substr(start, slash == std::string_view::npos ? slash : slash - start))) {
-            return false;
-        }
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
 
 void exercise_index(const SegmentView& view, uint32_t i) {
     const uint32_t t = view.trigram(i);
@@ -123,7 +111,7 @@ void exercise(const std::string_view bytes, const uint8_t* probes, size_t probe_
     check(view.lookup(16'777'216).status == SegmentView::LookupStatus::Absent);
     uint64_t sum = 0;
     for (uint32_t f = 0; f < view.file_count() && f < 4000; ++f) {
-        if (const auto file = view.file(f)) check(storable_path(file->path) && file->text.empty());
+        if (const auto file = view.file(f)) check(editor::cidx::is_storable_path(file->path) && file->text.empty());
         if (const auto text = view.text(f)) {
             check(view.has_texts());
             for (const char c : *text) sum += static_cast<unsigned char>(c);
