@@ -1,5 +1,7 @@
 // Content index building blocks: the trigram collector's throughput over a
-// generated source tree, sorting 67,108,864 (trigram, file) pairs, and
+// generated source tree, sorting 67,108,864 (trigram, file) pairs (with a
+// fresh scratch vector, with one kept from an earlier sort, and with every
+// key byte varying), and
 // writing them as one segment (time, and the heap the writer adds beyond
 // the pairs and the file list).
 //
@@ -205,11 +207,22 @@ int main(int argc, char** argv) {
     const uint32_t file_count = file_index;
     files.clear();
     files.shrink_to_fit();
+    bench::figure("radix_sort_pairs_67m_files", file_count, "files");
+    std::vector<uint64_t> again = pairs;
     std::vector<uint64_t> scratch;
     watch.restart();
     editor::cidx::radix_sort_pairs(pairs, scratch, nullptr);
     bench::figure("radix_sort_pairs_67m", watch.seconds(), "s");
-    bench::figure("radix_sort_pairs_67m_files", file_count, "files");
+    // A builder keeps its scratch from one segment to the next.
+    watch.restart();
+    editor::cidx::radix_sort_pairs(again, scratch, nullptr);
+    bench::figure("radix_sort_pairs_67m_scratch_reused", watch.seconds(), "s");
+    if (again != pairs) {
+        std::fprintf(stderr, "the two sorts differ\n");
+        return 1;
+    }
+    again.clear();
+    again.shrink_to_fit();
 
     {  // Every one of the seven key bytes varying: the worst case.
         std::vector<uint64_t> random(kPairs);

@@ -91,8 +91,39 @@ private:
 };
 
 
+// Checks the pairs and counts the trigrams and blocks, so that the
+// dictionary arrays are allocated once at their exact size.
+bool count_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, const std::atomic<bool>* cancel,
+                      uint64_t& trigrams, uint64_t& blocks) {
+    trigrams = 0;
+    blocks = 0;
+    uint64_t previous = 0;
+    uint64_t in_list = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i % kCancelStride == 0 && cancelled(cancel)) return false;
+        const uint64_t pair = pairs[i];
+        if ((pair >> 56) != 0 || pair_file(pair) >= file_count) return false;
+        if (i > 0 && pair <= previous) return false;
+        if (i == 0 || (pair >> 32) != (previous >> 32)) {
+            ++trigrams;
+            in_list = 0;
+        }
+        if (in_list % L::kBlockLength == 0) ++blocks;
+        ++in_list;
+        previous = pair;
+    }
+    return blocks <= L::kMaxBlocks;
+}
+
 bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, const std::atomic<bool>* cancel,
                       Dictionary& d) {
+    uint64_t trigrams = 0, blocks = 0;
+    if (!count_dictionary(pairs, file_count, cancel, trigrams, blocks)) return false;
+    d.third_bytes.reserve(trigrams);
+    d.doc_freqs.reserve(trigrams);
+    d.first_blocks.reserve(trigrams + 1);
+    d.block_heads.reserve(blocks);
+    d.block_offsets.reserve(blocks + 1);
     uint64_t previous = 0;
     uint32_t trigram = 0;
     uint64_t in_list = 0;

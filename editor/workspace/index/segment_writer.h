@@ -1,8 +1,9 @@
 // Writes one segment file from a build's sorted (trigram, file) pairs and its
-// files, start to end in two passes over the pairs: the first builds the
-// dictionary in memory and measures the delta stream, the second produces
-// the deltas straight into the output. Only the dictionary and offset arrays
-// and a 1 MiB output buffer are held beyond the caller's data.
+// files, start to end: a pass over the pairs checks them and counts the
+// trigrams and blocks, a second builds the dictionary in memory (at its exact
+// size) and measures the delta stream, a third produces the deltas straight
+// into the output. Only the dictionary and offset arrays and a 1 MiB output
+// buffer are held beyond the caller's data.
 #pragma once
 
 #include <atomic>
