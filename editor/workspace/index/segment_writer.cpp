@@ -115,6 +115,7 @@ bool count_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, cons
     return blocks <= L::kMaxBlocks;
 }
 
+// Sections 0 to 5 of pairs that count_dictionary accepted.
 bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, const std::atomic<bool>* cancel,
                       Dictionary& d) {
     uint64_t trigrams = 0, blocks = 0;
@@ -130,8 +131,6 @@ bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, cons
     for (size_t i = 0; i < pairs.size(); ++i) {
         if (i % kCancelStride == 0 && cancelled(cancel)) return false;
         const uint64_t pair = pairs[i];
-        if ((pair >> 56) != 0 || pair_file(pair) >= file_count) return false;
-        if (i > 0 && pair <= previous) return false;
         const uint32_t t = static_cast<uint32_t>(pair >> 32);
         if (i == 0 || t != trigram) {
             trigram = t;
@@ -142,7 +141,6 @@ bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, cons
             in_list = 0;
         }
         if (in_list % L::kBlockLength == 0) {
-            if (d.block_heads.size() >= L::kMaxBlocks) return false;
             d.block_heads.push_back(pair_file(pair));
             d.block_offsets.push_back(d.delta_bytes);
         } else {
@@ -158,7 +156,7 @@ bool build_dictionary(std::span<const uint64_t> pairs, uint64_t file_count, cons
     return !cancelled(cancel);
 }
 
-// The second pass: the LEB128 delta of every posting that starts no block.
+// The last pass: the LEB128 delta of every posting that starts no block.
 bool write_deltas(std::span<const uint64_t> pairs, const std::atomic<bool>* cancel, Sink& sink) {
     std::array<unsigned char, 64 * 1024> chunk;
     size_t used = 0;
@@ -255,6 +253,7 @@ bool write_segment(const std::filesystem::path& path, std::span<const uint64_t> 
     header.resize(L::kHeaderSize, '\0');
 
     Sink sink(path);
+    if (!sink.ok()) return false;
     sink.write(header.data(), header.size());
     const auto section = [&](size_t s, auto&& emit) {
         sink.zeros_to(offset[s]);
