@@ -152,9 +152,11 @@ void TrigramCollector::feed(std::string_view bytes) {
         }
         buffer[run + 2] = 0;
         p += run;
-        size_t n = list_.size();
-        list_.resize(n + run);
-        uint32_t* const out = list_.data();
+        // New trigrams go to a block-sized buffer first and then to the
+        // list, which so grows only by what is new.
+        uint32_t found[kBlock];
+        size_t n = 0;
+        uint32_t* const out = found;
         uint64_t* const seen = seen_.get();
         uint32_t t = 0;
         for (size_t i = 0; i < run; ++i) {
@@ -167,7 +169,7 @@ void TrigramCollector::feed(std::string_view bytes) {
             n += ((w >> (t & 63)) & 1) ^ 1;
             word = w | (uint64_t{1} << (t & 63));
         }
-        list_.resize(n);
+        list_.insert(list_.end(), found, found + n);
         window_ = t;
     }
 }
