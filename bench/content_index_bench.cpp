@@ -173,25 +173,35 @@ int main(int argc, char** argv) {
         corpus += files.back().size();
     }
 
-    // Collector throughput: one thread, each file in 64 KiB pieces.
+    // Collector throughput: one thread, each file in 64 KiB pieces; the best
+    // of three passes over the corpus, since a shared machine can slow any
+    // single one.
     editor::cidx::TrigramCollector collector;
     std::vector<uint64_t> pairs;
     pairs.reserve(kPairs);
     uint64_t distinct = 0;
-    bench::Stopwatch watch;
-    for (size_t f = 0; f < files.size(); ++f) {
-        collector.begin();
-        const std::string& text = files[f];
-        for (size_t pos = 0; pos < text.size(); pos += 65536) {
-            collector.feed(std::string_view(text).substr(pos, 65536));
+    double collect_seconds = 1e30;
+    double first_seconds = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        distinct = 0;
+        bench::Stopwatch watch;
+        for (size_t f = 0; f < files.size(); ++f) {
+            collector.begin();
+            const std::string& text = files[f];
+            for (size_t pos = 0; pos < text.size(); pos += 65536) {
+                collector.feed(std::string_view(text).substr(pos, 65536));
+            }
+            distinct += collector.end().size();
         }
-        distinct += collector.end().size();
+        collect_seconds = std::min(collect_seconds, watch.seconds());
+        if (pass == 0) first_seconds = watch.seconds();
     }
-    const double collect_seconds = watch.seconds();
+    bench::Stopwatch watch;
     bench::figure("collector_corpus_bytes", static_cast<double>(corpus) / 1e6, "MB");
     bench::figure("collector_corpus_files", static_cast<double>(files.size()), "files");
     bench::figure("collector_pairs_per_file", static_cast<double>(distinct) / static_cast<double>(files.size()), "pairs");
     bench::figure("collector_throughput", static_cast<double>(corpus) / 1e6 / collect_seconds, "MB/s");
+    bench::figure("collector_throughput_first_pass", static_cast<double>(corpus) / 1e6 / first_seconds, "MB/s");
     if (collector_only) return 0;
 
     // 67,108,864 pairs as a builder accumulates them: per file, in the order

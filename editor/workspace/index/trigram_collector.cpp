@@ -159,6 +159,7 @@ void TrigramCollector::feed(std::string_view bytes) {
         uint32_t* const out = found;
         uint64_t* const seen = seen_.get();
         uint32_t t = 0;
+#pragma GCC unroll 4
         for (size_t i = 0; i < run; ++i) {
             uint32_t four;
             std::memcpy(&four, buffer + i, 4);
