@@ -202,6 +202,26 @@ int main(int argc, char** argv) {
     bench::figure("collector_pairs_per_file", static_cast<double>(distinct) / static_cast<double>(files.size()), "pairs");
     bench::figure("collector_throughput", static_cast<double>(corpus) / 1e6 / collect_seconds, "MB/s");
     bench::figure("collector_throughput_first_pass", static_cast<double>(corpus) / 1e6 / first_seconds, "MB/s");
+    {  // Text that is mostly two-byte letters (Russian prose with capitals):
+        // every sequence is decoded and folded on the general path.
+        const char* words[] = {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xB3\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4",
+                               "\xD0\xA0\xD0\x95\xD0\x9A\xD0\x90", "\xD0\xB8", "\xD0\xB2",
+                               "\xD0\xBD\xD0\xB0\xD0\xB1\xD0\xB5\xD1\x80\xD0\xB5\xD0\xB6\xD0\xBD\xD0\xB0\xD1\x8F",
+                               "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0", "\xD0\xBB\xD0\xB5\xD1\x82\xD0\xBE\xD0\xBC"};
+        std::mt19937 rng(3);
+        std::string text;
+        while (text.size() < 64'000'000) {
+            text += words[rng() % 8];
+            text += rng() % 12 == 0 ? ".\n" : " ";
+        }
+        double best = 1e30;
+        for (int pass = 0; pass < 3; ++pass) {
+            bench::Stopwatch w;
+            for (size_t pos = 0; pos < text.size(); pos += 8192) collector.collect(std::string_view(text).substr(pos, 8192));
+            best = std::min(best, w.seconds());
+        }
+        bench::figure("collector_throughput_cyrillic", static_cast<double>(text.size()) / 1e6 / best, "MB/s");
+    }
     if (collector_only) return 0;
 
     // 67,108,864 pairs as a builder accumulates them: per file, in the order

@@ -30,6 +30,60 @@ inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; 
 // Code points above this never change under the fold.
 constexpr uint32_t kLastFoldable = 0x42F;
 
+// Folds one complete sequence of `length` (2 to 4) bytes in place, in its
+// own length (overlong forms too).
+inline void fold_sequence(unsigned char* bytes, uint32_t length) {
+    static constexpr unsigned char kPayload[5] = {0, 0, 0x1F, 0x0F, 0x07};
+    static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+    uint32_t cp = bytes[0] & kPayload[length];
+    for (uint32_t i = 1; i < length; ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
+    if (cp > kLastFoldable) return;
+    const uint32_t folded = fold_code_point(cp);
+    if (folded == cp) return;
+    uint32_t rest = folded;
+    for (uint32_t i = length - 1; i > 0; --i) {
+        bytes[i] = static_cast<unsigned char>(0x80 | (rest & 0x3F));
+        rest >>= 6;
+    }
+    bytes[0] = static_cast<unsigned char>(kLead[length] | rest);
+}
+
+// Folds bytes from `in` into `out` (the same number of bytes) until `room`
+// bytes are done or a sequence is cut by the end of `room`, which is left to
+// the byte-wise path; returns the bytes done.
+size_t fold_block(const unsigned char* in, size_t room, unsigned char* out) {
+    size_t i = 0;
+    while (i < room) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none has its high bit set.
+        while (i + 16 <= room) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(v) != 0) break;
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+            v = _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+            i += 16;
+        }
+        if (i >= room) break;
+#endif
+        const unsigned char byte = in[i];
+        const uint32_t length = sequence_length(byte);
+        if (length == 0) {
+            out[i++] = ascii_lower(byte);
+            continue;
+        }
+        uint32_t k = 1;
+        while (k < length && i + k < room && is_continuation(in[i + k])) ++k;
+        if (k < length && i + k == room) break;  // may go on past `room`
+        std::memcpy(out + i, in + i, k);
+        // A sequence cut short by another byte is taken unchanged.
+        if (k == length) fold_sequence(out + i, length);
+        i += k;
+    }
+    return i;
+}
+
 }  // namespace
 
 static_assert(std::endian::native == std::endian::little, "trigrams are read from the buffer as little-endian words");
@@ -77,22 +131,7 @@ void TrigramCollector::flush_pending() {
 
 void TrigramCollector::push_folded_sequence() {
     const uint32_t length = pending_length_ < 4 ? pending_length_ : 4;
-    static constexpr unsigned char kPayload[5] = {0, 0, 0x1F, 0x0F, 0x07};
-    uint32_t cp = pending_[0] & kPayload[length];
-    for (uint32_t i = 1; i < length; ++i) cp = (cp << 6) | (pending_[i] & 0x3F);
-    if (cp <= kLastFoldable) {
-        const uint32_t folded = fold_code_point(cp);
-        if (folded != cp) {
-            // Written back in the sequence's own length (overlong forms too).
-            static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-            uint32_t rest = folded;
-            for (uint32_t i = length - 1; i > 0; --i) {
-                pending_[i] = static_cast<unsigned char>(0x80 | (rest & 0x3F));
-                rest >>= 6;
-            }
-            pending_[0] = static_cast<unsigned char>(kLead[length] | rest);
-        }
-    }
+    fold_sequence(pending_, length);
     for (uint32_t i = 0; i < length; ++i) push(pending_[i]);
     pending_count_ = 0;
     pending_length_ = 0;
@@ -121,34 +160,22 @@ void TrigramCollector::feed(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     while (p < end) {
-        if (pushed_ < 2 || pending_count_ != 0 || *p >= 0x80) {
+        if (pushed_ < 2 || pending_count_ != 0) {
             step(*p++);
             continue;
         }
-        // A run of plain ASCII after the document's first two bytes, up to a
-        // block: folded into a buffer behind the two bytes before it, so
-        // that every trigram is read from the buffer on its own (no chain
-        // through the window) and tested without a branch on the bitmap.
+        // Up to a block at once: folded into a buffer behind the two bytes
+        // before it, so that every trigram is read from the buffer on its
+        // own (no chain through the window) and tested without a branch on
+        // the bitmap.
         unsigned char buffer[kBlock + 3];
         buffer[0] = static_cast<unsigned char>(window_ >> 8);
         buffer[1] = static_cast<unsigned char>(window_);
-        const size_t room = std::min<size_t>(static_cast<size_t>(end - p), kBlock);
-        size_t run = 0;
-#if defined(__SSE2__)
-        // Sixteen bytes at a time while none has its high bit set.
-        while (run + 16 <= room) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + run));
-            if (_mm_movemask_epi8(v) != 0) break;
-            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
-                                                _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
-            v = _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + run + 2), v);
-            run += 16;
-        }
-#endif
-        while (run < room && p[run] < 0x80) {
-            buffer[run + 2] = ascii_lower(p[run]);
-            ++run;
+        const size_t run = fold_block(p, std::min<size_t>(static_cast<size_t>(end - p), kBlock), buffer + 2);
+        if (run == 0) {
+            // A sequence the feed ends inside: it stays pending.
+            step(*p++);
+            continue;
         }
         buffer[run + 2] = 0;
         p += run;
@@ -156,7 +183,6 @@ void TrigramCollector::feed(std::string_view bytes) {
         // list, which so grows only by what is new.
         uint32_t found[kBlock];
         size_t n = 0;
-        uint32_t* const out = found;
         uint64_t* const seen = seen_.get();
         uint32_t t = 0;
 #pragma GCC unroll 4
@@ -166,7 +192,7 @@ void TrigramCollector::feed(std::string_view bytes) {
             t = __builtin_bswap32(four) >> 8;
             uint64_t& word = seen[t >> 6];
             const uint64_t w = word;
-            out[n] = t;
+            found[n] = t;
             n += ((w >> (t & 63)) & 1) ^ 1;
             word = w | (uint64_t{1} << (t & 63));
         }
