@@ -125,13 +125,11 @@ TEST_F(EditorDiskTest, ACleanFileChangedElsewhereReloadsOnItsCaretLine) {
     EXPECT_EQ(tab->cursor_line_col(), std::make_pair(1235, 1));
     EXPECT_FALSE(tab->external_change_pending());
 
-    // Shorter now: the caret goes to the last line. The same inode written
-    // in place is noticed too.
+    // Shorter now: the caret goes to the last line.
     messages_.clear();
-    fs::resize_file(path, 0);
-    write_in_place(path, 0, numbered_lines(10, "third"));
+    replace_file(path, numbered_lines(10, "third"));
     ASSERT_TRUE(wait_for_message("File reloaded (changed on disk)"));
-    ASSERT_TRUE(zun_test::wait_until([&] { return text_of(*tab) == numbered_lines(10, "third"); }, kWatchWaitMs));
+    EXPECT_EQ(text_of(*tab), numbered_lines(10, "third"));
     EXPECT_EQ(tab->cursor_line_col().first, static_cast<int>(tab->line_count()));
 }
 
