@@ -7,10 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/text_view/editing/caret_set.h"
@@ -27,32 +24,6 @@ using zun_app::EditorWidget;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kNotifications = 2000;
-
-// The largest heap in use seen by a thread that samples it every
-// millisecond while it lives.
-class HeapPeak {
-public:
-    HeapPeak() : peak_(bench::heap_in_use()), thread_([this] { run(); }) {}
-    ~HeapPeak() { stop(); }
-    uint64_t stop() {
-        if (thread_.joinable()) {
-            done_ = true;
-            thread_.join();
-        }
-        return std::max<uint64_t>(peak_, bench::heap_in_use());
-    }
-
-private:
-    void run() {
-        while (!done_) {
-            peak_ = std::max<uint64_t>(peak_, bench::heap_in_use());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::atomic<bool> done_{false};
-    std::atomic<uint64_t> peak_;
-    std::thread thread_;
-};
 
 }  // namespace
 
@@ -97,7 +68,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(target, ec);
 
     const uint64_t heap_before = bench::heap_in_use();
-    HeapPeak peak;
+    bench::PeakHeap peak;
     bench::Stopwatch clock;
     const bool saved = tab->save_as(target);
     const double seconds = clock.seconds();

@@ -330,3 +330,26 @@ TEST_F(EditorSaveTest, ReadOnlyBlocksEditsAndEditCommandsReachTheController) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tab whose recovery banner waits for an answer.
+class PendingRecoveryTab : public zun_app::EditorWidget {
+public:
+    using EditorWidget::EditorWidget;
+    bool recovery_decision_pending() const override { return true; }
+};
+
+TEST_F(EditorSaveTest, WhileARecoveryDecisionWaitsNothingIsSaved) {
+    const fs::path path = dir_.write("pending.txt", "on disk\n");
+    PendingRecoveryTab tab(plugins_, nullptr);
+    QObject::connect(&tab, &EditorWidget::statusMessage, [this](const QString& m) { messages_ << m; });
+    ASSERT_TRUE(tab.load_file(path));
+    EXPECT_TRUE(tab.is_dirty());
+    EXPECT_FALSE(tab.save());
+    EXPECT_TRUE(tab.last_save_cancelled()) << "no error box follows";
+    EXPECT_EQ(messages_, QStringList{"Answer the recovery banner before saving"});
+    EXPECT_EQ(ScratchDir::read(path), "on disk\n");
+}
+
+}  // namespace
