@@ -1,0 +1,48 @@
+// The parallel walk of a folder tree: workers take one folder at a time from
+// a shared stack of jobs, list it, and push one job per subfolder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/workspace/rules/ignore_chain.h"
+#include "editor/workspace/scan/listing.h"
+
+namespace editor {
+
+struct RootRules;
+
+// The live counters of a running scan, read by a status display at any time.
+struct ScanProgress {
+    std::atomic<uint64_t> files{0};     // files listed so far by the running walk
+    std::atomic<uint64_t> expected{0};  // set by the caller before the scan (the scan leaves it)
+};
+
+// The default number of walk threads: 4/5 of the hardware threads, at least
+// 1 and at most 12.
+uint32_t default_worker_threads();
+
+namespace detail {
+
+enum WalkStatus : uint32_t { kWalkDone = 0, kWalkCancelled = 1, kWalkFailed = 2 };
+
+struct Walked {
+    uint32_t status = kWalkFailed;
+    std::vector<Listing> listings;  // in no particular order
+    std::string error;              // set when failed
+    ScanIssues issues;
+};
+
+// Lists the folder `rel` (empty for the root) and every folder below it that
+// the rules let in. `chain` is the chain of the start folder's parent: for
+// the root, the rules' base chain. `workers` 0 means the default; the calling
+// thread is one of them.
+Walked walk_tree(const std::filesystem::path& root, const std::string& rel, IgnoreChainPtr chain,
+                 const RootRules& rules, uint32_t workers, ScanProgress& progress, const std::atomic<bool>& cancel);
+
+}  // namespace detail
+}  // namespace editor
