@@ -12,42 +12,19 @@
 #include <string>
 
 #include "editor/io/fnv1a64.h"
-
-// The largest single allocation made while tracking is on, so that a test can
-// show that a hostile count is refused before anything is sized by it.
-namespace {
-std::atomic<bool> g_tracking{false};
-std::atomic<size_t> g_largest{0};
-
-void* tracked_alloc(size_t size) {
-    if (g_tracking.load(std::memory_order_relaxed)) {
-        size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(size_t size) { return tracked_alloc(size); }
-void* operator new[](size_t size) { return tracked_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_tracker.h"
 
 namespace editor {
 namespace {
 
+// The largest single allocation made while it lives, so that a test can show
+// that a hostile count is refused before anything is sized by it.
 class LargestAllocation {
 public:
-    LargestAllocation() {
-        g_largest = 0;
-        g_tracking = true;
-    }
-    ~LargestAllocation() { g_tracking = false; }
-    size_t bytes() const { return g_largest.load(); }
+    size_t bytes() const { return tracker_.largest(); }
+
+private:
+    test_support::AllocationTracker tracker_;
 };
 
 const SidecarKey kKey{123456, 1700000000123, 0x1111222233334444ull, 0x5555666677778888ull};

@@ -134,6 +134,38 @@ GlobOutcome glob_at(std::string_view pattern, std::string_view text, bool ignore
     }
 }
 
+GlobTail glob_tail(std::string_view glob) {
+    GlobTail tail;
+    size_t elements = 0;
+    bool any_star = false;
+    size_t i = 0;
+    while (i < glob.size()) {
+        const char c = glob[i];
+        if (c == '*') {
+            any_star = true;
+            while (i < glob.size() && glob[i] == '*') ++i;
+            // After "**/" the rest may also match from the text's start, so
+            // the "/" is not part of what the text must end with.
+            if (i < glob.size() && glob[i] == '/') ++i;
+            tail.offset = i;
+            elements = 0;
+            continue;
+        }
+        if (c == '\\') {
+            i += i + 1 < glob.size() ? 2 : 1;
+        } else if (c == '[') {
+            const SetRead set = read_set(glob, i, 0, false);
+            i = set.terminated ? set.end : i + 1;
+        } else {
+            ++i;
+        }
+        ++elements;
+    }
+    if (!any_star || elements == 0) return GlobTail{};
+    tail.length = elements;
+    return tail;
+}
+
 }  // namespace detail
 
 bool glob_match(std::string_view pattern, std::string_view text, bool ignore_case) {

@@ -50,6 +50,16 @@ enum class GlobOutcome : int {
 
 GlobOutcome glob_at(std::string_view pattern, std::string_view text, bool ignore_case);
 
+// The part of a glob after its last star, which every text the glob matches
+// must end with: `offset` into the glob and `length`, the number of text
+// bytes it matches (one per element). Absent (`offset` npos) when the glob has
+// no star or ends with one.
+struct GlobTail {
+    size_t offset = static_cast<size_t>(-1);
+    size_t length = 0;
+};
+GlobTail glob_tail(std::string_view glob);
+
 }  // namespace detail
 
 }  // namespace editor

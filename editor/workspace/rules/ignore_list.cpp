@@ -27,8 +27,14 @@ IgnoreList IgnoreList::from_text(std::string_view text, bool ignore_case) {
 }
 
 int IgnoreList::match(std::string_view path, bool is_dir) const {
-    const std::string_view name = last_name(path);
+    std::string_view name;
+    bool have_name = false;  // found on first need: folder-only lists skip files without looking
     for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
+        if (it->dir_only && !is_dir) continue;
+        if (!it->anchored && !have_name) {
+            name = last_name(path);
+            have_name = true;
+        }
         if (it->matches(path, name, is_dir, ignore_case)) return it->negated ? kReincluded : kIgnored;
     }
     return kNoMatch;

@@ -18,6 +18,9 @@ void classify(IgnorePattern& p) {
     }
     p.literal = body.substr(0, first_special);
     p.kind = PatternKind::Glob;
+    const detail::GlobTail tail = detail::glob_tail(body);
+    p.tail_offset = tail.offset;
+    p.tail_length = tail.length;
     if (p.anchored) return;
 
     size_t stars_end = 0;
@@ -116,6 +119,14 @@ bool IgnorePattern::matches(std::string_view path, std::string_view name, bool i
         break;
     }
     if (!starts_with_under(subject, literal, ignore_case)) return false;
+    if (tail_offset != static_cast<size_t>(-1)) {
+        if (subject.size() < tail_length) return false;
+        const std::string_view tail_glob = std::string_view(glob).substr(tail_offset);
+        if (detail::glob_at(tail_glob, subject.substr(subject.size() - tail_length), ignore_case) !=
+            detail::GlobOutcome::Match) {
+            return false;
+        }
+    }
     return detail::glob_at(glob, subject, ignore_case) == detail::GlobOutcome::Match;
 }
 

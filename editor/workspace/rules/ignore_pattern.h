@@ -26,6 +26,11 @@ struct IgnorePattern {
     bool negated = false;   // a match re-includes
     bool dir_only = false;  // matches folders only
     bool anchored = false;  // matched against the whole path, not the last name
+    // For Glob: the part after the last star, which a subject must end with
+    // (a quick rejection before the full match); none when there is no star
+    // or the body ends with one.
+    size_t tail_offset = static_cast<size_t>(-1);
+    size_t tail_length = 0;
 
     // Nothing for blank lines, comments and lines that reduce to nothing.
     static std::optional<IgnorePattern> parse(std::string_view line);

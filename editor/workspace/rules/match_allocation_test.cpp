@@ -2,9 +2,6 @@
 // allocate: a counting allocator watches every match path.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "editor/workspace/rules/glob_match.h"
@@ -12,37 +9,10 @@
 #include "editor/workspace/rules/reported_change.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/search/query_filter.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-
-void* counted_alloc(size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(size_t size) { return counted_alloc(size); }
-void* operator new[](size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_tracker.h"
 
 namespace editor {
 namespace {
-
-class Counting {
-public:
-    Counting() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~Counting() { g_counting = false; }
-    size_t count() const { return g_allocations.load(); }
-};
 
 TEST(MatchAllocation, NoMatchPathAllocates) {
     const IgnoreList list({"*.log", "!keep.log", "build/", "/vendor", "src/**/gen_*.[ch]", "Makefile*", "*", "a\\ b",
@@ -59,7 +29,7 @@ TEST(MatchAllocation, NoMatchPathAllocates) {
                            "a b", "yyz", "docs/a.md", "\xE6\x96\x87/\xD7\xA9.txt", "node_modules/x/y.js",
                            ".git/info/exclude", "a/b.zunftab"};
 
-    Counting counting;
+    const test_support::AllocationTracker counting;
     int sink = 0;
     for (const char* path : paths) {
         sink += list.match(path, false) + list.match(path, true);

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "editor/io/file_time.h"
@@ -19,18 +21,48 @@
 namespace editor::detail {
 namespace {
 
-class DirHandle {
+// Reads a folder's entries with getdents64 straight from its descriptor:
+// unlike fdopendir, this costs no extra status call per folder.
+class DirReader {
 public:
-    explicit DirHandle(DIR* dir) : dir_(dir) {}
-    ~DirHandle() {
-        if (dir_ != nullptr) ::closedir(dir_);
+    explicit DirReader(int fd) : fd_(fd) {}
+    ~DirReader() { ::close(fd_); }
+    DirReader(const DirReader&) = delete;
+    DirReader& operator=(const DirReader&) = delete;
+
+    struct Entry {
+        const char* name;
+        unsigned char type;
+    };
+    // False at the end or on an error (then `error` holds its errno).
+    bool next(Entry& entry) {
+        if (at_ >= filled_) {
+            const long n = ::syscall(SYS_getdents64, fd_, buffer_, sizeof(buffer_));
+            if (n <= 0) {
+                error_ = n < 0 ? errno : 0;
+                return false;
+            }
+            filled_ = static_cast<size_t>(n);
+            at_ = 0;
+        }
+        // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+        const char* record = buffer_ + at_;
+        unsigned short length;
+        std::memcpy(&length, record + 16, sizeof(length));
+        entry.type = static_cast<unsigned char>(record[18]);
+        entry.name = record + 19;
+        at_ += length;
+        return true;
     }
-    DirHandle(const DirHandle&) = delete;
-    DirHandle& operator=(const DirHandle&) = delete;
-    DIR* get() const { return dir_; }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
 
 private:
-    DIR* dir_;
+    int fd_;
+    alignas(8) char buffer_[32768];
+    size_t filled_ = 0;
+    size_t at_ = 0;
+    int error_ = 0;
 };
 
 std::string system_text(int error) { return std::strerror(error); }
@@ -85,12 +117,8 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
             }
         }
     }
-    DirHandle handle(::fdopendir(fd));
-    if (handle.get() == nullptr) {
-        ::close(fd);
-        return kCannotOpen;
-    }
-    const int dfd = ::dirfd(handle.get());
+    DirReader reader(fd);
+    const int dfd = fd;
 
     const std::string& rel = listing.rel;
     const size_t last_slash = rel.rfind('/');
@@ -103,16 +131,16 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
 
     for (;;) {
         if (cancel.load(std::memory_order_relaxed)) return kListed;
-        errno = 0;
-        const struct dirent* entry = ::readdir(handle.get());
-        if (entry == nullptr) {
-            if (errno != 0 && issues != nullptr) {
+        DirReader::Entry entry{};
+        if (!reader.next(entry)) {
+            if (reader.error() != 0 && issues != nullptr) {
                 ++issues->iteration_errors;
-                issues->note("a folder could not be read to its end: " + dir.string() + ": " + system_text(errno));
+                issues->note("a folder could not be read to its end: " + dir.string() + ": " +
+                             system_text(reader.error()));
             }
             return kListed;
         }
-        const std::string_view name(entry->d_name);
+        const std::string_view name(entry.name);
         if (name == "." || name == "..") continue;
         if (name.size() > 65535 || !is_storable_name(name)) {
             if (issues != nullptr) {
@@ -126,7 +154,7 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
         Kind kind = Kind::Skip;
         struct ::stat st {};
         bool have_stat = false;
-        switch (entry->d_type) {
+        switch (entry.type) {
         case DT_DIR:
             kind = Kind::Folder;
             break;
@@ -135,7 +163,7 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
             kind = Kind::File;  // decided by the status call below
             break;
         case DT_UNKNOWN:
-            if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (::fstatat(dfd, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISDIR(st.st_mode)) {
                 kind = Kind::Folder;
             } else if (S_ISREG(st.st_mode)) {
@@ -161,7 +189,7 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
         }
         // Follows a link: a link to a regular file is listed with the
         // target's size and time; links to anything else are skipped.
-        if (!have_stat && ::fstatat(dfd, entry->d_name, &st, 0) != 0) continue;
+        if (!have_stat && ::fstatat(dfd, entry.name, &st, 0) != 0) continue;
         if (!S_ISREG(st.st_mode)) continue;
         if (!push_file(listing, name, static_cast<uint64_t>(st.st_size), mtime_ns_of(st))) return kNamesTooLarge;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,21 @@ TEST_F(ScanTree, FailuresAndCancel) {
     EXPECT_EQ(cancelled.status, kScanCancelled);
     EXPECT_TRUE(cancelled.error.empty());
     EXPECT_FALSE(cancelled.table);
+}
+
+TEST_F(ScanTree, AFailingFolderIsReportedWithItsOwnText) {
+    file("a/x.txt");
+    file("b/y.txt");
+    file("b/c/z.txt");
+    const detail::FolderProbe before = detail::set_folder_probe([](const std::string& rel) {
+        if (rel == "b") throw std::runtime_error("out of descriptors");
+    });
+    const ScanResult r = scan();
+    detail::set_folder_probe(before);
+    EXPECT_EQ(r.status, kScanFailed);
+    EXPECT_EQ(r.error, "a folder could not be listed: out of descriptors");
+    EXPECT_FALSE(r.table);
+    EXPECT_EQ(scan().status, kScanDone);
 }
 
 TEST_F(ScanTree, CountsWhatATableLacks) {

@@ -26,6 +26,8 @@ namespace {
 
 constexpr size_t kBlock = 256;
 
+std::atomic<FolderProbe> g_folder_probe{nullptr};
+
 struct Job {
     std::filesystem::path path;
     std::string rel;
@@ -72,6 +74,7 @@ void store(std::vector<std::vector<Listing>>& blocks, const Listing& listing) {
 
 void handle(Walk& walk, Job& job, Scratch& scratch, std::vector<std::vector<Listing>>& blocks,
             std::vector<Job>& made, ScanIssues& issues) {
+    if (const FolderProbe probe = g_folder_probe.load(std::memory_order_relaxed)) probe(job.rel);
     const IgnoreChainPtr chain = extend_chain(job.chain, walk.rules, walk.root, job.rel);
     scratch.listing.clear();
     scratch.subdirs.clear();
@@ -154,6 +157,8 @@ done:
 }
 
 }  // namespace
+
+FolderProbe set_folder_probe(FolderProbe probe) { return g_folder_probe.exchange(probe); }
 
 Walked walk_tree(const std::filesystem::path& root, const std::string& rel, IgnoreChainPtr chain,
                  const RootRules& rules, uint32_t workers, ScanProgress& progress, const std::atomic<bool>& cancel) {

@@ -44,5 +44,11 @@ struct Walked {
 Walked walk_tree(const std::filesystem::path& root, const std::string& rel, IgnoreChainPtr chain,
                  const RootRules& rules, uint32_t workers, ScanProgress& progress, const std::atomic<bool>& cancel);
 
+// Called with each folder's `rel` just before the folder is handled, on the
+// worker's thread; tests install one that throws to make a folder fail.
+// Installs `probe` (null for none, the default) and returns the previous one.
+using FolderProbe = void (*)(const std::string& rel);
+FolderProbe set_folder_probe(FolderProbe probe);
+
 }  // namespace detail
 }  // namespace editor

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/io/little_endian.h"
+#include "tests/support/allocation_tracker.h"
 #include "tests/support/scratch_dir.h"
 
 namespace editor {
@@ -135,7 +136,9 @@ TEST_F(FileTableFile, RefusalsTable) {
     };
     for (const Case& c : cases) {
         const fs::path p = dir_.write("case.zunftab", c.bytes);
+        const test_support::AllocationTracker tracker;
         EXPECT_FALSE(load_file_table(p, key_, stamp_, "/src").has_value()) << c.what;
+        EXPECT_LT(tracker.largest(), 4096u) << c.what;  // nothing is sized by a hostile count
     }
     EXPECT_FALSE(load_file_table(good, key_, stamp_ + 1, "/src").has_value()) << "another stamp";
     EXPECT_FALSE(load_file_table(good, "0123456788", stamp_, "/src").has_value()) << "a key byte changed";
