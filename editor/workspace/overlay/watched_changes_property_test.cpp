@@ -44,6 +44,10 @@ public:
         size_t found = 0;
         const bool ok = changed_.wait_for(lock, std::chrono::seconds(30), [&] {
             for (size_t k = 0; k < batches_.size(); ++k) {
+                if (batches_[k].stopped) {
+                    found = k + 1;
+                    return true;
+                }
                 if (std::find(batches_[k].paths.begin(), batches_[k].paths.end(), marker) != batches_[k].paths.end()) {
                     found = k + 1;
                     return true;

@@ -230,6 +230,22 @@ TEST_F(DirWatcherTest, NewFolderIsWatchedAtOnce) {
     EXPECT_TRUE(collector_.wait_path("a/b/y"));
 }
 
+TEST_F(DirWatcherTest, FoldersGoneBeforeTheirWatchDoNotEndTheWatch) {
+    auto w = start();
+    for (int k = 0; k < 200; ++k) {
+        const fs::path p = at("brief-" + std::to_string(k) + "/inner");
+        fs::create_directories(p);
+        if (k % 2) {
+            fs::remove_all(at("brief-" + std::to_string(k)));
+        } else {
+            fs::rename(at("brief-" + std::to_string(k)), scratch_.path() / ("away-" + std::to_string(k)));
+        }
+    }
+    sync();
+    for (const auto& b : collector_.batches()) EXPECT_FALSE(b.stopped || b.must_rescan);
+    EXPECT_EQ(watches_held(), 1u);
+}
+
 TEST_F(DirWatcherTest, FoldersFollowRenamesAndMovesAcrossTheRoot) {
     fs::create_directories(at("before/inner"));
     fs::create_directories(scratch_.path() / "outside/arriving/deep");

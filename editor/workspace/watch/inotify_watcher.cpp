@@ -104,8 +104,9 @@ struct InotifyWatcher::State {
 
     // Watches `start` and every folder below it that should be watched.
     // Folders already watched keep their watch (the kernel hands back the
-    // same descriptor) and take their current path. `seen` collects the
-    // watches met, when given.
+    // same descriptor) and take their current path; folders that went away
+    // meanwhile are passed over, only the root must be there. `seen`
+    // collects the watches met, when given.
     AddOutcome add_tree(const std::string& start, std::unordered_set<int>* seen) {
         struct Job {
             std::string rel;
@@ -121,7 +122,7 @@ struct InotifyWatcher::State {
             const std::string path = absolute(job.rel);
             const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) {
-                if (job.rel == start) return AddOutcome{AddStatus::Failed, errno};
+                if (job.rel.empty()) return AddOutcome{AddStatus::Failed, errno};
                 continue;  // gone, replaced or unreadable meanwhile: nothing to watch
             }
             struct ::stat st {};
@@ -141,7 +142,7 @@ struct InotifyWatcher::State {
                 const int error = errno;
                 ::close(fd);
                 if (error == ENOSPC) return AddOutcome{AddStatus::LimitReached, error};
-                if (error == ENOMEM || job.rel == start) return AddOutcome{AddStatus::Failed, error};
+                if (error == ENOMEM || job.rel.empty()) return AddOutcome{AddStatus::Failed, error};
                 continue;
             }
             displaced.clear();
