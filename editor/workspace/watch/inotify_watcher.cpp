@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "editor/workspace/rules/reported_change.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/list_directory.h"
+#include "editor/workspace/scan/walk_tree.h"
 #include "editor/workspace/watch/batch_builder.h"
 #include "editor/workspace/watch/local_volume.h"
 #include "editor/workspace/watch/watch_map.h"
@@ -36,6 +40,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLatency = std::chrono::milliseconds(300);
 constexpr auto kPausedPoll = std::chrono::milliseconds(10);
+
+// Threads of a walk over the whole root: listing folders, not adding
+// watches, is most of a start's time.
+unsigned full_walk_threads() { return std::min(8u, default_worker_threads()); }
 
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW |
@@ -107,73 +115,144 @@ struct InotifyWatcher::State {
     // same descriptor) and take their current path; folders that went away
     // meanwhile are passed over, only the root must be there. `seen`
     // collects the watches met, when given.
-    AddOutcome add_tree(const std::string& start, std::unordered_set<int>* seen) {
-        struct Job {
-            std::string rel;
-            dev_t parent_dev;
-            bool has_parent;
-        };
-        std::vector<Job> stack;
-        stack.push_back(Job{start, 0, false});
-        std::vector<int> displaced;
-        while (!stack.empty()) {
-            Job job = std::move(stack.back());
-            stack.pop_back();
-            const std::string path = absolute(job.rel);
-            const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) {
-                if (job.rel.empty()) return AddOutcome{AddStatus::Failed, errno};
-                continue;  // gone, replaced or unreadable meanwhile: nothing to watch
-            }
-            struct ::stat st {};
-            if (::fstat(fd, &st) == 0 && job.has_parent && st.st_dev != job.parent_dev) {
-                struct ::statfs fs {};
-                if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) {
-                    ::close(fd);
-                    continue;
-                }
-            }
-            if (!watches.has_path(job.rel) && watches.size() >= seams.watch_budget) {
-                ::close(fd);
-                return AddOutcome{AddStatus::LimitReached, ENOSPC};
-            }
-            const int wd = ::inotify_add_watch(inotify_fd, path.c_str(), kWatchMask);
-            if (wd < 0) {
-                const int error = errno;
-                ::close(fd);
-                if (error == ENOSPC) return AddOutcome{AddStatus::LimitReached, error};
-                if (error == ENOMEM || job.rel.empty()) return AddOutcome{AddStatus::Failed, error};
-                continue;
-            }
-            displaced.clear();
-            watches.put(wd, job.rel, displaced);
-            remove_watches(displaced);
-            if (seen != nullptr) seen->insert(wd);
+    struct AddJob {
+        std::string rel;
+        dev_t parent_dev = 0;
+        bool has_parent = false;
+    };
 
-            DIR* dir = ::fdopendir(fd);
-            if (dir == nullptr) {
-                ::close(fd);
-                continue;
-            }
-            for (;;) {
-                const struct dirent* entry = ::readdir(dir);
-                if (entry == nullptr) break;
-                const std::string_view name(entry->d_name);
-                if (name == "." || name == "..") continue;
-                bool folder = entry->d_type == DT_DIR;
-                if (entry->d_type == DT_UNKNOWN) {
-                    struct ::stat child {};
-                    folder = ::fstatat(::dirfd(dir), entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             S_ISDIR(child.st_mode);
-                }
-                if (!folder) continue;
-                std::string rel = join(job.rel, name);
-                if (!should_watch(rel)) continue;
-                stack.push_back(Job{std::move(rel), st.st_dev, true});
-            }
-            ::closedir(dir);
+    // The shared part of one add_tree call.
+    struct AddWalk {
+        std::mutex mutex;  // guards everything below and the watch map
+        std::condition_variable wake;
+        std::vector<AddJob> stack;
+        size_t pending = 0;    // jobs queued or in hand
+        size_t in_flight = 0;  // new watches being added, counted against the budget
+        bool failed = false;
+        AddOutcome outcome;
+        std::unordered_set<int>* seen = nullptr;
+    };
+
+    // Watches one folder and queues its subfolders in `made`.
+    AddOutcome add_one(AddWalk& walk, const AddJob& job, std::vector<AddJob>& made) {
+        const std::string path = absolute(job.rel);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (job.rel.empty()) return AddOutcome{AddStatus::Failed, errno};
+            return AddOutcome{};  // gone, replaced or unreadable meanwhile: nothing to watch
         }
+        struct ::stat st {};
+        if (::fstat(fd, &st) == 0 && job.has_parent && st.st_dev != job.parent_dev) {
+            struct ::statfs fs {};
+            if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) {
+                ::close(fd);
+                return AddOutcome{};
+            }
+        }
+        bool counted = false;
+        {
+            std::lock_guard<std::mutex> lock(walk.mutex);
+            if (!watches.has_path(job.rel)) {
+                if (watches.size() + walk.in_flight >= seams.watch_budget) {
+                    ::close(fd);
+                    return AddOutcome{AddStatus::LimitReached, ENOSPC};
+                }
+                ++walk.in_flight;
+                counted = true;
+            }
+        }
+        const int wd = ::inotify_add_watch(inotify_fd, path.c_str(), kWatchMask);
+        const int error = errno;
+        std::vector<int> displaced;
+        {
+            std::lock_guard<std::mutex> lock(walk.mutex);
+            if (counted) --walk.in_flight;
+            if (wd >= 0) {
+                watches.put(wd, job.rel, displaced);
+                if (walk.seen != nullptr) walk.seen->insert(wd);
+            }
+        }
+        if (wd < 0) {
+            ::close(fd);
+            if (error == ENOSPC) return AddOutcome{AddStatus::LimitReached, error};
+            if (error == ENOMEM || job.rel.empty()) return AddOutcome{AddStatus::Failed, error};
+            return AddOutcome{};
+        }
+        remove_watches(displaced);
+
+        DIR* dir = ::fdopendir(fd);
+        if (dir == nullptr) {
+            ::close(fd);
+            return AddOutcome{};
+        }
+        for (;;) {
+            const struct dirent* entry = ::readdir(dir);
+            if (entry == nullptr) break;
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..") continue;
+            bool folder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct ::stat child {};
+                folder =
+                    ::fstatat(::dirfd(dir), entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(child.st_mode);
+            }
+            if (!folder) continue;
+            std::string rel = join(job.rel, name);
+            if (!should_watch(rel)) continue;
+            made.push_back(AddJob{std::move(rel), st.st_dev, true});
+        }
+        ::closedir(dir);
         return AddOutcome{};
+    }
+
+    void add_worker(AddWalk& walk) {
+        std::vector<AddJob> made;
+        for (;;) {
+            AddJob job;
+            {
+                std::unique_lock<std::mutex> lock(walk.mutex);
+                walk.wake.wait(lock, [&] { return walk.failed || !walk.stack.empty() || walk.pending == 0; });
+                if (walk.failed || walk.stack.empty()) return;
+                job = std::move(walk.stack.back());
+                walk.stack.pop_back();
+            }
+            made.clear();
+            const AddOutcome outcome = add_one(walk, job, made);
+            bool done;
+            {
+                std::lock_guard<std::mutex> lock(walk.mutex);
+                if (outcome.status != AddStatus::Ok && !walk.failed) {
+                    walk.failed = true;
+                    walk.outcome = outcome;
+                }
+                for (AddJob& j : made) walk.stack.push_back(std::move(j));
+                walk.pending = walk.pending + made.size() - 1;
+                done = walk.pending == 0 || walk.failed;
+            }
+            if (done) {
+                walk.wake.notify_all();
+            } else {
+                for (size_t k = 0; k < made.size(); ++k) walk.wake.notify_one();
+            }
+        }
+    }
+
+    // Watches `start` and every folder below it that should be watched, on
+    // `threads` threads (the calling one among them). Folders already watched
+    // keep their watch (the kernel hands back the same descriptor) and take
+    // their current path; folders that went away meanwhile are passed over,
+    // only the root must be there. `seen` collects the watches met, when
+    // given.
+    AddOutcome add_tree(const std::string& start, std::unordered_set<int>* seen, unsigned threads = 1) {
+        AddWalk walk;
+        walk.stack.push_back(AddJob{start});
+        walk.pending = 1;
+        walk.seen = seen;
+        std::vector<std::thread> helpers;
+        for (unsigned k = 1; k < threads; ++k) helpers.emplace_back([this, &walk] { add_worker(walk); });
+        add_worker(walk);
+        for (std::thread& t : helpers) t.join();
+        return walk.outcome;
     }
 
     // The watch cannot go on: report it and read no more.
@@ -206,7 +285,7 @@ struct InotifyWatcher::State {
     // After lost events: watch what was missed, forget what went away.
     void resync() {
         std::unordered_set<int> seen;
-        const AddOutcome outcome = add_tree(std::string(), &seen);
+        const AddOutcome outcome = add_tree(std::string(), &seen, full_walk_threads());
         if (outcome.status != AddStatus::Ok) {
             end_watch();
             return;
@@ -376,7 +455,7 @@ std::unique_ptr<InotifyWatcher> InotifyWatcher::start(const std::filesystem::pat
     state->inotify_fd = inotify_fd;
     state->stop_fd = stop_fd;
 
-    const AddOutcome outcome = state->add_tree(std::string(), nullptr);
+    const AddOutcome outcome = state->add_tree(std::string(), nullptr, full_walk_threads());
     if (outcome.status == AddStatus::LimitReached) return fail(watch_limit_text());
     if (outcome.status == AddStatus::Failed) return fail("inotify_add_watch failed: " + system_text(outcome.error));
     state->root_wd = state->watches.wd_of("");
