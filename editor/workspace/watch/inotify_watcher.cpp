@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -217,7 +218,12 @@ struct InotifyWatcher::State {
                 walk.stack.pop_back();
             }
             made.clear();
-            const AddOutcome outcome = add_one(walk, job, made);
+            AddOutcome outcome;
+            try {
+                outcome = add_one(walk, job, made);
+            } catch (const std::exception&) {
+                outcome = AddOutcome{AddStatus::Failed, ENOMEM};
+            }
             bool done;
             {
                 std::lock_guard<std::mutex> lock(walk.mutex);
@@ -249,7 +255,13 @@ struct InotifyWatcher::State {
         walk.pending = 1;
         walk.seen = seen;
         std::vector<std::thread> helpers;
-        for (unsigned k = 1; k < threads; ++k) helpers.emplace_back([this, &walk] { add_worker(walk); });
+        for (unsigned k = 1; k < threads; ++k) {
+            try {
+                helpers.emplace_back([this, &walk] { add_worker(walk); });
+            } catch (const std::exception&) {
+                break;  // fewer helpers; the calling thread alone can do it all
+            }
+        }
         add_worker(walk);
         for (std::thread& t : helpers) t.join();
         return walk.outcome;
@@ -390,7 +402,12 @@ struct InotifyWatcher::State {
             }
             struct pollfd fds[2] = {{stop_fd, POLLIN, 0}, {inotify_fd, POLLIN, 0}};
             const int rc = ::poll(fds, read_now ? 2 : 1, timeout);
-            if (rc < 0 && errno != EINTR) return;
+            if (rc < 0 && errno != EINTR) {
+                end_watch();
+                close_inotify();
+                callback(pending.take());
+                return;
+            }
             if (fds[0].revents != 0) return;
             if (read_now && fds[1].revents != 0) {
                 try {
@@ -461,15 +478,21 @@ std::unique_ptr<InotifyWatcher> InotifyWatcher::start(const std::filesystem::pat
     state->root_wd = state->watches.wd_of("");
 
     std::unique_ptr<InotifyWatcher> watcher(new InotifyWatcher(state));
-    watcher->thread_ = std::thread([state] {
-        ::pthread_setname_np(::pthread_self(), "zun-dirwatcher");
-        state->thread_id.store(std::this_thread::get_id());
-        state->run();
-    });
+    try {
+        watcher->thread_ = std::thread([state] {
+            ::pthread_setname_np(::pthread_self(), "zun-dirwatcher");
+            state->thread_id.store(std::this_thread::get_id());
+            state->run();
+        });
+    } catch (const std::system_error& e) {
+        watcher->state_.reset();
+        return fail(std::string("the watcher thread could not be started: ") + e.what());
+    }
     return watcher;
 }
 
 InotifyWatcher::~InotifyWatcher() {
+    if (!state_) return;  // never started
     if (state_->thread_id.load() == std::this_thread::get_id()) {
         // Waiting here would wait for this very call to return.
         log_line(LogLevel::Warn, "workspace",
