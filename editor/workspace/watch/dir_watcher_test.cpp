@@ -295,7 +295,7 @@ TEST_F(DirWatcherTest, OverflowAsksForARescanAndWatchesWhatItMissed) {
     const int fb = ::open(at("flood/b").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fa, 0);
     ASSERT_GE(fb, 0);
-    for (unsigned long long k = 0; k < queue_limit + 1000; ++k) {
+    for (unsigned long long k = 0; k < 2 * queue_limit + 1000; ++k) {
         ASSERT_EQ(::write(k % 2 ? fa : fb, "x", 1), 1);
     }
     ::close(fa);

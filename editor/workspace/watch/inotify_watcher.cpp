@@ -360,6 +360,7 @@ struct InotifyWatcher::State {
     void drain() {
         alignas(struct inotify_event) char buffer[65536];
         for (;;) {
+            if (paused()) break;
             const ssize_t n = ::read(inotify_fd, buffer, sizeof(buffer));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) break;
