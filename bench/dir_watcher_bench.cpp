@@ -19,6 +19,7 @@
 #include "bench_support.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/watch/dir_watcher.h"
+#include "tests/support/inotify_watches.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ using Clock = std::chrono::steady_clock;
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-size_t watches_held() {
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fdinfo")) {
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) count += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 struct Deliveries {
@@ -75,7 +66,7 @@ int main() {
                 std::fprintf(stderr, "dir_watcher_bench: %s\n", error.c_str());
                 return 1;
             }
-            watches = watches_held();
+            watches = inotify_watches_held();
             if (run > 0) times.push_back(ms);
         }
         bench::figure("watcher_start_ms", median(times), "ms");

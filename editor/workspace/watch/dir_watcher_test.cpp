@@ -24,6 +24,7 @@
 
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/watch/local_volume.h"
+#include "tests/support/inotify_watches.h"
 #include "tests/support/scratch_dir.h"
 
 namespace editor {
@@ -92,17 +93,6 @@ private:
 void touch(const fs::path& p, const std::string& bytes = "x") {
     std::ofstream out(p, std::ios::binary | std::ios::app);
     out << bytes;
-}
-
-// The inotify watches this process holds, over all its descriptors.
-size_t watches_held() {
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fdinfo")) {
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) count += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 class DirWatcherTest : public ::testing::Test {
@@ -243,14 +233,14 @@ TEST_F(DirWatcherTest, FoldersGoneBeforeTheirWatchDoNotEndTheWatch) {
     }
     sync();
     for (const auto& b : collector_.batches()) EXPECT_FALSE(b.stopped || b.must_rescan);
-    EXPECT_EQ(watches_held(), 1u);
+    EXPECT_EQ(inotify_watches_held(), 1u);
 }
 
 TEST_F(DirWatcherTest, FoldersFollowRenamesAndMovesAcrossTheRoot) {
     fs::create_directories(at("before/inner"));
     fs::create_directories(scratch_.path() / "outside/arriving/deep");
     auto w = start();
-    const size_t initial = watches_held();
+    const size_t initial = inotify_watches_held();
     ASSERT_EQ(initial, 3u);
 
     fs::rename(at("before"), at("after"));
@@ -261,21 +251,21 @@ TEST_F(DirWatcherTest, FoldersFollowRenamesAndMovesAcrossTheRoot) {
     const std::set<std::string> created = collector_.created();
     EXPECT_EQ(created.count("before"), 1u);
     EXPECT_EQ(created.count("after"), 1u);
-    EXPECT_EQ(watches_held(), initial);
+    EXPECT_EQ(inotify_watches_held(), initial);
 
     fs::rename(at("after"), scratch_.path() / "outside/left");
     sync();
     touch(scratch_.path() / "outside/left/inner/g");
     sync();
     for (const std::string& p : collector_.paths()) EXPECT_EQ(p.find("/g"), std::string::npos) << p;
-    EXPECT_EQ(watches_held(), 1u);
+    EXPECT_EQ(inotify_watches_held(), 1u);
 
     fs::rename(scratch_.path() / "outside/arriving", at("arrived"));
     ASSERT_TRUE(collector_.wait_path("arrived"));
     EXPECT_EQ(collector_.created().count("arrived"), 1u);
     touch(at("arrived/deep/h"));
     EXPECT_TRUE(collector_.wait_path("arrived/deep/h"));
-    EXPECT_EQ(watches_held(), 3u);
+    EXPECT_EQ(inotify_watches_held(), 3u);
 }
 
 TEST_F(DirWatcherTest, OverflowAsksForARescanAndWatchesWhatItMissed) {
@@ -317,7 +307,7 @@ TEST_F(DirWatcherTest, WatchLimitAtStartFails) {
     EXPECT_FALSE(detail::start_dir_watcher(root(), nullptr, collector_.callback(), &error, seams));
     EXPECT_EQ(error.rfind("the inotify watch limit is reached (fs.inotify.max_user_watches = ", 0), 0u) << error;
     EXPECT_EQ(error.back(), ')');
-    EXPECT_EQ(watches_held(), 0u);
+    EXPECT_EQ(inotify_watches_held(), 0u);
 }
 
 TEST_F(DirWatcherTest, WatchLimitWhileDescendingEndsTheWatch) {
