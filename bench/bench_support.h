@@ -70,6 +70,19 @@ inline std::filesystem::path generated_lines(const std::string& name, uint64_t s
     return path;
 }
 
+// The source tree the workspace benchmarks scan ($ZUN_BENCH_CORPUS, which
+// scripts/bench sets to the unpacked Linux tree); empty, with a note on
+// standard error naming `program`, when there is none.
+inline std::filesystem::path corpus_dir(const char* program) {
+    const char* env = std::getenv("ZUN_BENCH_CORPUS");
+    std::error_code ec;
+    if (env == nullptr || *env == '\0' || !std::filesystem::is_directory(env, ec)) {
+        std::fprintf(stderr, "%s: no corpus folder (set ZUN_BENCH_CORPUS)\n", program);
+        return {};
+    }
+    return env;
+}
+
 // Reads the whole file once so that timed runs find it in the page cache.
 inline void warm_page_cache(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

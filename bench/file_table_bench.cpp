@@ -62,12 +62,8 @@ uint64_t peak_heap_during(F&& work) {
 }  // namespace
 
 int main() {
-    const char* corpus = std::getenv("ZUN_BENCH_CORPUS");
-    if (corpus == nullptr || *corpus == '\0' || !fs::is_directory(corpus)) {
-        std::fprintf(stderr, "file_table_bench: no corpus folder (set ZUN_BENCH_CORPUS)\n");
-        return 0;
-    }
-    const fs::path root = corpus;
+    const fs::path root = bench::corpus_dir("file_table_bench");
+    if (root.empty()) return 0;
     const editor::RootRules everything;  // nothing excluded: the whole tree
     editor::ScanProgress progress;
     std::atomic<bool> cancel{false};

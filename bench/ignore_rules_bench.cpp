@@ -40,12 +40,8 @@ std::vector<Entry> list_tree(const fs::path& root) {
 }  // namespace
 
 int main() {
-    const char* corpus = std::getenv("ZUN_BENCH_CORPUS");
-    if (corpus == nullptr || *corpus == '\0' || !fs::is_directory(corpus)) {
-        std::fprintf(stderr, "ignore_rules_bench: no corpus folder (set ZUN_BENCH_CORPUS)\n");
-        return 0;
-    }
-    const fs::path root = corpus;
+    const fs::path root = bench::corpus_dir("ignore_rules_bench");
+    if (root.empty()) return 0;
     const std::vector<Entry> entries = list_tree(root);
     bench::figure("ignore_rules_paths", static_cast<double>(entries.size()), "paths");
 

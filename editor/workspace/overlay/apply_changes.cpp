@@ -267,7 +267,9 @@ public:
         uint32_t status = detail::kCannotOpen;
         if (folder.empty() || is_directory_here(path)) {
             const IgnoreChainPtr chain = chain_for_dir(rules_, root_, folder, chains_);
-            status = detail::list_directory(path, listing, subdirs, cancel_, rules_, chain.get());
+            detail::ListContext context;
+            context.follow_link = folder.empty();  // the root may be a link to a folder, as for a scan
+            status = detail::list_directory(path, listing, subdirs, cancel_, rules_, chain.get(), &context);
         }
         if (status == detail::kCannotOpen) {
             if (folder.empty()) return ApplyStatus::Rescan;

@@ -219,6 +219,20 @@ TEST_F(ApplyChanges, IgnoreFilesRedoTheirSubtreeOrTheRoot) {
     EXPECT_EQ(rows(snapshot_, false), fresh());
 }
 
+TEST_F(ApplyChanges, ARootGivenAsALinkIsListed) {
+    file("real/a.txt");
+    fs::create_directory_symlink(at("real"), at("link"));
+    ScanProgress progress;
+    ScanResult r = scan_tree(at("link"), *rules_, nullptr, 2, progress, cancel_);
+    ASSERT_EQ(r.status, kScanDone) << r.error;
+    snapshot_.table = std::make_shared<const FileTable>(std::move(*r.table));
+    file("real/b.txt");
+    const ApplyResult applied = apply({"b.txt"});
+    ASSERT_EQ(applied.status, ApplyStatus::Applied);
+    EXPECT_EQ(overlay_paths(), std::vector<std::string>{""});
+    EXPECT_EQ(snapshot_.overlay->dirs[0].files.size(), 2u);
+}
+
 TEST_F(ApplyChanges, RootGoneOrCancelledStopsTheCall) {
     file("a/x");
     scan();

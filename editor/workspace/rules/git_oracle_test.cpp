@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/workspace/rules/ignore_chain.h"
 #include "editor/workspace/rules/root_rules.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/git_sandbox.h"
 
 namespace editor {
 namespace {
@@ -23,29 +24,18 @@ namespace fs = std::filesystem;
 class GitOracle : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-        ASSERT_EQ(git("init -q"), 0);
+        if (!GitSandbox::git_available()) GTEST_SKIP() << "git is not installed";
+        repo_.emplace();
     }
-
-    std::string env() const {
-        const std::string home = (home_.path()).string();
-        return "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "' GIT_CONFIG_NOSYSTEM=1 ";
-    }
-    int git(const std::string& args) const {
-        return std::system((env() + "git -C '" + repo_.path().string() + "' -c core.ignorecase=false " + args).c_str());
-    }
-
-    void file(const std::string& rel, const std::string& bytes = "x") {
-        fs::create_directories((repo_.path() / rel).parent_path());
-        repo_.write(rel, bytes);
-    }
-    void folder(const std::string& rel) { fs::create_directories(repo_.path() / rel); }
+    void file(const std::string& rel, const std::string& bytes = "x") { repo_->file(rel, bytes); }
+    void folder(const std::string& rel) { repo_->folder(rel); }
+    const fs::path& root() const { return repo_->root(); }
 
     // Every path of the tree below the root except ".git", with whether it is a folder.
     std::map<std::string, bool> tree() const {
         std::map<std::string, bool> out;
-        for (auto it = fs::recursive_directory_iterator(repo_.path()); it != fs::recursive_directory_iterator(); ++it) {
-            const std::string rel = fs::relative(it->path(), repo_.path()).string();
+        for (auto it = fs::recursive_directory_iterator(root()); it != fs::recursive_directory_iterator(); ++it) {
+            const std::string rel = fs::relative(it->path(), root()).string();
             if (rel == ".git") {
                 it.disable_recursion_pending();
                 continue;
@@ -60,17 +50,10 @@ protected:
     std::map<std::string, bool> git_verdicts(const std::vector<std::string>& paths) const {
         std::string input;
         for (const std::string& p : paths) input += p + std::string(1, '\0');
-        const fs::path in = home_.write("paths", input);
-        const fs::path out = home_.path("verdicts");
-        const int rc = git("check-ignore --no-index --stdin -z -v -n < '" + in.string() + "' > '" + out.string() + "'");
-        EXPECT_TRUE(rc == 0 || WEXITSTATUS(rc) == 1) << rc;
-        const std::string bytes = ScratchDir::read(out);
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t nul = bytes.find('\0'); nul != std::string::npos; nul = bytes.find('\0', start)) {
-            fields.push_back(bytes.substr(start, nul - start));
-            start = nul + 1;
-        }
+        int status = 0;
+        const std::vector<std::string> fields =
+            GitSandbox::split_nul(repo_->run("check-ignore --no-index --stdin -z -v -n", input, &status));
+        EXPECT_TRUE(status == 0 || status == 1) << status;
         std::map<std::string, bool> verdicts;
         for (size_t k = 0; k + 3 < fields.size(); k += 4) {
             const std::string& source = fields[k];
@@ -106,7 +89,7 @@ protected:
             if (below_ignored) continue;
             const auto it = expected.find(path);
             if (it == expected.end()) continue;
-            const bool ours = chain_for_dir(rules, repo_.path(), parent, cache)->is_ignored(path, is_dir);
+            const bool ours = chain_for_dir(rules, root(), parent, cache)->is_ignored(path, is_dir);
             EXPECT_EQ(ours, it->second) << "path '" << path << "' dir " << is_dir;
             if (it->second && is_dir) ignored_folders.insert(path);
             ++compared;
@@ -114,8 +97,7 @@ protected:
         return compared;
     }
 
-    ScratchDir repo_;
-    ScratchDir home_;
+    std::optional<GitSandbox> repo_;
 };
 
 TEST_F(GitOracle, NestedFilesNegationsAndShapes) {
@@ -200,7 +182,7 @@ TEST_F(GitOracle, DeliberateDifferences) {
     config.ignore_case = false;
     const RootRules rules(config);
     IgnoreChainCache cache;
-    const IgnoreChainPtr chain = chain_for_dir(rules, repo_.path(), "", cache);
+    const IgnoreChainPtr chain = chain_for_dir(rules, root(), "", cache);
     EXPECT_TRUE(chain->is_ignored("[ab", false));
     EXPECT_FALSE(git.at("[ab"));
     EXPECT_TRUE(chain->is_ignored("tail\\", false));
@@ -214,13 +196,13 @@ TEST_F(GitOracle, DeliberateDifferences) {
     // git reads its lines.
     file("nul/.gitignore", std::string("n.txt\n\0\n", 8));
     file("nul/n.txt");
-    EXPECT_FALSE(chain_for_dir(rules, repo_.path(), "nul", cache)->is_ignored("nul/n.txt", false));
+    EXPECT_FALSE(chain_for_dir(rules, root(), "nul", cache)->is_ignored("nul/n.txt", false));
     EXPECT_TRUE(git_verdicts({"nul/n.txt"}).at("nul/n.txt"));
 
     // Past the first MiB nothing is read; git reads the whole file.
     file("big/.gitignore", std::string(detail::kIgnoreFileReadLimit, '\n') + "late.txt\n");
     file("big/late.txt");
-    EXPECT_FALSE(chain_for_dir(rules, repo_.path(), "big", cache)->is_ignored("big/late.txt", false));
+    EXPECT_FALSE(chain_for_dir(rules, root(), "big", cache)->is_ignored("big/late.txt", false));
     EXPECT_TRUE(git_verdicts({"big/late.txt"}).at("big/late.txt"));
 
     // The per-project lists are the engine's own: git knows nothing of them.
@@ -229,7 +211,7 @@ TEST_F(GitOracle, DeliberateDifferences) {
     const RootRules extra(with_extra);
     IgnoreChainCache extra_cache;
     file("project.tmp");
-    EXPECT_TRUE(chain_for_dir(extra, repo_.path(), "", extra_cache)->is_ignored("project.tmp", false));
+    EXPECT_TRUE(chain_for_dir(extra, root(), "", extra_cache)->is_ignored("project.tmp", false));
     EXPECT_FALSE(git_verdicts({"project.tmp"}).at("project.tmp"));
 }
 

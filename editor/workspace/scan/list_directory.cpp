@@ -93,8 +93,10 @@ bool is_pseudo_file_system(int64_t type) {
 
 uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std::vector<std::string>& subdirs,
                         const std::atomic<bool>& cancel, const RootRules& rules, const IgnoreChain* chain,
-                        const dev_t* parent_dev, dev_t* own_dev, ScanIssues* issues) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                        ListContext* context) {
+    ScanIssues* issues = context != nullptr ? context->issues : nullptr;
+    const bool follow = context != nullptr && context->follow_link;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES) {
@@ -108,8 +110,8 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
     }
     struct ::stat own {};
     if (::fstat(fd, &own) == 0) {
-        if (own_dev != nullptr) *own_dev = own.st_dev;
-        if (parent_dev != nullptr && own.st_dev != *parent_dev) {
+        if (context != nullptr) context->own_dev = own.st_dev;
+        if (context != nullptr && context->parent_dev && own.st_dev != *context->parent_dev) {
             struct ::statfs fs {};
             if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) {
                 ::close(fd);

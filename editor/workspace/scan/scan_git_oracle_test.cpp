@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -17,7 +18,7 @@
 
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/scan_tree.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/git_sandbox.h"
 
 namespace editor {
 namespace {
@@ -27,32 +28,18 @@ namespace fs = std::filesystem;
 class ScanGitOracle : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-        ASSERT_EQ(git("init -q", nullptr), 0);
+        if (!GitSandbox::git_available()) GTEST_SKIP() << "git is not installed";
+        repo_.emplace();
     }
-    int git(const std::string& args, const fs::path* out) const {
-        const std::string home = home_.path().string();
-        std::string command = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "' GIT_CONFIG_NOSYSTEM=1 git -C '" +
-                              repo_.path().string() + "' -c core.ignorecase=false -c core.quotepath=false " + args;
-        if (out != nullptr) command += " > '" + out->string() + "'";
-        return std::system(command.c_str());
-    }
-    void file(const std::string& rel, const std::string& bytes = "x") {
-        fs::create_directories((repo_.path() / rel).parent_path());
-        repo_.write(rel, bytes);
-    }
+    void file(const std::string& rel, const std::string& bytes = "x") { repo_->file(rel, bytes); }
+    const fs::path& root() const { return repo_->root(); }
 
     std::set<std::string> git_files() const {
-        const fs::path out = home_.path("listed");
-        EXPECT_EQ(git("ls-files --others --exclude-standard -z", &out), 0);
-        const std::string bytes = ScratchDir::read(out);
-        std::set<std::string> files;
-        size_t start = 0;
-        for (size_t nul = bytes.find('\0'); nul != std::string::npos; nul = bytes.find('\0', start)) {
-            files.insert(bytes.substr(start, nul - start));
-            start = nul + 1;
-        }
-        return files;
+        int status = -1;
+        const std::vector<std::string> listed =
+            GitSandbox::split_nul(repo_->run("ls-files --others --exclude-standard -z", "", &status));
+        EXPECT_EQ(status, 0);
+        return std::set<std::string>(listed.begin(), listed.end());
     }
 
     std::set<std::string> scanned_files(uint32_t workers) const {
@@ -63,7 +50,7 @@ protected:
         const RootRules rules(config);
         ScanProgress progress;
         std::atomic<bool> cancel{false};
-        const ScanResult r = scan_tree(repo_.path(), rules, nullptr, workers, progress, cancel);
+        const ScanResult r = scan_tree(root(), rules, nullptr, workers, progress, cancel);
         EXPECT_EQ(r.status, kScanDone) << r.error;
         std::set<std::string> files;
         if (!r.table) return files;
@@ -75,8 +62,7 @@ protected:
         return files;
     }
 
-    ScratchDir repo_;
-    ScratchDir home_;
+    std::optional<GitSandbox> repo_;
 };
 
 TEST_F(ScanGitOracle, GeneratedTreesWithIgnoreFiles) {
@@ -91,7 +77,7 @@ TEST_F(ScanGitOracle, GeneratedTreesWithIgnoreFiles) {
         "!/A", "A/", "**/y/**", "# comment", "", "*~"};
 
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        fs::remove_all(repo_.path() / "t");
+        fs::remove_all(root() / "t");
         std::mt19937 random(seed);
         const auto pick = [&random](const std::vector<std::string>& from) {
             return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
@@ -102,7 +88,7 @@ TEST_F(ScanGitOracle, GeneratedTreesWithIgnoreFiles) {
             if (std::count(parent.begin(), parent.end(), '/') < 4) folders.push_back(parent + "/" + pick(folder_names));
         }
         for (const std::string& f : folders) {
-            fs::create_directories(repo_.path() / f);
+            fs::create_directories(root() / f);
             for (int k = 0; k < 4; ++k) file(f + "/" + pick(file_names));
             if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
                 std::string ignore;
@@ -113,7 +99,7 @@ TEST_F(ScanGitOracle, GeneratedTreesWithIgnoreFiles) {
         file(".git/info/exclude", seed % 2 ? "*.tmp\n" : "b/\n");
         const std::set<std::string> expected = git_files();
         size_t on_disk = 0;
-        for (const fs::directory_entry& e : fs::recursive_directory_iterator(repo_.path() / "t")) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root() / "t")) {
             on_disk += e.is_regular_file() ? 1 : 0;
         }
         EXPECT_GT(expected.size(), 10u) << "seed " << seed;
@@ -132,9 +118,9 @@ TEST_F(ScanGitOracle, NamedDifferences) {
 
     // A link to a folder: git lists the link; the scan never follows a link
     // to a folder (it could loop or leave the root).
-    ASSERT_EQ(::symlink("sub", (repo_.path() / "sub_link").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (root() / "sub_link").c_str()), 0);
     // A broken link: git lists it; the scan lists regular files only.
-    ASSERT_EQ(::symlink("nowhere", (repo_.path() / "broken").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (root() / "broken").c_str()), 0);
     // The engine's own files: git lists them; the scan leaves them out.
     file("t.zunftab");
     file(".t.zunftab.12.tmp");

@@ -167,6 +167,16 @@ TEST_F(ScanTree, RescanKeepsVerdictsOfUnchangedFiles) {
     EXPECT_TRUE(scan(&*before_folder.table).changed);
 }
 
+TEST_F(ScanTree, ARootGivenAsALinkIsFollowed) {
+    file("real/a.txt");
+    ScratchDir other;
+    const fs::path link = other.path("root_link");
+    ASSERT_EQ(::symlink((dir_.path() / "real").c_str(), link.c_str()), 0);
+    const ScanResult r = scan_tree(link, RootRules(), nullptr, 2, progress_, cancel_);
+    ASSERT_EQ(r.status, kScanDone) << r.error;
+    EXPECT_EQ(rows(*r.table), (std::vector<std::string>{"/", "a.txt 1"}));
+}
+
 TEST_F(ScanTree, FailuresAndCancel) {
     ScanProgress progress;
     std::atomic<bool> cancel{false};

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "editor/workspace/rules/root_rules.h"
@@ -79,10 +80,12 @@ void handle(Walk& walk, Job& job, Scratch& scratch, std::vector<std::vector<List
     scratch.listing.clear();
     scratch.subdirs.clear();
     scratch.listing.rel = job.rel;
-    dev_t own_dev = 0;
-    const uint32_t status = list_directory(job.path, scratch.listing, scratch.subdirs, walk.cancel, walk.rules,
-                                           chain.get(), job.parent_dev ? &*job.parent_dev : nullptr, &own_dev,
-                                           &issues);
+    ListContext context;
+    context.follow_link = job.rel.empty();  // the root a user chose; never a link met below it
+    context.parent_dev = job.parent_dev;
+    context.issues = &issues;
+    const uint32_t status =
+        list_directory(job.path, scratch.listing, scratch.subdirs, walk.cancel, walk.rules, chain.get(), &context);
     if (status == kCannotOpen) {
         if (job.rel == walk.start_rel) {
             walk.start_unlistable.exchange(true);
@@ -104,7 +107,7 @@ void handle(Walk& walk, Job& job, Scratch& scratch, std::vector<std::vector<List
         sub.path = job.path / name;
         sub.rel = job.rel.empty() ? name : job.rel + "/" + name;
         sub.chain = chain;
-        sub.parent_dev = own_dev;
+        sub.parent_dev = context.own_dev;
         made.push_back(std::move(sub));
     }
     walk.progress.files.fetch_add(scratch.listing.file_count(), std::memory_order_relaxed);
@@ -174,7 +177,13 @@ Walked walk_tree(const std::filesystem::path& root, const std::string& rel, Igno
     const uint32_t threads = workers == 0 ? default_worker_threads() : workers;
     std::vector<std::thread> extra;
     extra.reserve(threads - 1);
-    for (uint32_t k = 1; k < threads; ++k) extra.emplace_back([&walk] { work(walk); });
+    for (uint32_t k = 1; k < threads; ++k) {
+        try {
+            extra.emplace_back([&walk] { work(walk); });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the walk goes on with those it has
+        }
+    }
     work(walk);
     for (std::thread& t : extra) t.join();
 

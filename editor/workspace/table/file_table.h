@@ -49,15 +49,11 @@ public:
 
 struct FileTableOverlay;  // the watched changes not yet merged into a table
 
-// A table with the overlay of changes reported since it was built.
+// A table with the overlay of changes reported since it was built. Members
+// go in reverse order: the overlay is released before the table it refers to.
 struct FileTableSnapshot {
     std::shared_ptr<const FileTable> table;
     std::shared_ptr<const FileTableOverlay> overlay;
-
-    ~FileTableSnapshot() {
-        overlay.reset();  // the overlay goes before the table it refers to
-        table.reset();
-    }
 };
 
 }  // namespace editor
