@@ -185,6 +185,15 @@ TEST_F(DirWatcherTest, ChangesArriveAsRelativePaths) {
     }
 }
 
+TEST_F(DirWatcherTest, ARootGivenThroughALinkIsWatchedWhereItLeads) {
+    fs::create_directory_symlink(root(), scratch_.path() / "link");
+    std::string error;
+    auto w = DirWatcher::start(scratch_.path() / "link/.", nullptr, collector_.callback(), &error);
+    ASSERT_TRUE(w) << error;
+    touch(at("through.txt"));
+    EXPECT_TRUE(collector_.wait_path("through.txt"));
+}
+
 TEST_F(DirWatcherTest, RootEventsOwnFilesAndExcludedFoldersNeverArrive) {
     fs::create_directories(at("node_modules/pkg"));
     fs::create_directories(at("idx.zuncidx"));
