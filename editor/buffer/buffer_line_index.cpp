@@ -1,5 +1,7 @@
 #include "editor/buffer/buffer_line_index.h"
 
+#include "editor/buffer/newline_scan.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -65,16 +67,7 @@ size_t block_lower_bound(const std::vector<uint64_t>& v, uint64_t value, uint64_
 
 BlockNewlines scan_block(std::string_view bytes) {
     BlockNewlines out;
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    const char* p = begin;
-    while (p < end) {
-        const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
-        if (hit == nullptr) break;
-        const char* lf = static_cast<const char*>(hit);
-        out.offsets.push_back(static_cast<uint32_t>(lf - begin));
-        p = lf + 1;
-    }
+    detail::append_newline_offsets(bytes.data(), bytes.size(), out.offsets);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "editor/buffer/newline_scan.h"
 #include "editor/io/log.h"
 #include "editor/io/mapping_guard.h"
 #include "editor/io/regular_file.h"
@@ -70,19 +71,10 @@ void collect_pieces(const PieceTable::Node* node, std::vector<Piece>& out) {
 bool scan_mapped_block(std::string_view bytes, BlockNewlines& out) {
     out.offsets.clear();
     std::vector<uint32_t>& offsets = out.offsets;
-    // Only memchr touches the mapping; `offsets` lives outside the guard and
-    // is whole between two push_backs, so a fault leaves nothing half-built.
-    const bool ok = run_guarded([&] {
-        const char* const begin = bytes.data();
-        const char* const end = begin + bytes.size();
-        for (const char* p = begin; p < end;) {
-            const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
-            if (hit == nullptr) break;
-            const char* lf = static_cast<const char*>(hit);
-            offsets.push_back(static_cast<uint32_t>(lf - begin));
-            p = lf + 1;
-        }
-    });
+    // Only the scan's loads touch the mapping; `offsets` lives outside the
+    // guard and is whole between two push_backs, so a fault leaves nothing
+    // half-built.
+    const bool ok = run_guarded([&] { detail::append_newline_offsets(bytes.data(), bytes.size(), offsets); });
     if (!ok) offsets.clear();
     return ok;
 }
