@@ -34,6 +34,7 @@
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -115,31 +116,8 @@ Rss rss_now() {
 
 double heap_mib() { return static_cast<double>(bench::heap_in_use()) / kMiB; }
 
-// Runs the event loop until `done` holds or `timeout_ms` passed; a 2 ms
-// timer keeps the loop waking. True when `done` held.
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Counts the paint events the viewport receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
+using bench::PaintCounter;
+using bench::pump_until;
 
 // The document lines shown by the rows of the viewport, first and last.
 std::pair<uint32_t, uint32_t> visible_lines(const TextView& view) {
@@ -216,7 +194,8 @@ std::unique_ptr<editor::Document> first_view_and_index(TextView& view, const std
     bench::figure("index_2g_lines", static_cast<double>(lines), "lines");
     bench::figure("index_2g_line_index_memory", static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB,
                   "MiB");
-    bench::figure("index_2g_row_index_memory", static_cast<double>(lines) * 4 / kMiB, "MiB");
+    bench::figure("index_2g_row_index_memory", static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB,
+                  "MiB");
     bench::figure("index_2g_heap_growth", heap_mib() - heap_before, "MiB");
     return complete ? std::move(doc) : nullptr;
 }
@@ -364,7 +343,7 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     const uint64_t lines = doc->table.line_count();
     bench::figure("scroll_1g_lines", static_cast<double>(lines), "lines");
     const double index_mib = static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB;
-    const double row_index_mib = static_cast<double>(lines) * 4 / kMiB;
+    const double row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
     bench::figure("scroll_1g_line_index_memory", index_mib, "MiB");
     bench::figure("scroll_1g_row_index_memory", row_index_mib, "MiB");
     bench::figure("scroll_1g_index_heap_growth", heap_mib() - heap_before, "MiB");

@@ -35,6 +35,7 @@
 #include "editor/document/document.h"
 #include "editor/encoding/text_encoding.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -54,28 +55,8 @@ double anon_mib() {
     return 0;
 }
 
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
+using bench::PaintCounter;
+using bench::pump_until;
 
 // Loads `path` and binds it to the view; the time from the start of the load
 // until the viewport has painted once, or a negative value on failure.
