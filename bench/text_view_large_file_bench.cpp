@@ -352,6 +352,9 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     double heap_peak = scroll_through(view, scheduler, "nowrap");
     view.set_word_wrap(true);
     heap_peak = std::max(heap_peak, scroll_through(view, scheduler, "wrap"));
+    // With wrap on the row index holds every line's count once some line wraps.
+    const double wrap_row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
+    bench::figure("scroll_1g_wrap_row_index_memory", wrap_row_index_mib, "MiB");
     // From before the load: what the whole session holds beyond the line
     // index and the row index.
     bench::figure("scroll_1g_heap_beyond_indexes_peak", heap_peak - heap_before_load - index_mib - row_index_mib,
