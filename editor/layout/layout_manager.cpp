@@ -461,6 +461,13 @@ void LayoutManager::reset_layouts() {
     rebuild_index();
 }
 
+void LayoutManager::relayout_settings() {
+    clear_layouts();
+    layout_generation_ = next_layout_generation();
+    // Without wrap every visible line is one row whatever the setting.
+    if (wrap_enabled_) rebuild_index();
+}
+
 // Changes ----------------------------------------------------------------------------------------
 
 void LayoutManager::set_wrap_enabled(bool enabled) {
@@ -473,20 +480,20 @@ void LayoutManager::set_tab_width(int tab_width) {
     const int width = tab_width > 0 ? tab_width : 4;
     if (width == tab_width_) return;
     tab_width_ = width;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::set_wrap_indent_mode(WrapIndentMode mode) {
     if (mode == wrap_indent_mode_) return;
     wrap_indent_mode_ = mode;
     ++indent_generation_;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::set_cell_grid(bool cell_grid) {
     if (cell_grid == cell_grid_) return;
     cell_grid_ = cell_grid;
-    reset_layouts();
+    relayout_settings();
 }
 
 bool LayoutManager::set_fold_view(const FoldView* view) {
@@ -501,10 +508,10 @@ bool LayoutManager::set_fold_view(const FoldView* view) {
 void LayoutManager::on_width_changed(float width) {
     if (width == wrap_width_) return;
     wrap_width_ = width;
-    reset_layouts();
+    relayout_settings();
 }
 
-void LayoutManager::on_font_changed() { reset_layouts(); }
+void LayoutManager::on_font_changed() { relayout_settings(); }
 
 void LayoutManager::on_line_count_changed() { reset_layouts(); }
 
@@ -517,7 +524,7 @@ void LayoutManager::invalidate_all_layouts() {
 
 void LayoutManager::set_long_line_limits(const LongLineLimits& limits) {
     limits_ = limits;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::lay_out_all() {

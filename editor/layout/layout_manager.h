@@ -199,6 +199,8 @@ private:
     bool is_current(const LongEntry& entry) const;
     LongLineSettings long_line_settings() const;
     void reset_layouts();  // clear, raise layout_generation, rebuild
+    // reset_layouts for a setting that changes rows only with wrap on.
+    void relayout_settings();
     void clear_layouts();
     // Marks the row index for a build on its next use.
     void rebuild_index() { index_stale_ = true; }

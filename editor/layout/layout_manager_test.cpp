@@ -355,6 +355,22 @@ TEST_F(LayoutManagerTest, RowIndexIsBuiltOnceAfterTheViewsSettings) {
     EXPECT_EQ(manager->row_index_builds(), 1u);
     manager->total_rows();
     EXPECT_EQ(manager->row_index_builds(), 2u);
+
+    // With wrap off no setting but the folds changes a row: resizing, a new
+    // font, tab width or grid clear the layouts and keep the index.
+    manager->set_wrap_enabled(false);
+    EXPECT_EQ(manager->total_rows(), 490u);
+    const uint64_t builds = manager->row_index_builds();
+    const uint64_t generation = manager->layout_generation();
+    manager->on_width_changed(640);
+    manager->on_font_changed();
+    manager->set_tab_width(8);
+    manager->set_cell_grid(true);
+    manager->set_wrap_indent_mode(WrapIndentMode::Deep);
+    EXPECT_GT(manager->layout_generation(), generation);
+    EXPECT_EQ(manager->total_rows(), 490u);
+    EXPECT_EQ(manager->row_at(11).line, 21u);
+    EXPECT_EQ(manager->row_index_builds(), builds);
 }
 
 TEST_F(LayoutManagerTest, RowsAreLinesWithoutStorageWhileNothingWrapsOrFolds) {
