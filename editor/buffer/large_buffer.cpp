@@ -21,25 +21,28 @@ std::pair<uintptr_t, uintptr_t> inner_units(const std::string& out, uintptr_t un
     return {first, std::max(first, last)};
 }
 
-// Reserves `size` bytes and advises huge pages for them; false when the
-// buffer was large enough already or is not worth it.
-bool reserve_large(std::string& out, size_t size) {
+// Reserves `size` bytes, advising huge pages for them when `huge`; false
+// when the buffer was large enough already or is not worth it.
+bool reserve_large(std::string& out, size_t size, bool huge) {
     if (size < kHugePageWorthy || size <= out.capacity()) return false;
     out.reserve(size);
     const auto [first, last] = inner_units(out, uintptr_t{2} << 20);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (huge && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return true;
 }
 
 }  // namespace
 
 void resize_large(std::string& out, size_t size) {
-    reserve_large(out, size);
+    reserve_large(out, size, true);
     out.resize(size);
 }
 
 void resize_large_parallel(std::string& out, size_t size, size_t threads) {
-    if (reserve_large(out, size) && threads > 1) {
+    // Huge pages are not asked for here: when memory is short the kernel
+    // compacts to make them on the faulting thread, and several threads
+    // faulting at once then wait on each other's compaction.
+    if (reserve_large(out, size, threads <= 1) && threads > 1) {
         // The pages lie in memory the buffer owns but has not used yet;
         // populating them changes no byte the string holds.
         const auto [first, last] = inner_units(out, uintptr_t{4} << 10);
