@@ -120,4 +120,13 @@ inline void warm_page_cache(const std::filesystem::path& path) {
     }
 }
 
+// Reads the file's first `bytes` once (the part a first screen reads).
+inline void warm_page_cache_prefix(const std::filesystem::path& path, uint64_t bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(8u << 20);
+    for (uint64_t read = 0; read < bytes && in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));) {
+        read += static_cast<uint64_t>(in.gcount());
+    }
+}
+
 }  // namespace bench

@@ -34,6 +34,7 @@
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -115,17 +116,8 @@ Rss rss_now() {
 
 double heap_mib() { return static_cast<double>(bench::heap_in_use()) / kMiB; }
 
-// Counts the paint events the viewport receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
+using bench::PaintCounter;
+using bench::pump_until;
 
 // The document lines shown by the rows of the viewport, first and last.
 std::pair<uint32_t, uint32_t> visible_lines(const TextView& view) {
@@ -202,7 +194,8 @@ std::unique_ptr<editor::Document> first_view_and_index(TextView& view, const std
     bench::figure("index_2g_lines", static_cast<double>(lines), "lines");
     bench::figure("index_2g_line_index_memory", static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB,
                   "MiB");
-    bench::figure("index_2g_row_index_memory", static_cast<double>(lines) * 4 / kMiB, "MiB");
+    bench::figure("index_2g_row_index_memory", static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB,
+                  "MiB");
     bench::figure("index_2g_heap_growth", heap_mib() - heap_before, "MiB");
     return complete ? std::move(doc) : nullptr;
 }
@@ -350,7 +343,7 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     const uint64_t lines = doc->table.line_count();
     bench::figure("scroll_1g_lines", static_cast<double>(lines), "lines");
     const double index_mib = static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB;
-    const double row_index_mib = static_cast<double>(lines) * 4 / kMiB;
+    const double row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
     bench::figure("scroll_1g_line_index_memory", index_mib, "MiB");
     bench::figure("scroll_1g_row_index_memory", row_index_mib, "MiB");
     bench::figure("scroll_1g_index_heap_growth", heap_mib() - heap_before, "MiB");
@@ -359,6 +352,9 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     double heap_peak = scroll_through(view, scheduler, "nowrap");
     view.set_word_wrap(true);
     heap_peak = std::max(heap_peak, scroll_through(view, scheduler, "wrap"));
+    // With wrap on the row index holds every line's count once some line wraps.
+    const double wrap_row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
+    bench::figure("scroll_1g_wrap_row_index_memory", wrap_row_index_mib, "MiB");
     // From before the load: what the whole session holds beyond the line
     // index and the row index.
     bench::figure("scroll_1g_heap_beyond_indexes_peak", heap_peak - heap_before_load - index_mib - row_index_mib,

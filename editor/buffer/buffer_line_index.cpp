@@ -1,5 +1,8 @@
 #include "editor/buffer/buffer_line_index.h"
 
+#include "editor/buffer/newline_scan.h"
+#include "editor/buffer/parallel_for.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -65,16 +68,7 @@ size_t block_lower_bound(const std::vector<uint64_t>& v, uint64_t value, uint64_
 
 void scan_block_into(std::string_view bytes, std::vector<uint32_t>& offsets) {
     offsets.clear();
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    const char* p = begin;
-    while (p < end) {
-        const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
-        if (hit == nullptr) break;
-        const char* lf = static_cast<const char*>(hit);
-        offsets.push_back(static_cast<uint32_t>(lf - begin));
-        p = lf + 1;
-    }
+    detail::append_newline_offsets(bytes.data(), bytes.size(), offsets);
 }
 
 BlockNewlines scan_block(std::string_view bytes) {
@@ -151,11 +145,20 @@ bool BufferLineIndex::ingest_block(uint64_t block, const BlockNewlines& newlines
 
 void BufferLineIndex::scan_original(std::string_view bytes) {
     begin_progressive(bytes.size(), block_size_ == 0 ? kIndexBlockSize : block_size_);
-    for (uint64_t b = 0; b < block_done_.size(); ++b) {
-        const uint64_t start = b * block_size_;
-        const uint64_t len = std::min<uint64_t>(block_size_, total_size_ - start);
-        BlockNewlines found = scan_block(bytes.substr(start, len));
-        store_block(b, found.offsets.data(), found.offsets.size());
+    // Batches of blocks are scanned on several threads, then stored here in
+    // order; a batch bounds the offsets held between the two.
+    constexpr uint64_t kBatch = 256;
+    const uint64_t blocks = block_done_.size();
+    const size_t threads = blocks < 16 ? 1 : bulk_thread_count();
+    std::vector<BlockNewlines> found;
+    for (uint64_t first = 0; first < blocks; first += kBatch) {
+        const auto n = static_cast<size_t>(std::min(kBatch, blocks - first));
+        found.assign(n, BlockNewlines{});
+        parallel_for(n, threads, [&](size_t i) {
+            const uint64_t start = (first + i) * block_size_;
+            found[i] = scan_block(bytes.substr(start, std::min<uint64_t>(block_size_, total_size_ - start)));
+        });
+        for (size_t i = 0; i < n; ++i) store_block(first + i, found[i].offsets.data(), found[i].offsets.size());
     }
 }
 

@@ -61,6 +61,22 @@ TEST(ScanBlock, MatchesNaiveScan) {
         for (uint64_t off : naive_lfs(text)) expected.push_back(static_cast<uint32_t>(off));
         EXPECT_EQ(scan_block(text).offsets, expected) << "density " << density;
     }
+    // Every length around the 64-byte steps, LFs at every place of a step
+    // (its first and last byte too), bytes from 0x80 up beside them, and
+    // the scan starting off any alignment.
+    std::string bytes;
+    for (int k = 0; k < 300; ++k) bytes += k % 7 == 0 ? '\n' : static_cast<char>(k % 5 == 0 ? 0xD0 : 'a' + k % 26);
+    for (size_t shift = 0; shift < 17; ++shift) {
+        for (size_t length = 0; length + shift <= bytes.size(); length += length < 140 ? 1 : 37) {
+            const std::string_view text = std::string_view(bytes).substr(shift, length);
+            std::vector<uint32_t> expected;
+            for (uint64_t off : naive_lfs(std::string(text))) expected.push_back(static_cast<uint32_t>(off));
+            ASSERT_EQ(scan_block(text).offsets, expected) << "shift " << shift << " length " << length;
+        }
+    }
+    const std::string all_lf(200, '\n');
+    EXPECT_EQ(scan_block(all_lf).offsets.size(), 200u);
+    EXPECT_EQ(scan_block(all_lf).offsets.back(), 199u);
 }
 
 TEST(BufferLineIndex, EmptyOriginalIsCompleteAtOnce) {

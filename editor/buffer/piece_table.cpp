@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
-#include <system_error>
-#include <thread>
 
+#include "editor/buffer/newline_scan.h"
+#include "editor/buffer/parallel_for.h"
 #include "editor/io/log.h"
 #include "editor/io/mapping_guard.h"
 #include "editor/io/regular_file.h"
@@ -374,33 +374,21 @@ bool PieceTable::finalize_lines() {
     // here in order: the index is not shared, and a batch bounds the memory
     // held by scanned but not yet ingested offsets.
     constexpr size_t kBatch = 256;
-    const size_t threads = missing.size() < 16 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t threads = missing.size() < 16 ? 1 : bulk_thread_count();
     std::vector<BlockNewlines> found;
     for (size_t first = 0; first < missing.size(); first += kBatch) {
         const size_t n = std::min(kBatch, missing.size() - first);
         found.assign(n, BlockNewlines{});
-        std::atomic<size_t> next{0};
         std::atomic<bool> faulted{false};
-        auto scan_some = [&] {
-            for (size_t i; !faulted.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < n;) {
-                const std::string_view bytes = original_block_bytes(missing[first + i]);
-                if (!mapping_) {
-                    found[i] = scan_block(bytes);
-                } else if (!scan_mapped_block(bytes, found[i])) {
-                    faulted = true;
-                }
+        parallel_for(n, threads, [&](size_t i) {
+            if (faulted.load(std::memory_order_relaxed)) return;
+            const std::string_view bytes = original_block_bytes(missing[first + i]);
+            if (!mapping_) {
+                found[i] = scan_block(bytes);
+            } else if (!scan_mapped_block(bytes, found[i])) {
+                faulted = true;
             }
-        };
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < threads; ++t) {
-            try {
-                helpers.emplace_back(scan_some);
-            } catch (const std::system_error&) {
-                break;  // fewer helpers; this thread scans the rest
-            }
-        }
-        scan_some();
-        for (std::thread& h : helpers) h.join();
+        });
         if (faulted) {
             note_read_fault();
             advance_exact_prefix();

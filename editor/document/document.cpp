@@ -10,6 +10,8 @@
 
 #include "editor/encoding/encoding_decode.h"
 #include "editor/encoding/encoding_detect.h"
+#include "editor/encoding/parallel_decode.h"
+#include "editor/io/mapped_file.h"
 #include "editor/io/regular_file.h"
 
 namespace editor {
@@ -167,15 +169,34 @@ int Document::load(const fs::path& source, std::optional<TextEncoding> forced) {
         decode_as = chosen;
     }
 
-    std::string bytes;
-    if (!file.read_all(bytes, &reason)) {
-        record_load_failure(source, std::move(reason));
-        return kLoadReadFailed;
+    std::optional<encoding::DecodedText> decoded;
+    if (decode_as && encoding::is_single_byte(*decode_as) && size >= kLargeTextThreshold) {
+        // Decoded straight from a mapping of the file, on several threads:
+        // no copy of the bytes is read into memory first.
+        file.close();
+        std::optional<MappedFile> mapped = MappedFile::open(source, &reason);
+        if (!mapped) {
+            record_load_failure(source, std::move(reason));
+            return kLoadReadFailed;
+        }
+        decoded.emplace();
+        decoded->encoding = *decode_as;
+        encoding::ParallelDecode how;
+        how.mapped = true;
+        if (!encoding::decode_into_parallel(mapped->view(), *decode_as, decoded->text, how)) {
+            record_load_failure(source, "the file was truncated while it was read");
+            return kLoadReadFailed;
+        }
+    } else {
+        std::string bytes;
+        if (!file.read_all(bytes, &reason)) {
+            record_load_failure(source, std::move(reason));
+            return kLoadReadFailed;
+        }
+        file.close();
+        decoded = encoding::decode_text_parallel(bytes, decode_as);
+        if (!decoded && !forced && decode_as) decoded = encoding::decode_text_parallel(bytes, std::nullopt);
     }
-    file.close();
-    std::optional<encoding::DecodedText> decoded = encoding::decode_text(bytes, decode_as);
-    if (!decoded && !forced && decode_as) decoded = encoding::decode_text(bytes, std::nullopt);
-    std::string().swap(bytes);
     if (!decoded) {
         std::string why = "cannot be decoded";
         if (decode_as) {

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/line_endings.h"
+
 #include "editor/encoding/encoder.h"
 #include "scratch_dir.h"
 #include "socket_node.h"
@@ -549,6 +552,31 @@ TEST_F(DocumentTest, LargeFilesAreMappedOrDecodedByEncoding) {
         EXPECT_FALSE(doc.keep_bytes);
         EXPECT_EQ(doc.load(odd, TextEncoding::Utf16Le), Document::kLoadDecodeFailed) << "forced: no retry";
     }
+}
+
+TEST_F(DocumentTest, ALargeSingleByteFileDecodesFromItsMappingAndSavesItsExactBytes) {
+    // 13 MiB of windows-1251 CR LF lines holding every byte value but CR and
+    // LF, so that chunks of the decode end at every kind of byte.
+    std::string line;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n') line += static_cast<char>(b);
+    }
+    line += " \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0 \x88\r\n";  // "Привет, мир €"
+    std::string bytes;
+    while (bytes.size() < 13 * kMiB) bytes += line;
+    const fs::path source = put("big-1251.txt", bytes);
+    Document doc;
+    ASSERT_EQ(doc.load(source, TextEncoding::Windows1251), Document::kLoadOk);
+    EXPECT_FALSE(doc.keep_bytes);
+    EXPECT_EQ(doc.encoding, TextEncoding::Windows1251);
+    EXPECT_EQ(doc.eol, EolKind::Crlf);
+    std::string expected = *editor::encoding::decode(bytes, TextEncoding::Windows1251);
+    editor::normalize_to_lf(expected);
+    ASSERT_EQ(doc.table.size(), expected.size());
+    EXPECT_TRUE(doc.table.substr(0, doc.table.size()) == expected);
+    EXPECT_EQ(doc.table.line_count(), bytes.size() / line.size() + 1);
+    ASSERT_TRUE(doc.save(path("copy-big-1251.txt")));
+    EXPECT_TRUE(get(path("copy-big-1251.txt")) == bytes);
 }
 
 TEST_F(DocumentTest, SavingAMappedFileTruncatedUnderneathFailsCleanly) {

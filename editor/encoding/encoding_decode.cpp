@@ -107,93 +107,125 @@ bool decode_utf16(std::string_view body, bool big_endian, std::string& out) {
     return true;
 }
 
+// Each byte's UTF-8 form packed in one word: the bytes as the low 32 bits
+// (in memory order), the length above them, so that one load gives both.
+struct SingleByteForms {
+    std::array<uint64_t, 256> forms{};
+    std::array<uint8_t, 256> lengths{};
+    // The bytes with a three-byte form all lie in [first_long, last_long]
+    // (none when first_long > last_long).
+    unsigned first_long = 256;
+    unsigned last_long = 0;
+
+    explicit SingleByteForms(const detail::CodePageTable& table) {
+        for (size_t b = 0; b < forms.size(); ++b) {
+            char utf8[4] = {};
+            lengths[b] = static_cast<uint8_t>(detail::write_utf8(table[b], utf8));
+            uint32_t packed = 0;
+            std::memcpy(&packed, utf8, 4);
+            forms[b] = uint64_t{packed} | (uint64_t{lengths[b]} << 32);
+            if (b >= 0x80 && lengths[b] == 3) {
+                first_long = std::min<unsigned>(first_long, static_cast<unsigned>(b));
+                last_long = static_cast<unsigned>(b);
+            }
+        }
+    }
+};
+
 // The UTF-8 length of `bytes` decoded through a table. ASCII bytes give one
 // byte and every other byte two or three (the code pages hold only code
 // points from U+0080 to U+FFFF above 0x7F), so the length is the byte count,
-// plus one per byte from 0x80, plus one per byte with a three-byte form;
-// those all lie in [first_long, last_long].
-size_t decoded_length(const unsigned char* p, size_t n, const std::array<uint8_t, 256>& length) {
-    unsigned first_long = 256;
-    unsigned last_long = 0;
-    for (unsigned b = 0x80; b < 256; ++b) {
-        if (length[b] == 3) {
-            first_long = std::min(first_long, b);
-            last_long = b;
-        }
-    }
+// plus one per byte from 0x80, plus one per byte with a three-byte form.
+size_t decoded_length(const unsigned char* p, size_t n, const SingleByteForms& f) {
     size_t total = n;
     size_t i = 0;
 #if defined(__SSE2__)
-    if (first_long <= last_long) {
-        // With the top bit flipped, the byte range is a signed range.
-        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-        const __m128i below_first = _mm_set1_epi8(static_cast<char>((first_long ^ 0x80) - 1));
-        const __m128i last = _mm_set1_epi8(static_cast<char>(last_long ^ 0x80));
-        for (; i + 16 <= n; i += 16) {
+    // With the top bit flipped, the byte range is a signed range.
+    const bool longs = f.first_long <= f.last_long;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below_first = _mm_set1_epi8(static_cast<char>((f.first_long ^ 0x80) - 1));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(f.last_long ^ 0x80));
+    while (i + 16 <= n) {
+        // Bytes from 0x80 are counted in byte lanes, at most 255 rounds
+        // before the lanes are summed.
+        __m128i high = zero;
+        const size_t rounds = std::min<size_t>((n - i) / 16, 255);
+        for (size_t r = 0; r < rounds; ++r, i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            total += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(v))));
+            high = _mm_sub_epi8(high, _mm_cmplt_epi8(v, zero));
+            if (!longs) continue;
             const __m128i x = _mm_xor_si128(v, flip);
             unsigned in_range = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpgt_epi8(x, last), _mm_cmpgt_epi8(x, below_first))));
             while (in_range != 0) {
-                total += length[p[i + static_cast<size_t>(__builtin_ctz(in_range))]] == 3;
+                total += f.lengths[p[i + static_cast<size_t>(__builtin_ctz(in_range))]] == 3;
                 in_range &= in_range - 1;
             }
         }
-    } else {
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            total += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(v))));
-        }
+        const __m128i sums = _mm_sad_epu8(high, zero);
+        total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
-    for (; i < n; ++i) total += length[p[i]] - 1u;
+    for (; i < n; ++i) total += f.lengths[p[i]] - 1u;
     return total;
 }
 
-// Every byte becomes the UTF-8 form of its table entry; the output length is
-// summed first, so the output is allocated once.
-void decode_via_table(std::string_view bytes, const detail::CodePageTable& table, std::string& out) {
-    // Each byte's form packed in one word: the UTF-8 bytes as the low 32 bits
-    // (copied in memory order), the length above them, so one load gives both.
-    std::array<uint64_t, 256> forms{};
-    std::array<uint8_t, 256> lengths{};
-    for (size_t b = 0; b < forms.size(); ++b) {
-        char utf8[4] = {};
-        lengths[b] = static_cast<uint8_t>(detail::write_utf8(table[b], utf8));
-        uint32_t packed = 0;
-        std::memcpy(&packed, utf8, 4);
-        forms[b] = uint64_t{packed} | (uint64_t{lengths[b]} << 32);
-    }
-
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    const size_t total = decoded_length(p, n, lengths);
-
-    out.clear();
-    // Three spare bytes let every form be stored as four bytes at once.
-    resize_large(out, total + 3);
-    char* o = out.data();
-    for (size_t i = 0; i < n;) {
-        if (i + 16 <= n && editor::detail::is_ascii16(p + i)) {
+// Writes the UTF-8 form of every byte at `o`, exactly decoded_length bytes:
+// forms are stored four bytes at once while the spare bytes land on output
+// still to be written, and the last three one by one.
+void decode_through(const unsigned char* p, size_t n, const SingleByteForms& f, char* o) {
+    const size_t exact_from = n > 3 ? n - 3 : 0;
+    size_t i = 0;
+    while (i < exact_from) {
+        if (i + 16 <= exact_from && editor::detail::is_ascii16(p + i)) {
             std::memcpy(o, p + i, 16);
             o += 16;
             i += 16;
             continue;
         }
-        for (const size_t end = std::min(i + 16, n); i < end; ++i) {
-            const uint64_t form = forms[p[i]];
+        for (const size_t end = std::min(i + 16, exact_from); i < end; ++i) {
+            const uint64_t form = f.forms[p[i]];
             const auto utf8 = static_cast<uint32_t>(form);
             std::memcpy(o, &utf8, 4);
             o += form >> 32;
         }
     }
-    out.resize(total);
+    for (; i < n; ++i) {
+        const uint64_t form = f.forms[p[i]];
+        const auto utf8 = static_cast<uint32_t>(form);
+        std::memcpy(o, &utf8, static_cast<size_t>(form >> 32));
+        o += form >> 32;
+    }
+}
+
+// Every byte becomes the UTF-8 form of its table entry; the output length is
+// summed first, so the output is allocated once.
+void decode_via_table(std::string_view bytes, const detail::CodePageTable& table, std::string& out) {
+    const SingleByteForms forms(table);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t total = decoded_length(p, bytes.size(), forms);
+    out.clear();
+    resize_large(out, total);
+    decode_through(p, bytes.size(), forms, out.data());
 }
 
 }  // namespace
 
 namespace detail {
+
+size_t single_byte_decoded_length(std::string_view bytes, TextEncoding encoding) {
+    const CodePageTable* table = single_byte_table(encoding);
+    if (table == nullptr) return 0;
+    return decoded_length(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), SingleByteForms(*table));
+}
+
+void decode_single_byte_to(std::string_view bytes, TextEncoding encoding, char* out) {
+    const CodePageTable* table = single_byte_table(encoding);
+    if (table == nullptr) return;
+    decode_through(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), SingleByteForms(*table), out);
+}
 
 bool utf16_decodes(std::string_view bytes, TextEncoding encoding) {
     if (encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be) return false;

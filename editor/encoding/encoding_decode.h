@@ -1,6 +1,7 @@
 // Decoding a file's bytes into the engine's UTF-8 text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ std::optional<std::string> decode(std::string_view bytes, TextEncoding encoding)
 std::optional<DecodedText> decode_text(std::string_view bytes, std::optional<TextEncoding> forced = std::nullopt);
 
 namespace detail {
+
+// For a single-byte encoding: the UTF-8 length of `bytes` decoded, and the
+// decoding itself, which writes exactly that many bytes at `out` and nothing
+// beyond them (so that pieces of one input can be decoded side by side into
+// one output). Both do nothing (0) for any other encoding.
+size_t single_byte_decoded_length(std::string_view bytes, TextEncoding encoding);
+void decode_single_byte_to(std::string_view bytes, TextEncoding encoding, char* out);
 
 // True exactly when `decode_into(bytes, encoding, ...)` would succeed for a
 // UTF-16 encoding, without producing the text.

@@ -49,7 +49,6 @@ LayoutManager::LayoutManager(const Document& document, const IWidthMeasurer& mea
     empty.stop_x.push_back(0);
     empty.stop_byte.push_back(0);
     empty_layout_.lines.push_back(std::move(empty));
-    rebuild_index();
 }
 
 LayoutManager::~LayoutManager() = default;
@@ -240,10 +239,10 @@ int LayoutManager::effective_rows(uint32_t line) const {
 }
 
 RowRef LayoutManager::row_at(int row) const {
-    if (index_.total_rows() == 0) return RowRef{};
-    const uint32_t line = index_.paragraph_at_visual_line(row);
+    if (index().total_rows() == 0) return RowRef{};
+    const uint32_t line = index().paragraph_at_visual_line(row);
     const Geometry g = geometry(line);
-    const int sub = clamp_sub_row(g, static_cast<int64_t>(row) - static_cast<int64_t>(index_.visual_lines_before(line)));
+    const int sub = clamp_sub_row(g, static_cast<int64_t>(row) - static_cast<int64_t>(index().visual_lines_before(line)));
     const RowBounds bounds = row_bounds(g, static_cast<uint64_t>(sub));
     RowRef ref;
     ref.line = line;
@@ -264,12 +263,12 @@ int LayoutManager::first_visual_row_of(uint32_t line) const {
                                              [line](const FoldView::Hidden& h) { return h.last < line; });
         if (it != spans.end() && it->first > 0) shown = it->first - 1;
     }
-    return saturate_int(index_.visual_lines_before(shown));
+    return saturate_int(index().visual_lines_before(shown));
 }
 
 int LayoutManager::visual_row_of(uint32_t line, uint64_t byte) const {
     if (is_hidden(line)) return first_visual_row_of(line);
-    const uint64_t base = index_.visual_lines_before(line);
+    const uint64_t base = index().visual_lines_before(line);
     return saturate_int(base + sub_row_of_byte(geometry(line), byte));
 }
 
@@ -286,13 +285,13 @@ uint64_t LayoutManager::byte_at_x(uint32_t line, int sub_row, float x) const {
 }
 
 VisualPos LayoutManager::move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const {
-    const uint32_t total = index_.total_rows();
+    const uint32_t total = index().total_rows();
     if (total == 0) return {0, 0, byte_in(geometry(0), 0, preferred_x)};
     const int64_t target = std::clamp<int64_t>(
-        static_cast<int64_t>(index_.visual_lines_before(line)) + sub_row + delta, 0, static_cast<int64_t>(total) - 1);
-    const uint32_t landed = index_.paragraph_at_visual_line(saturate_int(target));
+        static_cast<int64_t>(index().visual_lines_before(line)) + sub_row + delta, 0, static_cast<int64_t>(total) - 1);
+    const uint32_t landed = index().paragraph_at_visual_line(saturate_int(target));
     const Geometry g = geometry(landed);
-    const int sub = clamp_sub_row(g, target - static_cast<int64_t>(index_.visual_lines_before(landed)));
+    const int sub = clamp_sub_row(g, target - static_cast<int64_t>(index().visual_lines_before(landed)));
     return {landed, sub, byte_in(g, static_cast<uint64_t>(sub), preferred_x)};
 }
 
@@ -311,27 +310,49 @@ int LayoutManager::rows_for_index(uint32_t line) const {
     return saturate_int(geometry(line).rows());
 }
 
-void LayoutManager::rebuild_index() {
+const VisualLineIndex& LayoutManager::index() const {
+    if (index_stale_) build_index();
+    return index_;
+}
+
+VisualLineIndex& LayoutManager::index() {
+    if (index_stale_) build_index();
+    return index_;
+}
+
+void LayoutManager::build_index() const {
+    index_stale_ = false;
+    ++index_builds_;
     const uint32_t n = table().line_count();
-    std::vector<int32_t> rows(n, 1);
+    // Lines that count other than one row: hidden ones, and with wrap on the
+    // cached ones (only they can count more, so probing them gives the same
+    // as probing every line).
+    std::vector<std::pair<uint32_t, int32_t>> other;
     if (wrap_enabled_) {
-        // Only cached lines can count more than one row, so probing them
-        // gives the same as probing every line.
         const float width = effective_wrap_width();
         for (uint32_t line : cache_.lines_by_recency()) {
             if (line >= n) continue;
             if (const ParagraphLayout* hit =
                     cache_.peek(line, layout_generation_, width, measurer_.generation(), indent_generation_)) {
-                rows[line] = saturate_int(static_cast<uint64_t>(hit->lines.size()));
+                const int rows = saturate_int(static_cast<uint64_t>(hit->lines.size()));
+                if (rows != 1) other.emplace_back(line, rows);
             }
         }
         for (const LongEntry& e : long_lines_) {
             if (e.line < n && is_current(e) && e.rows->length() == line_length(e.line)) {
-                rows[e.line] = saturate_int(e.rows->row_count());
+                const int rows = saturate_int(e.rows->row_count());
+                if (rows != 1) other.emplace_back(e.line, rows);
             }
         }
     }
-    if (fold_view_) {
+    const bool hides = fold_view_ && !fold_view_->hidden().empty();
+    if (other.empty() && !hides) {
+        index_.reset_uniform(n);
+        return;
+    }
+    std::vector<int32_t> rows(n, 1);
+    for (const auto& [line, count] : other) rows[line] = count;
+    if (hides) {
         for (const FoldView::Hidden& h : fold_view_->hidden()) {
             for (uint64_t line = h.first; line <= h.last && line < n; ++line) rows[line] = 0;
         }
@@ -345,16 +366,17 @@ void LayoutManager::splice_index(uint32_t line, int removed, int inserted) {
     // is still the one from before the edit until the view installs the
     // remapped one, and a rebuild reads it at the new line numbers: while it
     // hides lines, rebuild to keep exactly those counts.
+    if (index_stale_) return;  // the coming build counts the lines as they are now
     const uint64_t n = table().line_count();
     const bool folds_hide = fold_view_ && !fold_view_->hidden().empty();
-    if (folds_hide || index_.line_count() + static_cast<uint64_t>(inserted) != n + static_cast<uint64_t>(removed) ||
+    if (folds_hide || index().line_count() + static_cast<uint64_t>(inserted) != n + static_cast<uint64_t>(removed) ||
         line >= n || static_cast<uint64_t>(line) + static_cast<uint64_t>(inserted) >= n) {
         rebuild_index();
         return;
     }
     std::vector<int32_t> rows(static_cast<size_t>(inserted) + 1);
     for (size_t k = 0; k < rows.size(); ++k) rows[k] = effective_rows(static_cast<uint32_t>(line + k));
-    index_.splice(line, static_cast<size_t>(removed) + 1, rows);
+    index().splice(line, static_cast<size_t>(removed) + 1, rows);
 }
 
 void LayoutManager::clear_layouts() {
@@ -439,6 +461,13 @@ void LayoutManager::reset_layouts() {
     rebuild_index();
 }
 
+void LayoutManager::relayout_settings() {
+    clear_layouts();
+    layout_generation_ = next_layout_generation();
+    // Without wrap every visible line is one row whatever the setting.
+    if (wrap_enabled_) rebuild_index();
+}
+
 // Changes ----------------------------------------------------------------------------------------
 
 void LayoutManager::set_wrap_enabled(bool enabled) {
@@ -451,20 +480,20 @@ void LayoutManager::set_tab_width(int tab_width) {
     const int width = tab_width > 0 ? tab_width : 4;
     if (width == tab_width_) return;
     tab_width_ = width;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::set_wrap_indent_mode(WrapIndentMode mode) {
     if (mode == wrap_indent_mode_) return;
     wrap_indent_mode_ = mode;
     ++indent_generation_;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::set_cell_grid(bool cell_grid) {
     if (cell_grid == cell_grid_) return;
     cell_grid_ = cell_grid;
-    reset_layouts();
+    relayout_settings();
 }
 
 bool LayoutManager::set_fold_view(const FoldView* view) {
@@ -479,10 +508,10 @@ bool LayoutManager::set_fold_view(const FoldView* view) {
 void LayoutManager::on_width_changed(float width) {
     if (width == wrap_width_) return;
     wrap_width_ = width;
-    reset_layouts();
+    relayout_settings();
 }
 
-void LayoutManager::on_font_changed() { reset_layouts(); }
+void LayoutManager::on_font_changed() { relayout_settings(); }
 
 void LayoutManager::on_line_count_changed() { reset_layouts(); }
 
@@ -495,7 +524,7 @@ void LayoutManager::invalidate_all_layouts() {
 
 void LayoutManager::set_long_line_limits(const LongLineLimits& limits) {
     limits_ = limits;
-    reset_layouts();
+    relayout_settings();
 }
 
 void LayoutManager::lay_out_all() {
@@ -507,6 +536,8 @@ void LayoutManager::lay_out_all() {
     std::vector<int32_t> rows(n, 0);
     for (uint32_t line = 0; line < n; ++line) rows[line] = rows_for_index(line);
     index_.reset(std::move(rows));
+    index_stale_ = false;
+    ++index_builds_;
 }
 
 void LayoutManager::on_text_changed(const Document::Change& change) {
@@ -555,10 +586,10 @@ void LayoutManager::on_text_changed(const Document::Change& change) {
     }
     if (!wrap_enabled_ || is_hidden(line) || find_long(line) != nullptr) {
         drop_edited_text(line);
-        index_.update(line, rows_for_index(line));
+        index().update(line, rows_for_index(line));
         return;
     }
-    index_.update(line, relayout_edited_line(line, kept));
+    index().update(line, relayout_edited_line(line, kept));
 }
 
 bool LayoutManager::ingest(uint32_t line, ParagraphLayout layout, const LayoutStamps& stamps) {
@@ -576,7 +607,7 @@ bool LayoutManager::ingest(uint32_t line, ParagraphLayout layout, const LayoutSt
         layout.indent_generation = indent_generation_;
         cache_.put(line, std::move(layout));
     }
-    index_.update(line, is_hidden(line) ? 0 : (wrap_enabled_ ? rows : 1));
+    index().update(line, is_hidden(line) ? 0 : (wrap_enabled_ ? rows : 1));
     return true;
 }
 
@@ -587,7 +618,7 @@ int LayoutManager::ingest_row_counts(uint32_t first_line, const std::vector<int>
     for (; k < counts.size() && first_line + k < n; ++k) {
         const auto line = static_cast<uint32_t>(first_line + k);
         // A visible line always shows at least one row.
-        index_.update(line, is_hidden(line) ? 0 : std::max(counts[k], 1));
+        index().update(line, is_hidden(line) ? 0 : std::max(counts[k], 1));
     }
     return saturate_int(k);
 }

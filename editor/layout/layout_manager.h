@@ -133,8 +133,12 @@ public:
     // and lands on the stop nearest `preferred_x`.
     VisualPos move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const;
     VisualPos home_end_visual(uint32_t line, int sub_row, bool end) const;
-    uint32_t total_rows() const { return index_.total_rows(); }
-    const VisualLineIndex& row_index() const { return index_; }
+    uint32_t total_rows() const { return index().total_rows(); }
+    // Built on first use after a change that invalidates it, so that binding
+    // a document and applying the view's settings builds it once.
+    const VisualLineIndex& row_index() const { return index(); }
+    // Full builds of the row index so far (for tests and figures).
+    uint64_t row_index_builds() const { return index_builds_; }
 
     // Changes ------------------------------------------------------------------
     void set_wrap_enabled(bool enabled);
@@ -144,7 +148,8 @@ public:
     // layout like a tab-width change does.
     void set_cell_grid(bool cell_grid);
     // Installs a copy of the view's folds (none: nothing hidden). True when
-    // the row index was rebuilt (skipped when the folds are the same).
+    // they differ from the installed ones (the row index is then built again
+    // on its next use).
     bool set_fold_view(const FoldView* view);
     void on_width_changed(float width);
     void on_font_changed();
@@ -194,8 +199,17 @@ private:
     bool is_current(const LongEntry& entry) const;
     LongLineSettings long_line_settings() const;
     void reset_layouts();  // clear, raise layout_generation, rebuild
+    // reset_layouts for a setting that changes rows only with wrap on.
+    void relayout_settings();
     void clear_layouts();
-    void rebuild_index();
+    // Marks the row index for a build on its next use.
+    void rebuild_index() { index_stale_ = true; }
+    // The row index, built first when marked.
+    const VisualLineIndex& index() const;
+    VisualLineIndex& index();
+    // Builds it from the cached layouts and the fold view: uniform (no
+    // per-line storage) while no line counts other than one row.
+    void build_index() const;
     // The index after an edit that replaced lines [line, line + removed] by
     // [line, line + inserted]: the new lines get what rebuild_index would
     // give them, the lines around them keep their counts; rebuilds instead
@@ -259,7 +273,9 @@ private:
     // What layout_of gives for a line past the end and for a long line.
     mutable ParagraphLayout empty_layout_;
     mutable ParagraphLayout long_layout_;
-    VisualLineIndex index_;
+    mutable VisualLineIndex index_;
+    mutable bool index_stale_ = true;
+    mutable uint64_t index_builds_ = 0;
 };
 
 }  // namespace editor::layout

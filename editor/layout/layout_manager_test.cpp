@@ -333,6 +333,136 @@ TEST_F(LayoutManagerTest, FoldViewsRebuildOnlyWhenTheyDiffer) {
     EXPECT_FALSE(manager->set_fold_view(nullptr));
 }
 
+TEST_F(LayoutManagerTest, RowIndexIsBuiltOnceAfterTheViewsSettings) {
+    open(numbered_lines(500, " words that wrap at a narrow width"));
+    // What binding a document does: every setting, then the first question.
+    manager->set_wrap_enabled(true);
+    manager->set_wrap_indent_mode(WrapIndentMode::Same);
+    manager->set_cell_grid(true);
+    const FoldView folds({FoldRange{10, 20}}, 500);
+    EXPECT_TRUE(manager->set_fold_view(&folds));
+    manager->on_width_changed(120);
+    EXPECT_EQ(manager->row_index_builds(), 0u);
+    EXPECT_EQ(manager->total_rows(), 490u);
+    EXPECT_EQ(manager->row_at(11).line, 21u);
+    EXPECT_EQ(manager->row_index_builds(), 1u);
+    // Edits and background results keep it; a new setting builds it once more.
+    ASSERT_TRUE(document.insert(line_start(3), "more words ", 0));
+    EXPECT_EQ(manager->ingest_row_counts(100, {3, 2}, manager->stamps()), 2);
+    EXPECT_EQ(manager->row_index_builds(), 1u);
+    manager->on_width_changed(200);
+    manager->set_cell_grid(false);
+    EXPECT_EQ(manager->row_index_builds(), 1u);
+    manager->total_rows();
+    EXPECT_EQ(manager->row_index_builds(), 2u);
+
+    // With wrap off no setting but the folds changes a row: resizing, a new
+    // font, tab width or grid clear the layouts and keep the index.
+    manager->set_wrap_enabled(false);
+    EXPECT_EQ(manager->total_rows(), 490u);
+    const uint64_t builds = manager->row_index_builds();
+    const uint64_t generation = manager->layout_generation();
+    manager->on_width_changed(640);
+    manager->on_font_changed();
+    manager->set_tab_width(8);
+    manager->set_cell_grid(true);
+    manager->set_wrap_indent_mode(WrapIndentMode::Deep);
+    EXPECT_GT(manager->layout_generation(), generation);
+    EXPECT_EQ(manager->total_rows(), 490u);
+    EXPECT_EQ(manager->row_at(11).line, 21u);
+    EXPECT_EQ(manager->row_index_builds(), builds);
+}
+
+TEST_F(LayoutManagerTest, RowsAreLinesWithoutStorageWhileNothingWrapsOrFolds) {
+    open(numbered_lines(3000, " words that wrap at a narrow width"));
+    const VisualLineIndex& index = manager->row_index();
+    EXPECT_TRUE(index.is_uniform());
+    EXPECT_EQ(index.memory_bytes(), 0u);
+    EXPECT_EQ(manager->total_rows(), 3000u);
+    EXPECT_EQ(manager->row_at(2999).line, 2999u);
+    EXPECT_EQ(manager->visual_row_of(1234, 5), 1234);
+    // Edits with wrap off keep it so, line breaks included.
+    ASSERT_TRUE(document.insert(line_start(7), "x\ny\n", 0));
+    document.erase(line_start(100), line_start(110) - line_start(100), 0);
+    EXPECT_TRUE(manager->row_index().is_uniform());
+    EXPECT_EQ(manager->total_rows(), 2992u);
+    // A fold stores counts, and its removal drops them again.
+    const FoldView folds({FoldRange{5, 9}}, document.table.line_count());
+    manager->set_fold_view(&folds);
+    EXPECT_FALSE(manager->row_index().is_uniform());
+    EXPECT_EQ(manager->total_rows(), 2988u);
+    manager->set_fold_view(nullptr);
+    EXPECT_TRUE(manager->row_index().is_uniform());
+    // Wrap on stays uniform until a line is known to wrap.
+    wrap_at(150);
+    EXPECT_TRUE(manager->row_index().is_uniform());
+    manager->layout_of(3);
+    EXPECT_EQ(manager->ingest(3, manager->layout_of(3), manager->stamps()), true);
+    EXPECT_FALSE(manager->row_index().is_uniform());
+    EXPECT_GT(manager->row_index().row_count(3), 1);
+    manager->set_wrap_enabled(false);
+    EXPECT_TRUE(manager->row_index().is_uniform());
+}
+
+// Every answer of the row index and the rows, checked against a manager
+// made fresh in the same state.
+void expect_same_rows(const LayoutManager& a, const LayoutManager& b, uint32_t lines) {
+    ASSERT_EQ(a.total_rows(), b.total_rows());
+    ASSERT_EQ(a.row_index().line_count(), b.row_index().line_count());
+    for (uint32_t line = 0; line <= lines + 1; ++line) {
+        ASSERT_EQ(a.row_index().row_count(line), b.row_index().row_count(line)) << "line " << line;
+        ASSERT_EQ(a.row_index().visual_lines_before(line), b.row_index().visual_lines_before(line)) << "line " << line;
+        ASSERT_EQ(a.first_visual_row_of(line), b.first_visual_row_of(line)) << "line " << line;
+        ASSERT_EQ(a.visual_row_of(line, 12), b.visual_row_of(line, 12)) << "line " << line;
+    }
+    for (int row = -1; row <= static_cast<int>(a.total_rows()) + 1; ++row) {
+        const RowRef x = a.row_at(row);
+        const RowRef y = b.row_at(row);
+        ASSERT_EQ(x.line, y.line) << "row " << row;
+        ASSERT_EQ(x.sub_row, y.sub_row) << "row " << row;
+        ASSERT_EQ(x.start, y.start) << "row " << row;
+        ASSERT_EQ(x.end, y.end) << "row " << row;
+    }
+}
+
+TEST_F(LayoutManagerTest, FoldsAndWrapTurnedOnAndOffAnswerAsAFreshBuild) {
+    // Cyrillic, CJK and ASCII lines, some wrapping and some not.
+    std::string text;
+    for (int k = 0; k < 200; ++k) {
+        if (k % 3 == 0) text += "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80 word word";
+        if (k % 3 == 1) text += "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87 " + std::to_string(k);
+        if (k % 5 == 0) text += " a longer tail of words that wraps once or twice at the width";
+        text += "\n";
+    }
+    open(text);
+    const uint32_t lines = document.table.line_count();
+    const FoldView folds({FoldRange{3, 8}, FoldRange{40, 90}, FoldRange{150, 151}}, lines);
+    struct State {
+        bool wrap;
+        bool folded;
+    };
+    const std::vector<State> steps = {{false, false}, {true, false}, {true, true},  {false, true},
+                                      {false, false}, {true, true},  {true, false}, {false, false}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const State& st = steps[i];
+        manager->set_wrap_enabled(st.wrap);
+        manager->on_width_changed(130);
+        manager->set_fold_view(st.folded ? &folds : nullptr);
+        LayoutManager fresh(document, measurer, segmenter, 4);
+        fresh.set_wrap_enabled(st.wrap);
+        fresh.on_width_changed(130);
+        fresh.set_fold_view(st.folded ? &folds : nullptr);
+        // With wrap off at once; with wrap on the manager may know more
+        // rows than a fresh one until both have laid out every line.
+        if (!st.wrap) expect_same_rows(*manager, fresh, lines);
+        manager->lay_out_all();
+        fresh.lay_out_all();
+        expect_same_rows(*manager, fresh, lines);
+        EXPECT_EQ(manager->row_index().is_uniform(), !st.wrap && !st.folded);
+    }
+}
+
 TEST_F(LayoutManagerTest, CaretGeometryAtWrapBoundariesAndTies) {
     // "aaaa bbbb" at 50 px: row 0 is "aaaa " (bytes 0-5, 48 px), row 1 "bbbb".
     open("aaaa bbbb\nz");

@@ -8,6 +8,8 @@
 namespace editor::layout {
 
 void VisualLineIndex::reset(std::vector<int32_t> rows) {
+    uniform_ = false;
+    uniform_lines_ = 0;
     rows_ = std::move(rows);
     const size_t blocks = (rows_.size() + kBlockLines - 1) / kBlockLines;
     tree_.assign(blocks + 1, 0);
@@ -24,8 +26,29 @@ void VisualLineIndex::reset(std::vector<int32_t> rows) {
     set_total(total);
 }
 
+void VisualLineIndex::reset_uniform(size_t lines) {
+    std::vector<int32_t>().swap(rows_);
+    std::vector<int64_t>().swap(tree_);
+    uniform_ = true;
+    uniform_lines_ = lines;
+    set_total(static_cast<int64_t>(std::min<size_t>(lines, std::numeric_limits<int64_t>::max())));
+}
+
+void VisualLineIndex::materialize() {
+    if (!uniform_) return;
+    reset(std::vector<int32_t>(uniform_lines_, 1));
+}
+
+uint64_t VisualLineIndex::memory_bytes() const {
+    return rows_.capacity() * sizeof(int32_t) + tree_.capacity() * sizeof(int64_t);
+}
+
 void VisualLineIndex::update(uint32_t line, int count) {
-    if (line >= rows_.size()) return;
+    if (line >= line_count()) return;
+    if (uniform_) {
+        if (count == 1) return;
+        materialize();
+    }
     const int64_t delta = static_cast<int64_t>(count) - rows_[line];
     rows_[line] = count;
     bit_add(line / kBlockLines + 1, delta);
@@ -33,6 +56,15 @@ void VisualLineIndex::update(uint32_t line, int count) {
 }
 
 void VisualLineIndex::splice(uint32_t line, size_t removed, const std::vector<int32_t>& inserted) {
+    if (uniform_) {
+        if (std::all_of(inserted.begin(), inserted.end(), [](int32_t rows) { return rows == 1; })) {
+            const size_t at = std::min<size_t>(line, uniform_lines_);
+            const size_t gone = std::min(removed, uniform_lines_ - at);
+            reset_uniform(uniform_lines_ - gone + inserted.size());
+            return;
+        }
+        materialize();
+    }
     const size_t at = std::min<size_t>(line, rows_.size());
     const size_t gone = std::min(removed, rows_.size() - at);
     if (gone == 0 && inserted.empty()) return;
@@ -65,9 +97,13 @@ void VisualLineIndex::rebuild_tree_from(size_t first_block) {
     set_total(bit_prefix(blocks));
 }
 
-int VisualLineIndex::row_count(uint32_t line) const { return line < rows_.size() ? rows_[line] : 0; }
+int VisualLineIndex::row_count(uint32_t line) const {
+    if (uniform_) return line < uniform_lines_ ? 1 : 0;
+    return line < rows_.size() ? rows_[line] : 0;
+}
 
 uint64_t VisualLineIndex::visual_lines_before(uint32_t line) const {
+    if (uniform_) return std::min<uint64_t>(line, uniform_lines_);
     const size_t end = std::min<size_t>(line, rows_.size());
     const size_t block = end / kBlockLines;
     int64_t sum = bit_prefix(block);
@@ -76,11 +112,12 @@ uint64_t VisualLineIndex::visual_lines_before(uint32_t line) const {
 }
 
 uint32_t VisualLineIndex::paragraph_at_visual_line(int row) const {
-    const size_t n = rows_.size();
+    const size_t n = line_count();
     if (row < 0 || n == 0) return 0;
     const auto clamp_line = [](size_t line) {
         return static_cast<uint32_t>(std::min<size_t>(line, std::numeric_limits<uint32_t>::max()));
     };
+    if (uniform_) return clamp_line(std::min<size_t>(static_cast<size_t>(row), n - 1));
     // Descend to the number of leading blocks whose rows all lie at or before
     // `row`, then walk the next block line by line.
     size_t pos = 0;

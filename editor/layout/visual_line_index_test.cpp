@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -132,6 +134,72 @@ TEST(VisualLineIndexTest, SpliceAgreesWithThePlainSums) {
             }
         }
     }
+}
+
+// The uniform form answers as the stored form of the same counts, stays
+// uniform (holding nothing) while every count is one, and turns into the
+// stored form at the first other count without losing any line.
+TEST(VisualLineIndexTest, UniformIndexAgreesWithStoredOnesAndStoresNothing) {
+    std::mt19937 rng(23);
+    for (int iter = 0; iter < 60; ++iter) {
+        SCOPED_TRACE(iter);
+        const size_t n = iter % 4 == 0 ? 64 * (1 + rng() % 4) + rng() % 3 - 1 : rng() % 200;
+        Model model;
+        model.rows.assign(n, 1);
+        VisualLineIndex index;
+        index.reset({4, 0, 2});  // whatever was there before goes
+        index.reset_uniform(n);
+        EXPECT_TRUE(index.is_uniform());
+        EXPECT_EQ(index.memory_bytes(), 0u);
+        expect_agrees(index, model);
+        for (int edit = 0; edit < 10; ++edit) {
+            const size_t lines = model.rows.size();
+            const auto line = static_cast<uint32_t>(rng() % (lines + 3));
+            if (rng() % 2 == 0) {
+                // Counts of one keep it uniform; others (from the fourth edit) store it.
+                const int count = edit >= 4 && rng() % 2 == 0 ? static_cast<int>(rng() % 4) : 1;
+                index.update(line, count);
+                if (line < lines) model.rows[line] = count;
+            } else {
+                const size_t removed = rng() % 6;
+                std::vector<int32_t> inserted(rng() % 6, 1);
+                if (edit >= 4 && !inserted.empty() && rng() % 2 == 0) inserted.front() = 2;
+                index.splice(line, removed, inserted);
+                const size_t at = std::min<size_t>(line, lines);
+                const size_t gone = std::min(removed, lines - at);
+                model.rows.erase(model.rows.begin() + static_cast<std::ptrdiff_t>(at),
+                                 model.rows.begin() + static_cast<std::ptrdiff_t>(at + gone));
+                model.rows.insert(model.rows.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
+                                  inserted.end());
+            }
+            const bool all_one = std::all_of(model.rows.begin(), model.rows.end(), [](int32_t r) { return r == 1; });
+            if (edit < 4) {
+                EXPECT_TRUE(index.is_uniform());
+            }
+            if (!index.is_uniform()) {
+                EXPECT_GT(index.memory_bytes(), 0u);
+            }
+            if (!all_one) {
+                EXPECT_FALSE(index.is_uniform());
+            }
+            ASSERT_EQ(index.line_count(), model.rows.size());
+            expect_agrees(index, model);
+        }
+    }
+}
+
+TEST(VisualLineIndexTest, UniformIndexOfManyLinesNeedsNoCounts) {
+    // 200 M lines of one row: as many as a 5 GiB file of short lines.
+    constexpr size_t kLines = 200'000'000;
+    VisualLineIndex index;
+    index.reset_uniform(kLines);
+    EXPECT_EQ(index.memory_bytes(), 0u);
+    EXPECT_EQ(index.total_rows(), kLines);
+    EXPECT_EQ(index.paragraph_at_visual_line(150'000'000), 150'000'000u);
+    EXPECT_EQ(index.paragraph_at_visual_line(INT32_MAX), kLines - 1);
+    EXPECT_EQ(index.visual_lines_before(kLines + 5), kLines);
+    EXPECT_EQ(index.row_count(kLines - 1), 1);
+    EXPECT_EQ(index.row_count(kLines), 0);
 }
 
 TEST(VisualLineIndexTest, TotalRowsSaturates) {

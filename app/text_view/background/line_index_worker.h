@@ -1,7 +1,9 @@
 // Builds the line index of a memory-mapped file on the editor's scheduler:
 // the file is scanned for LFs in blocks, the block the user looks at first
-// and then outwards, and each block is reported to the GUI thread, which
-// hands it to the document.
+// and then outwards, by several tasks at once (each takes the next block of
+// that order), and each block is reported to the GUI thread, which hands it
+// to the document. With one task the reports come in the visit order; with
+// more they may interleave a little.
 #pragma once
 
 #include <QMetaType>
@@ -32,7 +34,7 @@ public:
         uint64_t index_generation = 0;
         uint64_t block = 0;
         editor::BlockNewlines newlines;
-        bool last = false;  // the last block of the job's order
+        bool last = false;  // the last block of the job's order (not always the last reported)
     };
 
     explicit LineIndexWorker(QObject* parent = nullptr);
@@ -54,6 +56,8 @@ public:
     // centre (clamped to the last block), then alternately after and before
     // it, nearest first.
     static std::vector<uint64_t> visit_order(uint64_t block_count, uint64_t centre_block);
+    // How many tasks a job runs on a scheduler of `scheduler_threads`.
+    static int task_count(int scheduler_threads);
 
 signals:
     // One scanned block; emitted on a pool thread.
@@ -63,8 +67,10 @@ signals:
     void read_failed(quint64 index_generation, quint64 block);
 
 private:
-    // The job's body: visits the blocks until done or cancelled.
-    void run(const Job& job, const CancelFlag& cancel);
+    struct Shared;
+    // One task's body: takes blocks until none is left, the job is
+    // cancelled or a read failed.
+    void run(const Job& job, Shared& shared, const CancelFlag& cancel);
 
     QPointer<BackgroundScheduler> scheduler_;
     uint64_t job_generation_ = 0;

@@ -186,6 +186,63 @@ TEST(LineIndexWorker, TruncatedMappingStopsTheJobWithAReadFailure) {
     EXPECT_EQ(got.failures, (std::vector<std::pair<uint64_t, uint64_t>>{{5, 1}}));
 }
 
+TEST(LineIndexWorker, SeveralTasksReportEveryBlockOnceNearestFirst) {
+    IndexFixture f(4);
+    ASSERT_GT(LineIndexWorker::task_count(f.scheduler.max_threads()), 1);
+    // 3000 blocks of 1 KiB: Cyrillic words, CR LF lines, a few long lines.
+    std::string text;
+    for (int k = 0; text.size() < 3000 * 1024; ++k) {
+        text += k % 97 == 0 ? std::string(3000 + k % 500, 'w') : "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 " + std::to_string(k);
+        text += k % 3 == 0 ? "\r\n" : "\n";
+    }
+    text.resize(3000 * 1024 - 100);
+    f.worker.start({9, text.data(), text.size(), 1024, 1500});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.got.results.size() == 3000; }, kWaitMs));
+    f.worker.cancel_and_drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.got.results.size(), 3000u);
+    std::vector<int> seen(3000, 0);
+    int lasts = 0;
+    for (const Result& r : f.got.results) {
+        ASSERT_LT(r.block, 3000u);
+        ++seen[r.block];
+        lasts += r.last ? 1 : 0;
+        if (r.last) EXPECT_EQ(r.block, LineIndexWorker::visit_order(3000, 1500).back());
+        const std::string_view bytes = std::string_view(text).substr(r.block * 1024, 1024);
+        ASSERT_EQ(r.newlines.offsets, editor::scan_block(bytes).offsets) << "block " << r.block;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 3000);
+    EXPECT_EQ(lasts, 1);
+    // Blocks are taken in the visit order: the first reports lie around the centre.
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_LE(f.got.results[i].block, 1500u + 16) << i;
+        EXPECT_GE(f.got.results[i].block, 1500u - 16) << i;
+    }
+    EXPECT_TRUE(f.got.failures.empty());
+}
+
+TEST(LineIndexWorker, SeveralTasksReportOneReadFailureAndNothingAfterIt) {
+    ScratchDir dir;
+    const std::filesystem::path path = dir.path() / "shrinking.txt";
+    std::string page(4096, 'z');
+    page.back() = '\n';
+    std::string text;
+    for (int k = 0; k < 64; ++k) text += page;
+    dir.write("shrinking.txt", text);
+    std::optional<editor::MappedFile> mapped = editor::MappedFile::open(path);
+    ASSERT_TRUE(mapped && mapped->size() == 64 * 4096);
+    std::filesystem::resize_file(path, 4096);
+
+    IndexFixture f(4);
+    f.worker.start({6, mapped->data(), mapped->size(), 4096, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.got.failures.empty(); }, kWaitMs));
+    f.worker.cancel_and_drain();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.got.failures.size(), 1u);
+    EXPECT_GE(f.got.failures[0].second, 1u);
+    for (const Result& r : f.got.results) EXPECT_EQ(r.block, 0u) << "only the block still mapped";
+}
+
 TEST(LineIndexWorker, DoesNothingWithoutAScheduler) {
     LineIndexWorker worker;
     std::atomic<int> emitted{0};

@@ -7,6 +7,8 @@
 // stamps of the moment.
 #include <QScrollBar>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -272,6 +274,10 @@ void TextView::finish_line_index() {
     kick_rowcount_sweep(true);
     index_worker.cancel_and_drain();
     doc->table.release_mmap_to_owned(kOwnedCopyLimit);
+    // The blocks' offsets were allocated on the pool threads and freed here
+    // once stored: their arenas keep that memory (hundreds of MiB for a file
+    // of many GiB) unless it is handed back.
+    ::malloc_trim(0);
     emit index_finalized();
 }
 

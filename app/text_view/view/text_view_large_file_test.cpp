@@ -77,7 +77,14 @@ protected:
         view.set_scheduler(&scheduler);
         QSignalSpy finalized(&view, &TextView::index_finalized);
         view.setDocument(&doc);
+        // Binding applies every setting of the view, then builds the row
+        // index once; with wrap off and nothing folded it stores no rows.
+        ASSERT_TRUE(view.layout);
+        EXPECT_EQ(view.layout->row_index_builds(), 1u);
+        EXPECT_TRUE(view.layout->row_index().is_uniform());
         ASSERT_TRUE(zun_test::wait_until([&] { return finalized.count() == 1; }, 30000));
+        EXPECT_TRUE(view.layout->row_index().is_uniform());
+        EXPECT_EQ(view.layout->row_index().memory_bytes(), 0u);
         EXPECT_FALSE(doc.table.is_progressive());
         EXPECT_FALSE(view.index_building);
         EXPECT_EQ(doc.table.size(), mib * kMiB);

@@ -112,6 +112,29 @@ TEST_F(TextViewTest, GutterFollowsTheDocumentAndTheSettings) {
     EXPECT_EQ(view.number_digits, 0);
 }
 
+TEST_F(TextViewTest, BindingBuildsTheRowIndexOnceWhateverTheSettings) {
+    // Cyrillic and CJK lines, some long enough to wrap.
+    std::string text;
+    for (int k = 0; k < 400; ++k) {
+        text += k % 2 == 0 ? "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 " : "\xE4\xB8\xAD\xE6\x96\x87 ";
+        if (k % 7 == 0) text += std::string(300, 'w');
+        text += std::to_string(k) + "\n";
+    }
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        view.set_word_wrap(wrap);
+        view.set_wrap_indent_mode(wrap ? WrapIndentMode::Deep : WrapIndentMode::None);
+        bind(text);
+        view.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(view.layout);
+        EXPECT_EQ(view.layout->row_index_builds(), 1u);
+        EXPECT_GE(view.layout->total_rows(), 401u);
+        // With wrap off nothing is stored per line.
+        if (!wrap) EXPECT_TRUE(view.layout->row_index().is_uniform());
+    }
+}
+
 TEST_F(TextViewTest, FoldMarkersOffOpensEveryFold) {
     bind("a\n  b\n  c\nd");
     view.collapsed = {{0, 2}};
