@@ -5,6 +5,7 @@
 
 #include "app/save_pipeline/document_writers.h"
 #include "app/save_pipeline/writer_registry.h"
+#include "editor/buffer/piece_table.h"
 #include "editor/io/atomic_file_writer.h"
 #include "editor/encoding/encoder.h"
 
@@ -33,6 +34,18 @@ bool save_document(const std::filesystem::path& path, const SaveSource& source, 
     std::string refusal;
     const std::unique_ptr<IDocumentWriter> writer = registry.find(extension, source.kind, &refusal);
     if (!writer) return fail(SaveFailure::Stage::NoWriter, refusal);
+
+    // A mapped text whose file changed underneath no longer reads as the
+    // text that was loaded (a cut inside the last page reads as NUL bytes).
+    const auto changed_on_disk = [&] {
+        return source.kind == SourceKind::Plain && source.buffer != nullptr &&
+               source.buffer->original_changed_on_disk();
+    };
+    const auto refuse_changed = [&] {
+        return fail(SaveFailure::Stage::ChangedOnDisk,
+                    std::string(editor::PieceTable::kChangedOnDiskMessage) + "; nothing was saved");
+    };
+    if (changed_on_disk()) return refuse_changed();
 
     editor::AtomicFileWriter file;
     if (!file.open(path)) return fail(SaveFailure::Stage::Open, file.failure_message());
@@ -73,6 +86,10 @@ bool save_document(const std::filesystem::path& path, const SaveSource& source, 
         if (encoder.failure) return fail(SaveFailure::Stage::Encoding, editor::encoding::describe_unmappable(*encoder.failure, source.encoding));
         if (file.failure()) return fail(SaveFailure::Stage::Write, file.failure_message());
         return fail(SaveFailure::Stage::Writer, writer->failure().empty() ? "the writer failed" : writer->failure());
+    }
+    if (changed_on_disk()) {  // while it was being written
+        file.abort();
+        return refuse_changed();
     }
     if (!file.commit()) {
         const std::string reason = file.failure_message();

@@ -27,6 +27,7 @@ struct SaveFailure {
         Encoding = 4,  // the text cannot be written in the chosen encoding
         Write = 5,     // writing the bytes failed
         Commit = 6,    // replacing the target failed
+        ChangedOnDisk = 7,  // the mapped file behind the text was cut, grown or rewritten since it was loaded
     };
     Stage stage = Stage::None;
     std::string reason;  // one English line

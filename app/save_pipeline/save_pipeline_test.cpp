@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
@@ -319,6 +320,31 @@ TEST_F(SavePipelineTest, FailuresSayWhereTheyHappened) {
     EXPECT_FALSE(save_document(dir_.path("x.txt"), missing, manager_, &failure));
     EXPECT_EQ(failure.stage, SaveFailure::Stage::Writer);
     EXPECT_FALSE(fs::exists(dir_.path("x.txt")));
+    EXPECT_TRUE(no_temporary_files());
+}
+
+TEST_F(SavePipelineTest, AFifoTargetOrAMappedFileChangedOnDiskIsRefused) {
+    const editor::PieceTable table(std::string("text\n"));
+    const fs::path fifo = dir_.path("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SaveFailure failure;
+    EXPECT_FALSE(save_document(fifo, plain(table), manager_, &failure));
+    EXPECT_EQ(failure.stage, SaveFailure::Stage::Open);
+    EXPECT_EQ(failure.reason, "not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    std::string lines;
+    while (lines.size() < (2u << 20)) lines += "\xce\xb3\xcf\x81\xce\xb1\xce\xbc\xce\xbc\xce\xae line\n";
+    const fs::path source = dir_.write("mapped.txt", lines);
+    editor::PieceTable mapped;
+    ASSERT_TRUE(mapped.load_from_file(source, 1));
+    ASSERT_TRUE(mapped.is_mapped());
+    fs::resize_file(source, lines.size() - 300);  // inside the last page: no fault, NUL bytes
+    const fs::path target = dir_.write("target.txt", "untouched");
+    EXPECT_FALSE(save_document(target, plain(mapped), manager_, &failure));
+    EXPECT_EQ(failure.stage, SaveFailure::Stage::ChangedOnDisk);
+    EXPECT_NE(failure.reason.find("changed on disk"), std::string::npos) << failure.reason;
+    EXPECT_EQ(ScratchDir::read(target), "untouched");
     EXPECT_TRUE(no_temporary_files());
 }
 

@@ -63,8 +63,8 @@ size_t block_lower_bound(const std::vector<uint64_t>& v, uint64_t value, uint64_
 
 }  // namespace
 
-BlockNewlines scan_block(std::string_view bytes) {
-    BlockNewlines out;
+void scan_block_into(std::string_view bytes, std::vector<uint32_t>& offsets) {
+    offsets.clear();
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* p = begin;
@@ -72,9 +72,14 @@ BlockNewlines scan_block(std::string_view bytes) {
         const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
         if (hit == nullptr) break;
         const char* lf = static_cast<const char*>(hit);
-        out.offsets.push_back(static_cast<uint32_t>(lf - begin));
+        offsets.push_back(static_cast<uint32_t>(lf - begin));
         p = lf + 1;
     }
+}
+
+BlockNewlines scan_block(std::string_view bytes) {
+    BlockNewlines out;
+    scan_block_into(bytes, out.offsets);
     return out;
 }
 

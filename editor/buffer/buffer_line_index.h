@@ -23,6 +23,9 @@ struct BlockNewlines {
 
 // Offsets of every LF in `bytes`, relative to their start (memchr scan).
 BlockNewlines scan_block(std::string_view bytes);
+// The same scan into `offsets` (cleared first). Only memchr reads `bytes`, so
+// a read fault of mapped bytes never interrupts the vector mid-change.
+void scan_block_into(std::string_view bytes, std::vector<uint32_t>& offsets);
 
 class BufferLineIndex {
 public:

@@ -1,6 +1,7 @@
 #include "editor/buffer/piece_table.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,28 +69,16 @@ void collect_pieces(const PieceTable::Node* node, std::vector<Piece>& out) {
 }  // namespace
 
 bool scan_mapped_block(std::string_view bytes, BlockNewlines& out) {
-    out.offsets.clear();
-    std::vector<uint32_t>& offsets = out.offsets;
-    // Only memchr touches the mapping; `offsets` lives outside the guard and
-    // is whole between two push_backs, so a fault leaves nothing half-built.
-    const bool ok = run_guarded([&] {
-        const char* const begin = bytes.data();
-        const char* const end = begin + bytes.size();
-        for (const char* p = begin; p < end;) {
-            const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
-            if (hit == nullptr) break;
-            const char* lf = static_cast<const char*>(hit);
-            offsets.push_back(static_cast<uint32_t>(lf - begin));
-            p = lf + 1;
-        }
-    });
-    if (!ok) offsets.clear();
+    // `out` lives outside the guard and is whole between two push_backs.
+    const bool ok = run_guarded([&] { scan_block_into(bytes, out.offsets); });
+    if (!ok) out.offsets.clear();
     return ok;
 }
 
 struct PieceTable::Mapping {
     const char* data = nullptr;
-    uint64_t size = 0;
+    uint64_t size = 0;       // also the file's size when mapped
+    int64_t mtime_ns = 0;    // the file's modification time when mapped
     int fd = -1;
 
     Mapping() = default;
@@ -127,11 +116,14 @@ PieceTable::PieceTable(PieceTable&& other) noexcept
       line_index_(std::move(other.line_index_)),
       root_(std::move(other.root_)),
       progressive_(other.progressive_),
+      edited_(other.edited_),
       version_(other.version_),
+      progressive_root_(std::move(other.progressive_root_)),
+      settled_root_(std::move(other.settled_root_)),
       prefix_blocks_(other.prefix_blocks_),
       prefix_bytes_(other.prefix_bytes_),
       prefix_newlines_(other.prefix_newlines_),
-      read_faulted_(other.read_faulted_),
+      read_faulted_(other.read_faulted()),
       last_error_(std::move(other.last_error_)) {
     other.reset_to_empty();
 }
@@ -145,12 +137,18 @@ PieceTable& PieceTable::operator=(PieceTable&& other) noexcept {
         line_index_ = std::move(other.line_index_);
         root_ = std::move(other.root_);
         progressive_ = other.progressive_;
+        edited_ = other.edited_;
         version_ = other.version_;
+        progressive_root_ = std::move(other.progressive_root_);
+        settled_root_ = std::move(other.settled_root_);
         prefix_blocks_ = other.prefix_blocks_;
         prefix_bytes_ = other.prefix_bytes_;
         prefix_newlines_ = other.prefix_newlines_;
-        read_faulted_ = other.read_faulted_;
-        last_error_ = std::move(other.last_error_);
+        read_faulted_.store(other.read_faulted(), std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(error_mutex_);
+            last_error_ = std::move(other.last_error_);
+        }
         other.reset_to_empty();
     }
     return *this;
@@ -168,10 +166,13 @@ void PieceTable::reset_to_empty() {
     line_index_.clear();
     root_.reset();
     progressive_ = false;
+    edited_ = false;
     version_ = 0;
+    progressive_root_.reset();
+    settled_root_.reset();
     prefix_blocks_ = prefix_bytes_ = prefix_newlines_ = 0;
-    read_faulted_ = false;
-    last_error_.clear();
+    read_faulted_.store(false, std::memory_order_release);
+    set_last_error({});
 }
 
 void PieceTable::commit(std::string original, std::unique_ptr<Mapping> mapping, BufferLineIndex index) {
@@ -182,11 +183,14 @@ void PieceTable::commit(std::string original, std::unique_ptr<Mapping> mapping, 
     line_index_ = std::move(index);
     version_ = next_version();
     progressive_ = !line_index_.is_complete();
-    read_faulted_ = false;
-    last_error_.clear();
+    edited_ = false;
+    read_faulted_.store(false, std::memory_order_release);
+    set_last_error({});
     prefix_blocks_ = prefix_bytes_ = prefix_newlines_ = 0;
     advance_exact_prefix();
+    settled_root_.reset();
     rebuild_root();
+    progressive_root_ = progressive_ ? root_ : nullptr;
 }
 
 void PieceTable::rebuild_root() {
@@ -198,6 +202,17 @@ void PieceTable::rebuild_root() {
     // While progressive the count is not known yet and the index answers.
     const uint64_t newlines = progressive_ ? 0 : line_index_.exact_original_newline_count();
     root_ = make_node(Piece{BufferKind::Original, 0, n, newlines}, random_priority(), nullptr, nullptr);
+    if (!progressive_) settled_root_ = root_;
+}
+
+void PieceTable::set_last_error(std::string reason) const {
+    const std::lock_guard<std::mutex> lock(error_mutex_);
+    last_error_ = std::move(reason);
+}
+
+std::string PieceTable::last_error() const {
+    const std::lock_guard<std::mutex> lock(error_mutex_);
+    return last_error_;
 }
 
 void PieceTable::advance_exact_prefix() {
@@ -215,17 +230,30 @@ void PieceTable::advance_exact_prefix() {
 
 bool PieceTable::load_from_file(const std::filesystem::path& path, uint64_t map_threshold, std::string* error) {
     std::string reason;
-    if (load(path, map_threshold, reason)) return true;
-    last_error_ = reason;
+    RegularFile file;
+    const bool loaded = file.open(path, &reason) && load(file, path, map_threshold, reason);
+    return finish_load(loaded, reason, error);
+}
+
+bool PieceTable::load_from_open_file(RegularFile&& file, const std::filesystem::path& name, uint64_t map_threshold,
+                                     std::string* error) {
+    RegularFile taken = std::move(file);
+    std::string reason = "cannot read: the file is not open";
+    const bool loaded = taken.is_open() && load(taken, name, map_threshold, reason);
+    return finish_load(loaded, reason, error);
+}
+
+bool PieceTable::finish_load(bool loaded, const std::string& reason, std::string* error) {
+    if (loaded) return true;
+    set_last_error(reason);
     if (error != nullptr) *error = reason;
     return false;
 }
 
-bool PieceTable::load(const std::filesystem::path& path, uint64_t map_threshold, std::string& reason) {
+bool PieceTable::load(RegularFile& file, const std::filesystem::path& path, uint64_t map_threshold,
+                      std::string& reason) {
     // Everything is built aside and committed only on success, so a failed
     // load leaves the current content (and its snapshots) as they were.
-    RegularFile file;
-    if (!file.open(path, &reason)) return false;
     const uint64_t size = file.size();
     if (size > 0 && size >= map_threshold) {
         void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, file.fd(), 0);
@@ -234,6 +262,7 @@ bool PieceTable::load(const std::filesystem::path& path, uint64_t map_threshold,
             auto mapping = std::make_unique<Mapping>();
             mapping->data = static_cast<const char*>(p);
             mapping->size = size;
+            mapping->mtime_ns = file.mtime_ns();
             mapping->fd = file.release();
             return adopt_mapping(std::move(mapping), reason);
         }
@@ -286,8 +315,20 @@ void PieceTable::seed_progressive(std::string text, uint64_t block_size) {
     commit(std::move(text), nullptr, std::move(index));
 }
 
+bool PieceTable::original_changed_on_disk() const {
+    if (!mapping_) return false;
+    struct stat st{};
+    // A descriptor that cannot be asked is no proof the bytes are intact.
+    if (::fstat(mapping_->fd, &st) != 0) return true;
+    return static_cast<uint64_t>(st.st_size) != mapping_->size || mtime_ns_of(st) != mapping_->mtime_ns;
+}
+
 bool PieceTable::release_mmap_to_owned(uint64_t limit) {
     if (!mapping_ || progressive_ || mapping_->size >= limit) return false;
+    if (original_changed_on_disk()) {
+        set_last_error(kChangedOnDiskMessage);
+        return false;
+    }
     std::string copy(static_cast<size_t>(mapping_->size), '\0');
     const char* src = mapping_->data;
     const bool ok = run_guarded([&] { std::memcpy(copy.data(), src, copy.size()); });
@@ -311,9 +352,10 @@ bool PieceTable::ingest_block_from_worker(uint64_t block, const BlockNewlines& n
 }
 
 uint64_t PieceTable::restore_full_index(BufferLineIndex&& index) {
-    // An index for other bytes, or installed after edits (whose added-buffer
-    // LFs it lacks), would give wrong lines: refuse it.
-    if (!index.is_complete() || index.total_size() != original_view().size() || !added_.empty()) return 0;
+    // An index for other bytes gives wrong lines, and installing one after
+    // any edit, an erase included, would rebuild the root over the original
+    // and undo the edit: refuse both.
+    if (!index.is_complete() || index.total_size() != original_view().size() || edited_) return 0;
     line_index_ = std::move(index);
     progressive_ = false;
     prefix_blocks_ = prefix_bytes_ = prefix_newlines_ = 0;
@@ -373,9 +415,16 @@ bool PieceTable::finalize_lines() {
 }
 
 void PieceTable::note_read_fault() const {
-    if (!read_faulted_) log_line(LogLevel::Error, "piece-table", kReadFaultMessage);
-    read_faulted_ = true;
-    last_error_ = kReadFaultMessage;
+    // Any thread may fault; the first one records the reason, before the
+    // flag, so that whoever sees the flag finds the reason, and logs.
+    if (read_faulted_.load(std::memory_order_acquire)) return;
+    {
+        const std::lock_guard<std::mutex> lock(error_mutex_);
+        if (read_faulted_.load(std::memory_order_relaxed)) return;
+        last_error_ = kReadFaultMessage;
+        read_faulted_.store(true, std::memory_order_release);
+    }
+    log_line(LogLevel::Error, "piece-table", kReadFaultMessage);
 }
 
 // Editing ----------------------------------------------------------------------
@@ -418,6 +467,7 @@ std::pair<uint64_t, uint64_t> PieceTable::insert(uint64_t offset, std::string_vi
     if (!ready_to_edit()) return {pos, pos};
     const Piece piece = append_to_added(bytes);
     root_ = insert_leaf(root_, pos, piece, random_priority());
+    edited_ = true;
     return {pos, pos + piece.length};
 }
 
@@ -468,13 +518,30 @@ std::string PieceTable::erase(uint64_t offset, uint64_t length) {
     auto [middle, after] = split_at_offset(rest, n);
     std::string removed;
     if (!read_range(middle, n, 0, n, removed)) return {};
-    root_ = merge(before, after);
+    NodePtr joined = merge(before, after);
+    // With one side empty, merge hands back the other side's existing root,
+    // which an earlier snapshot may hold (typing at the start or end and
+    // deleting it again would give back the saved root): the edited text
+    // gets a node of its own.
+    if (joined && (joined == before || joined == after)) {
+        joined = make_node(joined->piece, joined->priority, joined->left, joined->right);
+    }
+    root_ = std::move(joined);
+    edited_ = true;
     return removed;
 }
 
 PieceTable::Snapshot PieceTable::snapshot() const { return Snapshot{root_, size(), newlines_of(root_)}; }
 
-void PieceTable::restore(const Snapshot& snapshot) { root_ = snapshot.root; }
+void PieceTable::restore(const Snapshot& snapshot) {
+    // A snapshot of the progressive root carries no newline count; once the
+    // index is complete the same text is the settled root.
+    if (!progressive_ && progressive_root_ && snapshot.root == progressive_root_) {
+        root_ = settled_root_;
+        return;
+    }
+    root_ = snapshot.root;
+}
 
 // Reading ----------------------------------------------------------------------
 

@@ -14,9 +14,11 @@
 // fails (see read_faulted and the try_ forms) and the process lives on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@
 #include "editor/buffer/location.h"
 
 namespace editor {
+
+class RegularFile;
 
 // One slice of a buffer.
 struct Piece {
@@ -91,18 +95,26 @@ public:
     // the table keeps its previous content and the reason goes to `error`
     // (and last_error).
     bool load_from_file(const std::filesystem::path& path, uint64_t map_threshold, std::string* error = nullptr);
-    // Takes `text` as the original and indexes it block by block, exactly as
+    // The same from a file the caller has opened (and may have sampled), so
+    // that what was sampled and what is loaded are one file; `name` is only
+    // for messages. The file is taken over (closed, or kept by the mapping).
+    bool load_from_open_file(RegularFile&& file, const std::filesystem::path& name, uint64_t map_threshold,
+                             std::string* error = nullptr);    // Takes `text` as the original and indexes it block by block, exactly as
     // a mapped file is (block_size 0 means 1 MiB).
     void seed_progressive(std::string text, uint64_t block_size);
     // Copies a mapped original below `limit` bytes into memory and unmaps it;
-    // false for progressive or unmapped tables, or when the copy faulted.
+    // false for progressive or unmapped tables, when the file changed on disk
+    // since it was mapped (the copy would not be the text shown), or when the
+    // copy faulted.
     bool release_mmap_to_owned(uint64_t limit);
     // One background-scanned block; ignored unless progressive and `version`
     // is current. True when it completed the index.
     bool ingest_block_from_worker(uint64_t block, const BlockNewlines& newlines, uint64_t version);
     // Installs a complete index of this original (from the line-index cache)
     // and returns the new version; 0 and no change when the index is not
-    // complete, is for another size, or the table has been edited.
+    // complete, is for another size, or the table has been edited at all
+    // (the index describes the original alone, and installing it rebuilds
+    // the text from the original).
     uint64_t restore_full_index(BufferLineIndex&& index);
     // Completes a progressive index synchronously, scanning only the blocks
     // not yet ingested, and makes every line count exact. False (still
@@ -118,7 +130,12 @@ public:
     // Removes up to `length` bytes from `offset` and returns them. Nothing
     // changes (and "" is returned) when the removed bytes cannot be read.
     std::string erase(uint64_t offset, uint64_t length);
+    // Every edit that changes the text leaves a root no earlier snapshot
+    // holds, so root identity tells an edited text from a saved one.
     Snapshot snapshot() const;
+    // Any snapshot of the current content, including one taken while the
+    // index was still progressive: its line answers are exact once the index
+    // is complete.
     void restore(const Snapshot& snapshot);
 
     // Reading --------------------------------------------------------------
@@ -192,10 +209,20 @@ public:
     // whenever the table takes new content; edits leave it unchanged.
     uint64_t version() const { return version_; }
     // A read of the mapping faulted since the content was taken (the file
-    // was truncated underneath); the document should stop reading it.
-    bool read_faulted() const { return read_faulted_; }
+    // was truncated underneath); the document should stop reading it. Safe
+    // to ask on any thread, as every const read is.
+    bool read_faulted() const { return read_faulted_.load(std::memory_order_acquire); }
     // Why the last load failed, or why reading faulted.
-    const std::string& last_error() const { return last_error_; }
+    std::string last_error() const;
+
+    // The mapped file's size or modification time differs from when it was
+    // mapped (it was cut, grown or written in place); the mapping then no
+    // longer shows the text that was loaded, so it must not be saved or
+    // copied as if it did. Reads still answer with whatever the mapping
+    // holds. False for an unmapped original. A file replaced by rename keeps
+    // the mapped (old) file, which has not changed.
+    bool original_changed_on_disk() const;
+    static constexpr const char* kChangedOnDiskMessage = "the file changed on disk while it was open";
 
 private:
     struct Mapping;
@@ -224,12 +251,14 @@ private:
                                    const_cast<void*>(static_cast<const void*>(std::addressof(f))));
     }
 
-    bool load(const std::filesystem::path& path, uint64_t map_threshold, std::string& reason);
+    bool load(RegularFile& file, const std::filesystem::path& name, uint64_t map_threshold, std::string& reason);
+    bool finish_load(bool loaded, const std::string& reason, std::string* error);
     bool adopt_mapping(std::unique_ptr<Mapping> mapping, std::string& reason);
     // Replaces the content: buffers, mapping, index, a new version, the root.
     void commit(std::string original, std::unique_ptr<Mapping> mapping, BufferLineIndex index);
     void reset_to_empty();
     void rebuild_root();
+    void set_last_error(std::string reason) const;
     void advance_exact_prefix();
     bool ready_to_edit();
     void note_read_fault() const;
@@ -253,7 +282,13 @@ private:
     BufferLineIndex line_index_;
     NodePtr root_;
     bool progressive_ = false;
+    bool edited_ = false;  // an insert or erase changed the text since the content was taken
     uint64_t version_ = 0;
+    // The single root a progressive content starts with (its piece holds no
+    // newline count), and the root rebuilt with exact counts once the index
+    // completed: restore maps the first to the second.
+    NodePtr progressive_root_;
+    NodePtr settled_root_;
 
     // While progressive: the leading run of indexed blocks, its end and its
     // LF count, which bound every estimate so that answers stay monotonic.
@@ -261,8 +296,10 @@ private:
     uint64_t prefix_bytes_ = 0;
     uint64_t prefix_newlines_ = 0;
 
-    mutable bool read_faulted_ = false;
-    mutable std::string last_error_;
+    // Set from const reads on any thread.
+    mutable std::atomic<bool> read_faulted_{false};
+    mutable std::mutex error_mutex_;
+    mutable std::string last_error_;  // guarded by error_mutex_
 };
 
 }  // namespace editor

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/io/regular_file.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -731,6 +732,211 @@ TEST_F(PieceTableTruncated, FinalizeScansOnlyMissingBlocks) {
     EXPECT_TRUE(table_.finalize_lines());
     EXPECT_FALSE(table_.read_faulted());
     EXPECT_EQ(table_.line_count(), line_starts(text).size());
+}
+
+}  // namespace
+
+namespace {
+
+// --- Snapshots across the completion of the index -------------------------------
+
+// How a progressive table's index gets completed.
+enum class Completion { Finalize, WorkerBlocks, CachedIndex };
+
+void complete(PieceTable& table, const std::string& text, uint64_t block_size, Completion how) {
+    switch (how) {
+        case Completion::Finalize: ASSERT_TRUE(table.finalize_lines()); break;
+        case Completion::WorkerBlocks:
+            for (uint64_t b = 1; b * block_size < text.size(); ++b) {
+                table.ingest_block_from_worker(b, newlines_of_block(text, b, block_size), table.version());
+            }
+            break;
+        case Completion::CachedIndex: {
+            editor::BufferLineIndex full;
+            full.scan_original(text);
+            ASSERT_NE(table.restore_full_index(std::move(full)), 0u);
+            break;
+        }
+    }
+    ASSERT_FALSE(table.is_progressive());
+}
+
+TEST(PieceTableSnapshots, ASnapshotTakenWhileProgressiveAnswersExactlyOnceRestored) {
+    // 24 lines of mixed scripts, indexed in blocks of 64 bytes.
+    std::string text;
+    const char* words[] = {"plain ascii", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                           "\xe6\xbc\xa2\xe5\xad\x97", "\xf0\x9f\x98\x80 emoji"};
+    for (int i = 0; i < 23; ++i) text += std::string(words[i % 5]) + " " + std::to_string(i) + "\r\n";
+    text += "last line without a break";
+    ASSERT_EQ(line_starts(text).size(), 24u);
+
+    for (const Completion how : {Completion::Finalize, Completion::WorkerBlocks, Completion::CachedIndex}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        PieceTable table;
+        table.seed_progressive(text, 64);
+        ASSERT_TRUE(table.is_progressive());
+        const PieceTable::Snapshot early = table.snapshot();
+        ASSERT_NO_FATAL_FAILURE(complete(table, text, 64, how));
+        table.insert(0, "edited\n");
+        table.restore(early);
+        EXPECT_EQ(table.line_count(), 24u);
+        ASSERT_NO_FATAL_FAILURE(expect_matches(table, text));
+        // The restored text edits like any other.
+        table.erase(0, 3);
+        ASSERT_NO_FATAL_FAILURE(expect_matches(table, text.substr(3)));
+    }
+}
+
+TEST(PieceTableSnapshots, ACachedIndexIsRefusedAfterAnyEdit) {
+    const std::string text = lines_of(300);
+    struct Case {
+        const char* name;
+        void (*edit)(PieceTable&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"erase only", [](PieceTable& t) { t.erase(10, 5); }, text.substr(0, 10) + text.substr(15)},
+        {"insert only", [](PieceTable& t) { t.insert(0, "abc"); }, "abc" + text},
+        {"insert and erase it again", [](PieceTable& t) { t.insert(4, "\n"); t.erase(4, 1); }, text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceTable table;
+        table.seed_progressive(text, 64);
+        c.edit(table);
+        ASSERT_FALSE(table.is_progressive());
+        editor::BufferLineIndex full;
+        full.scan_original(text);
+        EXPECT_EQ(table.restore_full_index(std::move(full)), 0u);
+        ASSERT_NO_FATAL_FAILURE(expect_matches(table, c.expected));
+    }
+}
+
+// --- Mapped files changed on disk ---------------------------------------------------
+
+TEST(PieceTableChangedOnDisk, TellsWhenTheMappedFileWasCutGrownOrRewritten) {
+    ScratchDir dir;
+    const std::string text = lines_of(2 * kMiB);
+    struct Case {
+        const char* name;
+        void (*change)(const std::filesystem::path&);
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [](const std::filesystem::path&) {}, false},
+        {"cut inside the last page", [](const std::filesystem::path& p) {
+             ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(2 * kMiB - 300)), 0);
+         }, true},
+        {"grown", [](const std::filesystem::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "ab");
+             ASSERT_NE(f, nullptr);
+             std::fputs("more\n", f);
+             std::fclose(f);
+         }, true},
+        {"rewritten in place", [](const std::filesystem::path& p) {
+             struct stat st {};
+             ASSERT_EQ(::stat(p.c_str(), &st), 0);
+             const int fd = ::open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, 0), 4);
+             // A coarse clock could leave the time as it was: move it on.
+             const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+             ASSERT_EQ(::futimens(fd, times), 0);
+             ::close(fd);
+         }, true},
+        {"replaced by rename", [](const std::filesystem::path& p) {
+             const std::filesystem::path other = p.string() + ".new";
+             std::FILE* f = std::fopen(other.c_str(), "wb");
+             ASSERT_NE(f, nullptr);
+             std::fputs("another file", f);
+             std::fclose(f);
+             std::filesystem::rename(other, p);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.write("f", text);
+        PieceTable table;
+        ASSERT_TRUE(table.load_from_file(path, 1));
+        ASSERT_TRUE(table.is_mapped());
+        ASSERT_FALSE(table.is_progressive());
+        c.change(path);
+        EXPECT_EQ(table.original_changed_on_disk(), c.changed);
+        // Copying the mapping to memory would freeze the changed bytes in as the text.
+        EXPECT_EQ(table.release_mmap_to_owned(64 * kMiB), !c.changed);
+        EXPECT_EQ(table.is_mapped(), c.changed);
+        if (c.changed) {
+            EXPECT_EQ(table.last_error(), PieceTable::kChangedOnDiskMessage);
+        } else {
+            EXPECT_EQ(table.substr(0, table.size()), text);
+        }
+    }
+    PieceTable owned(std::string("abc"));
+    EXPECT_FALSE(owned.original_changed_on_disk());
+}
+
+TEST(PieceTableLoad, LoadingAnOpenFileReadsThatFileEvenWhenThePathIsReplaced) {
+    ScratchDir dir;
+    const std::string first = lines_of(5 * kMiB, 1);
+    const auto path = dir.write("f", first);
+    for (const uint64_t threshold : {uint64_t{1}, 64 * kMiB}) {  // mapped, then read
+        SCOPED_TRACE(threshold);
+        dir.write("f", first);
+        editor::RegularFile file;
+        std::string reason;
+        ASSERT_TRUE(file.open(path, &reason)) << reason;
+        dir.write("g", "a different file\n");
+        std::filesystem::rename(dir.path("g"), path);
+        PieceTable table;
+        ASSERT_TRUE(table.load_from_open_file(std::move(file), path, threshold, &reason)) << reason;
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(table.is_mapped(), threshold == 1);
+        EXPECT_EQ(table.size(), first.size());
+        EXPECT_EQ(table.substr(0, 200), first.substr(0, 200));
+    }
+    PieceTable table;
+    std::string reason;
+    EXPECT_FALSE(table.load_from_open_file(editor::RegularFile(), path, 1, &reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+// --- Root identity -----------------------------------------------------------------
+
+// Treap priorities are random, so each row runs over many fresh tables.
+TEST(PieceTableSnapshots, AnEditAndItsReversalLeaveARootNoSnapshotHolds) {
+    const std::string text = "first line\n\xd0\xb2\xd1\x82\xd0\xbe\xd1\x80\xd0\xb0\xd1\x8f\n\xe4\xb8\x89\n";
+    for (const uint64_t at : {uint64_t{0}, uint64_t{5}, uint64_t{text.size()}}) {
+        SCOPED_TRACE(at);
+        for (int round = 0; round < 64; ++round) {
+            PieceTable table(text);
+            const PieceTable::Snapshot saved = table.snapshot();
+            table.insert(at, "\xf0\x9f\x98\x80");
+            EXPECT_EQ(table.erase(at, 4), "\xf0\x9f\x98\x80");
+            EXPECT_NE(table.snapshot().root, saved.root) << "round " << round;
+            ASSERT_NO_FATAL_FAILURE(expect_matches(table, text));
+        }
+    }
+}
+
+// --- Read faults on several threads -----------------------------------------------
+
+TEST_F(PieceTableTruncated, ReadFaultsOnSeveralThreadsAtOnceAreRecordedOnce) {
+    const std::string text = lines_of(5 * kMiB);
+    load_then_truncate(text, kMiB, /*finalize_first=*/true);
+    std::vector<std::future<bool>> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.push_back(std::async(std::launch::async, [this, t] {
+            bool all_failed = true;
+            for (int i = 0; i < 50; ++i) {
+                all_failed = all_failed && !table_.try_substr((2 + t % 3) * kMiB + i, 64);
+                if (table_.read_faulted() && table_.last_error().empty()) return false;
+            }
+            return all_failed;
+        }));
+    }
+    for (auto& r : readers) EXPECT_TRUE(r.get());
+    EXPECT_TRUE(table_.read_faulted());
+    EXPECT_EQ(table_.last_error(), "the file was truncated while open; reload it");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "editor/encoding/encoding_decode.h"
 #include "editor/encoding/encoding_detect.h"
@@ -42,6 +43,8 @@ bool read_sample(const RegularFile& file, uint64_t length, std::string& out, std
     return true;
 }
 
+detail::LoadSampledHook g_load_sampled_hook = nullptr;
+
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec) && !ec) return true;
@@ -53,6 +56,10 @@ bool same_file(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+detail::LoadSampledHook detail::set_load_sampled_hook(LoadSampledHook hook) {
+    return std::exchange(g_load_sampled_hook, hook);
+}
 
 // Listener registry ------------------------------------------------------------
 
@@ -140,11 +147,13 @@ int Document::load(const fs::path& source, std::optional<TextEncoding> forced) {
             record_load_failure(source, std::move(reason));
             return kLoadReadFailed;
         }
+        if (g_load_sampled_hook) g_load_sampled_hook(source);
         const TextEncoding chosen = forced ? *forced : encoding::detect_prefix(sample);
         if (!detail::choose_large_path(size, chosen)) {
-            file.close();
+            // The sampled descriptor is the one mapped: a file replaced in
+            // between cannot lend its bytes to this one's detection.
             PieceTable mapped;
-            if (!mapped.load_from_file(source, kLargeTextThreshold, &reason)) {
+            if (!mapped.load_from_open_file(std::move(file), source, kLargeTextThreshold, &reason)) {
                 record_load_failure(source, std::move(reason));
                 return kLoadReadFailed;
             }
@@ -380,6 +389,15 @@ bool Document::save(const fs::path& requested, SaveFailure* failure) {
                     "the file could not be loaded (" + load_error_ + "); saving would overwrite it", {}, 0);
     }
 
+    // A mapped file cut, grown or rewritten since it was loaded no longer
+    // holds the text shown (a cut inside the last page reads as NUL bytes,
+    // without any fault): refuse rather than write that.
+    auto changed_on_disk = [&] {
+        return fail(SaveFailure::Stage::ChangedOnDisk,
+                    std::string(PieceTable::kChangedOnDiskMessage) + "; nothing was saved", {}, 0);
+    };
+    if (table.original_changed_on_disk()) return changed_on_disk();
+
     AtomicFileWriter writer;
     if (!writer.open(target)) return writer_failed(writer);
 
@@ -439,6 +457,7 @@ bool Document::save(const fs::path& requested, SaveFailure* failure) {
                     EFAULT);
     }
     if (stopped || writer.failure()) return writer_failed(writer);
+    if (table.original_changed_on_disk()) return changed_on_disk();  // while it was being written
     if (!writer.commit()) return writer_failed(writer);
 
     path = target;

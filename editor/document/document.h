@@ -106,6 +106,7 @@ public:
             Writer = 2,          // the atomic writer failed; see writer_stage and error
             Encoding = 3,        // the text cannot be written in the document's encoding
             Read = 4,            // the mapped file could not be read (truncated underneath)
+            ChangedOnDisk = 5,   // the mapped file was cut, grown or rewritten since it was loaded
         };
         Stage stage = Stage::NoTarget;
         AtomicFileWriter::Stage writer_stage = AtomicFileWriter::Stage::None;
@@ -245,5 +246,15 @@ private:
     std::optional<std::filesystem::path> load_failed_path_;
     std::string load_error_;
 };
+
+namespace detail {
+
+// Called by Document::load after it sampled a large file and before it loads
+// the content; tests use it to change the file in between. Installs `hook`
+// (null removes it) and returns the previous one.
+using LoadSampledHook = void (*)(const std::filesystem::path& path);
+LoadSampledHook set_load_sampled_hook(LoadSampledHook hook);
+
+}  // namespace detail
 
 }  // namespace editor

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "editor/encoding/encoder.h"
 #include "scratch_dir.h"
+#include "socket_node.h"
 
 namespace fs = std::filesystem;
 using editor::Document;
@@ -561,7 +564,7 @@ TEST_F(DocumentTest, SavingAMappedFileTruncatedUnderneathFailsCleanly) {
     const fs::path target = put("target.txt", "untouched");
     Document::SaveFailure failure;
     EXPECT_FALSE(doc.save(target, &failure));
-    EXPECT_EQ(failure.stage, Document::SaveFailure::Stage::Read) << failure.message;
+    EXPECT_EQ(failure.stage, Document::SaveFailure::Stage::ChangedOnDisk) << failure.message;
     EXPECT_EQ(get(target), "untouched");
     EXPECT_TRUE(doc.dirty());
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -701,6 +704,202 @@ TEST_F(DocumentTest, RestoreIndexFromSidecar) {
     ASSERT_TRUE(doc.insert(0, "x", 0));
     EXPECT_FALSE(doc.restore_index_from_sidecar(full_index())) << "an index never replaces an edited text";
     EXPECT_EQ(doc.table.substr(0, 8), "xcached ");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Saving onto what is not a regular file, and mapped files that changed
+
+std::vector<std::string> temp_files_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp")) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(DocumentTest, SavingOntoAFifoOrASocketIsRefusedAndChangesNothing) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(make_socket_node(path("socket")));
+    for (const char* name : {"fifo", "socket"}) {
+        SCOPED_TRACE(name);
+        Document doc;
+        ASSERT_TRUE(doc.insert(0, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d text\r\n", 0));
+        Document::SaveFailure failure;
+        EXPECT_FALSE(doc.save(path(name), &failure));
+        EXPECT_EQ(failure.stage, Document::SaveFailure::Stage::Writer);
+        EXPECT_EQ(failure.writer_stage, editor::AtomicFileWriter::Stage::NotRegular);
+        EXPECT_EQ(failure.message, "not a regular file");
+        EXPECT_TRUE(doc.dirty());
+        EXPECT_TRUE(doc.path.empty());
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(path("socket").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_TRUE(temp_files_in(dir_).empty());
+}
+
+// 8 MiB of lines: mapped, and progressive.
+std::string eight_mib_of_lines() {
+    std::string lines;
+    for (int i = 0; lines.size() < 8 * kMiB; ++i) {
+        lines += "\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xba\xd0\xb0 " + std::to_string(i) + " \xe8\xa1\x8c\n";
+    }
+    lines.resize(8 * kMiB);
+    return lines;
+}
+
+void append_to(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+TEST_F(DocumentTest, SavingAMappedFileThatChangedOnDiskIsRefused) {
+    const std::string lines = eight_mib_of_lines();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool refused;
+    };
+    const Case cases[] = {
+        // No fault: the lost bytes would read as NUL bytes.
+        {"cut inside the last page", [&](const fs::path& p) { fs::resize_file(p, lines.size() - 300); }, true},
+        // The lost pages fault when read.
+        {"cut by whole pages", [&](const fs::path& p) { fs::resize_file(p, 3 * kMiB); }, true},
+        {"grown", [&](const fs::path& p) { append_to(p, "appended by another program\n"); }, true},
+        // The mapping keeps the old file, which is intact: saving writes it back.
+        {"replaced by rename", [&](const fs::path& p) {
+             put("replacement.txt", "another program's version\n");
+             fs::rename(path("replacement.txt"), p);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = put("mapped.txt", lines);
+        Document doc;
+        ASSERT_TRUE(doc.load(source));
+        ASSERT_TRUE(doc.table.is_mapped());
+        ASSERT_TRUE(doc.insert(100, "edit\n", 0));
+        c.change(source);
+        const std::string on_disk = get(source);
+        EXPECT_EQ(doc.table.original_changed_on_disk(), c.refused);
+
+        Document::SaveFailure failure;
+        const bool saved = doc.save({}, &failure);
+        EXPECT_EQ(saved, !c.refused) << failure.message;
+        if (c.refused) {
+            EXPECT_EQ(failure.stage, Document::SaveFailure::Stage::ChangedOnDisk);
+            EXPECT_THAT(failure.message, ::testing::HasSubstr("changed on disk while it was open"));
+            EXPECT_EQ(get(source), on_disk);
+            EXPECT_TRUE(doc.dirty());
+            // What the mapping still holds is still offered.
+            EXPECT_EQ(doc.table.substr(0, 100), lines.substr(0, 100));
+        } else {
+            EXPECT_EQ(get(source), lines.substr(0, 100) + "edit\n" + lines.substr(100));
+            EXPECT_FALSE(doc.dirty());
+        }
+        EXPECT_TRUE(temp_files_in(dir_).empty());
+    }
+}
+
+// The change check runs before the save; a file cut while the save is under
+// way is caught by the read fault (whole pages) or by the check before the
+// rename (inside the last page).
+fs::path g_cut_path;
+uint64_t g_cut_to = 0;
+uint64_t cut_then_number() {
+    fs::resize_file(g_cut_path, g_cut_to);
+    return editor::detail::random_temp_number();
+}
+
+TEST_F(DocumentTest, AMappedFileCutWhileSavingIsNotSaved) {
+    const std::string lines = eight_mib_of_lines();
+    struct Case {
+        uint64_t cut_to;
+        Document::SaveFailure::Stage stage;
+    };
+    const Case cases[] = {
+        {3 * kMiB, Document::SaveFailure::Stage::Read},
+        {8 * kMiB - 300, Document::SaveFailure::Stage::ChangedOnDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut_to);
+        const fs::path source = put("mapped.txt", lines);
+        Document doc;
+        ASSERT_TRUE(doc.load(source));
+        ASSERT_TRUE(doc.table.is_mapped());
+        const fs::path target = put("target.txt", "untouched");
+        g_cut_path = source;
+        g_cut_to = c.cut_to;
+        const auto previous = editor::detail::set_temp_number_source(cut_then_number);
+        Document::SaveFailure failure;
+        EXPECT_FALSE(doc.save(target, &failure));
+        editor::detail::set_temp_number_source(previous);
+        EXPECT_EQ(failure.stage, c.stage) << failure.message;
+        EXPECT_EQ(get(target), "untouched");
+        EXPECT_TRUE(temp_files_in(dir_).empty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading samples and maps one file
+
+fs::path g_replace_path;
+fs::path g_replacement;
+void replace_after_sample(const fs::path& p) {
+    if (p == g_replace_path) fs::rename(g_replacement, p);
+}
+
+TEST_F(DocumentTest, AFileReplacedWhileLoadingKeepsTheSampledFilesSettings) {
+    // Sampled: UTF-8 with CR LF. The replacement: UTF-16 with LF breaks.
+    std::string crlf;
+    while (crlf.size() < 5 * kMiB) crlf += "\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82 line\r\n";
+    std::string lf;
+    while (lf.size() < 3 * kMiB) lf += "other file\n";
+    const fs::path source = put("doc.txt", crlf);
+    g_replace_path = source;
+    g_replacement = put("replacement.txt", file_bytes(lf, TextEncoding::Utf16Le, EolKind::Lf));
+    const auto previous = editor::detail::set_load_sampled_hook(replace_after_sample);
+    Document doc;
+    const bool loaded = doc.load(source);
+    editor::detail::set_load_sampled_hook(previous);
+    ASSERT_TRUE(loaded) << doc.load_error();
+    EXPECT_EQ(doc.eol, EolKind::Crlf);
+    EXPECT_EQ(doc.encoding, TextEncoding::Utf8);
+    EXPECT_TRUE(doc.keep_bytes);
+    EXPECT_EQ(doc.table.size(), crlf.size());
+    EXPECT_EQ(doc.table.substr(0, 64), crlf.substr(0, 64));
+}
+
+// ---------------------------------------------------------------------------
+// The modified state after an edit and its reversal
+
+// Tree priorities are random, so each row runs over 64 fresh documents.
+TEST_F(DocumentTest, TypingAndDeletingACharacterLeavesTheDocumentModified) {
+    const std::string text = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 first\r\nsecond \xe4\xb8\xad\xe6\x96\x87\r\nthird\r\n";
+    const fs::path source = put("saved.txt", text);
+    enum class Where { Start, Middle, End };
+    for (const Where where : {Where::Start, Where::Middle, Where::End}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        for (int round = 0; round < 64; ++round) {
+            Document doc;
+            ASSERT_TRUE(doc.load(source));
+            ASSERT_FALSE(doc.dirty());
+            const uint64_t at = where == Where::Start ? 0 : where == Where::Middle ? 10 : doc.table.size();
+            ASSERT_TRUE(doc.insert(at, "x", 0));
+            EXPECT_EQ(doc.erase(at, 1, 0), "x");
+            EXPECT_TRUE(doc.dirty()) << "round " << round;
+            ASSERT_TRUE(doc.undo());
+            ASSERT_TRUE(doc.undo());
+            EXPECT_FALSE(doc.dirty()) << "undo back to the saved state is clean";
+        }
+    }
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ LineIndent line_indent(const PieceTable& table, uint32_t line, int tab_width) {
     const uint64_t size = table.size();
     if (start >= size) return {};
     IndentWalk walk{effective_tab(tab_width)};
-    table.for_each_chunk(start, size - start, [&walk](std::string_view chunk) {
+    const bool read = table.for_each_chunk(start, size - start, [&walk](std::string_view chunk) {
         for (char c : chunk) {
             if (!walk.feed(c)) return false;
         }
         return true;
     });
+    if (!read) return LineIndent{0, true, true};
     return {walk.columns, walk.blank};
 }
 
@@ -65,6 +66,7 @@ bool is_fold_header(const PieceTable& table, uint32_t line, int tab_width) {
     const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(line) + kFoldLookahead, count - 1);
     for (uint64_t next = static_cast<uint64_t>(line) + 1; next <= end; ++next) {
         const LineIndent indent = line_indent(table, static_cast<uint32_t>(next), tab_width);
+        if (indent.unreadable) return false;
         if (!indent.blank) return indent.columns > header.columns;
     }
     return false;
@@ -79,6 +81,7 @@ std::optional<FoldRange> fold_range_at(const PieceTable& table, uint32_t line, i
     uint32_t blank_run = 0;
     for (uint64_t next = static_cast<uint64_t>(line) + 1; next < count; ++next) {
         const LineIndent indent = line_indent(table, static_cast<uint32_t>(next), tab_width);
+        if (indent.unreadable) return std::nullopt;
         if (indent.blank) {
             if (++blank_run > kFoldLookahead) break;
             continue;
@@ -101,16 +104,18 @@ std::optional<FoldRange> enclosing_fold_range(const PieceTable& table, uint32_t 
     LineIndent reference = line_indent(table, line, tab_width);
     if (reference.blank) {
         const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(line) + kFoldLookahead + 1, count - 1);
-        for (uint64_t below = static_cast<uint64_t>(line) + 1; below <= end && reference.blank; ++below) {
+        for (uint64_t below = static_cast<uint64_t>(line) + 1;
+             below <= end && reference.blank && !reference.unreadable; ++below) {
             reference = line_indent(table, static_cast<uint32_t>(below), tab_width);
         }
-        if (reference.blank) return std::nullopt;
     }
+    if (reference.blank) return std::nullopt;  // unreadable lines are blank too
     if (reference.columns == 0) return std::nullopt;
     // The innermost fold holding the reference line is headed by the nearest
     // line above that is indented less.
     for (uint32_t header = line; header-- > 0;) {
         const LineIndent indent = line_indent(table, header, tab_width);
+        if (indent.unreadable) return std::nullopt;
         if (indent.blank || indent.columns >= reference.columns) continue;
         const std::optional<FoldRange> fold = fold_range_at(table, header, tab_width);
         if (fold && fold->header < line && line <= fold->last) return fold;
@@ -124,7 +129,7 @@ std::vector<FoldRange> compute_foldable_ranges(const PieceTable& table, int tab_
     std::vector<LineIndent> lines;
     lines.reserve(table.line_count());
     IndentWalk walk{tab};
-    table.for_each_chunk(0, table.size(), [&](std::string_view chunk) {
+    const bool read = table.for_each_chunk(0, table.size(), [&](std::string_view chunk) {
         for (char c : chunk) {
             if (c == '\n') {
                 lines.push_back({walk.columns, walk.blank});
@@ -134,6 +139,7 @@ std::vector<FoldRange> compute_foldable_ranges(const PieceTable& table, int tab_
             }
         }
     });
+    if (!read) return {};
     lines.push_back({walk.columns, walk.blank});
 
     // A non-blank line's fold ends at the last non-blank line before the

@@ -3,6 +3,11 @@
 // than the header. Blank lines never start, end or limit a fold by their own
 // indent. Everything reads the piece table line by line, and only the leading
 // blanks of each line; a tab width below 1 counts as 4.
+//
+// A read of a mapped file that faults (the file was cut underneath) gives no
+// folds at all rather than folds made of the lines read before the fault:
+// false, nothing, or an empty list. The table's read_faulted() is then set,
+// which is what the view shows.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,7 @@ class PieceTable;
 struct LineIndent {
     uint32_t columns = 0;  // a space adds 1, a tab moves to the next multiple of the tab width
     bool blank = true;     // only spaces and tabs (or nothing, or beyond the last line)
+    bool unreadable = false;  // the line's bytes could not be read (then blank, 0 columns)
 
     friend bool operator==(const LineIndent&, const LineIndent&) = default;
 };

@@ -1,6 +1,7 @@
 #include "editor/folding/indent_folds.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "editor/buffer/piece_table.h"
 #include "fragmented_piece_table.h"
+#include "scratch_dir.h"
 
 namespace editor {
 namespace {
@@ -203,6 +205,34 @@ TEST(IndentFoldsTest, BlankRunsAreBounded) {
         EXPECT_FALSE(is_fold_header(table, 0, 4));
         EXPECT_LE(detail::fold_lines_examined() - before, kFoldLookahead + 1);
     }
+}
+
+// A mapped file cut underneath: the folds that need the lost lines are not
+// answered from the lines read before the fault.
+TEST(IndentFoldsTest, AReadFaultGivesNoFolds) {
+    // A header at line 0 whose body runs over 5 MiB; the file then keeps 1 MiB.
+    std::string text = "namespace outer {\n";
+    for (int i = 0; text.size() < 5u << 20; ++i) {
+        text += (i % 50 == 0 ? "  block " : "    \xd0\xb7\xd0\xbd\xd0\xb0\xd1\x87\xd0\xb5\xd0\xbd\xd0\xb8\xd0\xb5 ") +
+                std::to_string(i) + "\n";
+    }
+    text += "}\n";
+    ScratchDir dir;
+    const auto path = dir.write("cut.txt", text);
+    PieceTable table;
+    ASSERT_TRUE(table.load_from_file(path, 1));
+    ASSERT_TRUE(table.finalize_lines());
+    ASSERT_TRUE(fold_range_at(table, 0, 4).has_value());
+    const uint32_t deep_line = table.line_at(3u << 20);
+    ASSERT_EQ(::truncate(path.c_str(), 1 << 20), 0);
+
+    EXPECT_EQ(line_indent(table, deep_line, 4), (LineIndent{0, true, true}));
+    EXPECT_EQ(fold_range_at(table, 0, 4), std::nullopt);
+    EXPECT_TRUE(compute_foldable_ranges(table, 4).empty());
+    EXPECT_EQ(enclosing_fold_range(table, deep_line, 4), std::nullopt);
+    EXPECT_TRUE(table.read_faulted());
+    // A header decided inside the pages still there is still one.
+    EXPECT_TRUE(is_fold_header(table, 0, 4));
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ mode_t current_umask() {
     return 022;
 }
 
+// False when `path` exists and is anything but a regular file. A missing
+// entry is fine (a new file); other stat errors surface at open or rename.
+bool absent_or_regular(const std::filesystem::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return true;
+    return S_ISREG(st.st_mode);
+}
+
 // Follows symbolic links at the last component so that the file they point to
 // is replaced and the links survive. A dangling link resolves to the path it
 // names. Folders on the way are left as they are: the rename stays inside the
@@ -96,11 +104,13 @@ const char* to_string(AtomicFileWriter::Stage stage) {
         case AtomicFileWriter::Stage::Close: return "closing";
         case AtomicFileWriter::Stage::Rename: return "replacing the file";
         case AtomicFileWriter::Stage::Usage: return "writing (the file is not open)";
+        case AtomicFileWriter::Stage::NotRegular: return "not a regular file";
     }
     return "unknown";
 }
 
 std::string AtomicFileWriter::Failure::message() const {
+    if (stage == Stage::NotRegular) return to_string(stage);
     std::string text = to_string(stage);
     text += " failed";
     if (error != 0) {
@@ -208,6 +218,7 @@ bool AtomicFileWriter::open(const std::filesystem::path& target, const Options& 
     int error = 0;
     if (!resolve_final_links(target, destination_, error)) return give_up(Stage::Resolve, error);
     if (!destination_.has_filename()) return give_up(Stage::Open, EISDIR);
+    if (!absent_or_regular(destination_)) return give_up(Stage::NotRegular, 0);
 
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::filesystem::path candidate = make_temp_sibling(destination_);
@@ -287,7 +298,10 @@ bool AtomicFileWriter::commit() {
 
     if (good) {
         struct stat old;
-        if (::stat(destination_.c_str(), &old) == 0) {
+        const bool exists = ::stat(destination_.c_str(), &old) == 0;
+        if (exists && !S_ISREG(old.st_mode)) {
+            good = fail(Stage::NotRegular, 0);  // something else took the name since open
+        } else if (exists) {
             // Owner first: a change of owner clears set-id bits that fchmod restores.
             if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
                 if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {

@@ -28,12 +28,14 @@ public:
         Close,        // closing it
         Rename,       // moving it over the target
         Usage,        // called out of order (not open, already committed)
+        NotRegular,   // the target (after its links) is a FIFO, socket, device or folder
     };
 
     struct Failure {
         Stage stage = Stage::None;
         int error = 0;
-        // "<stage> failed: <strerror text>", for messages shown to the user.
+        // "<stage> failed: <strerror text>" ("not a regular file" for
+        // NotRegular), for messages shown to the user.
         std::string message() const;
     };
 
@@ -55,7 +57,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Aborts whatever the writer held, then creates the temporary sibling of
-    // `target` (of the file a symbolic link at `target` points to).
+    // `target` (of the file a symbolic link at `target` points to). A target
+    // that exists and is not a regular file is refused (NotRegular) before
+    // anything is created: replacing a FIFO or a device node with a file
+    // would destroy it, and writing into one is not saving.
     bool open(const std::filesystem::path& target, const Options& options);
     bool open(const std::filesystem::path& target) { return open(target, Options{}); }
     // True while every write since the open has succeeded; a failure sticks.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "socket_node.h"
 
 namespace fs = std::filesystem;
 using editor::AtomicFileWriter;
@@ -319,16 +320,18 @@ TEST_F(AtomicFileWriterTest, PlantedLinkAtTempNameIsNotFollowed) {
 }
 
 TEST_F(AtomicFileWriterTest, RenameFailureRemovesTempAndReports) {
+    // The folder (with the temporary file in it) vanishes before the commit.
     fs::create_directory(path("folder"));
-    put(path("folder/inside"), "x");
     AtomicFileWriter writer;
-    ASSERT_TRUE(writer.open(path("folder")));
+    ASSERT_TRUE(writer.open(path("folder/target.txt")));
     ASSERT_TRUE(writer.write("data"));
+    fs::remove_all(path("folder"));
     EXPECT_FALSE(writer.commit());
     EXPECT_FALSE(writer.committed());
     ASSERT_TRUE(writer.failure());
     EXPECT_EQ(writer.failure()->stage, AtomicFileWriter::Stage::Rename);
-    EXPECT_TRUE(fs::is_directory(path("folder")));
+    EXPECT_EQ(writer.failure()->error, ENOENT);
+    EXPECT_FALSE(fs::exists(path("folder")));
     EXPECT_TRUE(temp_files().empty());
 }
 
@@ -386,3 +389,60 @@ TEST_F(AtomicFileWriterTest, WriteFailureLeavesTargetByteIdenticalAndNoTemp) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t kind_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & S_IFMT;
+}
+
+}  // namespace
+
+TEST_F(AtomicFileWriterTest, RefusesTargetsThatAreNotRegularFilesBeforeMakingATemporaryFile) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const fs::path socket_path = path("socket");
+    ASSERT_TRUE(make_socket_node(socket_path)) << std::strerror(errno);
+    fs::create_directory(path("folder"));
+    fs::create_symlink(path("fifo"), path("link-to-fifo"));
+
+    struct Case {
+        const char* name;
+        fs::path target;
+        fs::path checked;  // what must keep its kind
+        mode_t kind;
+    };
+    const Case cases[] = {
+        {"fifo", path("fifo"), path("fifo"), S_IFIFO},
+        {"unix socket", socket_path, socket_path, S_IFSOCK},
+        {"folder", path("folder"), path("folder"), S_IFDIR},
+        {"link to a fifo", path("link-to-fifo"), path("fifo"), S_IFIFO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtomicFileWriter writer;
+        EXPECT_FALSE(writer.open(c.target));
+        ASSERT_TRUE(writer.failure().has_value());
+        EXPECT_EQ(writer.failure()->stage, AtomicFileWriter::Stage::NotRegular);
+        EXPECT_EQ(writer.failure_message(), "not a regular file");
+        EXPECT_FALSE(writer.is_open());
+        EXPECT_TRUE(writer.temp_path().empty());
+        EXPECT_EQ(kind_of(c.checked), c.kind);
+    }
+    EXPECT_TRUE(temp_files().empty());
+    EXPECT_EQ(kind_of(path("link-to-fifo")), S_IFLNK);
+}
+
+TEST_F(AtomicFileWriterTest, RefusesATargetThatBecameAFifoWhileWriting) {
+    put(path("a.txt"), "old");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(path("a.txt")));
+    ASSERT_TRUE(writer.write("new"));
+    fs::remove(path("a.txt"));
+    ASSERT_EQ(::mkfifo(path("a.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(writer.failure_message(), "not a regular file");
+    EXPECT_EQ(kind_of(path("a.txt")), S_IFIFO);
+    EXPECT_TRUE(temp_files().empty());
+}

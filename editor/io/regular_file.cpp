@@ -22,9 +22,15 @@ void set_error(std::string* error, const char* what, int err) {
 
 RegularFile::~RegularFile() { close(); }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), size_(other.size_) {
+int64_t mtime_ns_of(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), mtime_ns_(other.mtime_ns_) {
     other.fd_ = -1;
     other.size_ = 0;
+    other.mtime_ns_ = 0;
 }
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -32,8 +38,10 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         close();
         fd_ = other.fd_;
         size_ = other.size_;
+        mtime_ns_ = other.mtime_ns_;
         other.fd_ = -1;
         other.size_ = 0;
+        other.mtime_ns_ = 0;
     }
     return *this;
 }
@@ -61,6 +69,7 @@ bool RegularFile::open(const std::filesystem::path& path, std::string* error) {
     }
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
+    mtime_ns_ = mtime_ns_of(st);
     return true;
 }
 
@@ -68,6 +77,7 @@ int RegularFile::release() {
     int fd = fd_;
     fd_ = -1;
     size_ = 0;
+    mtime_ns_ = 0;
     return fd;
 }
 
@@ -75,6 +85,7 @@ void RegularFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    mtime_ns_ = 0;
 }
 
 bool RegularFile::read_all(std::string& out, std::string* error) const {

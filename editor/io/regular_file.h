@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+struct stat;
+
 namespace editor {
 
 // An open read-only descriptor of a regular file and its size when opened.
@@ -27,6 +29,8 @@ public:
 
     int fd() const { return fd_; }
     uint64_t size() const { return size_; }
+    // Modification time when opened, in nanoseconds since the Unix epoch.
+    int64_t mtime_ns() const { return mtime_ns_; }
     bool is_open() const { return fd_ >= 0; }
 
     // Hands the descriptor over to the caller, who must close it.
@@ -41,6 +45,10 @@ public:
 private:
     int fd_ = -1;
     uint64_t size_ = 0;
+    int64_t mtime_ns_ = 0;
 };
+
+// st_mtim of `st` in nanoseconds since the Unix epoch.
+int64_t mtime_ns_of(const struct stat& st);
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/buffer/piece_table.h"
@@ -253,6 +254,24 @@ TEST_F(MappedSearchTest, FileTruncatedUnderTheMappingIsAReadError) {
         SearchEngine::find_next(table_, "absent", 0, options, {}, outcome);
         EXPECT_EQ(outcome.stop, SearchStop::ReadError);
     }
+}
+
+// Search may run on any thread: several searches of one table whose file was
+// cut all stop with a read error, and the table records the fault once.
+TEST_F(MappedSearchTest, SearchesOnSeveralThreadsOfATruncatedFile) {
+    ASSERT_EQ(::truncate(path_.c_str(), 0), 0);
+    std::vector<std::thread> threads;
+    std::vector<SearchStop> stops(4, SearchStop::None);
+    for (size_t t = 0; t < stops.size(); ++t) {
+        threads.emplace_back([&, t] {
+            SearchOutcome outcome;
+            SearchEngine::find_all(table_, "Needle", t % 2 ? kRegex : kCase, {}, kNoMatchLimit, outcome);
+            if (table_.read_faulted() && !table_.last_error().empty()) stops[t] = outcome.stop;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const SearchStop stop : stops) EXPECT_EQ(stop, SearchStop::ReadError);
+    EXPECT_EQ(table_.last_error(), "the file was truncated while open; reload it");
 }
 
 }  // namespace

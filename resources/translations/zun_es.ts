@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>EncodingNames</name>
+    <message>
+        <source>UTF-8 with BOM</source>
+        <translation>UTF-8 con BOM</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -54,6 +61,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EditorWidget</name>
+    <message>
+        <source>File reloaded</source>
+        <translation>Archivo recargado</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Abriendo %1…</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -74,6 +96,81 @@
     <message>
         <source>%1 deleted on disk</source>
         <translation>%1 se ha eliminado del disco</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::FindBar</name>
+    <message>
+        <source>Regular expression (RE2 syntax)</source>
+        <translation>Expresión regular (sintaxis RE2)</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Coincidir mayúsculas y minúsculas</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Palabra completa</translation>
+    </message>
+    <message>
+        <source>Wrap around</source>
+        <translation>Continuar desde el principio</translation>
+    </message>
+    <message>
+        <source>Find in selection</source>
+        <translation>Buscar en la selección</translation>
+    </message>
+    <message>
+        <source>Highlight all matches</source>
+        <translation>Resaltar todas las coincidencias</translation>
+    </message>
+    <message>
+        <source>Preserve case</source>
+        <translation>Conservar mayúsculas</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Buscar:</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+Enter, Shift+F3)</source>
+        <translation>Coincidencia anterior (Mayús+Intro, Mayús+F3)</translation>
+    </message>
+    <message>
+        <source>Next match (Enter, F3)</source>
+        <translation>Coincidencia siguiente (Intro, F3)</translation>
+    </message>
+    <message>
+        <source>Close (Esc)</source>
+        <translation>Cerrar (Esc)</translation>
+    </message>
+    <message>
+        <source>Replace:</source>
+        <translation>Reemplazar:</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Recent replacements</source>
+        <translation>Reemplazos recientes</translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>Reemplazar todo</translation>
+    </message>
+    <message>
+        <source>Replace all matches in one undo group</source>
+        <translation>Reemplazar todas las coincidencias en un solo paso de deshacer</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>EncodingNames</name>
+    <message>
+        <source>UTF-8 with BOM</source>
+        <translation>UTF-8 с BOM</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -55,6 +62,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EditorWidget</name>
+    <message>
+        <source>File reloaded</source>
+        <translation>Файл перезагружен</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Открытие %1…</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -75,6 +97,81 @@
     <message>
         <source>%1 deleted on disk</source>
         <translation>%1 удалён с диска</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::FindBar</name>
+    <message>
+        <source>Regular expression (RE2 syntax)</source>
+        <translation>Регулярное выражение (синтаксис RE2)</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Слово целиком</translation>
+    </message>
+    <message>
+        <source>Wrap around</source>
+        <translation>С начала после конца</translation>
+    </message>
+    <message>
+        <source>Find in selection</source>
+        <translation>Искать в выделенном</translation>
+    </message>
+    <message>
+        <source>Highlight all matches</source>
+        <translation>Подсвечивать все совпадения</translation>
+    </message>
+    <message>
+        <source>Preserve case</source>
+        <translation>Сохранять регистр</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Найти:</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Недавние поиски</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+Enter, Shift+F3)</source>
+        <translation>Предыдущее совпадение (Shift+Enter, Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Next match (Enter, F3)</source>
+        <translation>Следующее совпадение (Enter, F3)</translation>
+    </message>
+    <message>
+        <source>Close (Esc)</source>
+        <translation>Закрыть (Esc)</translation>
+    </message>
+    <message>
+        <source>Replace:</source>
+        <translation>Заменить:</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Recent replacements</source>
+        <translation>Недавние замены</translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>Заменить все</translation>
+    </message>
+    <message>
+        <source>Replace all matches in one undo group</source>
+        <translation>Заменить все совпадения одним шагом отмены</translation>
     </message>
 </context>
 <context>
