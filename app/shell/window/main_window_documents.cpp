@@ -51,15 +51,15 @@ std::filesystem::path comparable_file(const std::filesystem::path& path) {
 // Why a load ended with `status`, in words for the user.
 QString open_failure_reason(const std::filesystem::path& path, int status) {
     if (status == EditorWidget::kCannotDecode) {
-        return QCoreApplication::translate("MainWindow", "Its bytes cannot be decoded as text.");
+        return QCoreApplication::translate("zun_app::MainWindow", "Its bytes cannot be decoded as text.");
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    if (!regular) return QCoreApplication::translate("MainWindow", "It is not a regular file.");
-    return QCoreApplication::translate("MainWindow", "It could not be read.");
+    if (!regular) return QCoreApplication::translate("zun_app::MainWindow", "It is not a regular file.");
+    return QCoreApplication::translate("zun_app::MainWindow", "It could not be read.");
 }
 
 }  // namespace

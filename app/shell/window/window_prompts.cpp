@@ -31,8 +31,8 @@ WindowPrompts WindowPrompts::dialogs() {
         return QFileDialog::getSaveFileName(parent, caption, suggested);
     };
     prompts.ask_unsaved = [](QWidget* parent, const QString& name) {
-        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Unsaved changes"),
-                                                   QCoreApplication::translate("MainWindow", "Save changes to %1?").arg(name), QString()));
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, QCoreApplication::translate("zun_app::MainWindow", "Unsaved changes"),
+                                                   QCoreApplication::translate("zun_app::MainWindow", "Save changes to %1?").arg(name), QString()));
         box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         box->setDefaultButton(QMessageBox::Save);
         switch (box->exec()) {
