@@ -1,5 +1,6 @@
 #include "app/shell/window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -421,6 +422,81 @@ TEST_F(MainWindowTest, TheDestructorDeletesTheTabsWhileTheRestOfTheWindowExists)
     window.reset();
     EXPECT_TRUE(rest_alive_when_tabs_went);
     EXPECT_TRUE(tab.isNull());
+}
+
+QAction* action_named(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, WithoutProjectsOnlyTheProjectlessItemsAreEnabled) {
+    auto window = make_window();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("menuProject"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_EQ(window->target_project(), QString());
+    for (const char* text : {"&New Project…", "&Open Project…"}) {
+        ASSERT_NE(action_named(menu, text), nullptr) << text;
+        EXPECT_TRUE(action_named(menu, text)->isEnabled()) << text;
+    }
+    for (const char* text : {"&Recent Projects", "&Close Project", "Close O&ther Projects", "Close &All Projects",
+                             "Rena&me Project…", "Re&build Content Index"}) {
+        ASSERT_NE(action_named(menu, text), nullptr) << text;
+        EXPECT_FALSE(action_named(menu, text)->isEnabled()) << text;
+    }
+    zun_app::RecentFiles::projects().push(QStringLiteral("/home/ana/game/.zun/.zunproject"));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(action_named(menu, "&Recent Projects")->isEnabled());
+    zun_app::RecentFiles::projects().clear();
+}
+
+TEST_F(MainWindowTest, OpenRecentListsThePathsAsTheyAre) {
+    auto window = make_window();
+    QMenu* recent = window->open_recent_menu();
+    zun_app::RecentFiles::instance().clear();
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions()[0]->text(), QStringLiteral("No recent files"));
+    EXPECT_FALSE(recent->actions()[0]->isEnabled());
+
+    const auto path = scratch.write("R&D отчёт.txt", "x");
+    zun_app::RecentFiles::instance().push(qpath(path));
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 3);
+    EXPECT_EQ(recent->actions()[0]->text(), QString(qpath(path)).replace("&", "&&"));
+    EXPECT_TRUE(recent->actions()[1]->isSeparator());
+    recent->actions()[0]->trigger();
+    ASSERT_EQ(window->tabs()->count(), 1);
+    EXPECT_EQ(window->tabs()->tabText(0), QString::fromUtf8("R&D отчёт.txt"));
+    zun_app::RecentFiles::instance().clear();
+}
+
+TEST_F(MainWindowTest, ANewWindowStartsWithoutFoldersAndGoesWhenClosed) {
+    QSettings().setValue("workspace/folders", QStringList{qpath(scratch.path())});
+    auto window = make_window();
+    const auto windows = [] {
+        QList<MainWindow*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<MainWindow*>(widget)) found.append(main);
+        }
+        return found;
+    };
+    const QList<MainWindow*> before = windows();
+    window->on_action_new_window();
+    QList<MainWindow*> after = windows();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    MainWindow* added = nullptr;
+    for (MainWindow* candidate : after) {
+        if (!before.contains(candidate)) added = candidate;
+    }
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->folders_panel()->roots().isEmpty());
+    QPointer<MainWindow> watch(added);
+    EXPECT_TRUE(added->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
 }
 
 TEST_F(MainWindowTest, TheProcessWideMembersAreOneAndStaySet) {
