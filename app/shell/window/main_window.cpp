@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <system_error>
-
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/lsp/lsp_manager.h"
 #include "app/editor_tab/preview/web_preview_host.h"
@@ -34,6 +32,7 @@
 #include "app/shell/selftest/self_test.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/plain_text.h"
+#include "app/shell/window/window_paths.h"
 #include "editor/plugins/plugin_manager.h"
 
 namespace zun_app {
@@ -41,17 +40,6 @@ namespace zun_app {
 namespace {
 
 constexpr char kRecentFilesMaxKey[] = "settings/file/recentFilesMax";
-
-// The file a path names, for comparing: links and dot parts resolved as far
-// as the path exists, else the path's lexical normal form.
-std::filesystem::path comparable_path(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-    if (ec || canonical.empty()) return path.lexically_normal();
-    return canonical;
-}
-
-std::filesystem::path fs_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
 }  // namespace
 
@@ -69,7 +57,7 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
     recovery_ = new RecoveryKeeper(
         [this](const DocumentTab* tab) -> QString {
             if (tab == nullptr || tab->path_empty()) return {};
-            const QString path = QFile::decodeName(tab->current_path().c_str());
+            const QString path = text_path(tab->current_path());
             if (path.isEmpty() || path.startsWith(QLatin1String("recovery:"))) return {};
             return open_projects_.owner_of(path);
         },

@@ -48,6 +48,7 @@ class EditorWidget;
 class FindInFilesDock;
 class LspManager;
 class ProjectTreePanel;
+class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
 class WebPreviewHost;
@@ -203,6 +204,8 @@ private:
     void build_shell();
     void build_menus();
     void build_project_menu(QMenu* menu);
+    void fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
+                          void (MainWindow::*open)(const QString&));
 
     // Documents.
     void add_text_tab(EditorWidget* tab, const QString& path);

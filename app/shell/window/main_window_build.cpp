@@ -136,35 +136,30 @@ void MainWindow::build_project_menu(QMenu* menu) {
     if (folders_ != nullptr) folders_->set_project_menu(projects_group_menu_);
 }
 
-// The rows are plain items for now, one per path, newest first.
-void MainWindow::rebuild_recent_menu() {
-    if (open_recent_menu_ == nullptr) return;
-    open_recent_menu_->clear();
-    const QStringList items = RecentFiles::instance().items();
+// The rows are plain items for now, one per path, newest first, then
+// "Clear Recent"; an empty list shows one disabled line.
+void MainWindow::fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
+                                  void (MainWindow::*open)(const QString&)) {
+    if (menu == nullptr) return;
+    menu->clear();
+    const QStringList items = list.items();
     if (items.isEmpty()) {
-        open_recent_menu_->addAction(tr("No recent files"))->setEnabled(false);
+        menu->addAction(empty_text)->setEnabled(false);
         return;
     }
     for (const QString& path : items) {
-        open_recent_menu_->addAction(literal_menu_text(path), this, [this, path] { open_recent(path); });
+        menu->addAction(literal_menu_text(path), this, [this, open, path] { (this->*open)(path); });
     }
-    open_recent_menu_->addSeparator();
-    open_recent_menu_->addAction(tr("Clear Recent"), this, [] { RecentFiles::instance().clear(); });
+    menu->addSeparator();
+    menu->addAction(tr("Clear Recent"), this, [&list] { list.clear(); });
+}
+
+void MainWindow::rebuild_recent_menu() {
+    fill_recent_menu(open_recent_menu_, RecentFiles::instance(), tr("No recent files"), &MainWindow::open_recent);
 }
 
 void MainWindow::rebuild_recent_projects_menu() {
-    if (recent_projects_menu_ == nullptr) return;
-    recent_projects_menu_->clear();
-    const QStringList items = RecentFiles::projects().items();
-    if (items.isEmpty()) {
-        recent_projects_menu_->addAction(tr("No recent projects"))->setEnabled(false);
-        return;
-    }
-    for (const QString& path : items) {
-        recent_projects_menu_->addAction(literal_menu_text(path), this, [this, path] { open_project(path); });
-    }
-    recent_projects_menu_->addSeparator();
-    recent_projects_menu_->addAction(tr("Clear Recent"), this, [] { RecentFiles::projects().clear(); });
+    fill_recent_menu(recent_projects_menu_, RecentFiles::projects(), tr("No recent projects"), &MainWindow::open_project);
 }
 
 }  // namespace zun_app

@@ -21,7 +21,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/lsp/lsp_manager.h"
@@ -33,20 +32,12 @@
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/plain_text.h"
+#include "app/shell/window/window_paths.h"
 #include "app/shell/window/window_prompts.h"
 
 namespace zun_app {
 
 namespace {
-
-std::filesystem::path fs_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
-QString text_path(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
-
-std::filesystem::path comparable_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-    return ec || canonical.empty() ? path.lexically_normal() : canonical;
-}
 
 // Why a load ended with `status`, in words for the user.
 QString open_failure_reason(const std::filesystem::path& path, int status) {
@@ -60,6 +51,19 @@ QString open_failure_reason(const std::filesystem::path& path, int status) {
     ::close(fd);
     if (!regular) return QCoreApplication::translate("zun_app::MainWindow", "It is not a regular file.");
     return QCoreApplication::translate("zun_app::MainWindow", "It could not be read.");
+}
+
+// Runs a save of `tab`; the last status message the tab gave meanwhile (the
+// reason of a failure) goes to `reason`.
+template <class Save>
+bool save_noting_reason(DocumentTab* tab, QString* reason, Save save) {
+    QMetaObject::Connection listen;
+    if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
+        listen = QObject::connect(editor, &EditorWidget::statusMessage, [reason](const QString& text) { *reason = text; });
+    }
+    const bool saved = save();
+    QObject::disconnect(listen);
+    return saved;
 }
 
 }  // namespace
@@ -109,11 +113,11 @@ void MainWindow::handle_external_open(const QStringList& paths) {
 void MainWindow::open_recent(const QString& path) { open_path(path); }
 
 int MainWindow::index_of_file(const std::filesystem::path& file) const {
-    const std::filesystem::path wanted = comparable_file(file);
+    const std::filesystem::path wanted = comparable_path(file);
     for (int i = 0; i < tabs_->count(); ++i) {
         auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(i));
         if (tab == nullptr || tab->path_empty()) continue;
-        if (comparable_file(tab->current_path()) == wanted) return i;
+        if (comparable_path(tab->current_path()) == wanted) return i;
     }
     return -1;
 }
@@ -206,13 +210,7 @@ bool MainWindow::save_tab(DocumentTab* tab) {
     if (tab == nullptr) return false;
     if (tab->path_empty()) return save_tab_as(tab);
     QString reason;
-    QMetaObject::Connection listen;
-    if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
-        listen = connect(editor, &EditorWidget::statusMessage, this, [&reason](const QString& text) { reason = text; });
-    }
-    const bool saved = tab->save();
-    disconnect(listen);
-    if (saved) {
+    if (save_noting_reason(tab, &reason, [tab] { return tab->save(); })) {
         refresh_tab_label(tab);
         return true;
     }
@@ -229,13 +227,7 @@ bool MainWindow::save_tab_as(DocumentTab* tab) {
     const QString target = WindowPrompts::current().save_file(this, tr("Save As"), suggested);
     if (target.isEmpty()) return false;
     QString reason;
-    QMetaObject::Connection listen;
-    if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
-        listen = connect(editor, &EditorWidget::statusMessage, this, [&reason](const QString& text) { reason = text; });
-    }
-    const bool saved = tab->save_as(fs_path(target));
-    disconnect(listen);
-    if (!saved) {
+    if (!save_noting_reason(tab, &reason, [tab, &target] { return tab->save_as(fs_path(target)); })) {
         if (!tab->last_save_cancelled()) {
             WindowPrompts::current().warn(this, tr("Save As"),
                                           tr("%1 could not be saved.").arg(QDir::toNativeSeparators(target)), reason);
