@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -131,6 +132,9 @@ void MainWindow::open_file_in_tab(const QString& path, bool, std::optional<edito
     }
 
     auto* tab = new EditorWidget(plugin_manager(), previews_.get());
+    // Laid out at the size of a page first, so that the view builds its
+    // rows once, for the width it will be shown at.
+    if (const auto* pages = tabs_->findChild<QStackedWidget*>()) tab->resize(pages->size());
     int status = tab->load_file(file, encoding);
     if (status == EditorWidget::kCannotDecode && encoding) status = tab->load_file(file, std::nullopt);
     if (status != EditorWidget::kLoaded) {
