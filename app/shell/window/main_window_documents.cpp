@@ -3,11 +3,16 @@
 // Stand-in for the documents subsystem, text tabs only: every file opens in
 // a text editor tab (no quarantine or binary gate, no open-attempt journal,
 // no other tab kinds), the saved tab lists and recovery records are not
-// kept, autosave never runs, and a dropped file is not opened yet. The
+// kept, autosave never runs, and dropped local files and folders open like
+// any other path. The
 // documents issue replaces these members in place.
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +308,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    open_paths(paths);
 }
 
 // Session and recovery: not kept yet.

@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
@@ -227,6 +231,24 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(reasons[1], QStringLiteral("It is not a regular file."));
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenAndDroppedFoldersBecomeRoots) {
+    const auto file = scratch.write("dropped ✓.txt", "x");
+    std::filesystem::create_directory(scratch.path("dir"));
+    auto window = make_window(MainWindow::Folders::Empty);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(qpath(file)), QUrl::fromLocalFile(qpath(scratch.path("dir"))),
+                  QUrl(QStringLiteral("https://example.org/remote.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_EQ(window->tabs()->count(), 1);
+    EXPECT_EQ(window->tabs()->tabText(0), QString::fromUtf8("dropped ✓.txt"));
+    EXPECT_EQ(window->folders_panel()->roots(), QStringList{qpath(scratch.path("dir"))});
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST_F(MainWindowTest, AFolderBecomesARootAndNotATab) {
