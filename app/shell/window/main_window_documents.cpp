@@ -59,6 +59,14 @@ QString open_failure_reason(const std::filesystem::path& path, int status) {
     return QCoreApplication::translate("zun_app::MainWindow", "It could not be read.");
 }
 
+// Why `target` could not be written, when the tab did not say: the folder
+// it goes to is missing or may not be written to.
+QString save_failure_reason(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 // Runs a save of `tab`; the last status message the tab gave meanwhile (the
 // reason of a failure) goes to `reason`.
 template <class Save>
@@ -224,6 +232,7 @@ bool MainWindow::save_tab(DocumentTab* tab) {
         return true;
     }
     if (tab->last_save_cancelled()) return false;
+    if (reason.isEmpty()) reason = save_failure_reason(tab->current_path());
     WindowPrompts::current().warn(this, tr("Save"),
                                   tr("%1 could not be saved.").arg(QDir::toNativeSeparators(text_path(tab->current_path()))),
                                   reason);
@@ -238,6 +247,7 @@ bool MainWindow::save_tab_as(DocumentTab* tab) {
     QString reason;
     if (!save_noting_reason(tab, &reason, [tab, &target] { return tab->save_as(fs_path(target)); })) {
         if (!tab->last_save_cancelled()) {
+            if (reason.isEmpty()) reason = save_failure_reason(fs_path(target));
             WindowPrompts::current().warn(this, tr("Save As"),
                                           tr("%1 could not be saved.").arg(QDir::toNativeSeparators(target)), reason);
         }

@@ -329,6 +329,7 @@ TEST_F(MainWindowTest, AFailedSaveNamesTheFileBeforeSaveAsIsOffered) {
     EXPECT_EQ(asked, (std::vector<std::string>{"warn", "save as"}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("%1 could not be saved.").arg(qpath(path)));
+    EXPECT_EQ(reasons[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(ScratchDir::read(scratch.path("elsewhere.txt")), "more text");
 }
 
