@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -39,6 +42,32 @@ inline uint64_t heap_in_use() {
     struct mallinfo2 info = mallinfo2();
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }
+
+// The largest heap in use while it lives, sampled every millisecond by a
+// thread of its own (heap_in_use).
+class PeakHeap {
+public:
+    PeakHeap() : peak_(heap_in_use()), thread_([this] { run(); }) {}
+    ~PeakHeap() { stop(); }
+    uint64_t stop() {
+        if (thread_.joinable()) {
+            done_ = true;
+            thread_.join();
+        }
+        return std::max<uint64_t>(peak_, heap_in_use());
+    }
+
+private:
+    void run() {
+        while (!done_) {
+            peak_ = std::max<uint64_t>(peak_, heap_in_use());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::atomic<bool> done_{false};
+    std::atomic<uint64_t> peak_;
+    std::thread thread_;
+};
 
 inline std::filesystem::path data_dir() {
     const char* env = std::getenv("ZUN_BENCH_DIR");

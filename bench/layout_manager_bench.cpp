@@ -5,11 +5,9 @@
 // Measuring and segmenting use the fixed-advance doubles of the tests, so the
 // figures show the manager's own costs, not a font's.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "bench_support.h"
 #include "editor/document/document.h"
@@ -22,31 +20,6 @@ using editor::Document;
 using editor::layout::LayoutManager;
 
 constexpr double kMiB = 1024.0 * 1024.0;
-
-// The largest heap in use while it lives, sampled every millisecond.
-class PeakHeap {
-public:
-    PeakHeap() : peak_(bench::heap_in_use()), thread_([this] { run(); }) {}
-    ~PeakHeap() { stop(); }
-    uint64_t stop() {
-        if (thread_.joinable()) {
-            done_ = true;
-            thread_.join();
-        }
-        return std::max<uint64_t>(peak_, bench::heap_in_use());
-    }
-
-private:
-    void run() {
-        while (!done_) {
-            peak_ = std::max<uint64_t>(peak_, bench::heap_in_use());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::atomic<bool> done_{false};
-    std::atomic<uint64_t> peak_;
-    std::thread thread_;
-};
 
 double growth_mib(uint64_t before, uint64_t after) {
     return after > before ? static_cast<double>(after - before) / kMiB : 0.0;
@@ -118,7 +91,7 @@ void one_huge_line() {
 
     const uint64_t base = bench::heap_in_use();
     {
-        PeakHeap peak;
+        bench::PeakHeap peak;
         bench::Stopwatch sw;
         LayoutManager manager(document, measurer, segmenter, 4);
         const editor::layout::RowRef row = manager.row_at(0);
@@ -132,7 +105,7 @@ void one_huge_line() {
                                                        static_cast<unsigned long long>(byte));
 
         // The x of the row's far end walks all 256 MiB once, piece by piece.
-        PeakHeap far_peak;
+        bench::PeakHeap far_peak;
         sw.restart();
         manager.x_at(0, 0, kBytes);
         bench::figure("huge_line_x_at_row_end_time", sw.ms(), "ms");
@@ -142,7 +115,7 @@ void one_huge_line() {
         bench::figure("huge_line_byte_at_x_near_end_again_time", sw.ms(), "ms");
 
         // Wrapped at 800 px: the first row needs every row boundary once.
-        PeakHeap wrap_peak;
+        bench::PeakHeap wrap_peak;
         sw.restart();
         manager.set_wrap_enabled(true);
         manager.on_width_changed(800);

@@ -74,6 +74,98 @@
         <source>Opening %1…</source>
         <translation>Abriendo %1…</translation>
     </message>
+    <message>
+        <source>File deleted on disk</source>
+        <translation>Archivo eliminado del disco</translation>
+    </message>
+    <message>
+        <source>File reloaded (changed on disk)</source>
+        <translation>Archivo recargado (cambió en el disco)</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: read-only until reloaded</source>
+        <translation>%1 cambió en el disco: solo lectura hasta recargarlo</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Este archivo</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>minimap</source>
+        <translation>el minimapa</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>las expresiones regulares multilínea</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>la indexación de símbolos</translation>
+    </message>
+    <message>
+        <source>crash recovery</source>
+        <translation>la recuperación tras fallos</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Responda al aviso de recuperación antes de guardar</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk while open; reload it before saving.</source>
+        <translation>%1 cambió en el disco mientras estaba abierto; recárguelo antes de guardar.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened (%2); it is not saved over. Choose another name.</source>
+        <translation>No se pudo abrir %1 (%2); no se guarda encima. Elija otro nombre.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>No se pudo guardar %1: %2</translation>
+    </message>
+    <message>
+        <source>This document cannot be converted to UTF-8.</source>
+        <translation>Este documento no se puede convertir a UTF-8.</translation>
+    </message>
+    <message>
+        <source>The byte 0x%1 on line %2 cannot be written in %3.</source>
+        <translation>El byte 0x%1 de la línea %2 no se puede escribir en %3.</translation>
+    </message>
+    <message>
+        <source>The character “%1” (U+%2) on line %3 cannot be written in %4.</source>
+        <translation>El carácter «%1» (U+%2) de la línea %3 no se puede escribir en %4.</translation>
+    </message>
+    <message>
+        <source>Cannot Save</source>
+        <translation>No se puede guardar</translation>
+    </message>
+    <message>
+        <source>Save as UTF-8</source>
+        <translation>Guardar como UTF-8</translation>
+    </message>
+    <message>
+        <source>Go to Character</source>
+        <translation>Ir al carácter</translation>
+    </message>
+    <message>
+        <source>%1 is read-only. Overwrite it anyway? Its permissions stay as they are.</source>
+        <translation>%1 es de solo lectura. ¿Sobrescribirlo de todos modos? Sus permisos no cambian.</translation>
+    </message>
+    <message>
+        <source>Read-Only File</source>
+        <translation>Archivo de solo lectura</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Sobrescribir</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>
@@ -96,6 +188,10 @@
     <message>
         <source>%1 deleted on disk</source>
         <translation>%1 se ha eliminado del disco</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and is read-only until reloaded</source>
+        <translation>%1 cambió en el disco y es de solo lectura hasta recargarlo</translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,98 @@
         <source>Opening %1…</source>
         <translation>Открытие %1…</translation>
     </message>
+    <message>
+        <source>File deleted on disk</source>
+        <translation>Файл удалён с диска</translation>
+    </message>
+    <message>
+        <source>File reloaded (changed on disk)</source>
+        <translation>Файл перезагружен (изменён на диске)</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: read-only until reloaded</source>
+        <translation>%1 изменён на диске: только чтение до перезагрузки</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Этот файл</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>minimap</source>
+        <translation>миникарта</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>многострочные регулярные выражения</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>индексация символов</translation>
+    </message>
+    <message>
+        <source>crash recovery</source>
+        <translation>восстановление после сбоя</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Ответьте на панель восстановления перед сохранением</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk while open; reload it before saving.</source>
+        <translation>%1 изменён на диске, пока был открыт; перезагрузите его перед сохранением.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened (%2); it is not saved over. Choose another name.</source>
+        <translation>Не удалось открыть %1 (%2); поверх него не сохраняется. Выберите другое имя.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>Не удалось сохранить %1: %2</translation>
+    </message>
+    <message>
+        <source>This document cannot be converted to UTF-8.</source>
+        <translation>Этот документ нельзя преобразовать в UTF-8.</translation>
+    </message>
+    <message>
+        <source>The byte 0x%1 on line %2 cannot be written in %3.</source>
+        <translation>Байт 0x%1 в строке %2 нельзя записать в кодировке %3.</translation>
+    </message>
+    <message>
+        <source>The character “%1” (U+%2) on line %3 cannot be written in %4.</source>
+        <translation>Символ «%1» (U+%2) в строке %3 нельзя записать в кодировке %4.</translation>
+    </message>
+    <message>
+        <source>Cannot Save</source>
+        <translation>Невозможно сохранить</translation>
+    </message>
+    <message>
+        <source>Save as UTF-8</source>
+        <translation>Сохранить в UTF-8</translation>
+    </message>
+    <message>
+        <source>Go to Character</source>
+        <translation>Перейти к символу</translation>
+    </message>
+    <message>
+        <source>%1 is read-only. Overwrite it anyway? Its permissions stay as they are.</source>
+        <translation>%1 доступен только для чтения. Всё равно перезаписать? Права доступа останутся прежними.</translation>
+    </message>
+    <message>
+        <source>Read-Only File</source>
+        <translation>Файл только для чтения</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Перезаписать</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>
@@ -97,6 +189,10 @@
     <message>
         <source>%1 deleted on disk</source>
         <translation>%1 удалён с диска</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk and is read-only until reloaded</source>
+        <translation>%1 изменён на диске и доступен только для чтения до перезагрузки</translation>
     </message>
 </context>
 <context>

@@ -80,14 +80,23 @@ void EditorWidget::build_layout() {
 }
 
 void EditorWidget::wire_banners() {
-    connect(this, &EditorWidget::externalChangeDetected, this,
-            [this] { external_banner_->showChange(banner_name()); });  // 3
+    connect(this, &EditorWidget::externalChangeDetected, this, [this] {  // 3
+        if (frozen_) {
+            external_banner_->showFrozen(banner_name());
+        } else {
+            external_banner_->showChange(banner_name());
+        }
+    });
     connect(this, &EditorWidget::externalFileDeleted, this,
             [this] { external_banner_->showDeleted(banner_name()); });  // 4
     connect(external_banner_, &ExternalChangeBanner::reloadRequested, this, [this] {  // 5
         const std::filesystem::path path = current_path();
         if (path.empty()) return;
-        if (load_file(path, std::nullopt) == kLoaded) emit statusMessage(tr("File reloaded"));
+        if (load_file(path, std::nullopt) == kLoaded) {
+            emit statusMessage(tr("File reloaded"));
+        } else if (frozen_) {
+            external_banner_->showFrozen(banner_name());  // still nothing to show but Reload
+        }
     });
     connect(external_banner_, &ExternalChangeBanner::learnMoreRequested, this,
             [this] { emit helpRequested(help::kExternalChangeLink); });  // 6

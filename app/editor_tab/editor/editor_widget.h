@@ -5,16 +5,17 @@
 // source/preview stack, and the single-shot timers that debounce background
 // work. GUI thread only.
 //
-// Construction and wiring, loading a file and the base fingerprint of the
-// file on disk are complete here. The members of the topics still to come
-// keep their names with minimal bodies, each saying what it leaves out:
-// in-document find (the bar is wired, searching does nothing yet), syntax
-// spans and breakpoints (no highlighter is bound yet), the source-control
-// gutter (always empty), previews (never active), recovery (the tab contract's
-// defaults), the file on disk (no watcher, no banner text) and saving (the
-// engine's own writer).
+// Construction and wiring, loading a file, the base fingerprint, saving with
+// its encodings and line endings, the file on disk (watcher, disk stamp,
+// banners) and navigation are complete here. The members of the topics still
+// to come keep their names with minimal bodies, each saying what it leaves
+// out: in-document find (the bar is wired, searching does nothing yet),
+// syntax spans and breakpoints (no highlighter is bound yet), the
+// source-control gutter (always empty), previews (never active) and recovery
+// (the tab contract's defaults).
 #pragma once
 
+#include <QFont>
 #include <QFuture>
 #include <QPointer>
 #include <QRect>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor_tab/tab/document_tab.h"
@@ -36,10 +38,13 @@
 #include "editor/buffer/range.h"
 #include "editor/document/breakpoint_set.h"
 #include "editor/document/document.h"
+#include "editor/encoding/encoder.h"
+#include "editor/encoding/line_endings.h"
 #include "editor/encoding/text_encoding.h"
 #include "editor/io/line_index_record.h"
 #include "editor/recovery/fingerprint.h"
 
+class QFileSystemWatcher;
 class QHideEvent;
 class QStackedWidget;
 class QTimer;
@@ -78,6 +83,14 @@ public:
     static constexpr int kLoadFailed = 1;
     static constexpr int kCannotDecode = 2;
 
+    // Answers of ask_unmappable.
+    static constexpr int kSaveAsUtf8 = 0;
+    static constexpr int kGoToCharacter = 1;
+    static constexpr int kCancelSave = 2;
+
+    // A clean document this long or longer is never reloaded silently.
+    static constexpr uint64_t kSilentReloadBelow = uint64_t{64} << 20;
+
     // lspSync kinds.
     static constexpr int kLspOpened = 0;
     static constexpr int kLspChanged = 1;
@@ -89,6 +102,21 @@ public:
     using LspWanted = std::function<bool(const QString& path)>;
     // The background job of the base fingerprint; tests replace it.
     using FingerprintJob = std::function<std::optional<editor::recovery::Fingerprint>(const std::filesystem::path&)>;
+    // The modal questions of saving, replaced by tests. The unmappable one
+    // gets the box's text and answers kSaveAsUtf8, kGoToCharacter or
+    // kCancelSave; the overwrite one gets its text and answers true for
+    // Overwrite.
+    using UnmappableQuestion = std::function<int(const QString& text)>;
+    using OverwriteQuestion = std::function<bool(const QString& text)>;
+
+    // The file as the tab last read or wrote it.
+    struct DiskStamp {
+        int64_t size = 0;
+        int64_t mtime_ms = 0;  // QFileInfo's modification time, ms since the epoch
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool valid = false;
+    };
 
     // `previews` may be null and is never owned.
     EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previews, QWidget* parent = nullptr);
@@ -133,6 +161,8 @@ public:
 
     void set_lsp_wanted(LspWanted wanted) { lsp_wanted_ = std::move(wanted); }
     void set_fingerprint_job(FingerprintJob job) { fingerprint_job_ = std::move(job); }
+    void set_unmappable_question(UnmappableQuestion ask) { unmappable_question_ = std::move(ask); }
+    void set_overwrite_question(OverwriteQuestion ask) { overwrite_question_ = std::move(ask); }
     // Runs once per load just before the new document is installed; a throw
     // from it ends the load like any exception of the load (tests use it).
     std::function<void()> load_probe;
@@ -140,10 +170,12 @@ public:
     // Document tab ----------------------------------------------------------------
 
     bool is_dirty() const override;
+    bool is_read_only() const override;
     bool path_empty() const override;
     std::filesystem::path current_path() const override;
     bool save() override;
     bool save_as(const std::filesystem::path& target) override;
+    bool last_save_cancelled() const override { return last_save_cancelled_; }
     void undo() override;
     void redo() override;
     void cut() override;
@@ -152,11 +184,67 @@ public:
     void select_all() override;
     void show_find() override;
 
+    // Saving, encodings and line endings -------------------------------------------
+
+    // While the document is frozen by a change of its mapped file on disk
+    // the tab stays read-only whatever is asked.
+    void set_read_only(bool read_only);
+    void set_eol(editor::EolKind kind);
+    void set_encoding(editor::encoding::TextEncoding encoding);
+    bool can_convert_encoding() const;
+    // The question when a character cannot be written in the document's
+    // encoding: kSaveAsUtf8, kGoToCharacter or kCancelSave.
+    int ask_unmappable(const editor::encoding::Unmappable& position);
+    // The last load_file of `failed_load_path()` failed; saving over that
+    // path is refused until a load succeeds.
+    bool last_load_failed() const { return failed_load_path_.has_value(); }
+
+    // The file on disk ---------------------------------------------------------------
+
+    // Records the size, modification time and identity of current_path().
+    void capture_disk_stamp();
+    // (Re)starts watching current_path(), or its folder while it is missing.
+    void arm_file_watcher();
+    // A notification of the watcher; the tab looks at its own path.
+    void on_file_changed(const QString& path);
+    // The external-change banner waits for an answer.
+    bool external_change_pending() const;
+    // The mapped file under the text was changed in place or cut: the tab is
+    // read-only, shows none of the mapping and offers only Reload.
+    bool frozen_by_disk_change() const { return frozen_; }
+    const DiskStamp& disk_stamp() const { return disk_stamp_; }
+    QFileSystemWatcher* file_watcher() const { return watcher_; }
+    void refresh_big_file_banner();
+
     // Navigation and view ------------------------------------------------------------
 
-    // The read-only look of the search panel's fragment: soft wrap stays off.
-    void set_fragment_look(bool on);
+    // One-based line and code-point column of the primary caret; (1, 1)
+    // without a view.
+    std::pair<int, int> cursor_line_col() const;
+    // Collapse the primary caret at the start of a zero-based line (clamped
+    // to the last line) and scroll to it.
+    void jump_to_line(uint32_t line);
+    // The same at a byte offset, clamped to the text and moved back to the
+    // start of a UTF-8 sequence or of a CR LF pair.
+    void reveal_offset(uint64_t offset);
+    // The caret at a UTF-16 column of a line (clamped before its break), the
+    // line shown `rows_above` rows below the top.
+    void reveal_position(uint32_t line, int column, int rows_above);
+    // The read-only look of the search panel's fragment: the font, soft wrap
+    // off for good, match fills in theme colours.
+    void set_fragment_look(const QFont& font);
     bool fragment_look() const { return fragment_look_; }
+    void set_highlighted_matches(std::vector<editor::Range> matches, std::optional<size_t> current = std::nullopt);
+    void set_marked_line(int line);
+    int marked_line() const;
+    bool has_selection() const;
+    uint32_t line_count() const;
+    void prompt_goto_line();
+    void toggle_fold_at_caret();
+    void goto_matching_bracket();
+    void expand_selection_semantic();
+    void shrink_selection_semantic();
+    void select_line();
 
     // Syntax spans and breakpoints -----------------------------------------------------
 
@@ -246,11 +334,22 @@ private:
     QString lsp_text() const;
     void run_lsp_change_sync();
 
+    // Saving.
+    bool save_as_unguarded(const std::filesystem::path& target);
+    bool resolve_unmappable();
+    bool confirm_read_only_target(const std::filesystem::path& target);
+    void after_save(const std::filesystem::path& target, bool renamed);
+
     // The file on disk.
-    void refresh_big_file_banner();
-    void take_disk_stamp();
-    void rearm_file_watcher();
     QString banner_name() const;
+    void note_load_result(const std::filesystem::path& path, int result);
+    bool mapped_file_changed(const DiskStamp& now) const;
+    void freeze_for_disk_change();
+    void end_disk_freeze();
+    void on_watched_folder_changed();
+
+    // Navigation.
+    void collapse_primary_at(uint64_t offset);
 
     // View reactions.
     void on_index_finalized();
@@ -284,6 +383,20 @@ private:
     uint64_t base_generation_ = 0;
     FingerprintJob fingerprint_job_;
     QFuture<std::optional<editor::recovery::Fingerprint>> base_job_;
+    std::optional<std::filesystem::path> failed_load_path_;
+    std::string failed_load_reason_;
+    DiskStamp disk_stamp_;
+    DiskStamp mapped_stamp_;  // the mapped file when the text was loaded; invalid when not mapped
+    QFileSystemWatcher* watcher_ = nullptr;
+    bool watching_folder_ = false;  // the file is missing: its folder is watched
+    bool frozen_ = false;
+    bool user_read_only_ = false;
+    std::unique_ptr<editor::Document> frozen_placeholder_;
+
+    // Saving.
+    bool last_save_cancelled_ = false;
+    UnmappableQuestion unmappable_question_;
+    OverwriteQuestion overwrite_question_;
 
     // Recovery.
     RecoveryBanner* recovery_banner_ = nullptr;

@@ -51,14 +51,19 @@ int EditorWidget::load_file(const std::filesystem::path& path, std::optional<edi
             wait.emplace();
             emit statusMessage(tr("Opening %1…").arg(QString::fromStdString(editor::path_to_utf8(path.filename()))));
         }
-        return load_file_unguarded(path, encoding);
+        const int result = load_file_unguarded(path, encoding);
+        note_load_result(path, result);
+        return result;
     } catch (const std::exception& e) {
         wait.reset();
         qWarning("EditorWidget::load_file failed: %s", e.what());
+        failed_load_reason_ = e.what();
     } catch (...) {
         wait.reset();
         qWarning("EditorWidget::load_file failed: unknown exception");
+        failed_load_reason_ = "unknown exception";
     }
+    note_load_result(path, kLoadFailed);
     return kLoadFailed;
 }
 
@@ -102,7 +107,10 @@ std::unique_ptr<editor::Document> EditorWidget::read_with_plugin(
 
     editor::PluginReadResult result = editor::read_via_plugin(*reader, path, request);
     if (!result) {
-        if (result.error == editor::PluginReadError::CannotDecode) *status = kCannotDecode;
+        if (result.error == editor::PluginReadError::CannotDecode) {
+            *status = kCannotDecode;
+            failed_load_reason_ = "cannot be decoded";
+        }
         return nullptr;
     }
     auto document = std::make_unique<editor::Document>();
@@ -118,6 +126,7 @@ std::unique_ptr<editor::Document> EditorWidget::read_with_engine(
     const int result = document->load(path, request);
     if (result != editor::Document::kLoadOk) {
         *status = result == editor::Document::kLoadDecodeFailed ? kCannotDecode : kLoadFailed;
+        failed_load_reason_ = document->load_error();
         return nullptr;
     }
     sidecar_key_ = {};
@@ -165,8 +174,8 @@ void EditorWidget::install_document(std::unique_ptr<editor::Document> document, 
 
     external_banner_->hideBanner();
     refresh_big_file_banner();
-    take_disk_stamp();
-    rearm_file_watcher();
+    capture_disk_stamp();
+    arm_file_watcher();
 
     if (!document_->path.empty()) {
         if (!previous_path.isEmpty()) emit lspSync(kLspClosed, previous_path, {});

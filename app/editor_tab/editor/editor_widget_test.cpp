@@ -488,7 +488,7 @@ TEST_F(EditorWidgetTest, TheFragmentLookKeepsSoftWrapOff) {
     const auto path = dir_.write("wrap.txt", std::string(100000, 'w') + "\n");
     auto plain = make_tab();
     auto fragment = make_tab();
-    fragment->set_fragment_look(true);
+    fragment->set_fragment_look(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
     zun_app::SettingsStore::instance().setValue("settings/editor/wordWrap", true);
     EXPECT_TRUE(plain->view()->word_wrap);
     EXPECT_FALSE(fragment->view()->word_wrap);

@@ -1,7 +1,6 @@
 // The editor tab's members of the topics that are not built yet, each with
 // the least body its callers need and a comment on what it leaves out, and
-// the document tab operations the tab forwards to its document, controller
-// and find bar.
+// the find command the tab forwards to its find bar.
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -18,46 +17,10 @@ namespace zun_app {
 
 // Document tab ----------------------------------------------------------------------
 
-bool EditorWidget::is_dirty() const { return document_->dirty(); }
-bool EditorWidget::path_empty() const { return document_->path.empty(); }
-std::filesystem::path EditorWidget::current_path() const { return document_->path; }
-editor::encoding::TextEncoding EditorWidget::current_encoding() const { return document_->encoding; }
-editor::EolKind EditorWidget::current_eol() const { return document_->eol; }
-
-// Saving goes straight to the engine's writer: no unmappable-character
-// question, no plug-in writers, no fingerprint or disk stamp afterwards.
-bool EditorWidget::save() {
-    if (document_->path.empty()) return false;
-    return save_as(document_->path);
-}
-
-bool EditorWidget::save_as(const std::filesystem::path& target) {
-    const bool renamed = target != document_->path;
-    if (!document_->save(target)) return false;
-    if (renamed) emit pathChanged();
-    emit dirtyChanged(false);
-    return true;
-}
-
-void EditorWidget::undo() { controller_->undo(); }
-void EditorWidget::redo() { controller_->redo(); }
-void EditorWidget::cut() { controller_->cut(); }
-void EditorWidget::copy() { controller_->copy(); }
-void EditorWidget::paste() { controller_->paste(); }
-void EditorWidget::select_all() { controller_->select_all(); }
-
 // Shows and focuses the bar; searching is not built yet.
 void EditorWidget::show_find() {
     find_bar_->show();
     find_bar_->focusNeedle();
-}
-
-// Navigation and view -------------------------------------------------------------
-
-void EditorWidget::set_fragment_look(bool on) {
-    fragment_look_ = on;
-    view_->set_word_wrap(!fragment_look_ && EditorSettings::instance().wordWrapEnabled() &&
-                         document_->limits.soft_wrap);
 }
 
 // Syntax spans and breakpoints: no highlighter is bound yet, so no spans
@@ -207,11 +170,5 @@ void EditorWidget::set_diagnostics(std::vector<EditorDiagnostic> diagnostics) {
     diagnostics_ = std::move(diagnostics);
     view_->set_diagnostics(diagnostics_);
 }
-
-// The file on disk: no watcher and no stamp yet; the big-file banner is
-// cleared for every new document.
-void EditorWidget::refresh_big_file_banner() { big_file_banner_->clear(); }
-void EditorWidget::take_disk_stamp() {}
-void EditorWidget::rearm_file_watcher() {}
 
 }  // namespace zun_app

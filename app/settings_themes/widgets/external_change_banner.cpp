@@ -52,19 +52,24 @@ void ExternalChangeBanner::apply_theme() {
                                         QStringLiteral("zun_app--ExternalChangeBanner"), QStringLiteral("ecbHelp")));
 }
 
-void ExternalChangeBanner::show_with(const QString& text, bool offer_reload) {
+void ExternalChangeBanner::show_with(const QString& text, bool offer_reload, bool offer_keep) {
     label_->setText(text);
     reload_button_->setVisible(offer_reload);
+    keep_button_->setVisible(offer_keep);
     change_pending_ = true;
     show();
 }
 
 void ExternalChangeBanner::showChange(const QString& file_name) {
-    show_with(tr("%1 changed on disk").arg(file_name), true);
+    show_with(tr("%1 changed on disk").arg(file_name), true, true);
+}
+
+void ExternalChangeBanner::showFrozen(const QString& file_name) {
+    show_with(tr("%1 changed on disk and is read-only until reloaded").arg(file_name), true, false);
 }
 
 void ExternalChangeBanner::showDeleted(const QString& file_name) {
-    show_with(tr("%1 deleted on disk").arg(file_name), false);
+    show_with(tr("%1 deleted on disk").arg(file_name), false, true);
 }
 
 void ExternalChangeBanner::hideBanner() { decided(); }

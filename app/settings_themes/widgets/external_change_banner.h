@@ -23,6 +23,9 @@ public:
     void showChange(const QString& file_name);
     // "<name> deleted on disk", without "Reload"; pending; shown.
     void showDeleted(const QString& file_name);
+    // The text under the tab can no longer be trusted (its mapped file was
+    // changed in place): says so and offers only "Reload"; pending; shown.
+    void showFrozen(const QString& file_name);
     // Nothing pending; hidden.
     void hideBanner();
 
@@ -43,7 +46,7 @@ signals:
     void learnMoreRequested();
 
 private:
-    void show_with(const QString& text, bool offer_reload);
+    void show_with(const QString& text, bool offer_reload, bool offer_keep);
     void decided();
 
     QLabel* label_;

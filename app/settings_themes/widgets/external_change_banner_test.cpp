@@ -78,6 +78,12 @@ TEST_F(ExternalChangeBannerTest, EachStateShowsItsTextAndButtons) {
     EXPECT_TRUE(shown("ecbKeep"));
     EXPECT_TRUE(shown("ecbHelp"));
 
+    banner->showFrozen("notes.txt");
+    EXPECT_EQ(banner->label()->text(), "notes.txt changed on disk and is read-only until reloaded");
+    EXPECT_TRUE(banner->change_pending());
+    EXPECT_TRUE(shown("ecbReload"));
+    EXPECT_FALSE(shown("ecbKeep")) << "a frozen text has nothing to keep";
+
     banner->showChange("notes.txt");
     EXPECT_EQ(banner->label()->text(), "notes.txt changed on disk");
     EXPECT_TRUE(shown("ecbReload"));

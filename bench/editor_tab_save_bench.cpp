@@ -1,0 +1,85 @@
+// Editor tab figures of saving and watching on the offscreen platform: a
+// 2 GiB mapped document with one edit saved through the tab (throughput and
+// heap growth, sampled while the write runs), and the cost of a watcher
+// notification whose disk stamp is unchanged on that document.
+#include <QApplication>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/text_view/editing/caret_set.h"
+#include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/text_view.h"
+#include "bench_support.h"
+#include "editor/plugins/plugin_manager.h"
+#include "qt_bench_app.h"
+
+namespace {
+
+using zun_app::EditorWidget;
+
+constexpr uint64_t kGiB = uint64_t{1} << 30;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kNotifications = 2000;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir data_home(QString::fromStdString((bench::data_dir() / "editor-save-data-XXXXXX").string()));
+    if (!data_home.isValid()) return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data_home.path()));
+    bench::QtBenchApp app(argc, argv);
+
+    const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_2g.txt", 2 * kGiB, 80);
+    if (lines.empty()) {
+        std::fprintf(stderr, "cannot generate the input file\n");
+        return 1;
+    }
+    bench::warm_page_cache(lines);
+    editor::PluginManager plugins;
+    auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
+    tab->resize(1000, 800);
+    tab->show();
+    bool indexed = false;
+    QObject::connect(tab.get(), &EditorWidget::indexFinalized, [&indexed] { indexed = true; });
+    if (tab->load_file(lines, std::nullopt) != EditorWidget::kLoaded || !tab->document()->table.is_mapped()) {
+        std::fprintf(stderr, "cannot map %s\n", lines.c_str());
+        return 1;
+    }
+    if (tab->document()->table.is_progressive()) bench::pump_until([&] { return indexed; }, 180000);
+
+    // A notification of a change that is not one: the stamp still matches.
+    {
+        bench::Stopwatch clock;
+        for (int i = 0; i < kNotifications; ++i) tab->on_file_changed(QString());
+        bench::figure("notification_unchanged_stamp_2g_ms", clock.ms() / kNotifications, "ms");
+        bench::figure("notification_unchanged_stamp_2g_reloaded", tab->external_change_pending() ? 1 : 0, "bool");
+    }
+
+    // One edit in the middle, then Save As beside the source.
+    const editor::PieceTable& table = tab->document()->table;
+    tab->view()->carets.reset_to(table.offset_of_line(table.line_count() / 2));
+    tab->edit_controller()->type_text(QStringLiteral("edit"));
+    const std::filesystem::path target = bench::data_dir() / "editor_tab_save_bench_out.txt";
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+
+    const uint64_t heap_before = bench::heap_in_use();
+    bench::PeakHeap peak;
+    bench::Stopwatch clock;
+    const bool saved = tab->save_as(target);
+    const double seconds = clock.seconds();
+    const uint64_t heap_peak = peak.stop();
+    const uint64_t written = std::filesystem::file_size(target, ec);
+    bench::figure("save_2g_mapped_one_edit_ok", saved && written == table.size() ? 1 : 0, "bool");
+    bench::figure("save_2g_mapped_one_edit_ms", seconds * 1000, "ms");
+    bench::figure("save_2g_mapped_one_edit_throughput", static_cast<double>(written) / kMiB / seconds, "MB/s");
+    bench::figure("save_2g_mapped_one_edit_peak_heap_growth",
+                  (static_cast<double>(heap_peak) - static_cast<double>(heap_before)) / kMiB, "MiB");
+    tab.reset();
+    std::filesystem::remove(target, ec);
+    return saved ? 0 : 1;
+}
