@@ -329,7 +329,9 @@ TEST_F(MainWindowTest, AFailedSaveNamesTheFileBeforeSaveAsIsOffered) {
     EXPECT_EQ(asked, (std::vector<std::string>{"warn", "save as"}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("%1 could not be saved.").arg(qpath(path)));
-    EXPECT_EQ(reasons[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
+    // The tab's own account of the failure is the reason shown.
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("Could not save notes.txt: "))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << reasons[0].toStdString();
     EXPECT_EQ(ScratchDir::read(scratch.path("elsewhere.txt")), "more text");
 }
 
