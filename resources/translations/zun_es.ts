@@ -270,6 +270,180 @@
     </message>
 </context>
 <context>
+    <name>zun_app::FindInFilesDock</name>
+    <message>
+        <source>Find in files</source>
+        <translation>Buscar en archivos</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
+    <message>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>No se pudo guardar la lista de archivos de %1; se volverá a crear la próxima vez.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+    </message>
+    <message>
+        <source>Update %1 ready</source>
+        <translation>Actualización %1 lista</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;Open File...</source>
+        <translation>&amp;Abrir archivo...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder...</source>
+        <translation>Abrir &amp;carpeta...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Abrir &amp;reciente</translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation>&amp;Proyecto</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Guardar &amp;como...</translation>
+    </message>
+    <message>
+        <source>Export to PDF…</source>
+        <translation>Exportar a PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;New Window</source>
+        <translation>&amp;Nueva ventana</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;New Project…</source>
+        <translation>&amp;Nuevo proyecto…</translation>
+    </message>
+    <message>
+        <source>&amp;Open Project…</source>
+        <translation>&amp;Abrir proyecto…</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Proyectos &amp;recientes</translation>
+    </message>
+    <message>
+        <source>&amp;Close Project</source>
+        <translation>&amp;Cerrar proyecto</translation>
+    </message>
+    <message>
+        <source>Close O&amp;ther Projects</source>
+        <translation>Cerrar &amp;otros proyectos</translation>
+    </message>
+    <message>
+        <source>Close &amp;All Projects</source>
+        <translation>Cerrar &amp;todos los proyectos</translation>
+    </message>
+    <message>
+        <source>Rena&amp;me Project…</source>
+        <translation>Cambiar el &amp;nombre del proyecto…</translation>
+    </message>
+    <message>
+        <source>Re&amp;build Content Index</source>
+        <translation>Re&amp;construir el índice de contenido</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>No hay archivos recientes</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Borrar recientes</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>No hay proyectos recientes</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Abrir archivo</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved.</source>
+        <translation>No se pudo guardar %1.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Todavía no se pueden abrir proyectos: %1</translation>
+    </message>
+    <message>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Sus bytes no se pueden decodificar como texto.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
+    </message>
+    <message>
+        <source>It could not be read.</source>
+        <translation>No se pudo leer.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Cambios sin guardar</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>¿Guardar los cambios en %1?</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RecentMenuItem</name>
     <message>
         <source>Missing on disk</source>

@@ -271,6 +271,180 @@
     </message>
 </context>
 <context>
+    <name>zun_app::FindInFilesDock</name>
+    <message>
+        <source>Find in files</source>
+        <translation>Поиск в файлах</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
+    <message>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>Не удалось сохранить список файлов %1; в следующий раз он будет построен заново.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>Не удалось прочитать правила поиска: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+    </message>
+    <message>
+        <source>Update %1 ready</source>
+        <translation>Обновление %1 готово</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Новый</translation>
+    </message>
+    <message>
+        <source>&amp;Open File...</source>
+        <translation>&amp;Открыть файл...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder...</source>
+        <translation>Открыть &amp;папку...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation>П&amp;роект</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Сохранить &amp;как...</translation>
+    </message>
+    <message>
+        <source>Export to PDF…</source>
+        <translation>Экспорт в PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;New Window</source>
+        <translation>Новое &amp;окно</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;New Project…</source>
+        <translation>&amp;Новый проект…</translation>
+    </message>
+    <message>
+        <source>&amp;Open Project…</source>
+        <translation>&amp;Открыть проект…</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Н&amp;едавние проекты</translation>
+    </message>
+    <message>
+        <source>&amp;Close Project</source>
+        <translation>&amp;Закрыть проект</translation>
+    </message>
+    <message>
+        <source>Close O&amp;ther Projects</source>
+        <translation>Закрыть &amp;другие проекты</translation>
+    </message>
+    <message>
+        <source>Close &amp;All Projects</source>
+        <translation>Закрыть &amp;все проекты</translation>
+    </message>
+    <message>
+        <source>Rena&amp;me Project…</source>
+        <translation>Переи&amp;меновать проект…</translation>
+    </message>
+    <message>
+        <source>Re&amp;build Content Index</source>
+        <translation>Пере&amp;строить индекс содержимого</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>Нет недавних файлов</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Очистить список</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>Нет недавних проектов</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открытие</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранение</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved.</source>
+        <translation>Не удалось сохранить %1.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Проекты пока нельзя открывать: %1</translation>
+    </message>
+    <message>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Его байты не декодируются как текст.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>It could not be read.</source>
+        <translation>Его не удалось прочитать.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Несохранённые изменения</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Сохранить изменения в %1?</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RecentMenuItem</name>
     <message>
         <source>Missing on disk</source>

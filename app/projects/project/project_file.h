@@ -1,0 +1,24 @@
+// Project files: a project is named by ".zun/.zunproject" inside its folder.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace zun_app::project {
+
+// True when `path` names ".zunproject" inside a folder named ".zun" whose own
+// parent folder is not named ".zun". A pure rule on the path's names; the
+// file system is not asked.
+bool is_project_file(const QString& path);
+
+struct LoadResult {
+    enum Status { Loaded = 0, NotAProject = 1, CannotOpen = 2, Malformed = 3, NewerVersion = 4 };
+    int status = CannotOpen;
+    QJsonObject contents;
+};
+
+// Reads a project file. Stand-in: projects are not read yet, so every call
+// answers CannotOpen.
+LoadResult load(const QString& path);
+
+}  // namespace zun_app::project

@@ -1,0 +1,29 @@
+// The document tab container of a main window: a tab widget over the
+// program's own tab bar that says once per added or removed page that its
+// set of tabs changed.
+#pragma once
+
+#include <QTabWidget>
+
+namespace zun_app {
+
+class EditorTabBar;
+
+class EditorTabWidget : public QTabWidget {
+    Q_OBJECT
+
+public:
+    explicit EditorTabWidget(QWidget* parent = nullptr);
+
+    EditorTabBar* editor_tab_bar() const;
+
+signals:
+    // A page was inserted or removed; emitted after count() changed.
+    void tabsChanged();
+
+protected:
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+};
+
+}  // namespace zun_app

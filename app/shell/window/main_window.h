@@ -1,0 +1,251 @@
+// A main window of the program: the tab container of documents, the side
+// panel, the menus, the status bar and the services that belong to one
+// window. Its members are spread over several files by topic: construction
+// and teardown (main_window.cpp), the three build steps
+// (main_window_build.cpp), the roads that open, save and close documents
+// (main_window_documents.cpp), folders and projects
+// (main_window_projects.cpp) and the title and status strip
+// (main_window_status.cpp).
+//
+// The build steps are minimal for now: the side panel holds the folders
+// panel and the find-in-files panel on a stack, the shell is that stack
+// beside the editor column, and the menu bar has its File menu only.
+#pragma once
+
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/projects/project/open_projects.h"
+#include "app/updates/service/update_service.h"
+#include "editor/PluginAPI/editor_plugin_api.h"
+#include "editor/encoding/text_encoding.h"
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace editor {
+class PluginManager;
+}
+
+namespace zun_app {
+
+class CommandPalette;
+class DocumentTab;
+class EditorStatusBar;
+class EditorTabWidget;
+class EditorWidget;
+class FindInFilesDock;
+class LspManager;
+class ProjectTreePanel;
+class RecentFiles;
+class RecoveryKeeper;
+class ScanStatusSegment;
+class WebPreviewHost;
+struct RuleFileError;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // What a new window starts with.
+    enum class Folders {
+        Restore = 0,  // the stored workspace folders and active root (the first window)
+        Empty = 1,    // no folders (New Window)
+    };
+
+    static constexpr int kInitialWidth = 1280;
+    static constexpr int kInitialHeight = 800;
+    static constexpr int kDefaultSidePanelWidth = 270;
+    static constexpr int kRuleErrorMs = 8000;
+    static constexpr int kUpdatePillTextWidth = 220;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(QWidget* parent, Folders folders);
+    ~MainWindow() override;
+
+    // The plug-in manager of the process: built on first use, destroyed at
+    // process exit after every window.
+    static editor::PluginManager& plugin_manager();
+    // Recomputes the built-in "documents" file set from the enabled rich
+    // readers, marks it ready and lets every window recompute its roots.
+    static void refresh_document_set();
+    // False until refresh_document_set has run once.
+    static bool& document_set_ready();
+
+    // Read-outs ---------------------------------------------------------------
+
+    EditorTabWidget* tabs() const { return tabs_; }
+    DocumentTab* current_tab() const;
+    EditorWidget* current_editor() const;
+    LspManager* lsp_manager() const { return lsp_; }
+    ProjectTreePanel* folders_panel() const { return folders_; }
+    FindInFilesDock* find_in_files() const { return find_in_files_; }
+    EditorStatusBar* editor_status_bar() const { return editor_status_; }
+    QToolButton* update_pill() const { return update_pill_; }
+    CommandPalette* command_palette() const { return palette_; }
+    RecoveryKeeper* recovery_keeper() const { return recovery_; }
+    WebPreviewHost* web_preview_host() const { return previews_.get(); }
+    QMenu* open_recent_menu() const { return open_recent_menu_; }
+    const OpenProjects& open_projects() const { return open_projects_; }
+    int side_panel_width() const { return side_panel_width_; }
+    bool closing() const { return closing_; }
+
+    // Documents -----------------------------------------------------------------
+
+    // Opens a project file as a project, adds a folder as a workspace root
+    // and opens anything else as a file in a tab (or activates its tab).
+    void open_path(const QString& path);
+    void open_paths(const QStringList& paths);
+    // Opens `path` in a text tab, or activates the tab that shows it already;
+    // reports a failure itself. `forced_text` is accepted for the tab kinds
+    // to come; every file opens as text for now.
+    void open_file_in_tab(const QString& path, bool forced_text = false,
+                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
+    // open_paths, then brings the window forward.
+    void handle_external_open(const QStringList& paths);
+    // Opens `path` from the recent list.
+    void open_recent(const QString& path);
+    // The tab's file name, its title, or "[Untitled]".
+    QString display_name(const DocumentTab* tab) const;
+    // Runs the Save / Discard / Cancel question for the dirty tabs of this
+    // window, then of every other main window; false once one is cancelled.
+    bool save_or_discard_dirty_tabs_everywhere();
+    // The question for this window's dirty tabs only.
+    bool save_or_discard_dirty_tabs();
+
+    // Session and recovery: the tab records are not kept yet.
+    void persist_session_tabs();
+    void retract_stale_notice();
+    void autosave_now();
+    void sync_autosave_timer();
+    struct Policy {
+        bool keep_unsaved = true;
+        bool autosave = false;
+    };
+    Policy policy_of(const QString& owner) const;
+    void note_project_policy(const QString& project_file, const QJsonObject& contents);
+
+    // Folders and projects ----------------------------------------------------------
+
+    void sync_search_roots();
+    static void sync_all_search_roots();
+    void open_project(const QString& project_file);
+    void close_project(const QString& project_file);
+    void close_projects_except(const QString& project_file);
+    void rename_project(const QString& project_file);
+    // The project the Project menu's items act on (empty when none).
+    QString target_project() const;
+
+    // Starts or stops the language-server session from the settings; does
+    // nothing until the language-server host can start one.
+    void apply_lsp_setting();
+
+    // Title and status ----------------------------------------------------------------
+
+    void update_title();
+    void update_status_segments();
+    void apply_ui_fonts();
+    void apply_update_pill_theme();
+    // Shows, hides and labels the update pill from the update service.
+    void refresh_update_pill();
+
+    // Menus -----------------------------------------------------------------------------
+
+    void update_preview_action();
+    void update_export_pdf_action();
+    void update_line_separators_menu();
+    void update_encoding_menu();
+    void rebuild_recent_menu();
+    void rebuild_recent_projects_menu();
+
+    // Language server: routes diagnostics of `path` to the first editor tab
+    // that shows the same file; drops them when none does.
+    void route_diagnostics(const QString& path, const std::vector<EditorDiagnostic>& diagnostics);
+    // Shows a rule-file error when this window is the reporter window.
+    void report_rule_file_error(const RuleFileError& error);
+    // The window that reports process-wide errors: the active main window
+    // that is not closing, else the first such top-level window.
+    static MainWindow* reporter_window();
+
+public slots:
+    void on_action_new();
+    void on_action_open_file();
+    void on_action_open_folder();
+    void on_action_new_project();
+    void on_action_open_project();
+    bool on_action_save();
+    bool on_action_save_as();
+    void on_action_export_pdf();
+    void on_action_new_window();
+    void on_action_check_updates();
+    void on_tab_close(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Construction.
+    void connect_tab_container();
+    void apply_recent_files_max();
+    void restore_folders();
+    void report_rule_errors_so_far();
+    void build_side_panel();
+    void build_shell();
+    void build_menus();
+    void build_project_menu(QMenu* menu);
+    void fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
+                          void (MainWindow::*open)(const QString&));
+
+    // Documents.
+    void add_text_tab(EditorWidget* tab, const QString& path);
+    void connect_tab_signals(DocumentTab* tab);
+    void refresh_tab_label(DocumentTab* tab);
+    int index_of_file(const std::filesystem::path& file) const;
+    bool save_tab(DocumentTab* tab);
+    bool save_tab_as(DocumentTab* tab);
+    // The unsaved-changes question for one tab: true when it may go.
+    bool settle_unsaved(DocumentTab* tab);
+    void close_tab_now(int index);
+
+    // Members built by the construction, in declaration order.
+    EditorTabWidget* tabs_ = nullptr;
+    RecoveryKeeper* recovery_ = nullptr;
+    QTimer* autosave_timer_ = nullptr;
+    ScanStatusSegment* scan_status_ = nullptr;
+    EditorStatusBar* editor_status_ = nullptr;
+    bool closing_ = false;
+    QToolButton* update_pill_ = nullptr;
+    CommandPalette* palette_ = nullptr;
+    int side_panel_width_ = kDefaultSidePanelWidth;
+    std::unique_ptr<WebPreviewHost> previews_;
+    LspManager* lsp_ = nullptr;
+
+    // Built by the three build steps.
+    QStackedWidget* side_stack_ = nullptr;
+    ProjectTreePanel* folders_ = nullptr;
+    FindInFilesDock* find_in_files_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QMenu* open_recent_menu_ = nullptr;
+    QMenu* project_menu_ = nullptr;
+    QMenu* recent_projects_menu_ = nullptr;
+    QMenu* projects_group_menu_ = nullptr;
+    QAction* export_pdf_action_ = nullptr;
+
+    // Projects of this window.
+    OpenProjects open_projects_;
+};
+
+}  // namespace zun_app

@@ -1,0 +1,51 @@
+// Folders and projects of a window.
+//
+// Stand-in for the projects subsystem: folders open as free roots of the
+// folders panel, but projects cannot be opened, created, closed or renamed
+// yet, and no window hands search roots to the file-table service. The
+// projects issue replaces these members in place.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusBar>
+
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/shell/window/main_window.h"
+
+namespace zun_app {
+
+void MainWindow::sync_search_roots() {}
+
+void MainWindow::sync_all_search_roots() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindow*>(widget)) window->sync_search_roots();
+    }
+}
+
+void MainWindow::on_action_open_folder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Open Folder"),
+                                                             folders_ != nullptr ? folders_->active_root() : QString());
+    if (!folder.isEmpty()) open_path(folder);
+}
+
+void MainWindow::on_action_new_project() {}
+void MainWindow::on_action_open_project() {}
+
+void MainWindow::open_project(const QString& project_file) {
+    statusBar()->showMessage(tr("Projects cannot be opened yet: %1").arg(QDir::toNativeSeparators(project_file)), 4000);
+}
+
+void MainWindow::close_project(const QString&) {}
+void MainWindow::close_projects_except(const QString&) {}
+void MainWindow::rename_project(const QString&) {}
+
+QString MainWindow::target_project() const {
+    if (folders_ != nullptr) {
+        const QString current = folders_->current_project();
+        if (!current.isEmpty()) return current;
+    }
+    if (open_projects_.size() == 1) return open_projects_.items().front().project_file;
+    return {};
+}
+
+}  // namespace zun_app

@@ -1,0 +1,33 @@
+// The questions and dialogs a main window puts to the user, behind one seam:
+// each is a callable with a default that shows the Qt dialog, and tests
+// replace them with answers of their own.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zun_app {
+
+struct WindowPrompts {
+    enum class Unsaved { Save, Discard, Cancel };
+
+    // A file to open; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& folder)> open_file;
+    // A path to save to, starting at `suggested`; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)> save_file;
+    // What to do with the unsaved changes of the document `name`.
+    std::function<Unsaved(QWidget* parent, const QString& name)> ask_unsaved;
+    // A failure to report: its title, the main text and the reason (may be
+    // empty). Every text is shown as plain text.
+    std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& reason)> warn;
+
+    // The prompts of the process, initially the Qt dialogs.
+    static WindowPrompts& current();
+    // The Qt dialogs.
+    static WindowPrompts dialogs();
+};
+
+}  // namespace zun_app

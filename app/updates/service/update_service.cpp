@@ -1,0 +1,25 @@
+#include "app/updates/service/update_service.h"
+
+namespace zun_app::updates {
+
+bool updates_supported() { return false; }
+void register_for_restart() {}
+bool wait_for_installer() { return false; }
+
+UpdateService& UpdateService::instance() {
+    static UpdateService service;
+    return service;
+}
+
+void UpdateService::start_scheduler() {}
+void UpdateService::discard_cached_downloads() {}
+void UpdateService::download() {}
+bool UpdateService::install_and_restart() { return false; }
+
+void UpdateService::set_state_for_test(State state, const QString& version) {
+    state_ = state;
+    version_ = version;
+    emit stateChanged(state);
+}
+
+}  // namespace zun_app::updates

@@ -1,0 +1,62 @@
+// Self-update: the release feed check, the download and the install.
+//
+// Stand-in: updates are not built for this platform yet. The service stays
+// Idle, checks and downloads nothing, and `updates_supported` is false, so
+// no window starts its scheduler. The updates issue fills it in place.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace zun_app::updates {
+
+enum class State {
+    Idle = 0,
+    Checking = 1,
+    UpToDate = 2,
+    Available = 3,
+    Downloading = 4,
+    ReadyToInstall = 5,
+    Installing = 6,
+    Failed = 7,
+};
+
+// Whether this build can update itself. Stand-in: false.
+bool updates_supported();
+// Registers the program to be restarted by the platform; nothing here.
+void register_for_restart();
+// Whether the caller must wait for an installer to relaunch; false here.
+bool wait_for_installer();
+
+class UpdateService : public QObject {
+    Q_OBJECT
+
+public:
+    static UpdateService& instance();
+
+    State state() const { return state_; }
+    // The version of the update that is available or ready; empty when none.
+    QString ready_version() const { return version_; }
+
+    // Starts the hourly feed check. Stand-in: nothing is checked.
+    void start_scheduler();
+    // Removes the cached downloads. Stand-in: nothing is downloaded.
+    void discard_cached_downloads();
+    // Downloads the available update. Stand-in: nothing to download.
+    void download();
+    // Installs a ready update. Stand-in: false, nothing is ever ready.
+    bool install_and_restart();
+
+    // Moves the service to `state` with `version` and emits stateChanged;
+    // the stand-in's only way to change state, for the windows' tests.
+    void set_state_for_test(State state, const QString& version);
+
+signals:
+    void stateChanged(zun_app::updates::State state);
+
+private:
+    State state_ = State::Idle;
+    QString version_;
+};
+
+}  // namespace zun_app::updates
