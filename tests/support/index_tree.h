@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/workspace/index/build_content_index.h"
+#include "editor/workspace/index/table_match.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/scan_tree.h"
 #include "editor/workspace/table/file_table.h"
@@ -54,6 +55,16 @@ public:
         editor::ScanResult r = editor::scan_tree(root(), editor::RootRules(), nullptr, 2, progress, cancel);
         if (!r.table) throw std::runtime_error("scan failed: " + r.error);
         return std::make_shared<const editor::FileTable>(std::move(*r.table));
+    }
+
+    // The row of `rel` in `table`.
+    static uint64_t row_of(const editor::FileTable& table, const std::string& rel) {
+        std::string r;
+        for (uint64_t i = 0; i < table.file_count(); ++i) {
+            editor::cidx::base_rel(table, i, r);
+            if (r == rel) return i;
+        }
+        throw std::runtime_error("no row " + rel);
     }
 
     editor::cidx::BuildOptions options() const {

@@ -43,12 +43,7 @@ protected:
     }
 
     uint64_t row(const std::shared_ptr<const FileTable>& table, const std::string& rel) const {
-        std::string r;
-        for (uint64_t i = 0; i < table->file_count(); ++i) {
-            base_rel(*table, i, r);
-            if (r == rel) return i;
-        }
-        throw std::runtime_error("no row " + rel);
+        return IndexTree::row_of(*table, rel);
     }
 
     std::set<std::string> folder_names() const {

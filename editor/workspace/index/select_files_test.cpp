@@ -40,14 +40,7 @@ protected:
 
     std::filesystem::path dir() const { return tree_.index_dir(); }
 
-    uint64_t row(const std::string& rel) const {
-        std::string r;
-        for (uint64_t i = 0; i < table_->file_count(); ++i) {
-            base_rel(*table_, i, r);
-            if (r == rel) return i;
-        }
-        throw std::runtime_error("no row " + rel);
-    }
+    uint64_t row(const std::string& rel) const { return IndexTree::row_of(*table_, rel); }
 
     struct Entry {
         std::string rel;
