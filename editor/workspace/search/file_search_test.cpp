@@ -461,8 +461,8 @@ TEST(FileSearch, FolderFormRulesAndIgnoreFiles) {
 // and in which order they start.
 struct SlowExtractor {
     std::mutex mutex;
-    int active = 0, most = 0, calls = 0;
-    std::vector<std::string> started;
+    int active = 0, most = 0, calls = 0, finished = 0;
+    std::vector<std::pair<std::string, int>> started;  // name, documents finished by then
     TextExtractor make() {
         TextExtractor ex;
         ex.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".epub"; };
@@ -471,11 +471,12 @@ struct SlowExtractor {
                 std::lock_guard lock(mutex);
                 ++calls;
                 most = std::max(most, ++active);
-                started.push_back(p.filename().string());
+                started.emplace_back(p.filename().string(), finished);
             }
             std::this_thread::sleep_for(60ms);
             std::lock_guard lock(mutex);
             --active;
+            ++finished;
             return std::optional<std::string>("text of " + std::string(bytes));
         };
         return ex;
@@ -494,9 +495,13 @@ TEST(FileSearch, RichDocumentsTwoAtATimeInQueueOrder) {
     ASSERT_EQ(c.results.size(), 6u);
     EXPECT_EQ(c.results[0].matches[0].column, 8u);
     EXPECT_EQ(slow.most, 2);
-    // Turns are granted in queue order: only the first two may start in either order.
+    // Turns go in queue order, two at a time: document i starts only once
+    // at least i - 1 of the documents before it have ended.
     ASSERT_EQ(slow.started.size(), 6u);
-    for (size_t i = 2; i < 6; ++i) EXPECT_EQ(slow.started[i], "d" + std::to_string(i) + ".epub");
+    for (const auto& [name, finished_before] : slow.started) {
+        const int i = name[1] - '0';
+        EXPECT_GE(finished_before, i - 1) << name;
+    }
 }
 
 TEST(FileSearch, StoredTextsWhileCurrent) {
