@@ -50,8 +50,7 @@ public:
         config.max_workers = options_.threads != 0 ? options_.threads : automatic_search_threads();
         config.max_file_bytes = options_.max_file_bytes;
         config.match_cap = options_.max_matches_per_file == 0 ? kNoMatchLimit : options_.max_matches_per_file;
-        if (query_.match_bytes() != 0 && query_.max_newlines() == 0 && options_.part_bytes != 0)
-            config.part_bytes = std::max<uint64_t>(options_.part_bytes, detail::kMinPartBytes);
+        config.part_bytes = detail::effective_part_bytes(query_, options_.part_bytes);
         pipeline_.emplace(listing, query_, extractor_, on_result_, cancel_, progress_, config);
     }
 
@@ -190,7 +189,7 @@ FileSearchOutcome file_search(const std::filesystem::path& root, const RootRules
             it.disable_recursion_pending();
             continue;
         }
-        const std::string& name = item.path().filename().native();
+        const std::string name = item.path().filename().native();
         std::string rel = depth == 0 ? name : rels[depth] + "/" + name;
         if (is_dir) {
             if (chains[depth]->is_ignored(rel, true)) {

@@ -80,22 +80,27 @@ bool Pipeline::head_done_locked() const {
     return true;
 }
 
+uint64_t split_parts(uint64_t size, uint64_t cap, bool rich, uint64_t part_bytes) {
+    if (part_bytes == 0 || rich || size <= cap || part_bytes > size / 2) return 1;
+    return std::min<uint64_t>((size + part_bytes - 1) / part_bytes, kMaxParts);
+}
+
+uint64_t effective_part_bytes(const TextQuery& query, uint64_t part_bytes) {
+    if (query.match_bytes() == 0 || query.max_newlines() != 0 || part_bytes == 0) return 0;
+    return std::max(part_bytes, kMinPartBytes);
+}
+
 bool Pipeline::add(SearchEntry entry) {
-    const uint64_t p = config_.part_bytes;
-    uint64_t parts = 1;
-    if (p != 0 && !entry.rich && entry.size > entry.cap && p <= entry.size / 2)
-        parts = std::min<uint64_t>((entry.size + p - 1) / p, kMaxParts);
+    const uint64_t parts = split_parts(entry.size, entry.cap, entry.rich, config_.part_bytes);
     entry.parts = static_cast<uint32_t>(parts);
     entry.part = 0;
     entry.part_len = parts == 1 ? entry.size : (entry.size + parts - 1) / parts;
 
-    uint64_t first_seq = 0;
     for (;;) {
         if (!deliver()) return false;
         std::unique_lock lock(mutex_);
         if (queued_ + parts - delivered_ <= kMaxQueuedSlots &&
             held_ + growing_.load(std::memory_order_relaxed) < kMaxHeldBytes) {
-            first_seq = queued_;
             for (uint64_t k = 0; k < parts; ++k) {
                 Slot& slot = queue_.emplace_back();
                 slot.entry = k + 1 == parts ? std::move(entry) : entry;
@@ -107,7 +112,6 @@ bool Pipeline::add(SearchEntry entry) {
         }
         if (!head_done_locked()) slot_done_.wait_for(lock, kWaitStep);
     }
-    (void)first_seq;
     for (uint64_t k = 0; k < parts; ++k) {
         if (workers_.size() < config_.max_workers) {
             workers_.emplace_back([this](std::stop_token token) { work(token); });
@@ -241,11 +245,20 @@ void Pipeline::work(std::stop_token token) {
             }
             slot = &queue_[taken_ - delivered_];
             ++taken_;
+            // Rich documents queue for their extraction turn in slot order.
+            if (slot->entry.rich) doc_tickets_.push_back(slot->seq);
         }
         MatchBudget slot_budget = budget();
         SlotOutput out = process(*slot, buffers, slot_budget);
+        bool ticket_left = false;
         {
             std::lock_guard lock(mutex_);
+            // A rich slot that needed no turn (filtered, or a stored text).
+            if (const auto t = std::find(doc_tickets_.begin(), doc_tickets_.end(), slot->seq);
+                slot->entry.rich && t != doc_tickets_.end()) {
+                doc_tickets_.erase(t);
+                ticket_left = true;
+            }
             slot->held_bytes = held_bytes_of(out.result);
             slot->result = std::move(out.result);
             slot->parted = out.parted;
@@ -259,6 +272,7 @@ void Pipeline::work(std::stop_token token) {
             slot_budget.release();
             slot->done = true;
         }
+        if (ticket_left) doc_turn_.notify_all();
         slot_done_.notify_one();
     }
 }

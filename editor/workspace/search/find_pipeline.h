@@ -44,6 +44,13 @@ inline constexpr uint64_t kMaxHeldBytes = 64u << 20;
 inline constexpr uint64_t kMinPartBytes = 65536;
 inline constexpr uint64_t kMaxParts = 16384;
 
+// How many parts a plain file of `size` is searched in: more than one only
+// when it is over its whole-read cap and at least two parts long.
+uint64_t split_parts(uint64_t size, uint64_t cap, bool rich, uint64_t part_bytes);
+// The part size a query may be split with: 0 (never split) for regular
+// expressions and literals that span lines, else at least 64 KiB.
+uint64_t effective_part_bytes(const TextQuery& query, uint64_t part_bytes);
+
 struct PipelineConfig {
     uint32_t max_workers = 1;
     uint64_t part_bytes = 0;  // effective; 0 never splits

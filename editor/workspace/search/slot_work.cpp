@@ -126,7 +126,6 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
     bool turn = false;
     {
         std::unique_lock lock(mutex_);
-        doc_tickets_.push_back(slot.seq);
         doc_turn_.wait(lock, [&] {
             return stopped() || (docs_active_ <= 1 &&
                                  *std::min_element(doc_tickets_.begin(), doc_tickets_.end()) == slot.seq);
