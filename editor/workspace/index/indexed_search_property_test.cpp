@@ -2,6 +2,8 @@
 // builds (edits, additions, removals, an index left behind its table), the
 // search narrowed by the index (its row mask and stored texts) finds exactly
 // what the search of every file finds, for random literals in either case.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "editor/io/mapping_guard.h"
 #include "editor/workspace/index/build_content_index.h"
 #include "editor/workspace/index/open_index.h"
 #include "editor/workspace/index/search_index.h"
@@ -177,6 +180,35 @@ TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
     // The index did narrow, and most literals were there to be found.
     EXPECT_LT(searched * 10, rows * 9);
     EXPECT_GT(found * 2, literals);
+}
+
+}  // namespace
+}  // namespace editor::cidx
+
+namespace editor::cidx {
+namespace {
+
+TEST(IndexedSearch, AStoredTextCutShortUnderASearchIsExtractedInstead) {
+    IndexTree tree;
+    tree.write("book.rich", "chapter one");
+    TextExtractor extractor;
+    extractor.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".rich"; };
+    extractor.extract = [](const std::filesystem::path&, std::string_view bytes, const std::function<bool()>&) {
+        return std::optional<std::string>("document " + std::string(bytes) + std::string(200000, '.'));
+    };
+    BuildOptions options = tree.options();
+    options.extractor = &extractor;
+    const auto table = tree.scan();
+    ASSERT_EQ(tree.build(table, options).outcome, BuildOutcome::Finished);
+    auto index = std::make_shared<const SearchIndex>(OpenIndex::open(tree.index_dir(), options.binding));
+    const auto match = index->match_for(table, nullptr);
+    auto all = std::make_shared<const std::vector<bool>>(table->file_count(), true);
+    // The stored text runs past the first pages; cut the file there.
+    ASSERT_EQ(::truncate(segment_path(tree.index_dir(), 1).c_str(), 300000), 0);
+    const unsigned long faults = mapping_faults_caught();
+    const std::set<Key> keys = run(*table, "chapter", true, extractor, all, stored_texts(index, match, all));
+    EXPECT_GT(mapping_faults_caught(), faults);
+    EXPECT_EQ(keys, (std::set<Key>{{(tree.root() / "book.rich").string(), 0, 9, 7}}));
 }
 
 }  // namespace

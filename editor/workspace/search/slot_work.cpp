@@ -6,6 +6,7 @@
 
 #include "editor/encoding/binary_gate.h"
 #include "editor/encoding/encoding_detect.h"
+#include "editor/io/mapping_guard.h"
 #include "editor/io/path_to_utf8.h"
 #include "editor/search/text_query.h"
 #include "editor/workspace/search/find_pipeline.h"
@@ -108,18 +109,26 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
         uint64_t size = 0;
         int64_t mtime_ns = 0;
         if (stored && stat_file(path, size, mtime_ns) && size == stored->size && mtime_ns == stored->mtime_ns) {
-            if (size <= entry.cap && !stored->text.empty()) {
-                out.result = collect_matches(path, std::string(stored->text), query_, false, budget);
-                if (out.result) {
-                    out.result->size = size;
-                    out.result->mtime_ms = mtime_ns / 1'000'000;
+            const bool wanted = size <= entry.cap && !stored->text.empty();
+            std::string text(wanted ? stored->text.size() : 0, '\0');
+            // The text lies in the index's mapping: should the segment be cut
+            // short under us, the read faults here and the document is
+            // extracted instead.
+            const char* from = stored->text.data();
+            if (!wanted || run_guarded([&] { std::memcpy(text.data(), from, text.size()); })) {
+                if (wanted) {
+                    out.result = collect_matches(path, std::move(text), query_, false, budget);
+                    if (out.result) {
+                        out.result->size = size;
+                        out.result->mtime_ms = mtime_ns / 1'000'000;
+                    }
                 }
+                if (stats) {
+                    stats->stored_used.fetch_add(1, std::memory_order_relaxed);
+                    stats->stored_ns.fetch_add(steady_ns() - t0, std::memory_order_relaxed);
+                }
+                return;
             }
-            if (stats) {
-                stats->stored_used.fetch_add(1, std::memory_order_relaxed);
-                stats->stored_ns.fetch_add(steady_ns() - t0, std::memory_order_relaxed);
-            }
-            return;
         }
     }
 
