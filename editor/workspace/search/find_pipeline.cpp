@@ -251,6 +251,7 @@ void Pipeline::work(std::stop_token token) {
         MatchBudget slot_budget = budget();
         SlotOutput out = process(*slot, buffers, slot_budget);
         bool ticket_left = false;
+        bool head_slot = false;
         {
             std::lock_guard lock(mutex_);
             // A rich slot that needed no turn (filtered, or a stored text).
@@ -264,9 +265,11 @@ void Pipeline::work(std::stop_token token) {
             held_ += slot->held_bytes;
             slot_budget.release();
             slot->done = true;
+            // The calling thread waits only for the head file to be complete.
+            head_slot = !queue_.empty() && slot->seq < delivered_ + queue_.front().entry.parts;
         }
         if (ticket_left) doc_turn_.notify_all();
-        slot_done_.notify_one();
+        if (head_slot) slot_done_.notify_one();
     }
 }
 
