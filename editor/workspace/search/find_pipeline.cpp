@@ -174,12 +174,12 @@ std::optional<FileSearchResult> Pipeline::join(size_t count) {
     // The head slots are done: no worker touches them any more, and appending
     // to the queue does not move them.
     Slot& first = queue_.front();
-    if (count == 1) return std::move(first.result);
+    if (count == 1) return std::move(first.out.result);
     bool any_whole = false;
     size_t parted = 0;
     for (size_t i = 0; i < count; ++i) {
-        any_whole = any_whole || queue_[i].needs_whole;
-        parted += queue_[i].parted ? 1 : 0;
+        any_whole = any_whole || queue_[i].out.needs_whole;
+        parted += queue_[i].out.parted ? 1 : 0;
     }
     const std::filesystem::path path =
         first.entry.path.empty() ? listing_.open_path(first.entry) : std::filesystem::path(first.entry.path);
@@ -193,13 +193,13 @@ std::optional<FileSearchResult> Pipeline::join(size_t count) {
         whole_budget.release();
         return result;
     }
-    if (!first.parted) return std::move(first.result);
+    if (!first.out.parted) return std::move(first.out.result);
 
     FileSearchResult merged;
     uint64_t lines_before = 0;
     uint64_t carry = 0;
     for (size_t i = 0; i < count; ++i) {
-        Slot& slot = queue_[i];
+        SlotOutput& slot = queue_[i].out;
         if (slot.result) {
             if (merged.path.empty()) merged.path = slot.result->path;
             merged.truncated = merged.truncated || slot.result->truncated;
@@ -251,6 +251,7 @@ void Pipeline::work(std::stop_token token) {
         MatchBudget slot_budget = budget();
         SlotOutput out = process(*slot, buffers, slot_budget);
         bool ticket_left = false;
+        bool head_slot = false;
         {
             std::lock_guard lock(mutex_);
             // A rich slot that needed no turn (filtered, or a stored text).
@@ -260,20 +261,15 @@ void Pipeline::work(std::stop_token token) {
                 ticket_left = true;
             }
             slot->held_bytes = held_bytes_of(out.result);
-            slot->result = std::move(out.result);
-            slot->parted = out.parted;
-            slot->needs_whole = out.needs_whole;
-            slot->newlines = out.newlines;
-            slot->tail_bytes = out.tail_bytes;
-            slot->has_newline = out.has_newline;
-            slot->line_start_unseen = out.line_start_unseen;
-            slot->lead = out.lead;
+            slot->out = std::move(out);
             held_ += slot->held_bytes;
             slot_budget.release();
             slot->done = true;
+            // The calling thread waits only for the head file to be complete.
+            head_slot = !queue_.empty() && slot->seq < delivered_ + queue_.front().entry.parts;
         }
         if (ticket_left) doc_turn_.notify_all();
-        slot_done_.notify_one();
+        if (head_slot) slot_done_.notify_one();
     }
 }
 

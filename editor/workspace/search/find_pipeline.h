@@ -75,20 +75,6 @@ public:
     uint64_t partial_results() const { return partial_results_; }
 
 private:
-    struct Slot {
-        SearchEntry entry;
-        uint64_t seq = 0;
-        std::optional<FileSearchResult> result;
-        uint64_t held_bytes = 0;
-        bool done = false;
-        bool parted = false;
-        bool needs_whole = false;
-        uint64_t newlines = 0;
-        uint64_t tail_bytes = 0;
-        bool has_newline = false;
-        bool line_start_unseen = false;
-        uint64_t lead = 0;
-    };
     // What a worker makes of one slot before storing it under the mutex.
     struct SlotOutput {
         std::optional<FileSearchResult> result;
@@ -99,6 +85,13 @@ private:
         bool has_newline = false;
         bool line_start_unseen = false;
         uint64_t lead = 0;
+    };
+    struct Slot {
+        SearchEntry entry;
+        uint64_t seq = 0;
+        SlotOutput out;  // written by the worker under the mutex, before `done`
+        uint64_t held_bytes = 0;
+        bool done = false;
     };
     struct WorkerBuffers {
         std::string read;
