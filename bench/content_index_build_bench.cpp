@@ -151,12 +151,13 @@ int main() {
     };
     const bool rg = have("rg");
     for (const Query& q : queries) {
-        std::vector<double> with, without, ripgrep;
+        std::vector<double> with, select, without, ripgrep;
         uint64_t files_with = 0, files_without = 0;
         for (int run = 0; run < 3; ++run) {
             watch.restart();
             const auto m = index->match_for(table, nullptr);
             const auto s = select_files(index->index(), *m, *table, q.literal, {}, nullptr);
+            select.push_back(watch.ms());
             if (s) {
                 files_with = search(*table, q, std::make_shared<const std::vector<bool>>(s->search),
                                     stored_texts(index, m, std::make_shared<const std::vector<bool>>(s->vouched)));
@@ -174,6 +175,7 @@ int main() {
         }
         const std::string base = std::string("index_query_") + q.name;
         bench::figure((base + "_with_index").c_str(), median(with), "ms");
+        bench::figure((base + "_select_files").c_str(), median(select), "ms");
         bench::figure((base + "_without_index").c_str(), median(without), "ms");
         if (rg) bench::figure((base + "_ripgrep").c_str(), median(ripgrep), "ms");
         bench::figure((base + "_files").c_str(), static_cast<double>(files_with), "files");
