@@ -10,4 +10,7 @@ namespace editor {
 // but not checked, so that paths survive byte for byte.
 std::string path_to_utf8(const std::filesystem::path& path);
 
+// The same in generic form, with "/" as the only separator.
+std::string path_to_utf8_generic(const std::filesystem::path& path);
+
 }  // namespace editor

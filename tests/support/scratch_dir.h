@@ -30,9 +30,14 @@ public:
     // Writes `bytes` to `name` (replacing it) and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& bytes) const {
         std::filesystem::path p = dir_ / name;
+        write_to(p, bytes);
+        return p;
+    }
+
+    // Writes `bytes` to the file at `p` (replacing it).
+    static void write_to(const std::filesystem::path& p, const std::string& bytes) {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p;
     }
 
     static std::string read(const std::filesystem::path& p) {

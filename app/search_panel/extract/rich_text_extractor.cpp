@@ -9,11 +9,11 @@ namespace zun_app {
 
 editor::TextExtractor make_rich_text_extractor(editor::PluginManager& plugins) {
     editor::TextExtractor extractor;
-    extractor.is_rich = [&plugins](std::string_view path) {
-        const std::string extension = std::filesystem::path(path).extension().string();
+    extractor.is_rich = [&plugins](const std::filesystem::path& path) {
+        const std::string extension = path.extension().string();
         return extension.size() > 1 && plugins.find_rich_reader(std::string_view(extension).substr(1)) != nullptr;
     };
-    extractor.extract = [](std::string_view, std::string_view, const std::function<bool()>&) {
+    extractor.extract = [](const std::filesystem::path&, std::string_view, const std::function<bool()>&) {
         return std::optional<std::string>();
     };
     return extractor;

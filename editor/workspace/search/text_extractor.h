@@ -1,9 +1,10 @@
-// The reader of rich documents (books, PDF, word-processor files) that find
-// in files and the content index search through their extracted text. The
-// application makes one over its format plug-ins; the engine uses it only
-// when both callables are set. Both may be called from several threads.
+// The reader of rich documents (EPUB, FB2, RTF, PDF and the like) that the
+// search panel builds over the format plug-ins and hands to find in files and
+// the content index. The engine uses an extractor only when both callables
+// are set.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,12 +13,14 @@
 namespace editor {
 
 struct TextExtractor {
-    // Whether `path` names a rich document that `extract` can read.
-    std::function<bool(std::string_view path)> is_rich;
+    // Whether a reader handles the path's extension.
+    std::function<bool(const std::filesystem::path&)> is_rich;
     // The document's plain UTF-8 text from its bytes; nothing when no reader
-    // takes it or the reader fails. `cancelled` answering true gives up.
-    std::function<std::optional<std::string>(std::string_view path, std::string_view bytes,
-                                              const std::function<bool()>& cancelled)>
+    // handles it or the reader fails. Polls `cancel` and gives up when it
+    // answers true. Called from several threads (at most two at a time by
+    // find in files).
+    std::function<std::optional<std::string>(const std::filesystem::path&, std::string_view bytes,
+                                             const std::function<bool()>& cancel)>
         extract;
 
     bool usable() const { return is_rich && extract; }

@@ -1,0 +1,131 @@
+// The working state of one content-index build, shared by the builder thread
+// (index_builder.cpp) and the reader threads (index_readers.cpp). Private to
+// build_content_index.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/workspace/index/build_content_index.h"
+#include "editor/workspace/index/segment_file.h"
+#include "editor/workspace/index/trigram_collector.h"
+
+namespace editor {
+class FileTable;
+}
+
+namespace editor::cidx::detail {
+
+// Files modified this recently before their read began are left for a later
+// build: a same-size rewrite within one timestamp tick would otherwise leave
+// a vouched entry that no longer matches the file.
+inline constexpr int64_t kRacyWindowNs = 2'000'000'000;
+
+struct Candidate {
+    uint64_t index = 0;  // table row
+    uint64_t size = 0;   // as the table records it
+    bool rich = false;
+};
+
+// The size and time of a file just before it is opened.
+struct Stamp {
+    uint64_t size = 0;
+    int64_t mtime_ns = 0;
+};
+
+struct Accumulator {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<uint64_t> pairs;  // trigram << 32 | file index in the batch
+    std::vector<SegmentFile> files;
+    uint64_t stored_bytes = 0;
+    uint64_t utf16_files = 0;
+    bool ready = false;     // a batch waits to be written
+    bool flushing = false;  // the builder is writing one
+    bool stopping = false;  // no more files are taken
+    uint32_t readers = 0;
+    uint64_t pair_limit = 0;
+};
+
+class Builder {
+public:
+    Builder(const FileTableSnapshot& snapshot, const BuildOptions& options);
+    BuildResult run();
+
+    // Reader side (index_readers.cpp).
+    struct Worker {
+        std::string rel;
+        std::string buffer;
+        TrigramCollector collector;
+    };
+    void reader_body();
+    bool unchanged(const std::filesystem::path& path, const Stamp& stamp, uint64_t bytes_read) const;
+    void add(const std::string& rel, const Stamp& stamp, const std::vector<uint32_t>& trigrams, bool utf16,
+             std::string stored);
+
+private:
+    struct Known {
+        uint64_t size = 0;
+        int64_t mtime_ns = 0;
+        bool texts = false;  // a segment holding the path stores texts
+    };
+
+    bool cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
+    bool stopped() const { return stop_.load(std::memory_order_relaxed) || cancelled(); }
+    uint64_t free_bytes() const;
+    void raise_peak(uint64_t bytes);
+
+    void load_without_table();
+    bool prepare();
+    bool classify();
+    BuildOutcome read_all();
+    std::optional<BuildOutcome> flush(std::vector<uint64_t>& pairs, std::vector<SegmentFile>& files,
+                                      uint64_t utf16, bool last);
+    RootStats stats(BuildOutcome outcome) const;
+    BuildResult finish(BuildOutcome outcome);
+    void read_candidate(Worker& worker, const Candidate& candidate);
+    void count_unreadable(const Candidate& candidate);
+
+    const FileTableSnapshot& snapshot_;
+    const BuildOptions& options_;
+    const FileTable* table_ = nullptr;
+    uint64_t threshold_ = 0;
+    bool write_stats_ = false;
+    RootStats loaded_;
+    Manifest manifest_;
+    uint32_t next_id_ = 1;
+    std::unordered_map<std::string, Known> known_;
+    std::unordered_set<std::string> superseded_;
+    std::vector<Candidate> candidates_;
+    std::atomic<uint64_t> next_candidate_{0};
+    std::atomic<bool> stop_{false};
+    Accumulator acc_;
+    std::vector<uint64_t> scratch_;
+    std::string error_;
+
+    // Classification, on the builder thread.
+    bool classified_ = false;
+    uint64_t total_bytes_ = 0;
+    uint64_t table_files_ = 0, rich_ = 0, binary_known_ = 0;
+    uint64_t large_binary_known_ = 0, large_binary_bytes_known_ = 0;
+    uint64_t already_indexed_ = 0;
+    // Written segments, on the builder thread.
+    uint64_t files_written_ = 0, utf16_written_ = 0, segments_written_ = 0, superseded_written_ = 0;
+    uint64_t large_text_ = 0, large_text_bytes_ = 0, large_text_max_ = 0;
+    // Readers.
+    std::atomic<uint64_t> unreadable_{0}, large_unreadable_{0}, binary_learned_{0};
+    std::atomic<uint64_t> large_binary_read_{0}, large_binary_bytes_read_{0};
+    std::atomic<uint64_t> not_added_{0}, files_done_{0}, bytes_done_{0};
+    std::atomic<uint64_t> peak_{0};
+};
+
+}  // namespace editor::cidx::detail
