@@ -235,6 +235,8 @@ void TextView::request_tick() {
 
 void TextView::setDocument(Document* document) {
     index_worker.cancel_and_drain();
+    long_pass_worker.cancel_and_drain();
+    long_pass_running = false;
     doc = document;
     subscription.reset();
     preedit.clear();
@@ -265,6 +267,8 @@ void TextView::setDocument(Document* document) {
         }
         recompute_gutter_metrics();
         layout = std::make_unique<editor::layout::LayoutManager>(*doc, *measurer, segmenter, tab_width);
+        // Long lines are estimated until the background pass reaches them.
+        layout->set_long_line_pass_deferred(true);
         layout->set_wrap_enabled(word_wrap);
         layout->set_wrap_indent_mode(wrap_indent_mode);
         layout->set_cell_grid(cell_grid);
@@ -302,6 +306,11 @@ void TextView::on_document_change(const Document::Change& change) {
     switch (change.kind) {
         case Document::Change::kEncoding:
             return;
+        case Document::Change::kReset:
+            // The buffers a pass reads in place may have been replaced.
+            long_pass_worker.cancel_and_drain();
+            long_pass_running = false;
+            break;
         case Document::Change::kLineIndex: {
             // The first edit of a file still being indexed completes the
             // index at once; the row index must then take the exact count.
@@ -562,7 +571,27 @@ void TextView::after_user_action(bool reveal) {
 
 void TextView::on_blink_tick() {
     caret_visible = !caret_visible;
-    viewport()->update();
+    // Only the carets' own rectangles change; a preedit is drawn around the
+    // caret, so with one the whole viewport goes.
+    if (!doc || !layout || !preedit.isEmpty() || row_height < 1) {
+        viewport()->update();
+        return;
+    }
+    const editor::PieceTable& table = doc->table;
+    const int top = verticalScrollBar()->value();
+    const int rows = viewport()->height() / row_height + 2;
+    const int64_t last_row = std::min<int64_t>(int64_t{top} + rows, int64_t{layout->total_rows()}) - 1;
+    if (last_row < top) return;
+    const uint64_t from = table.offset_of_line(layout->row_at(top).line);
+    const uint64_t to = table.next_line_start(layout->row_at(static_cast<int>(last_row)).line);
+    const editor::FoldView folds = current_fold_view();
+    const int width = EditorSettings::instance().caretWidth();
+    for (const Caret& caret : carets.items) {
+        if (caret.head < from || caret.head > to) continue;
+        const std::optional<std::pair<int, int>> spot = caret_spot(caret, folds);
+        if (!spot || spot->first < top || spot->first > last_row) continue;
+        viewport()->update(QRect(spot->second, (spot->first - top) * row_height, width, row_height));
+    }
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {

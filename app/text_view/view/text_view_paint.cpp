@@ -240,7 +240,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         if (eol_marks_on && row.last_of_line() && row.has_break())
             paint_line_break_mark(*this, painter, frame, row, marks);
 
-        const int row_width = static_cast<int>(layout->x_at(row.ref.line, row.ref.sub_row, row.ref.end));
+        const int row_width = static_cast<int>(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
         if (row_width > widest_row) {
             widest_row = row_width;
             widened = true;
@@ -290,7 +290,7 @@ void TextView::paintEvent(QPaintEvent* event) {
 
     if (frame.gutter >= 1) paint_gutter(*this, painter, frame);
 
-    if (widened && !word_wrap) horizontalScrollBar()->setRange(0, std::max(0, widest_row - frame.text_width));
+    if (widened && !word_wrap) horizontalScrollBar()->setRange(0, horizontal_range_end());
 }
 
 // Where a caret is drawn ------------------------------------------------------------
