@@ -57,6 +57,7 @@ char byte_of(const ParagraphSpan& span, uint64_t offset) {
 }
 
 constexpr float kNoClamp = std::numeric_limits<float>::infinity();
+constexpr size_t kMaxSpanStops = 16384;
 
 }  // namespace
 
@@ -452,18 +453,48 @@ LongLineRows::Marks& LongLineRows::marks(const ParagraphSpan& span, uint64_t row
 template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
-    bool stopped = false;
-    const float x = walk_stops(
-        span, m.marks.back().offset, m.marks.back().x, m.end,
-        [&](uint64_t offset, float at) {
-            if (offset <= m.marks.back().offset) return true;
-            m.marks.push_back({offset, at});
-            stopped = until(m.marks.back());
-            return !stopped;
-        },
-        [](uint64_t, float) { return true; });
-    if (stopped) return;
-    if (m.end > m.marks.back().offset) m.marks.push_back({m.end, x});
+    if (ascii_advance_.empty()) {
+        ascii_advance_.resize(128, 0);
+        for (int c = 0x20; c < 0x7F; ++c) {
+            const char byte = static_cast<char>(c);
+            ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
+        }
+    }
+    // Piece by piece: a piece of printable ASCII only is summed byte by byte
+    // (each byte is a cluster, and no advance depends on the pen there);
+    // any other piece is segmented and walked.
+    std::string raw;
+    for (;;) {
+        const Mark last = m.marks.back();
+        const size_t k = piece_of(span, last.offset);
+        if (!has_piece(span, k)) break;
+        const uint64_t end = std::min(pieces_[k + 1], m.end);
+        if (end <= last.offset) break;
+        float x = last.x;
+        bool summed = pieces_[k] == last.offset;
+        if (summed) {
+            read_bytes(span, last.offset, end - last.offset, raw);
+            for (const char c : raw) {
+                const auto u = static_cast<unsigned char>(c);
+                if (u < 0x20 || u > 0x7E) {
+                    summed = false;
+                    break;
+                }
+                x += ascii_advance_[u];
+            }
+        }
+        if (!summed) {
+            x = walk_stops(
+                span, last.offset, last.x, end, [](uint64_t, float) { return true; },
+                [](uint64_t, float) { return true; });
+        }
+        m.marks.push_back({end, x});
+        if (end >= m.end) {
+            m.complete = true;
+            return;
+        }
+        if (until(m.marks.back())) return;
+    }
     m.complete = true;
 }
 
@@ -474,7 +505,7 @@ float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte)
     if (byte > r.end) return row_width(span, row);
     Marks& m = marks(span, row);
     const auto reached = [byte](const Mark& mark) { return mark.offset >= byte; };
-    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, reached)) {
+    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, byte, reached)) {
         const Mark known = m.marks.back();
         const EstimatedPiece p = estimated_piece(span, known, piece_of(span, byte));
         if (byte <= p.start) return p.x;
@@ -510,7 +541,7 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (!is_long_row(r)) return row_byte_at_x(stops(span, row), x);
     Marks& m = marks(span, row);
     const auto reached = [x](const Mark& mark) { return mark.x >= x; };
-    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, reached)) {
+    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, offset_near_x(m, x), reached)) {
         const Mark known = m.marks.back();
         if (x >= estimated_x(known, length_)) return length_;
         const auto cells = static_cast<uint64_t>(std::max(0.0f, (x - known.x) / cell()));
@@ -712,12 +743,20 @@ uint64_t LongLineRows::estimated_row_of_byte(const ParagraphSpan& span, uint64_t
 }
 
 template <class Until>
-bool LongLineRows::extend_line_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
+bool LongLineRows::extend_line_marks(const ParagraphSpan& span, Marks& m, uint64_t target, Until&& until) {
     if (m.complete || until(m.marks.back())) return true;
+    // A target far beyond the known region is estimated at once.
     const uint64_t limit = m.marks.back().offset + limits_.query_walk_bytes;
+    if (target > limit) return false;
     extend_marks(span, m, [&](const Mark& mark) { return until(mark) || mark.offset >= limit; });
     if (m.complete) pass_complete_ = true;
     return m.complete || until(m.marks.back());
+}
+
+uint64_t LongLineRows::offset_near_x(const Marks& m, float x) const {
+    const Mark& known = m.marks.back();
+    if (x <= known.x) return known.offset;
+    return known.offset + static_cast<uint64_t>(std::min((x - known.x) / cell(), 1.8e19f));
 }
 
 LongLineRows::EstimatedPiece LongLineRows::estimated_piece(const ParagraphSpan& span, const Mark& known, size_t k) {
@@ -748,7 +787,7 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
     const auto reached = [x_from](const Mark& mark) { return mark.x >= x_from; };
     bool exact = true;
     if (deferred) {
-        exact = extend_line_marks(span, m, reached);
+        exact = extend_line_marks(span, m, offset_near_x(m, x_from), reached);
     } else {
         extend_marks(span, m, reached);
     }
@@ -769,7 +808,9 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
     }
     out.push_back({from, x});
     const bool estimating = deferred && !m.complete;
-    for (size_t k = piece_of(span, from); has_piece(span, k) && pieces_[k] < r.end; ++k) {
+    // x_from lies in the first piece walked; the span ends within two more.
+    const size_t first_piece = piece_of(span, from);
+    for (size_t k = first_piece; k < first_piece + 3 && has_piece(span, k) && pieces_[k] < r.end; ++k) {
         const uint64_t piece_start = pieces_[k];
         const uint64_t piece_end = std::min(pieces_[k + 1], r.end);
         float clamp = kNoClamp;
@@ -792,7 +833,9 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
                 continue;
             }
             out.push_back(shown);
-            if (shown.x >= x_to) return;
+            // Far out on a huge line neighbouring x values can be one float:
+            // the count of stops bounds the walk as well.
+            if (shown.x >= x_to || out.size() >= kMaxSpanStops) return;
         }
         from = piece_end;
     }

@@ -243,8 +243,11 @@ private:
     uint64_t estimated_row_of_byte(const ParagraphSpan& span, uint64_t byte) const;
     // Wrap off, deferred: extends the exact marks by at most query_walk_bytes
     // until `until` holds; false when it does not hold then.
+    // A target offset beyond that reach is not walked towards at all.
     template <class Until>
-    bool extend_line_marks(const ParagraphSpan& span, Marks& m, Until&& until);
+    bool extend_line_marks(const ParagraphSpan& span, Marks& m, uint64_t target, Until&& until);
+    // Where x would fall if every byte past the known marks were one cell.
+    uint64_t offset_near_x(const Marks& m, float x) const;
     // The estimated stops region of the single row: piece k from its
     // estimated x, clamped to the next piece's.
     struct EstimatedPiece {
@@ -282,6 +285,7 @@ private:
         uint64_t used = 0;
     };
     std::vector<CachedPiece> piece_cache_;
+    std::vector<float> ascii_advance_;  // of each printable ASCII byte, filled on first use
 };
 
 }  // namespace editor::layout

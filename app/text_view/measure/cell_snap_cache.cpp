@@ -34,6 +34,8 @@ QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, cons
         if (b - a == 1 && text[a] == u'\t') continue;
         const double measured = advances[k];
         const QByteArray utf8 = text.mid(a, b - a).toUtf8();
+        // Right-to-left text keeps its shaped advances, as the layout does.
+        if (editor::layout::is_right_to_left_cluster(std::string_view(utf8.constData(), size_t(utf8.size())))) continue;
         const int cells = editor::layout::cells_for_cluster(std::string_view(utf8.constData(), size_t(utf8.size())));
         const double delta = cells * cell_width - measured;
         if (std::abs(delta) < 0.01) {

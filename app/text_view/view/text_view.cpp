@@ -20,6 +20,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/caret_row.h"
 #include "app/text_view/view/gutter_metrics.h"
 #include "app/text_view/view/span_buckets.h"
 
@@ -507,7 +508,7 @@ void TextView::ensure_visible(const Caret& caret) {
         const editor::layout::RowRef row_ref = layout->row_at(layout->visual_row_of(at_line, offset - start));
         // A line hidden in a fold shows as its header's first row.
         const uint64_t byte = row_ref.line == at_line ? offset - start : 0;
-        return static_cast<int>(layout->x_at(row_ref.line, row_ref.sub_row, byte));
+        return saturated_px(layout->x_at(row_ref.line, row_ref.sub_row, byte));
     };
     const int x_head = x_of(head);
     int target = h;

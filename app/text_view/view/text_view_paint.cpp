@@ -240,7 +240,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         if (eol_marks_on && row.last_of_line() && row.has_break())
             paint_line_break_mark(*this, painter, frame, row, marks);
 
-        const int row_width = static_cast<int>(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
+        const int row_width = saturated_px(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
         if (row_width > widest_row) {
             widest_row = row_width;
             widened = true;
@@ -308,7 +308,7 @@ std::optional<std::pair<int, int>> TextView::caret_spot(const Caret& caret, cons
     const int row = caret_row(*layout, line, head - start, caret.end_affinity);
     const editor::layout::RowRef rr = layout->row_at(row);
     const float x = layout->x_at(rr.line, rr.sub_row, head - start) + rr.indent;
-    return std::make_pair(row, static_cast<int>(x) + gutter_width - horizontalScrollBar()->value());
+    return std::make_pair(row, saturated_px(std::floor(double(x)) + gutter_width - horizontalScrollBar()->value()));
 }
 
 // The input method's preedit text ---------------------------------------------------

@@ -18,6 +18,7 @@
 #include "app/text_view/measure/cluster_advances.h"
 #include "app/text_view/measure/font_traits.h"
 #include "app/text_view/measure/qt_paragraph_shaper.h"
+#include "app/text_view/view/caret_row.h"
 #include "app/text_view/view/text_view.h"
 #include "app/text_view/measure/utf16_clusters.h"
 #include "editor/layout/permissive_utf8.h"
@@ -326,7 +327,7 @@ void TextView::draw_row_text_fallback(QPainter& painter, const RowRef& row,
     uint32_t current = kNoClass;
     const int baseline = y + ascent;
     const auto screen_x = [&](float x) {
-        return x_origin + static_cast<int>(std::trunc(x + row.indent)) - horizontal_scroll;
+        return saturated_px(std::trunc(double(x) + row.indent) + x_origin - horizontal_scroll);
     };
     const auto set_class = [&](uint32_t syntax_class) {
         if (syntax_class == current) return;
