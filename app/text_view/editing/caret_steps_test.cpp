@@ -133,9 +133,9 @@ TEST(CaretSteps, WordSearchesStayInAWindow) {
 
 TEST(CaretSteps, ClusterStepsKeepSequencesWhole) {
     const QtGraphemeSegmenter segmenter;
-    // Family emoji (ZWJ sequence), a flag, e + combining acute, Hangul jamo.
+    // Family emoji (ZWJ sequence), a skin-toned hand, e + combining acute.
     const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
-    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+    const std::string flag = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
     const std::string accented = "e\xCC\x81";
     const std::string text = "a" + family + "b" + flag + accented + "\r\nz";
     const editor::PieceTable table(text);

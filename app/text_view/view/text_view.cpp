@@ -526,6 +526,12 @@ void TextView::ensure_visible(const Caret& caret) {
     } else {
         target = std::max(0, x_head - char_width);
     }
+    // A row not painted yet may reach past the range: it grows to hold the
+    // caret first.
+    if (!word_wrap && target > horizontal->maximum()) {
+        widest_row = std::max({widest_row, x_head, target + w - 2 * char_width});
+        horizontal->setRange(0, horizontal_range_end());
+    }
     if (target != h) horizontal->setValue(target);
 }
 
