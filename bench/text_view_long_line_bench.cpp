@@ -85,18 +85,6 @@ double percentile(std::vector<double> values, double p) {
     return values[k];
 }
 
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 void key(TextView& view, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, k, mods);
     QCoreApplication::sendEvent(&view, &press);
@@ -180,7 +168,7 @@ void one_gib_line(const std::filesystem::path& path, bool wrap) {
                      [&](quint32, quint64 reached, quint64 length) { done = reached >= length; });
     bench::Stopwatch pass;
     scheduler.request_tick();
-    const bool finished = pump_until([&] { return done; }, 120000);
+    const bool finished = bench::pump_until([&] { return done; }, 120000);
     bench::figure((name + "_background_pass").c_str(), finished ? pass.ms() : -1, "ms");
     bench::figure((name + "_anon_after_pass").c_str(), anon_mib() - anon_before, "MiB");
 
@@ -203,7 +191,7 @@ void in_memory_line(const std::string& name, const std::string& text, bool wrap)
     view.show();
     view.setDocument(&doc);
     (void)view.viewport()->grab();
-    pump_until([] { return false; }, 300);  // background layouts and passes land
+    bench::pump_until([] { return false; }, 300);  // background layouts and passes land
     bench::figure((name + (wrap ? "_wrap_on" : "_wrap_off") + "_frame_p95").c_str(), frame_p95(view), "ms");
     scheduler.drain_all();
     view.set_scheduler(nullptr);

@@ -290,25 +290,14 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
 }
 
 void LongLineRows::run_pass(const ParagraphSpan& span, size_t restart) {
+    // The whole rest of the paragraph in one step of the pass.
     const Checkpoint from = restart < checkpoints_.size() ? checkpoints_[restart] : Checkpoint{};
     checkpoints_.resize(std::min(restart, checkpoints_.size()));
-    bool first = true;
-    bool previous_long = false;
-    uint64_t last_start = from.start;
-    // A checkpoint at the first row of the pass, at every long row and the
-    // row after it, and once a window of bytes has passed: the rows between
-    // two checkpoints are then short and span less than two windows.
-    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
-        const bool long_row = end - start > limits_.window_bytes;
-        if (first || previous_long || long_row || start - last_start >= limits_.window_bytes) {
-            checkpoints_.push_back({row, start, resume, end, width});
-            last_start = start;
-        }
-        first = false;
-        previous_long = long_row;
-        rows_ = row + 1;
-        return true;
-    });
+    checkpoints_.push_back(from);
+    pass_complete_ = false;
+    pass_last_start_ = from.start;
+    pass_previous_long_ = false;
+    advance_pass(span, std::numeric_limits<uint64_t>::max());
 }
 
 size_t LongLineRows::checkpoint_of_row(uint64_t row) const {
@@ -857,6 +846,9 @@ bool LongLineRows::advance_pass(const ParagraphSpan& span, uint64_t bytes) {
     const uint64_t stop_at = from.start + std::min(std::max<uint64_t>(bytes, 1), length_);
     bool first = true;
     bool stopped = false;
+    // A checkpoint at the first row of each step, at every long row and the
+    // row after it, and once a window of bytes has passed: the rows between
+    // two checkpoints are then short and span less than two windows.
     run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
         if (!first && start >= stop_at) {
             checkpoints_.push_back({row, start, resume, end, width});
