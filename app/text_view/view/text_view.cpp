@@ -592,7 +592,7 @@ void TextView::on_blink_tick() {
     const uint64_t from = table.offset_of_line(layout->row_at(top).line);
     const uint64_t to = table.next_line_start(layout->row_at(static_cast<int>(last_row)).line);
     const editor::FoldView folds = current_fold_view();
-    const int width = EditorSettings::instance().caretWidth();
+    const int width = caret_width;
     for (const Caret& caret : carets.items) {
         if (caret.head < from || caret.head > to) continue;
         const std::optional<std::pair<int, int>> spot = caret_spot(caret, folds);

@@ -307,6 +307,7 @@ public:
     int ascent = 0;
     int tab_width = 4;  // columns
     int widest_row = 0;
+    int caret_width = 2;  // "settings/editor/caretWidth" as the last frame read it
     int gutter_width = 0;
     int number_digits = 0;
 

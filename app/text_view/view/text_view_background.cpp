@@ -11,7 +11,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/settings_themes/settings/editor_settings.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/background/line_text_batch.h"
 #include "app/text_view/view/text_view.h"
@@ -361,7 +360,7 @@ void TextView::recompute_scrollbars() {
 
 int TextView::horizontal_range_end() const {
     // Room after the widest row for a caret at its end and one more cell.
-    const int room = EditorSettings::instance().caretWidth() + std::max(char_width, 1);
+    const int room = caret_width + std::max(char_width, 1);
     return std::max(0, widest_row + room - text_area_width());
 }
 

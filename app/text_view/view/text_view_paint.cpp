@@ -176,6 +176,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     const bool eol_marks_on = settings.eolMarkersVisible();
     const EditorSettings::WhitespaceMode whitespace = settings.whitespaceMode();
     const int caret_px = settings.caretWidth();
+    caret_width = caret_px;
     const bool whitespace_on = whitespace == EditorSettings::WhitespaceMode::All ||
                                (whitespace == EditorSettings::WhitespaceMode::Selection && !frame.selections.empty());
     const MarkStyle marks = mark_style(*this, tokens.gutter);

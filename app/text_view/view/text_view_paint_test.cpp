@@ -215,7 +215,7 @@ TEST_F(PaintTest, TheHorizontalRangeFollowsTheWidestRowWithoutWrap) {
     const int widest = static_cast<int>(view.layout->x_at(0, 0, 300));
     EXPECT_EQ(view.widest_row, widest);
     // Room for a caret after the widest row's last character and one cell.
-    const int room = EditorSettings::instance().caretWidth() + view.char_width;
+    const int room = view.caret_width + view.char_width;
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), widest + room - view.text_area_width());
 
     view.set_word_wrap(true);
