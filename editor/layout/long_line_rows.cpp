@@ -379,6 +379,16 @@ float LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, float x
         const uint64_t piece_start = pieces_[k];
         if (piece_start >= end) break;
         if (!first && !on_piece(piece_start, x)) break;
+        if (const std::string* raw = ascii_piece(span, k)) {
+            // Printable ASCII: every byte is a cluster of its own.
+            const uint64_t stop = std::min<uint64_t>(end, piece_start + raw->size());
+            for (uint64_t at = std::max(from, piece_start); at < stop; ++at) {
+                x += ascii_advance_[static_cast<unsigned char>((*raw)[at - piece_start])];
+                if (!on_stop(at + 1, x)) return x;
+            }
+            if (stop >= end) return x;
+            continue;
+        }
         const PiecePtr p = piece(span, k);
         const std::string_view bytes = p->bytes;
         for (const GraphemeInfo& g : p->clusters) {
@@ -442,13 +452,7 @@ LongLineRows::Marks& LongLineRows::marks(const ParagraphSpan& span, uint64_t row
 template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
-    if (ascii_advance_.empty()) {
-        ascii_advance_.resize(128, 0);
-        for (int c = 0x20; c < 0x7F; ++c) {
-            const char byte = static_cast<char>(c);
-            ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
-        }
-    }
+    ensure_ascii_advances();
     // Piece by piece: a piece of printable ASCII only is summed byte by byte
     // (each byte is a cluster, and no advance depends on the pen there);
     // any other piece is segmented and walked.
@@ -604,6 +608,38 @@ void LongLineRows::drop_caches() {
     stops_.clear();
     marks_.clear();
     piece_cache_.clear();
+    ascii_pieces_.clear();
+    ascii_verdicts_.clear();
+}
+
+void LongLineRows::ensure_ascii_advances() {
+    if (!ascii_advance_.empty()) return;
+    ascii_advance_.resize(128, 0);
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const char byte = static_cast<char>(c);
+        ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
+    }
+}
+
+const std::string* LongLineRows::ascii_piece(const ParagraphSpan& span, size_t k) {
+    ensure_ascii_advances();
+    if (k < ascii_verdicts_.size() && ascii_verdicts_[k] == 0) return nullptr;
+    for (const AsciiPiece& cached : ascii_pieces_) {
+        if (cached.index == k) return &cached.bytes;
+    }
+    if (!has_piece(span, k)) return nullptr;
+    std::string raw;
+    read_bytes(span, pieces_[k], pieces_[k + 1] - pieces_[k], raw);
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u <= 0x7E;
+    });
+    if (ascii_verdicts_.size() <= k) ascii_verdicts_.resize(k + 1, -1);
+    ascii_verdicts_[k] = ascii ? 1 : 0;
+    if (!ascii) return nullptr;
+    if (ascii_pieces_.size() >= kPieceCacheSize) ascii_pieces_.erase(ascii_pieces_.begin());
+    ascii_pieces_.push_back({k, std::move(raw)});
+    return &ascii_pieces_.back().bytes;
 }
 
 void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
@@ -807,11 +843,15 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
             if (piece_start > from) x = estimated_x(known, piece_start);
             clamp = estimated_x(known, piece_end);
         }
-        const PiecePtr p = piece(span, k);
-        const std::string_view bytes = p->bytes;
-        for (const GraphemeInfo& g : p->clusters) {
+        // The piece's clusters: its bytes when it is printable ASCII.
+        const std::string* raw = ascii_piece(span, k);
+        const PiecePtr p = raw == nullptr ? piece(span, k) : nullptr;
+        const size_t count = raw != nullptr ? raw->size() : p->clusters.size();
+        for (size_t c = 0; c < count; ++c) {
+            const GraphemeInfo g = raw != nullptr ? GraphemeInfo{piece_start + c, 1, false} : p->clusters[c];
             if (g.offset < from) continue;
             if (g.offset >= piece_end) break;
+            const std::string_view bytes = raw != nullptr ? std::string_view(*raw) : std::string_view(p->bytes);
             x += advance(bytes.substr(g.offset - piece_start, g.length), x);
             const uint64_t end = g.offset + g.length;
             // In an estimated piece the stops stay below the next piece's

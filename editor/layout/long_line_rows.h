@@ -286,6 +286,16 @@ private:
     };
     std::vector<CachedPiece> piece_cache_;
     std::vector<float> ascii_advance_;  // of each printable ASCII byte, filled on first use
+    // Pieces of printable ASCII only are walked from their bytes, unsegmented.
+    struct AsciiPiece {
+        size_t index = 0;
+        std::string bytes;
+    };
+    std::vector<AsciiPiece> ascii_pieces_;
+    std::vector<int8_t> ascii_verdicts_;  // per piece: -1 unknown, 0 other text, 1 printable ASCII
+    void ensure_ascii_advances();
+    // The piece's bytes when they are printable ASCII only, else null.
+    const std::string* ascii_piece(const ParagraphSpan& span, size_t k);
 };
 
 }  // namespace editor::layout
