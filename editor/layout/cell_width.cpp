@@ -49,4 +49,11 @@ int cells_for_cluster(std::string_view cluster) {
     return cells;
 }
 
+bool is_right_to_left_cluster(std::string_view cluster) {
+    if (cluster.empty() || static_cast<unsigned char>(cluster[0]) < 0xD6) return false;  // below U+0590
+    const uint32_t cp = decode_permissive_at(cluster, 0).code_point;
+    return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF) ||
+           (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
+}
+
 }  // namespace editor::layout

@@ -23,4 +23,10 @@ int cells_for(uint32_t code_point);
 // Invalid UTF-8 decodes byte by byte; an empty cluster is 1 cell.
 int cells_for_cluster(std::string_view cluster);
 
+// The cluster's first code point belongs to a right-to-left script (Hebrew,
+// Arabic, Syriac, Thaana, N'Ko and their presentation forms, and the
+// right-to-left blocks beyond the BMP). Such text keeps its shaped advances
+// on the cell grid: joined and reordered glyphs cannot stand in cells.
+bool is_right_to_left_cluster(std::string_view cluster);
+
 }  // namespace editor::layout

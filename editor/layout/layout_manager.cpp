@@ -302,6 +302,58 @@ VisualPos LayoutManager::home_end_visual(uint32_t line, int sub_row, bool end) c
     return {line, sub, end ? bounds.end : bounds.start};
 }
 
+void LayoutManager::row_stops_between(uint32_t line, int sub_row, float x_from, float x_to,
+                                      std::vector<RowStop>& out) const {
+    out.clear();
+    const Geometry g = geometry(line);
+    if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return;
+    if (g.long_rows != nullptr) {
+        g.long_rows->stops_between(g.span, static_cast<uint64_t>(sub_row), x_from, x_to, out);
+        return;
+    }
+    const VisualLine& row = g.layout->lines[static_cast<size_t>(sub_row)];
+    const size_t after =
+        static_cast<size_t>(std::upper_bound(row.stop_x.begin(), row.stop_x.end(), x_from) - row.stop_x.begin());
+    for (size_t k = after > 0 ? after - 1 : 0; k < row.stop_x.size(); ++k) {
+        out.push_back({row.stop_byte[k], row.stop_x[k]});
+        if (row.stop_x[k] >= x_to) break;
+    }
+}
+
+float LayoutManager::row_extent(uint32_t line, int sub_row) const {
+    const Geometry g = geometry(line);
+    if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
+    if (g.long_rows != nullptr) return g.long_rows->row_width(g.span, static_cast<uint64_t>(sub_row));
+    return g.layout->lines[static_cast<size_t>(sub_row)].width;
+}
+
+void LayoutManager::set_long_line_pass_deferred(bool deferred) {
+    if (limits_.deferred_pass == deferred) return;
+    limits_.deferred_pass = deferred;
+    long_lines_.clear();
+}
+
+bool LayoutManager::long_line_pass_pending(uint32_t line) const {
+    if (!is_long_line(line)) return false;
+    const Geometry g = geometry(line);
+    return g.long_rows != nullptr && !g.long_rows->pass_complete();
+}
+
+uint64_t LayoutManager::long_line_pass_reached(uint32_t line) const {
+    if (!is_long_line(line)) return line_length(line);
+    const Geometry g = geometry(line);
+    return g.long_rows != nullptr ? g.long_rows->pass_reached() : 0;
+}
+
+bool LayoutManager::ingest_long_line_pass(uint32_t line, const LongLineRows::PassState& pass,
+                                          const LayoutStamps& stamps) {
+    if (!(stamps == this->stamps()) || !is_long_line(line)) return false;
+    const Geometry g = geometry(line);
+    if (g.long_rows == nullptr || !g.long_rows->adopt_pass(pass)) return false;
+    if (!index_stale_) index_.update(line, rows_for_index(line));  // a stale index counts it when built
+    return true;
+}
+
 // The row index ------------------------------------------------------------------------------
 
 int LayoutManager::rows_for_index(uint32_t line) const {

@@ -133,6 +133,13 @@ public:
     // and lands on the stop nearest `preferred_x`.
     VisualPos move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const;
     VisualPos home_end_visual(uint32_t line, int sub_row, bool end) const;
+    // The caret stops of a row from the last at or left of x_from to the
+    // first at or right of x_to, in order; on a long line this walks about
+    // a piece, wherever the span lies.
+    void row_stops_between(uint32_t line, int sub_row, float x_from, float x_to, std::vector<RowStop>& out) const;
+    // The pen x after the row's last cluster (an estimate on a long line the
+    // pass has not reached yet); 0 for a sub-row the line does not have.
+    float row_extent(uint32_t line, int sub_row) const;
     uint32_t total_rows() const { return index().total_rows(); }
     // Built on first use after a change that invalidates it, so that binding
     // a document and applying the view's settings builds it once.
@@ -170,6 +177,17 @@ public:
     // tuning and tests.
     void set_long_line_limits(const LongLineLimits& limits);
 
+    // Long lines with a deferred pass (see LongLineRows): their rows and x
+    // are estimated until a pass reaches them, which the owner runs (in the
+    // background) and hands in. Affects long lines laid out from now on.
+    void set_long_line_pass_deferred(bool deferred);
+    // The line is long and its pass has not reached its end yet.
+    bool long_line_pass_pending(uint32_t line) const;
+    // Bytes of the line the pass has reached (the line's length once done).
+    uint64_t long_line_pass_reached(uint32_t line) const;
+    // A pass over the line's text at `stamps`; false (no effect) unless the
+    // stamps are current and it reaches further than what is known.
+    bool ingest_long_line_pass(uint32_t line, const LongLineRows::PassState& pass, const LayoutStamps& stamps);
 private:
     struct LongEntry {
         uint32_t line = 0;

@@ -35,6 +35,11 @@ Entry& cache_slot(std::vector<Entry>& entries, size_t capacity) {
 // mapped file shrank) gives NUL bytes, so geometry stays consistent while
 // the document is being frozen.
 void read_bytes(const ParagraphSpan& span, uint64_t from, uint64_t length, std::string& out) {
+    if (span.source != nullptr) {
+        if (!span.source->read(from, length, out)) out.clear();
+        out.resize(length, '\0');
+        return;
+    }
     std::optional<std::string> got = span.table->try_substr(span.start + from, length);
     if (got) {
         out = std::move(*got);
@@ -43,6 +48,16 @@ void read_bytes(const ParagraphSpan& span, uint64_t from, uint64_t length, std::
     }
     out.resize(length, '\0');
 }
+
+char byte_of(const ParagraphSpan& span, uint64_t offset) {
+    if (span.source == nullptr) return span.table->at(span.start + offset);
+    std::string one;
+    read_bytes(span, offset, 1, one);
+    return one[0];
+}
+
+constexpr float kNoClamp = std::numeric_limits<float>::infinity();
+constexpr size_t kMaxSpanStops = 16384;
 
 }  // namespace
 
@@ -110,7 +125,15 @@ LongLineRows::LongLineRows(const ParagraphSpan& span, const IWidthMeasurer& meas
     limits_.window_bytes = std::max<uint64_t>(limits_.window_bytes, 1);
     pieces_.push_back(0);
     measure_indent(span);
-    if (settings_.wrap) run_pass(span, 0);
+    if (!limits_.deferred_pass) {
+        if (settings_.wrap) run_pass(span, 0);
+        return;
+    }
+    pass_complete_ = false;
+    if (settings_.wrap) {
+        checkpoints_.push_back(Checkpoint{});
+        update_row_estimate();
+    }
 }
 
 LongLineRows::~LongLineRows() = default;
@@ -121,7 +144,7 @@ uint64_t LongLineRows::next_piece_start(const ParagraphSpan& span, uint64_t star
     if (length_ - start <= limits_.chunk_bytes) return length_;
     uint64_t end = start + limits_.chunk_bytes;
     // As the wrap does: at most three continuation bytes move the end on.
-    for (int k = 0; k < 3 && end < length_ && is_utf8_continuation(span.table->at(span.start + end)); ++k) ++end;
+    for (int k = 0; k < 3 && end < length_ && is_utf8_continuation(byte_of(span, end)); ++k) ++end;
     return end;
 }
 
@@ -267,25 +290,14 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
 }
 
 void LongLineRows::run_pass(const ParagraphSpan& span, size_t restart) {
+    // The whole rest of the paragraph in one step of the pass.
     const Checkpoint from = restart < checkpoints_.size() ? checkpoints_[restart] : Checkpoint{};
     checkpoints_.resize(std::min(restart, checkpoints_.size()));
-    bool first = true;
-    bool previous_long = false;
-    uint64_t last_start = from.start;
-    // A checkpoint at the first row of the pass, at every long row and the
-    // row after it, and once a window of bytes has passed: the rows between
-    // two checkpoints are then short and span less than two windows.
-    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
-        const bool long_row = end - start > limits_.window_bytes;
-        if (first || previous_long || long_row || start - last_start >= limits_.window_bytes) {
-            checkpoints_.push_back({row, start, resume, end, width});
-            last_start = start;
-        }
-        first = false;
-        previous_long = long_row;
-        rows_ = row + 1;
-        return true;
-    });
+    checkpoints_.push_back(from);
+    pass_complete_ = false;
+    pass_last_start_ = from.start;
+    pass_previous_long_ = false;
+    advance_pass(span, std::numeric_limits<uint64_t>::max());
 }
 
 size_t LongLineRows::checkpoint_of_row(uint64_t row) const {
@@ -316,6 +328,7 @@ const LongLineRows::Block& LongLineRows::block(const ParagraphSpan& span, size_t
 LongLineRows::Row LongLineRows::row_record(const ParagraphSpan& span, uint64_t row) {
     if (!settings_.wrap || checkpoints_.empty()) return {0, length_, 0};
     row = std::min(row, rows_ - 1);
+    if (row_estimated(row)) return estimated_row(span, row);
     const size_t c = checkpoint_of_row(row);
     const Checkpoint& cp = checkpoints_[c];
     if (cp.row == row) return {cp.start, cp.end, cp.width};
@@ -332,6 +345,7 @@ RowBounds LongLineRows::row(const ParagraphSpan& span, uint64_t row) {
 float LongLineRows::row_width(const ParagraphSpan& span, uint64_t row) {
     if (settings_.wrap) return row_record(span, row).width;
     Marks& m = marks(span, 0);
+    if (limits_.deferred_pass && !m.complete) return estimated_x(m.marks.back(), length_);
     extend_marks(span, m, [](const Mark&) { return false; });
     return m.marks.back().x;
 }
@@ -339,6 +353,7 @@ float LongLineRows::row_width(const ParagraphSpan& span, uint64_t row) {
 uint64_t LongLineRows::row_of_byte(const ParagraphSpan& span, uint64_t byte) {
     if (!settings_.wrap || checkpoints_.empty() || rows_ <= 1) return 0;
     if (byte > length_) return rows_ - 1;
+    if (!pass_complete_ && byte > checkpoints_.back().start) return estimated_row_of_byte(span, byte);
     const auto it = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
                                          [byte](const Checkpoint& c) { return c.start < byte; });
     const size_t c = it == checkpoints_.begin() ? 0 : static_cast<size_t>(it - checkpoints_.begin()) - 1;
@@ -364,6 +379,16 @@ float LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, float x
         const uint64_t piece_start = pieces_[k];
         if (piece_start >= end) break;
         if (!first && !on_piece(piece_start, x)) break;
+        if (const std::string* raw = ascii_piece(span, k)) {
+            // Printable ASCII: every byte is a cluster of its own.
+            const uint64_t stop = std::min<uint64_t>(end, piece_start + raw->size());
+            for (uint64_t at = std::max(from, piece_start); at < stop; ++at) {
+                x += ascii_advance_[static_cast<unsigned char>((*raw)[at - piece_start])];
+                if (!on_stop(at + 1, x)) return x;
+            }
+            if (stop >= end) return x;
+            continue;
+        }
         const PiecePtr p = piece(span, k);
         const std::string_view bytes = p->bytes;
         for (const GraphemeInfo& g : p->clusters) {
@@ -427,18 +452,42 @@ LongLineRows::Marks& LongLineRows::marks(const ParagraphSpan& span, uint64_t row
 template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
-    bool stopped = false;
-    const float x = walk_stops(
-        span, m.marks.back().offset, m.marks.back().x, m.end,
-        [&](uint64_t offset, float at) {
-            if (offset <= m.marks.back().offset) return true;
-            m.marks.push_back({offset, at});
-            stopped = until(m.marks.back());
-            return !stopped;
-        },
-        [](uint64_t, float) { return true; });
-    if (stopped) return;
-    if (m.end > m.marks.back().offset) m.marks.push_back({m.end, x});
+    ensure_ascii_advances();
+    // Piece by piece: a piece of printable ASCII only is summed byte by byte
+    // (each byte is a cluster, and no advance depends on the pen there);
+    // any other piece is segmented and walked.
+    std::string raw;
+    for (;;) {
+        const Mark last = m.marks.back();
+        const size_t k = piece_of(span, last.offset);
+        if (!has_piece(span, k)) break;
+        const uint64_t end = std::min(pieces_[k + 1], m.end);
+        if (end <= last.offset) break;
+        float x = last.x;
+        bool summed = pieces_[k] == last.offset;
+        if (summed) {
+            read_bytes(span, last.offset, end - last.offset, raw);
+            for (const char c : raw) {
+                const auto u = static_cast<unsigned char>(c);
+                if (u < 0x20 || u > 0x7E) {
+                    summed = false;
+                    break;
+                }
+                x += ascii_advance_[u];
+            }
+        }
+        if (!summed) {
+            x = walk_stops(
+                span, last.offset, last.x, end, [](uint64_t, float) { return true; },
+                [](uint64_t, float) { return true; });
+        }
+        m.marks.push_back({end, x});
+        if (end >= m.end) {
+            m.complete = true;
+            return;
+        }
+        if (until(m.marks.back())) return;
+    }
     m.complete = true;
 }
 
@@ -448,7 +497,22 @@ float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte)
     if (byte <= r.start) return 0;
     if (byte > r.end) return row_width(span, row);
     Marks& m = marks(span, row);
-    extend_marks(span, m, [byte](const Mark& mark) { return mark.offset >= byte; });
+    const auto reached = [byte](const Mark& mark) { return mark.offset >= byte; };
+    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, byte, reached)) {
+        const Mark known = m.marks.back();
+        const EstimatedPiece p = estimated_piece(span, known, piece_of(span, byte));
+        if (byte <= p.start) return p.x;
+        float found = p.end_x;
+        walk_stops(
+            span, p.start, p.x, p.end, [](uint64_t, float) { return true; },
+            [&](uint64_t end, float x) {
+                if (end < byte) return true;
+                found = end >= p.end ? p.end_x : std::min(x, p.end_x);
+                return false;
+            });
+        return found;
+    }
+    extend_marks(span, m, reached);
     // The walk starts at the last mark before the byte, so the first stop at
     // or after it is never skipped.
     const auto it = std::partition_point(m.marks.begin(), m.marks.end(),
@@ -469,7 +533,31 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     const Row r = row_record(span, row);
     if (!is_long_row(r)) return row_byte_at_x(stops(span, row), x);
     Marks& m = marks(span, row);
-    extend_marks(span, m, [x](const Mark& mark) { return mark.x >= x; });
+    const auto reached = [x](const Mark& mark) { return mark.x >= x; };
+    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, offset_near_x(m, x), reached)) {
+        const Mark known = m.marks.back();
+        if (x >= estimated_x(known, length_)) return length_;
+        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x - known.x) / cell()));
+        const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
+        const EstimatedPiece p = estimated_piece(span, known, piece_of(span, raw));
+        uint64_t best = p.start;
+        float best_distance = std::fabs(p.x - x);
+        walk_stops(
+            span, p.start, p.x, p.end, [](uint64_t, float) { return true; },
+            [&](uint64_t end, float at) {
+                at = end >= p.end ? p.end_x : std::min(at, p.end_x);
+                const float distance = std::fabs(at - x);
+                if (distance < best_distance) {
+                    best = end;
+                    best_distance = distance;
+                } else if (at > x) {
+                    return false;
+                }
+                return true;
+            });
+        return best;
+    }
+    extend_marks(span, m, reached);
     // Stops never move left, so the nearest one lies between the last mark
     // left of x and the first at or right of it (the row's end when x lies
     // beyond it).
@@ -520,6 +608,38 @@ void LongLineRows::drop_caches() {
     stops_.clear();
     marks_.clear();
     piece_cache_.clear();
+    ascii_pieces_.clear();
+    ascii_verdicts_.clear();
+}
+
+void LongLineRows::ensure_ascii_advances() {
+    if (!ascii_advance_.empty()) return;
+    ascii_advance_.resize(128, 0);
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const char byte = static_cast<char>(c);
+        ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
+    }
+}
+
+const std::string* LongLineRows::ascii_piece(const ParagraphSpan& span, size_t k) {
+    ensure_ascii_advances();
+    if (k < ascii_verdicts_.size() && ascii_verdicts_[k] == 0) return nullptr;
+    for (const AsciiPiece& cached : ascii_pieces_) {
+        if (cached.index == k) return &cached.bytes;
+    }
+    if (!has_piece(span, k)) return nullptr;
+    std::string raw;
+    read_bytes(span, pieces_[k], pieces_[k + 1] - pieces_[k], raw);
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u <= 0x7E;
+    });
+    if (ascii_verdicts_.size() <= k) ascii_verdicts_.resize(k + 1, -1);
+    ascii_verdicts_[k] = ascii ? 1 : 0;
+    if (!ascii) return nullptr;
+    if (ascii_pieces_.size() >= kPieceCacheSize) ascii_pieces_.erase(ascii_pieces_.begin());
+    ascii_pieces_.push_back({k, std::move(raw)});
+    return &ascii_pieces_.back().bytes;
 }
 
 void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
@@ -528,6 +648,7 @@ void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
     std::vector<Marks> single_row_marks;
     if (!settings_.wrap) single_row_marks = std::move(marks_);
     drop_caches();
+    if (limits_.deferred_pass) pass_complete_ = false;
     const bool indent_changes =
         (settings_.mode == WrapIndentMode::Same || settings_.mode == WrapIndentMode::Deep) && at <= indent_end_;
     // A piece's end is decided by the bytes up to it, or by the paragraph's
@@ -560,7 +681,17 @@ void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
         }
     }
     if (indent_changes) restart = 0;
-    run_pass(span, restart);
+    if (!limits_.deferred_pass) {
+        run_pass(span, restart);
+        return;
+    }
+    // The pass resumes at the restart checkpoint when it is next advanced.
+    checkpoints_.resize(std::min(restart + 1, checkpoints_.size()));
+    if (checkpoints_.empty()) checkpoints_.push_back(Checkpoint{});
+    pass_complete_ = false;
+    pass_last_start_ = checkpoints_.back().start;
+    pass_previous_long_ = false;
+    update_row_estimate();
 }
 
 ParagraphLayout LongLineRows::boundaries_layout(const ParagraphSpan& span) {
@@ -586,6 +717,265 @@ ParagraphLayout LongLineRows::boundaries_layout(const ParagraphSpan& span) {
         return true;
     });
     return layout;
+}
+
+// The deferred pass and its estimates --------------------------------------------------
+
+float LongLineRows::cell() const { return std::max(measurer_.space_advance(), 0.001f); }
+
+float LongLineRows::estimated_x(const Mark& known, uint64_t offset) const {
+    return offset <= known.offset ? known.x : known.x + static_cast<float>(offset - known.offset) * cell();
+}
+
+uint64_t LongLineRows::cells_per_row() const {
+    const float room = std::max(settings_.width - indent_, cell());
+    return std::max<uint64_t>(4, static_cast<uint64_t>(room / cell()));
+}
+
+uint64_t LongLineRows::snap_forward(const ParagraphSpan& span, uint64_t offset) const {
+    for (int k = 0; k < 3 && offset < length_ && is_utf8_continuation(byte_of(span, offset)); ++k) ++offset;
+    return std::min(offset, length_);
+}
+
+void LongLineRows::update_row_estimate() {
+    if (!settings_.wrap || pass_complete_) return;
+    const Checkpoint& f = checkpoints_.back();
+    const uint64_t rest = length_ > f.start ? length_ - f.start : 0;
+    const uint64_t per_row = cells_per_row();
+    rows_ = f.row + std::max<uint64_t>(1, (rest + per_row - 1) / per_row);
+}
+
+LongLineRows::Row LongLineRows::estimated_row(const ParagraphSpan& span, uint64_t row) const {
+    const Checkpoint& f = checkpoints_.back();
+    const uint64_t per_row = cells_per_row();
+    const uint64_t j = row - f.row;
+    const auto start_of = [&](uint64_t k) {
+        if (k == 0) return f.start;
+        if (k > (length_ - f.start) / per_row) return length_;
+        return snap_forward(span, f.start + k * per_row);
+    };
+    const uint64_t start = start_of(j);
+    const uint64_t end = row + 1 >= rows_ ? length_ : std::max(start, start_of(j + 1));
+    return {start, end, static_cast<float>(end - start) * cell()};
+}
+
+uint64_t LongLineRows::estimated_row_of_byte(const ParagraphSpan& span, uint64_t byte) const {
+    const Checkpoint& f = checkpoints_.back();
+    uint64_t j = std::min((byte - f.start) / cells_per_row(), rows_ - 1 - f.row);
+    // A byte at a boundary belongs to the upper row.
+    while (j > 0 && byte <= estimated_row(span, f.row + j).start) --j;
+    return f.row + j;
+}
+
+template <class Until>
+bool LongLineRows::extend_line_marks(const ParagraphSpan& span, Marks& m, uint64_t target, Until&& until) {
+    if (m.complete || until(m.marks.back())) return true;
+    // A target far beyond the known region is estimated at once.
+    const uint64_t limit = m.marks.back().offset + limits_.query_walk_bytes;
+    if (target > limit) return false;
+    extend_marks(span, m, [&](const Mark& mark) { return until(mark) || mark.offset >= limit; });
+    if (m.complete) pass_complete_ = true;
+    return m.complete || until(m.marks.back());
+}
+
+uint64_t LongLineRows::offset_near_x(const Marks& m, float x) const {
+    const Mark& known = m.marks.back();
+    if (x <= known.x) return known.offset;
+    return known.offset + static_cast<uint64_t>(std::min((x - known.x) / cell(), 1.8e19f));
+}
+
+LongLineRows::EstimatedPiece LongLineRows::estimated_piece(const ParagraphSpan& span, const Mark& known, size_t k) {
+    EstimatedPiece p;
+    p.start = pieces_[k];
+    p.end = has_piece(span, k) ? pieces_[k + 1] : length_;
+    p.x = estimated_x(known, p.start);
+    p.end_x = estimated_x(known, p.end);
+    return p;
+}
+
+void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float x_from, float x_to,
+                                 std::vector<RowStop>& out) {
+    out.clear();
+    const Row r = row_record(span, row);
+    if (!is_long_row(r)) {
+        const VisualLine& line = stops(span, row);
+        const size_t after = static_cast<size_t>(
+            std::upper_bound(line.stop_x.begin(), line.stop_x.end(), x_from) - line.stop_x.begin());
+        for (size_t k = after > 0 ? after - 1 : 0; k < line.stop_x.size(); ++k) {
+            out.push_back({line.stop_byte[k], line.stop_x[k]});
+            if (line.stop_x[k] >= x_to) break;
+        }
+        return;
+    }
+    Marks& m = marks(span, row);
+    const bool deferred = !settings_.wrap && limits_.deferred_pass;
+    const auto reached = [x_from](const Mark& mark) { return mark.x >= x_from; };
+    bool exact = true;
+    if (deferred) {
+        exact = extend_line_marks(span, m, offset_near_x(m, x_from), reached);
+    } else {
+        extend_marks(span, m, reached);
+    }
+    const Mark known = m.marks.back();
+    uint64_t from = r.start;
+    float x = 0;
+    if (exact || known.x > x_from) {
+        const auto it = std::partition_point(m.marks.begin(), m.marks.end(),
+                                             [x_from](const Mark& mark) { return mark.x <= x_from; });
+        const Mark start = it == m.marks.begin() ? m.marks.front() : *(it - 1);
+        from = start.offset;
+        x = start.x;
+    } else {
+        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x_from - known.x) / cell()));
+        const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
+        from = pieces_[piece_of(span, raw)];
+        x = estimated_x(known, from);
+    }
+    out.push_back({from, x});
+    const bool estimating = deferred && !m.complete;
+    // x_from lies in the first piece walked; the span ends within two more.
+    const size_t first_piece = piece_of(span, from);
+    for (size_t k = first_piece; k < first_piece + 3 && has_piece(span, k) && pieces_[k] < r.end; ++k) {
+        const uint64_t piece_start = pieces_[k];
+        const uint64_t piece_end = std::min(pieces_[k + 1], r.end);
+        float clamp = kNoClamp;
+        if (estimating && piece_end > known.offset) {
+            if (piece_start > from) x = estimated_x(known, piece_start);
+            clamp = estimated_x(known, piece_end);
+        }
+        // The piece's clusters: its bytes when it is printable ASCII.
+        const std::string* raw = ascii_piece(span, k);
+        const PiecePtr p = raw == nullptr ? piece(span, k) : nullptr;
+        const size_t count = raw != nullptr ? raw->size() : p->clusters.size();
+        for (size_t c = 0; c < count; ++c) {
+            const GraphemeInfo g = raw != nullptr ? GraphemeInfo{piece_start + c, 1, false} : p->clusters[c];
+            if (g.offset < from) continue;
+            if (g.offset >= piece_end) break;
+            const std::string_view bytes = raw != nullptr ? std::string_view(*raw) : std::string_view(p->bytes);
+            x += advance(bytes.substr(g.offset - piece_start, g.length), x);
+            const uint64_t end = g.offset + g.length;
+            // In an estimated piece the stops stay below the next piece's
+            // estimate, and the piece's last stop is that estimate.
+            const RowStop shown{end, clamp == kNoClamp ? x : (end >= piece_end ? clamp : std::min(x, clamp))};
+            if (shown.x <= x_from && out.size() == 1) {
+                out.front() = shown;
+                continue;
+            }
+            out.push_back(shown);
+            // Far out on a huge line neighbouring x values can be one float:
+            // the count of stops bounds the walk as well.
+            if (shown.x >= x_to || out.size() >= kMaxSpanStops) return;
+        }
+        from = piece_end;
+    }
+}
+
+bool LongLineRows::advance_pass(const ParagraphSpan& span, uint64_t bytes) {
+    if (pass_complete_) return true;
+    if (!settings_.wrap) {
+        Marks& m = marks(span, 0);
+        const uint64_t target = m.marks.back().offset + std::max<uint64_t>(bytes, 1);
+        extend_marks(span, m, [target](const Mark& mark) { return mark.offset >= target; });
+        if (m.complete) pass_complete_ = true;
+        return pass_complete_;
+    }
+    blocks_.clear();
+    stops_.clear();
+    const Checkpoint from = checkpoints_.back();
+    checkpoints_.pop_back();
+    const uint64_t stop_at = from.start + std::min(std::max<uint64_t>(bytes, 1), length_);
+    bool first = true;
+    bool stopped = false;
+    // A checkpoint at the first row of each step, at every long row and the
+    // row after it, and once a window of bytes has passed: the rows between
+    // two checkpoints are then short and span less than two windows.
+    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
+        if (!first && start >= stop_at) {
+            checkpoints_.push_back({row, start, resume, end, width});
+            stopped = true;
+            return false;
+        }
+        const bool long_row = end - start > limits_.window_bytes;
+        if (first || pass_previous_long_ || long_row || start - pass_last_start_ >= limits_.window_bytes) {
+            checkpoints_.push_back({row, start, resume, end, width});
+            pass_last_start_ = start;
+        }
+        first = false;
+        pass_previous_long_ = long_row;
+        rows_ = row + 1;
+        return true;
+    });
+    if (!stopped) pass_complete_ = true;
+    update_row_estimate();
+    return pass_complete_;
+}
+
+uint64_t LongLineRows::pass_reached() const {
+    if (pass_complete_) return length_;
+    if (settings_.wrap) return checkpoints_.back().start;
+    for (const Marks& m : marks_) {
+        if (m.row == 0) return m.marks.back().offset;
+    }
+    return 0;
+}
+
+LongLineRows::PassState LongLineRows::export_pass() const {
+    PassState pass;
+    pass.pieces = pieces_;
+    pass.pieces_complete = pieces_complete_;
+    for (const Marks& m : marks_) {
+        if (m.row != 0 || settings_.wrap) continue;
+        for (const Mark& mark : m.marks) pass.marks.push_back({mark.offset, mark.x});
+        pass.marks_complete = m.complete;
+    }
+    pass.checkpoints = checkpoints_;
+    pass.rows = rows_;
+    pass.complete = pass_complete_;
+    pass.last_start = pass_last_start_;
+    pass.previous_long = pass_previous_long_;
+    return pass;
+}
+
+bool LongLineRows::adopt_pass(const PassState& pass) {
+    if (pass_complete_ || pass.pieces.empty() || pass.pieces.front() != 0) return false;
+    if (pass.pieces_complete && pass.pieces.back() != length_) return false;
+    if (!pass.pieces_complete && pass.pieces.back() > length_) return false;
+    uint64_t reach = 0;
+    if (pass.complete) {
+        reach = length_;
+    } else if (settings_.wrap) {
+        if (pass.checkpoints.empty()) return false;
+        reach = pass.checkpoints.back().start;
+    } else {
+        if (pass.marks.empty()) return false;
+        reach = pass.marks.back().byte;
+    }
+    if (reach <= pass_reached() && !pass.complete) return false;
+    if (settings_.wrap && pass.checkpoints.empty()) return false;
+    if (!settings_.wrap && (pass.marks.empty() || pass.marks.front().byte != 0)) return false;
+    if (pass.pieces.size() > pieces_.size()) {
+        pieces_ = pass.pieces;
+        pieces_complete_ = pass.pieces_complete;
+    }
+    blocks_.clear();
+    stops_.clear();
+    if (settings_.wrap) {
+        checkpoints_ = pass.checkpoints;
+        rows_ = pass.rows;
+    } else {
+        marks_.clear();
+        Marks& m = cache_slot(marks_, kMarksCacheSize);
+        m.row = 0;
+        m.end = length_;
+        m.used = ++clock_;
+        for (const RowStop& stop : pass.marks) m.marks.push_back({stop.byte, stop.x});
+        m.complete = pass.marks_complete;
+    }
+    pass_complete_ = pass.complete;
+    pass_last_start_ = pass.last_start;
+    pass_previous_long_ = pass.previous_long;
+    update_row_estimate();
+    return true;
 }
 
 }  // namespace editor::layout

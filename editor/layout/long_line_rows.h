@@ -11,9 +11,15 @@
 //
 // With wrap off the paragraph is one row from its first byte to its last.
 //
+// With a deferred pass the constructor walks nothing: the rows and the pen x
+// are known exactly up to where the pass has reached (advance_pass, or a
+// pass run elsewhere and adopted), and beyond it they are estimated as if
+// every byte were one cell of a monospace font; each query then costs at
+// most a couple of pieces, whatever the paragraph's length.
+//
 // Positions are byte offsets within the paragraph. Caret stops of long rows
 // are searched on the premise that advances are never negative, which holds
-// for every measurer of this system. Used on the layout manager's thread.
+// for every measurer of this system. Used on one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +47,20 @@ struct LongLineLimits {
     // Rows up to this long have their stops materialised whole; it is also
     // the spacing of row checkpoints and of reads while measuring an indent.
     uint64_t window_bytes = uint64_t{64} << 10;
+    // Rows are not walked up front; see advance_pass.
+    bool deferred_pass = false;
+    // With a deferred pass, the most bytes a query walks past the known
+    // region to answer exactly before it estimates instead.
+    uint64_t query_walk_bytes = uint64_t{512} << 10;
+};
+
+// The paragraph's bytes when they are not read from a piece table (a copy
+// handed to a background pass). Offsets are paragraph offsets.
+class IParagraphBytes {
+public:
+    virtual ~IParagraphBytes() = default;
+    // Fills `out` with [from, from + length); false when they cannot be read.
+    virtual bool read(uint64_t from, uint64_t length, std::string& out) const = 0;
 };
 
 // The wrap arguments besides the text.
@@ -57,6 +77,13 @@ struct ParagraphSpan {
     const PieceTable* table = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;
+    const IParagraphBytes* source = nullptr;  // read instead of the table when set (start is then 0)
+};
+
+// One caret stop: the byte after a cluster (or the row's start) and its x.
+struct RowStop {
+    uint64_t byte = 0;
+    float x = 0;
 };
 
 struct RowBounds {
@@ -93,6 +120,45 @@ public:
     float x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte);
     uint64_t byte_at_x(const ParagraphSpan& span, uint64_t row, float x);
 
+    // The stops of the row from the last one at or left of x_from to the
+    // first at or right of x_to (with a deferred pass, estimated where the
+    // pass has not been), walking at most about a piece beyond that span.
+    void stops_between(const ParagraphSpan& span, uint64_t row, float x_from, float x_to, std::vector<RowStop>& out);
+
+    // The deferred pass: walks on for at least `bytes` more (or to the end)
+    // and gives true once the whole paragraph is known exactly.
+    bool advance_pass(const ParagraphSpan& span, uint64_t bytes);
+    bool pass_complete() const { return pass_complete_; }
+    // How far the exact knowledge reaches, in bytes.
+    uint64_t pass_reached() const;
+
+    // Where the row loop can resume: the first byte of a row, the cluster it
+    // resumes at, and the row's end and width.
+    struct Checkpoint {
+        uint64_t row = 0;
+        uint64_t start = 0;
+        uint64_t resume = 0;  // the row loop resumes here; bytes from start are carried over
+        uint64_t end = 0;
+        float width = 0;
+    };
+    // What a pass has found, to be handed to another instance of the same
+    // paragraph, settings and measurer values.
+    struct PassState {
+        std::vector<uint64_t> pieces;
+        bool pieces_complete = false;
+        std::vector<RowStop> marks;  // wrap off: pen x at piece starts
+        bool marks_complete = false;
+        std::vector<Checkpoint> checkpoints;
+        uint64_t rows = 1;
+        bool complete = false;
+        uint64_t last_start = 0;
+        bool previous_long = false;
+    };
+    PassState export_pass() const;
+    // Takes a pass that reaches further than this one's; false (no change)
+    // otherwise or when it does not fit the paragraph.
+    bool adopt_pass(const PassState& pass);
+
     // After an edit at `at` (a paragraph offset in the new text) that added
     // or removed bytes there without a line break: keeps what the bytes
     // before the edit decide and walks the rest again.
@@ -104,13 +170,6 @@ public:
 
 private:
     class Feed;
-    struct Checkpoint {
-        uint64_t row = 0;
-        uint64_t start = 0;
-        uint64_t resume = 0;  // the row loop resumes here; bytes from start are carried over
-        uint64_t end = 0;
-        float width = 0;
-    };
     struct Row {
         uint64_t start = 0;
         uint64_t end = 0;
@@ -172,6 +231,30 @@ private:
     void extend_marks(const ParagraphSpan& span, Marks& m, Until&& until);
     bool is_long_row(const Row& r) const { return r.end - r.start > limits_.window_bytes; }
     void drop_caches();
+    // Deferred pass helpers.
+    Marks& line_marks(const ParagraphSpan& span) { return marks(span, 0); }
+    float cell() const;
+    float estimated_x(const Mark& known, uint64_t offset) const;
+    uint64_t cells_per_row() const;
+    uint64_t snap_forward(const ParagraphSpan& span, uint64_t offset) const;
+    void update_row_estimate();
+    bool row_estimated(uint64_t row) const { return !pass_complete_ && settings_.wrap && row >= checkpoints_.back().row; }
+    Row estimated_row(const ParagraphSpan& span, uint64_t row) const;
+    uint64_t estimated_row_of_byte(const ParagraphSpan& span, uint64_t byte) const;
+    // Wrap off, deferred: extends the exact marks by at most query_walk_bytes
+    // until `until` holds; false when it does not hold then.
+    // A target offset beyond that reach is not walked towards at all.
+    template <class Until>
+    bool extend_line_marks(const ParagraphSpan& span, Marks& m, uint64_t target, Until&& until);
+    // Where x would fall if every byte past the known marks were one cell.
+    uint64_t offset_near_x(const Marks& m, float x) const;
+    // The estimated stops region of the single row: piece k from its
+    // estimated x, clamped to the next piece's.
+    struct EstimatedPiece {
+        uint64_t start = 0, end = 0;
+        float x = 0, end_x = 0;
+    };
+    EstimatedPiece estimated_piece(const ParagraphSpan& span, const Mark& known, size_t k);
 
     const IWidthMeasurer& measurer_;
     const IGraphemeSegmenter& segmenter_;
@@ -185,6 +268,11 @@ private:
     std::vector<uint64_t> pieces_;
     bool pieces_complete_ = false;
     std::vector<Checkpoint> checkpoints_;
+    // False while a deferred pass has not reached the end; with wrap on,
+    // checkpoints_.back() is then where it resumes.
+    bool pass_complete_ = true;
+    uint64_t pass_last_start_ = 0;
+    bool pass_previous_long_ = false;
 
     // Recently materialised rows, stops and marks (least recently used go).
     uint64_t clock_ = 0;
@@ -197,6 +285,17 @@ private:
         uint64_t used = 0;
     };
     std::vector<CachedPiece> piece_cache_;
+    std::vector<float> ascii_advance_;  // of each printable ASCII byte, filled on first use
+    // Pieces of printable ASCII only are walked from their bytes, unsegmented.
+    struct AsciiPiece {
+        size_t index = 0;
+        std::string bytes;
+    };
+    std::vector<AsciiPiece> ascii_pieces_;
+    std::vector<int8_t> ascii_verdicts_;  // per piece: -1 unknown, 0 other text, 1 printable ASCII
+    void ensure_ascii_advances();
+    // The piece's bytes when they are printable ASCII only, else null.
+    const std::string* ascii_piece(const ParagraphSpan& span, size_t k);
 };
 
 }  // namespace editor::layout

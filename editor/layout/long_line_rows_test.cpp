@@ -235,5 +235,105 @@ TEST_F(LongLineRowsTest, BoundariesLayoutListsEveryRowWithoutStops) {
     }
 }
 
+// The paragraph's bytes from a plain copy, as a background pass reads them.
+class CopiedBytes : public IParagraphBytes {
+public:
+    explicit CopiedBytes(std::string text) : text_(std::move(text)) {}
+    bool read(uint64_t from, uint64_t length, std::string& out) const override {
+        if (from > text_.size()) return false;
+        out = text_.substr(from, length);
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
+LongLineLimits deferred(LongLineLimits limits, uint64_t query_walk) {
+    limits.deferred_pass = true;
+    limits.query_walk_bytes = query_walk;
+    return limits;
+}
+
+TEST_F(LongLineRowsTest, ADeferredPassRunInStepsOrElsewhereEndsWithTheWholeWrap) {
+    std::mt19937 rng(17);
+    for (Config c : configs()) {
+        const std::string text = random_paragraph(rng, 900 + rng() % 600);
+        const PieceTable table = test_support::fragmented_piece_table(text, 2, 7);
+        const ParagraphSpan span{&table, 0, table.size()};
+        c.limits = deferred(c.limits, 4);
+        SCOPED_TRACE("width " + std::to_string(c.width));
+
+        // Stepped on this instance.
+        LongLineRows stepped = build(table, c);
+        EXPECT_FALSE(stepped.pass_complete());
+        int steps = 0;
+        while (!stepped.advance_pass(span, 97)) {
+            ASSERT_LT(++steps, 10000);
+            EXPECT_LT(stepped.pass_reached(), text.size());
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_same_as_wrap(stepped, table, text, c));
+
+        // Run over a copy and adopted part way, then whole.
+        const CopiedBytes copy(text);
+        const ParagraphSpan copied{nullptr, 0, text.size(), &copy};
+        LongLineRows elsewhere(copied, measurer, segmenter, LongLineSettings{true, c.width, c.tab_width, c.mode, c.cell_grid},
+                               c.limits);
+        LongLineRows adopting = build(table, c);
+        elsewhere.advance_pass(copied, text.size() / 2);
+        ASSERT_TRUE(adopting.adopt_pass(elsewhere.export_pass()));
+        EXPECT_FALSE(adopting.adopt_pass(elsewhere.export_pass()));  // reaches no further
+        // Rows before the reached point are exact already.
+        const ParagraphLayout want = reference(text, c);
+        for (uint64_t r = 0; r < want.lines.size() && want.lines[r].end < adopting.pass_reached(); ++r) {
+            ASSERT_EQ(adopting.row(span, r).start, want.lines[r].start) << r;
+        }
+        while (!elsewhere.advance_pass(copied, 1000)) {
+        }
+        ASSERT_TRUE(adopting.adopt_pass(elsewhere.export_pass()));
+        ASSERT_NO_FATAL_FAILURE(expect_same_as_wrap(adopting, table, text, c));
+    }
+}
+
+TEST_F(LongLineRowsTest, BeforeThePassRowsAndStopsAreAConsistentEstimate) {
+    std::mt19937 rng(23);
+    const std::string text = random_paragraph(rng, 5000);
+    const PieceTable table = test_support::fragmented_piece_table(text, 3, 17);
+    const ParagraphSpan span{&table, 0, table.size()};
+    for (bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
+        const Config c{120.0f, 4, WrapIndentMode::None, false, deferred({0, 64, 32}, 128)};
+        LongLineRows rows = build(table, c, wrap);
+        ASSERT_FALSE(rows.pass_complete());
+        // Every byte lies in the row row_of_byte names, and rows tile the text.
+        uint64_t covered = 0;
+        for (uint64_t r = 0; r < rows.row_count(); ++r) {
+            const RowBounds b = rows.row(span, r);
+            ASSERT_EQ(b.start, covered) << r;
+            ASSERT_GE(b.end, b.start);
+            covered = b.end;
+            if (b.end > b.start) ASSERT_EQ(rows.row_of_byte(span, b.start + 1), r);
+        }
+        EXPECT_EQ(covered, text.size());
+        // Stops never move left, and x and byte_at_x answer each other.
+        const uint64_t row = rows.row_count() - 1;
+        const RowBounds last = rows.row(span, row);
+        float previous = -1;
+        for (uint64_t b = last.start; b <= last.end; ++b) {
+            const float x = rows.x_at(span, row, b);
+            ASSERT_GE(x, previous) << b;
+            previous = x;
+        }
+        std::vector<RowStop> stops;
+        rows.stops_between(span, row, rows.x_at(span, row, last.end) * 0.5f, rows.x_at(span, row, last.end), stops);
+        ASSERT_FALSE(stops.empty());
+        for (size_t k = 0; k < stops.size(); ++k) {
+            ASSERT_EQ(rows.x_at(span, row, stops[k].byte), stops[k].x) << k;
+            ASSERT_EQ(rows.byte_at_x(span, row, stops[k].x), rows.byte_at_x(span, row, rows.x_at(span, row, stops[k].byte)));
+            if (k > 0) ASSERT_GT(stops[k].byte, stops[k - 1].byte);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace editor::layout

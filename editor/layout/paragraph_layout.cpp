@@ -53,7 +53,7 @@ int cluster_cells(std::string_view cluster) {
 
 float advance_at(const Metrics& m, std::string_view cluster, float x) {
     if (cluster.size() == 1 && cluster[0] == '\t') return tab_advance(m, x);
-    if (m.cell_grid) return static_cast<float>(cluster_cells(cluster)) * m.space;
+    if (m.cell_grid && !is_right_to_left_cluster(cluster)) return static_cast<float>(cluster_cells(cluster)) * m.space;
     return m.measurer.advance(cluster);
 }
 

@@ -195,6 +195,8 @@ struct Metrics {
     int vertical_scroll = 0, horizontal_scroll = 0;
     int total_rows = 0;
     int caret_line = -1;
+    int caret_row = -1;
+    int caret_x = -1;
     QColor base, text, gutter_text;
     std::vector<RowMetrics> rows;
 };
@@ -237,6 +239,7 @@ std::optional<Metrics> parse_metrics(const std::string& content, std::string* er
         {"char_width", &Metrics::char_width},           {"gutter_width", &Metrics::gutter_width},
         {"number_right", &Metrics::number_right},       {"vertical_scroll", &Metrics::vertical_scroll},
         {"horizontal_scroll", &Metrics::horizontal_scroll}, {"caret_line", &Metrics::caret_line},
+        {"caret_row", &Metrics::caret_row},             {"caret_x", &Metrics::caret_x},
         {"total_rows", &Metrics::total_rows}};
     static const std::pair<const char*, QColor Metrics::*> kColors[] = {
         {"base", &Metrics::base}, {"text", &Metrics::text}, {"gutter_text", &Metrics::gutter_text}};
@@ -351,7 +354,7 @@ bool take_screenshot(Session& s, const std::vector<std::string>& env, const std:
     return true;
 }
 
-void set_up_session(Session& s) {
+void set_up_session(Session& s, bool long_line = false) {
     const std::optional<std::string> xvfb = find_on_path("Xvfb");
     const bool can_shoot = find_on_path("import") || (find_on_path("xwd") && find_on_path("convert"));
     if (!xvfb || !can_shoot) {
@@ -365,7 +368,8 @@ void set_up_session(Session& s) {
     const std::filesystem::path metrics = s.dir.path("metrics.txt");
     const std::filesystem::path log = s.dir.path("window.log");
     if (!s.window.start({ZUN_TEXT_VIEW_WINDOW, "--metrics", metrics.string(), "--text",
-                         s.dir.path("numbered.txt").string(), "--timeout-ms", "20000"},
+                         s.dir.path("numbered.txt").string(), "--timeout-ms", "20000", "--long-line",
+                         long_line ? "1" : "0"},
                         env, log)) {
         s.failure = "cannot start " ZUN_TEXT_VIEW_WINDOW;
         return;
@@ -549,6 +553,54 @@ TEST_F(TextViewScreenshot, LineNumbersOnFirstRowsOnly) {
         EXPECT_GT(count_near(*box, m.gutter_text, 60), 0) << "no pixel of the number is in the gutter's colour";
     }
     EXPECT_GT(continuation_rows, 0) << "the long words did not wrap";
+}
+
+// One ruler line of 50,000 characters, unwrapped, with "WWWW" typed at its
+// end: the view scrolls to the caret, and the typed text is drawn right
+// before it (glyphs stand at the caret stops however far out the line runs).
+class TextViewLongLineScreenshot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>();
+        set_up_session(*session, /*long_line=*/true);
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override {
+        if (!session->skip.empty()) GTEST_SKIP() << session->skip;
+        ASSERT_TRUE(session->failure.empty()) << session->failure;
+    }
+    static std::unique_ptr<Session> session;
+};
+
+std::unique_ptr<Session> TextViewLongLineScreenshot::session;
+
+TEST_F(TextViewLongLineScreenshot, TypedTextShowsAtTheCaretAtTheEndOfTheLine) {
+    const Metrics& m = session->metrics;
+    ASSERT_GT(m.horizontal_scroll, 0) << "the view did not scroll to the caret";
+    ASSERT_EQ(m.caret_row, 0);
+    EXPECT_GT(m.caret_x, m.gutter_width);
+    EXPECT_LT(m.caret_x, m.viewport_width - 1) << "the caret at the line's end is off the screen";
+    const QImage& shot = session->shot;
+    const auto dark = [&](int x, int y) {
+        const QColor c = shot.pixelColor(m.origin + QPoint(x, y));
+        return std::max({std::abs(c.red() - m.base.red()), std::abs(c.green() - m.base.green()),
+                         std::abs(c.blue() - m.base.blue())}) > std::max(kMinInk, 40);
+    };
+    // The four W fill the four cells before the caret; the ruler's dots do
+    // not reach the upper half of a cell.
+    const int top = 2;
+    const int mid = m.ascent / 2;
+    for (int cell = 1; cell <= 4; ++cell) {
+        const int x0 = m.caret_x - cell * m.char_width;
+        int ink = 0;
+        for (int x = x0; x < x0 + m.char_width; ++x)
+            for (int y = top; y <= mid; ++y) ink += dark(x, y);
+        EXPECT_GT(ink, 0) << "no W in cell " << cell << " before the caret";
+    }
+    int after = 0;
+    for (int x = m.caret_x + 2; x < m.viewport_width; ++x)
+        for (int y = top; y <= mid; ++y) after += dark(x, y);
+    EXPECT_EQ(after, 0) << "text drawn after the caret";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // the view frameless at a fixed place and size, and once the frame has
 // settled writes the metrics a test needs to find the text on screen:
 //
-//   text_view_window --metrics <file> [--text <file>] [--timeout-ms <n>]
+//   text_view_window --metrics <file> [--text <file>] [--timeout-ms <n>] [--long-line 1]
+//
+// With --long-line the file is one ruler line of 50,000 characters, shown
+// unwrapped; the caret goes to its end and "WWWW" is typed there.
 //
 // The metrics file ("key=value" lines, written whole through a rename) gives
 // the viewport's place on screen, the view's metrics and colours, and one
@@ -54,6 +57,7 @@ struct Options {
     QString metrics_path;
     QString text_path;
     int timeout_ms = 20000;
+    bool long_line = false;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
@@ -67,6 +71,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.text_path = value;
         } else if (std::strcmp(key, "--timeout-ms") == 0) {
             options.timeout_ms = value.toInt();
+        } else if (std::strcmp(key, "--long-line") == 0) {
+            options.long_line = value == QStringLiteral("1");
         } else {
             return std::nullopt;
         }
@@ -167,6 +173,9 @@ bool write_metrics(const zun_app::TextView& view, const QString& path) {
     put("vertical_scroll", num(view.verticalScrollBar()->value()));
     put("horizontal_scroll", num(view.horizontalScrollBar()->value()));
     put("caret_line", num(view.doc->table.line_at(view.carets.primary().head)));
+    const std::optional<std::pair<int, int>> caret = view.caret_spot(view.carets.primary(), editor::FoldView());
+    put("caret_row", num(caret ? caret->first - view.verticalScrollBar()->value() : -1));
+    put("caret_x", num(caret ? caret->second : -1));
     put("base", hex(palette.color(QPalette::Base)).toStdString());
     put("text", hex(palette.color(QPalette::Text)).toStdString());
     put("gutter_text", hex(tokens.gutter).toStdString());
@@ -228,7 +237,12 @@ int main(int argc, char** argv) {
         options->text_path.isEmpty() ? home.path() + QStringLiteral("/window-text.txt") : options->text_path;
     {
         std::ofstream out(QFile::encodeName(text_path).toStdString(), std::ios::binary | std::ios::trunc);
-        const std::string text = window_text();
+        std::string text = window_text();
+        if (options->long_line) {
+            text.clear();
+            for (int k = 0; k < 5000; ++k) text += "ruler.....";
+            text += '\n';
+        }
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(text_path));
@@ -259,13 +273,20 @@ int main(int argc, char** argv) {
     view.set_scheduler(&scheduler);
     view.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     view.set_font_override(font);
-    view.set_word_wrap(true);
+    view.set_word_wrap(!options->long_line);
     view.setDocument(&doc);
     // The caret (and with it the current-line fill) goes to the last line, away
     // from the rows a test looks at first.
     view.carets.reset_to(doc.table.size());
     view.after_user_action(false);
     view.setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    if (options->long_line) {
+        // Typed at the end of the line, shown where the caret is.
+        const uint64_t end = doc.table.size() - 1;
+        doc.insert(end, "WWWW", 0);
+        view.carets.reset_to(end + 4);
+        view.after_user_action(true);
+    }
     PaintWatch watch(view.viewport());
     view.show();
 

@@ -30,7 +30,7 @@ enum class TaskClass : uint8_t {
     RowCount = 1,   // wrapped row counts of runs of lines
     Layout = 2,     // paragraph layouts
     Syntax = 3,     // tokenizing and structure jobs of the syntax worker
-    Reserved = 4,   // has its state and is drained, but nothing submits it
+    LongLine = 4,   // passes over very long lines
 };
 
 inline constexpr int kTaskClassCount = 5;

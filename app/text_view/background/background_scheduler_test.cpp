@@ -68,7 +68,7 @@ Spec logged(StartLog& log, int name, int32_t band = 0, int32_t distance = 0, Tas
     return task(cls, band, distance, [&log, name](const CancelFlag&) { log.add(name); });
 }
 
-Spec gated(Gate& gate, TaskClass cls = TaskClass::Reserved, int32_t band = 0) {
+Spec gated(Gate& gate, TaskClass cls = TaskClass::LongLine, int32_t band = 0) {
     return task(cls, band, 0, [&gate](const CancelFlag&) { gate.wait(); });
 }
 
@@ -258,7 +258,7 @@ TEST(BackgroundScheduler, DrainWaitsForTheClassAndLeavesOthersAlone) {
     Gate other_gate;
     scheduler.submit(gated(other_gate, TaskClass::Layout));
     Gate blocker_gate;
-    scheduler.submit(gated(blocker_gate, TaskClass::Reserved));
+    scheduler.submit(gated(blocker_gate, TaskClass::LongLine));
     // All three threads busy: these stay queued.
     StartLog log;
     scheduler.submit(logged(log, 1, 0, 0, TaskClass::RowCount));

@@ -6,6 +6,9 @@
 #include "app/text_view/measure/text_hit_testing.h"
 #include "editor/buffer/piece_table.h"
 #include "editor/encoding/utf8_sequence.h"
+#include "editor/layout/grapheme_segmenter.h"
+
+#include <vector>
 
 namespace zun_app {
 
@@ -67,6 +70,75 @@ uint64_t next_caret_stop(const editor::PieceTable& table, uint64_t pos) {
     if (ahead.empty()) return pos + 1;
     if (ahead.size() >= 2 && ahead[0] == '\r' && ahead[1] == '\n') return pos + 2;
     return std::min(size, pos + lead_length(static_cast<unsigned char>(ahead[0])));
+}
+
+namespace {
+
+// The clusters of the line around `pos`: from the line start when it is
+// near, else from a code point start up to the window before it.
+struct ClusterWindow {
+    uint64_t from = 0;
+    std::vector<editor::layout::GraphemeInfo> clusters;
+};
+
+ClusterWindow clusters_around(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                              uint64_t pos) {
+    ClusterWindow w;
+    const uint32_t line = table.line_at(pos);
+    const uint64_t line_start = std::min(table.offset_of_line(line), pos);
+    const uint64_t content_end = std::max(line_content_end(table, line), pos);
+    w.from = pos - line_start > kClusterWindowBytes ? pos - kClusterWindowBytes : line_start;
+    const uint64_t to = std::min(content_end, pos + kClusterWindowBytes);
+    std::string text = table.substr(w.from, to - w.from);
+    const uint64_t skip = skip_continuations(text, 0, text.size());
+    w.from += skip;
+    text.erase(0, static_cast<size_t>(skip));
+    segmenter.segment(text, w.clusters);
+    return w;
+}
+
+bool at_line_break(const editor::PieceTable& table, uint64_t pos) {
+    const std::string ahead = table.substr(pos, 1);
+    return ahead.empty() || ahead[0] == '\n' || (ahead[0] == '\r' && is_inside_crlf(table, pos + 1));
+}
+
+}  // namespace
+
+uint64_t next_cluster_stop(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                           uint64_t pos) {
+    pos = std::min(pos, table.size());
+    if (is_inside_crlf(table, pos) || at_line_break(table, pos)) return next_caret_stop(table, pos);
+    const ClusterWindow w = clusters_around(table, segmenter, pos);
+    for (const editor::layout::GraphemeInfo& g : w.clusters) {
+        const uint64_t end = w.from + g.offset + g.length;
+        // Never less than a code point (a truncated sequence is one step).
+        if (end > pos) return std::max(end, next_caret_stop(table, pos));
+    }
+    return next_caret_stop(table, pos);
+}
+
+uint64_t prev_cluster_stop(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                           uint64_t pos) {
+    pos = std::min(pos, table.size());
+    if (pos == 0) return 0;
+    const uint64_t step = prev_caret_stop(table, pos);
+    // Over a line break, or to the line's start: nothing to segment.
+    if (at_line_break(table, step) || is_inside_crlf(table, pos)) return step;
+    const ClusterWindow w = clusters_around(table, segmenter, pos);
+    uint64_t best = step;
+    for (const editor::layout::GraphemeInfo& g : w.clusters) {
+        const uint64_t start = w.from + g.offset;
+        if (start >= pos) break;
+        best = start;
+    }
+    return std::min(best, step);
+}
+
+ByteSpan delete_cluster_span(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                             uint64_t pos) {
+    pos = std::min(pos, table.size());
+    if (is_inside_crlf(table, pos)) return {pos - 1, pos + 1};
+    return {pos, next_cluster_stop(table, segmenter, pos)};
 }
 
 ByteSpan backspace_span(const editor::PieceTable& table, uint64_t pos) {

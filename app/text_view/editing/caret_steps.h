@@ -10,7 +10,10 @@
 
 namespace editor {
 class PieceTable;
+namespace layout {
+class IGraphemeSegmenter;
 }
+}  // namespace editor
 
 namespace zun_app {
 
@@ -37,6 +40,19 @@ uint64_t prev_caret_stop(const editor::PieceTable& table, uint64_t pos);
 // otherwise by the length its lead byte announces (one for anything that is
 // no lead byte), never past the size.
 uint64_t next_caret_stop(const editor::PieceTable& table, uint64_t pos);
+// The grapheme cluster boundary after / before `pos` within its line (a CR
+// LF pair and the line break as with the code-point steps), so that a caret
+// never lands inside an emoji sequence or before a combining mark. The
+// clusters are read from at most kClusterWindowBytes around the caret.
+inline constexpr uint64_t kClusterWindowBytes = 1024;
+uint64_t next_cluster_stop(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                           uint64_t pos);
+uint64_t prev_cluster_stop(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                           uint64_t pos);
+// What Delete erases without a selection: the cluster after the caret.
+ByteSpan delete_cluster_span(const editor::PieceTable& table, const editor::layout::IGraphemeSegmenter& segmenter,
+                             uint64_t pos);
+
 // What Backspace and Delete erase at a caret without a selection: the step
 // before or after it; both give the whole pair at a position inside a CR LF.
 ByteSpan backspace_span(const editor::PieceTable& table, uint64_t pos);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/text_view/measure/qt_grapheme_segmenter.h"
 #include "editor/buffer/piece_table.h"
 
 namespace zun_app {
@@ -128,6 +129,39 @@ TEST(CaretSteps, WordSearchesStayInAWindow) {
     const uint64_t start = word_start_before(long_word, 0, 1 + word.size());
     EXPECT_GE(start, 1u + word.size() - kCaretWindowBytes);
     EXPECT_EQ((start - 1) % 2, 0u);
+}
+
+TEST(CaretSteps, ClusterStepsKeepSequencesWhole) {
+    const QtGraphemeSegmenter segmenter;
+    // Family emoji (ZWJ sequence), a skin-toned hand, e + combining acute.
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    const std::string flag = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+    const std::string accented = "e\xCC\x81";
+    const std::string text = "a" + family + "b" + flag + accented + "\r\nz";
+    const editor::PieceTable table(text);
+    std::vector<uint64_t> stops = {0};
+    for (uint64_t at = 0; at < table.size();) stops.push_back(at = next_cluster_stop(table, segmenter, at));
+    const uint64_t b = 1 + family.size();
+    const std::vector<uint64_t> want = {0, 1, b, b + 1, b + 1 + flag.size(), b + 1 + flag.size() + accented.size(),
+                                        text.size() - 1, text.size()};
+    EXPECT_EQ(stops, want);
+    for (size_t k = 1; k < want.size(); ++k) EXPECT_EQ(prev_cluster_stop(table, segmenter, want[k]), want[k - 1]) << k;
+    EXPECT_EQ(delete_cluster_span(table, segmenter, 1), (ByteSpan{1, b}));
+    EXPECT_EQ(delete_cluster_span(table, segmenter, text.size() - 2), (ByteSpan{text.size() - 3, text.size() - 1}))
+        << "inside the CR LF";
+}
+
+TEST(CaretSteps, ClusterStepsEqualCodePointStepsWithoutCombiningText) {
+    const QtGraphemeSegmenter segmenter;
+    for (const std::string text : {std::string("[\n)\n])\n)\n]"), std::string("a\xC3\xA9\n\n\xE4\xB8\xAD\t(x y)\n"),
+                                   std::string("\xF0\x9F\x98\x80\n]\n")}) {
+        const editor::PieceTable table(text);
+        for (uint64_t at = 0; at <= text.size(); ++at) {
+            if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+            EXPECT_EQ(next_cluster_stop(table, segmenter, at), next_caret_stop(table, at)) << at;
+            EXPECT_EQ(prev_cluster_stop(table, segmenter, at), prev_caret_stop(table, at)) << at;
+        }
+    }
 }
 
 }  // namespace

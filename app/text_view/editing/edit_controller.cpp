@@ -346,7 +346,7 @@ void EditController::delete_forward() {
             return;
         }
         if (c.head >= table.size()) return;
-        const ByteSpan span = delete_span(table, c.head);
+        const ByteSpan span = delete_cluster_span(table, segmenter_, c.head);
         c.anchor = c.head = erase_between(span.start, span.end);
     });
 }

@@ -18,6 +18,7 @@
 
 #include "app/text_view/editing/caret.h"
 #include "app/text_view/editing/indent_style.h"
+#include "app/text_view/measure/qt_grapheme_segmenter.h"
 #include "editor/document/document.h"
 #include "editor/buffer/piece_table.h"
 #include "editor/buffer/range.h"
@@ -137,6 +138,9 @@ signals:
 
 private:
     class StepRun;
+
+    // Delete erases a whole grapheme cluster.
+    QtGraphemeSegmenter segmenter_;
 
     bool can_edit() const;
     bool can_edit_at_carets() const;

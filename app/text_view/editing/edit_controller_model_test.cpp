@@ -16,7 +16,9 @@
 
 #include "app/text_view/editing/bracket_pairs.h"
 #include "app/text_view/editing/caret_set.h"
+#include "app/text_view/editing/caret_steps.h"
 #include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/measure/qt_grapheme_segmenter.h"
 #include "app/text_view/measure/text_hit_testing.h"
 #include "editor/document/document.h"
 
@@ -42,6 +44,7 @@ public:
     };
 
     std::string text;
+    QtGraphemeSegmenter segmenter;
     CaretSet carets;  // used for normalising only
     IndentStyle indent{IndentStyle::TabBehavior::Spaces, 4};
     std::vector<State> undo_stack, redo_stack;
@@ -179,12 +182,10 @@ public:
         each_caret([&](Caret& c, size_t) {
             if (c.has_selection()) return erase_selection(c);
             if (c.head >= text.size()) return;
-            const unsigned char lead = byte(c.head);
-            uint64_t n = 1;
-            if (lead >= 0xC0 && lead <= 0xDF) n = 2;
-            if (lead >= 0xE0 && lead <= 0xEF) n = 3;
-            if (lead >= 0xF0 && lead <= 0xF7) n = 4;
-            erase_range(c.head, c.head + n);
+            // Delete takes the grapheme cluster after the caret; the step is
+            // the caret-step function's own (tested on its own).
+            const editor::PieceTable table(text);
+            erase_range(c.head, next_cluster_stop(table, segmenter, c.head));
         });
     }
 

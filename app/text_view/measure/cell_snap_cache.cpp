@@ -2,7 +2,10 @@
 
 #include <QTextCharFormat>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "app/text_view/measure/cluster_advances.h"
 #include "app/text_view/measure/utf16_clusters.h"
@@ -16,6 +19,39 @@ bool CellSnapCache::all_known_flat(const QString& text) const {
     return true;
 }
 
+namespace {
+
+// For each cluster: it belongs to a right-to-left run, being of a
+// right-to-left script or a blank or punctuation mark between two such.
+std::vector<bool> right_to_left_runs(const QString& text, const std::vector<int>& bounds) {
+    const size_t n = bounds.empty() ? 0 : bounds.size() - 1;
+    std::vector<bool> rtl(n, false);
+    std::vector<bool> neutral(n, false);
+    bool any = false;
+    for (size_t k = 0; k < n; ++k) {
+        const QByteArray utf8 = text.mid(bounds[k], bounds[k + 1] - bounds[k]).toUtf8();
+        rtl[k] = editor::layout::is_right_to_left_cluster(std::string_view(utf8.constData(), size_t(utf8.size())));
+        any = any || rtl[k];
+        const QChar first = text[bounds[k]];
+        neutral[k] = first.isSpace() || first.isPunct() || first.isSymbol();
+    }
+    if (!any) return rtl;
+    std::vector<bool> runs = rtl;
+    for (size_t k = 0; k < n;) {
+        if (!neutral[k]) {
+            ++k;
+            continue;
+        }
+        size_t end = k;
+        while (end < n && neutral[end]) ++end;
+        if (k > 0 && end < n && rtl[k - 1] && rtl[end]) std::fill(runs.begin() + long(k), runs.begin() + long(end), true);
+        k = end;
+    }
+    return runs;
+}
+
+}  // namespace
+
 QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, const QFont& font, double cell_width) {
     QList<QTextLayout::FormatRange> ranges;
     if (cell_width <= 0 || text.isEmpty()) return ranges;
@@ -28,7 +64,10 @@ QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, cons
 
     const std::vector<int> bounds = grapheme_boundaries(text);
     const std::vector<double> advances = cluster_advances(text, font, bounds, {});
+    const std::vector<bool> in_rtl = right_to_left_runs(text, bounds);
     for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        // Right-to-left runs keep their shaped advances, as the layout does.
+        if (in_rtl[k]) continue;
         const int a = bounds[k];
         const int b = bounds[k + 1];
         if (b - a == 1 && text[a] == u'\t') continue;

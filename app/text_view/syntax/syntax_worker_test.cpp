@@ -144,11 +144,11 @@ TEST_F(SyntaxWorkerTest, AQueuedFirstRequestIsDroppedUnstarted) {
     // Another exclusive task holds the slot, so both requests queue.
     QSemaphore hold;
     BackgroundScheduler::TaskSpec blocker;
-    blocker.task_class = TaskClass::Reserved;
+    blocker.task_class = TaskClass::LongLine;
     blocker.exclusive = true;
     blocker.body = [&](const CancelFlag&) { hold.acquire(); };
     scheduler_.submit(std::move(blocker));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler_.running_count(TaskClass::Reserved) == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler_.running_count(TaskClass::LongLine) == 1; }, kWaitMs));
 
     auto h = highlighter("words");
     worker_.enqueue(request(1, h));

@@ -10,6 +10,14 @@
 
 namespace zun_app {
 
+// A layout x in whole pixels, saturated to what an int holds (x reaches
+// beyond it on lines of hundreds of millions of characters).
+inline int saturated_px(double x) {
+    if (!(x > -2147483520.0)) return -2147483520;
+    if (x > 2147483520.0) return 2147483520;
+    return static_cast<int>(x);
+}
+
 int caret_row(const editor::layout::LayoutManager& layout, uint32_t line, uint64_t column, uint32_t end_affinity);
 
 }  // namespace zun_app

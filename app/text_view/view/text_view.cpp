@@ -20,6 +20,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/caret_row.h"
 #include "app/text_view/view/gutter_metrics.h"
 #include "app/text_view/view/span_buckets.h"
 
@@ -235,6 +236,8 @@ void TextView::request_tick() {
 
 void TextView::setDocument(Document* document) {
     index_worker.cancel_and_drain();
+    long_pass_worker.cancel_and_drain();
+    long_pass_running = false;
     doc = document;
     subscription.reset();
     preedit.clear();
@@ -265,6 +268,8 @@ void TextView::setDocument(Document* document) {
         }
         recompute_gutter_metrics();
         layout = std::make_unique<editor::layout::LayoutManager>(*doc, *measurer, segmenter, tab_width);
+        // Long lines are estimated until the background pass reaches them.
+        layout->set_long_line_pass_deferred(true);
         layout->set_wrap_enabled(word_wrap);
         layout->set_wrap_indent_mode(wrap_indent_mode);
         layout->set_cell_grid(cell_grid);
@@ -302,6 +307,11 @@ void TextView::on_document_change(const Document::Change& change) {
     switch (change.kind) {
         case Document::Change::kEncoding:
             return;
+        case Document::Change::kReset:
+            // The buffers a pass reads in place may have been replaced.
+            long_pass_worker.cancel_and_drain();
+            long_pass_running = false;
+            break;
         case Document::Change::kLineIndex: {
             // The first edit of a file still being indexed completes the
             // index at once; the row index must then take the exact count.
@@ -498,7 +508,7 @@ void TextView::ensure_visible(const Caret& caret) {
         const editor::layout::RowRef row_ref = layout->row_at(layout->visual_row_of(at_line, offset - start));
         // A line hidden in a fold shows as its header's first row.
         const uint64_t byte = row_ref.line == at_line ? offset - start : 0;
-        return static_cast<int>(layout->x_at(row_ref.line, row_ref.sub_row, byte));
+        return saturated_px(layout->x_at(row_ref.line, row_ref.sub_row, byte));
     };
     const int x_head = x_of(head);
     int target = h;
@@ -515,6 +525,12 @@ void TextView::ensure_visible(const Caret& caret) {
         if (x_head > h + w - char_width) target = std::max(0, x_head - w + 2 * char_width);
     } else {
         target = std::max(0, x_head - char_width);
+    }
+    // A row not painted yet may reach past the range: it grows to hold the
+    // caret first.
+    if (!word_wrap && target > horizontal->maximum()) {
+        widest_row = std::max({widest_row, x_head, target + w - 2 * char_width});
+        horizontal->setRange(0, horizontal_range_end());
     }
     if (target != h) horizontal->setValue(target);
 }
@@ -562,7 +578,27 @@ void TextView::after_user_action(bool reveal) {
 
 void TextView::on_blink_tick() {
     caret_visible = !caret_visible;
-    viewport()->update();
+    // Only the carets' own rectangles change; a preedit is drawn around the
+    // caret, so with one the whole viewport goes.
+    if (!doc || !layout || !preedit.isEmpty() || row_height < 1) {
+        viewport()->update();
+        return;
+    }
+    const editor::PieceTable& table = doc->table;
+    const int top = verticalScrollBar()->value();
+    const int rows = viewport()->height() / row_height + 2;
+    const int64_t last_row = std::min<int64_t>(int64_t{top} + rows, int64_t{layout->total_rows()}) - 1;
+    if (last_row < top) return;
+    const uint64_t from = table.offset_of_line(layout->row_at(top).line);
+    const uint64_t to = table.next_line_start(layout->row_at(static_cast<int>(last_row)).line);
+    const editor::FoldView folds = current_fold_view();
+    const int width = caret_width;
+    for (const Caret& caret : carets.items) {
+        if (caret.head < from || caret.head > to) continue;
+        const std::optional<std::pair<int, int>> spot = caret_spot(caret, folds);
+        if (!spot || spot->first < top || spot->first > last_row) continue;
+        viewport()->update(QRect(spot->second, (spot->first - top) * row_height, width, row_height));
+    }
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {

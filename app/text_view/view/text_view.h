@@ -32,6 +32,7 @@
 #include "app/text_view/measure/cell_snap_cache.h"
 #include "app/text_view/background/layout_worker.h"
 #include "app/text_view/background/line_index_worker.h"
+#include "app/text_view/background/long_line_pass_worker.h"
 #include "app/text_view/measure/qt_grapheme_segmenter.h"
 #include "app/text_view/measure/qt_width_measurer.h"
 #include "app/text_view/background/row_count_worker.h"
@@ -237,6 +238,10 @@ public:
                                                     float wrap_width, const std::vector<uint64_t>& row_ends = {});
     void draw_row_text(QPainter& painter, const editor::layout::RowRef& row, const std::vector<EditorTokenSpan>* bucket,
                        int y, int x_origin, int horizontal_scroll);
+    // Starts the background pass of a long line in view that has none.
+    void kick_long_line_pass();
+    // The horizontal scroll bar's maximum with wrap off.
+    int horizontal_range_end() const;
     void draw_row_text_fallback(QPainter& painter, const editor::layout::RowRef& row,
                                 const std::vector<EditorTokenSpan>* bucket, int y, int x_origin, int horizontal_scroll);
 
@@ -302,6 +307,7 @@ public:
     int ascent = 0;
     int tab_width = 4;  // columns
     int widest_row = 0;
+    int caret_width = 2;  // "settings/editor/caretWidth" as the last frame read it
     int gutter_width = 0;
     int number_digits = 0;
 
@@ -360,6 +366,11 @@ public:
     LayoutWorker layout_worker;
     LineIndexWorker index_worker;
     RowCountWorker rowcount_worker;
+    LongLinePassWorker long_pass_worker;
+    bool long_pass_connected = false;
+    bool long_pass_running = false;  // a pass of long_pass_line at long_pass_stamps
+    uint32_t long_pass_line = 0;
+    editor::layout::LayoutStamps long_pass_stamps;
     bool index_connected = false;
     bool rowcount_connected = false;
     bool layout_due = false;
@@ -391,6 +402,9 @@ signals:
     void gutterDiffHoverLeft();
     void gutterDiffClicked(int line, const QRect& rowRect);
     void index_finalized();
+    // The background pass over a very long line in view has reached
+    // `reached` of its `length` bytes.
+    void longLinePassProgress(quint32 line, quint64 reached, quint64 length);
 
 public slots:
     void after_edit_refresh();
@@ -404,6 +418,7 @@ public slots:
     void on_layout_ready(const zun_app::LayoutWorker::Result& result);
     void on_index_block(const zun_app::LineIndexWorker::Result& result);
     void on_rowcount_ready(const zun_app::RowCountWorker::Result& result);
+    void on_long_line_pass(const zun_app::LongLinePassWorker::Progress& progress);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

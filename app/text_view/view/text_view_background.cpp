@@ -51,6 +51,7 @@ void TextView::set_scheduler(BackgroundScheduler* attached) {
     layout_worker.set_scheduler(attached);
     index_worker.set_scheduler(attached);
     rowcount_worker.set_scheduler(attached);
+    long_pass_worker.set_scheduler(attached);
     if (attached) tick_connection = connect(attached, &BackgroundScheduler::tick, this, &TextView::on_viewport_tick);
 }
 
@@ -94,6 +95,62 @@ void TextView::on_viewport_tick() {
         pump_rowcount_viewport(snapshot);
     }
     pump_prefetch(snapshot);
+    kick_long_line_pass();
+}
+
+void TextView::kick_long_line_pass() {
+    if (!scheduler || !layout || !doc || row_height < 1 || layout->total_rows() < 1) return;
+    if (long_pass_running && long_pass_stamps == layout->stamps()) return;
+    const int top = verticalScrollBar()->value();
+    const int rows = viewport()->height() / row_height + 1;
+    const int64_t end_row = std::min<int64_t>(int64_t{top} + rows, layout->total_rows());
+    if (end_row <= top) return;
+    const uint32_t first = layout->row_at(top).line;
+    const uint32_t last = layout->row_at(static_cast<int>(end_row - 1)).line;
+    // Few lines are in view when one of them is long; a view of short lines
+    // is passed over quickly.
+    for (uint32_t line = first; line <= last && line - first < 256; ++line) {
+        if (!layout->long_line_pass_pending(line)) continue;
+        const editor::PieceTable& table = doc->table;
+        const uint64_t start = table.offset_of_line(line);
+        // Edited bytes are copied for the pass; past this the estimate stays.
+        constexpr uint64_t kCopyLimit = uint64_t{64} << 20;
+        std::shared_ptr<const LineSlices> bytes = LineSlices::of_line(table, start, layout->line_length(line), kCopyLimit);
+        if (!bytes) return;
+        if (!long_pass_connected) {
+            connect(&long_pass_worker, &LongLinePassWorker::progressed, this, &TextView::on_long_line_pass,
+                    Qt::QueuedConnection);
+            long_pass_connected = true;
+        }
+        LongLinePassWorker::Job job;
+        job.line = line;
+        job.stamps = layout->stamps();
+        job.font = font().toString();
+        job.settings = {layout->wrap_enabled(), layout->effective_wrap_width(), layout->tab_width(),
+                        layout->wrap_indent_mode(), layout->cell_grid()};
+        job.limits = layout->long_line_limits();
+        job.bytes = std::move(bytes);
+        long_pass_line = line;
+        long_pass_stamps = job.stamps;
+        long_pass_running = true;
+        long_pass_worker.start(std::move(job));
+        return;
+    }
+}
+
+void TextView::on_long_line_pass(const LongLinePassWorker::Progress& progress) {
+    if (progress.serial != long_pass_worker.serial() || !layout || !progress.pass) return;
+    if (progress.pass->complete) long_pass_running = false;
+    if (!(progress.stamps == layout->stamps())) {
+        long_pass_running = false;
+        request_tick();
+        return;
+    }
+    if (!layout->ingest_long_line_pass(progress.line, *progress.pass, progress.stamps)) return;
+    recompute_scrollbars();
+    viewport()->update();
+    emit longLinePassProgress(progress.line, layout->long_line_pass_reached(progress.line),
+                              layout->line_length(progress.line));
 }
 
 void TextView::enqueue_layout_around_viewport() {
@@ -273,6 +330,9 @@ void TextView::finish_line_index() {
     viewport()->update();
     kick_rowcount_sweep(true);
     index_worker.cancel_and_drain();
+    // A pass may be reading the mapping in place.
+    long_pass_worker.cancel_and_drain();
+    long_pass_running = false;
     doc->table.release_mmap_to_owned(kOwnedCopyLimit);
     // The blocks' offsets were allocated on the pool threads and freed here
     // once stored: their arenas keep that memory (hundreds of MiB for a file
@@ -299,9 +359,15 @@ void TextView::recompute_scrollbars() {
         return;
     }
     const int text_width = text_area_width();
-    horizontal->setRange(0, std::max(0, widest_row - text_width));
+    horizontal->setRange(0, horizontal_range_end());
     horizontal->setPageStep(text_width);
     horizontal->setSingleStep(std::max(char_width, 1));
+}
+
+int TextView::horizontal_range_end() const {
+    // Room after the widest row for a caret at its end and one more cell.
+    const int room = caret_width + std::max(char_width, 1);
+    return std::max(0, widest_row + room - text_area_width());
 }
 
 }  // namespace zun_app

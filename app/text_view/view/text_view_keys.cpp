@@ -88,15 +88,17 @@ void run_motion(TextView& view, Motion motion, bool extend, int pages) {
     // between the two bytes of a raw CRLF file's line break.
     switch (motion) {
         case Motion::CharBack:
-            move_every_head(carets, size, extend, [&](uint64_t h) { return prev_caret_stop(table, h); });
+            move_every_head(carets, size, extend, [&](uint64_t h) { return prev_cluster_stop(table, view.segmenter, h); });
             break;
         case Motion::CharForward:
-            move_every_head(carets, size, extend, [&](uint64_t h) { return next_caret_stop(table, h); });
+            move_every_head(carets, size, extend, [&](uint64_t h) { return next_cluster_stop(table, view.segmenter, h); });
             break;
         case Motion::LineUp:
         case Motion::LineDown: {
             const int delta = motion == Motion::LineUp ? -1 : 1;
-            if (view.word_wrap) {
+            // By visual x, so that the caret keeps its screen column over
+            // wide and proportional text; several carets move line-wise.
+            if (view.word_wrap || (view.layout && carets.items.size() == 1)) {
                 view.move_caret_visual(delta, extend);
             } else {
                 carets.move_vertical(extend, doc, delta);

@@ -122,7 +122,7 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
     BackgroundScheduler held(1);
     QSemaphore gate;
     BackgroundScheduler::TaskSpec hold;
-    hold.task_class = TaskClass::Reserved;
+    hold.task_class = TaskClass::LongLine;
     hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
     held.submit(std::move(hold));
     ASSERT_TRUE(zun_test::wait_until([&] { return held.running_count() == 1; }));

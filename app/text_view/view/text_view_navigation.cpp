@@ -60,6 +60,11 @@ void TextView::jump_to_line_number(int n) {
     jump_reveal_pending = rowcount_sweep_applicable() && sweep_counted <= target;
     jump_reveal_line = target;
     after_user_action(true);
+    // The target line goes to the middle of the view.
+    if (layout && row_height > 0) {
+        const int rows = std::max(1, viewport()->height() / row_height);
+        verticalScrollBar()->setValue(std::max(0, layout->first_visual_row_of(target) - (rows - 1) / 2));
+    }
 
     if (table.is_progressive()) {
         const uint64_t block_size = table.index_block_size();

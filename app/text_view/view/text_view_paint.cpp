@@ -176,6 +176,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     const bool eol_marks_on = settings.eolMarkersVisible();
     const EditorSettings::WhitespaceMode whitespace = settings.whitespaceMode();
     const int caret_px = settings.caretWidth();
+    caret_width = caret_px;
     const bool whitespace_on = whitespace == EditorSettings::WhitespaceMode::All ||
                                (whitespace == EditorSettings::WhitespaceMode::Selection && !frame.selections.empty());
     const MarkStyle marks = mark_style(*this, tokens.gutter);
@@ -240,7 +241,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         if (eol_marks_on && row.last_of_line() && row.has_break())
             paint_line_break_mark(*this, painter, frame, row, marks);
 
-        const int row_width = static_cast<int>(layout->x_at(row.ref.line, row.ref.sub_row, row.ref.end));
+        const int row_width = saturated_px(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
         if (row_width > widest_row) {
             widest_row = row_width;
             widened = true;
@@ -290,7 +291,7 @@ void TextView::paintEvent(QPaintEvent* event) {
 
     if (frame.gutter >= 1) paint_gutter(*this, painter, frame);
 
-    if (widened && !word_wrap) horizontalScrollBar()->setRange(0, std::max(0, widest_row - frame.text_width));
+    if (widened && !word_wrap) horizontalScrollBar()->setRange(0, horizontal_range_end());
 }
 
 // Where a caret is drawn ------------------------------------------------------------
@@ -308,7 +309,7 @@ std::optional<std::pair<int, int>> TextView::caret_spot(const Caret& caret, cons
     const int row = caret_row(*layout, line, head - start, caret.end_affinity);
     const editor::layout::RowRef rr = layout->row_at(row);
     const float x = layout->x_at(rr.line, rr.sub_row, head - start) + rr.indent;
-    return std::make_pair(row, static_cast<int>(x) + gutter_width - horizontalScrollBar()->value());
+    return std::make_pair(row, saturated_px(std::floor(double(x)) + gutter_width - horizontalScrollBar()->value()));
 }
 
 // The input method's preedit text ---------------------------------------------------

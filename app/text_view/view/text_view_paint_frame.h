@@ -8,11 +8,13 @@
 #include <QPen>
 #include <QRect>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "editor/buffer/range.h"
 #include "editor/folding/fold_view.h"
+#include "app/text_view/view/caret_row.h"
 #include "editor/layout/layout_manager.h"
 
 class QPainter;
@@ -52,7 +54,9 @@ struct PaintFrame {
         return y <= area.bottom() && y + row_height > area.top();
     }
     // Screen x of a layout x within a row (indent added, then truncated).
-    int screen_x(float layout_x, float indent) const { return static_cast<int>(layout_x + indent) + gutter - hval; }
+    int screen_x(float layout_x, float indent) const {
+        return saturated_px(std::floor(double(layout_x) + indent) + gutter - hval);
+    }
 };
 
 // One candidate row being painted.

@@ -1,6 +1,7 @@
 // One painted frame of the text view, probed pixel by pixel. Every expected
 // position comes from the metrics in use (row height, cell width, ascent,
 // gutter width and the layout's x positions), never from font pixels.
+#include "app/settings_themes/settings/editor_settings.h"
 #include "app/text_view/view/text_view.h"
 
 #include <QApplication>
@@ -213,7 +214,9 @@ TEST_F(PaintTest, TheHorizontalRangeFollowsTheWidestRowWithoutWrap) {
     frame();
     const int widest = static_cast<int>(view.layout->x_at(0, 0, 300));
     EXPECT_EQ(view.widest_row, widest);
-    EXPECT_EQ(view.horizontalScrollBar()->maximum(), widest - view.text_area_width());
+    // Room for a caret after the widest row's last character and one cell.
+    const int room = view.caret_width + view.char_width;
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), widest + room - view.text_area_width());
 
     view.set_word_wrap(true);
     view.layout->lay_out_all();

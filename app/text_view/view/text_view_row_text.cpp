@@ -15,8 +15,10 @@
 
 #include "app/settings_themes/themes/syntax_theme.h"
 #include "app/text_view/measure/bold_drift.h"
+#include "app/text_view/measure/cluster_advances.h"
 #include "app/text_view/measure/font_traits.h"
 #include "app/text_view/measure/qt_paragraph_shaper.h"
+#include "app/text_view/view/caret_row.h"
 #include "app/text_view/view/text_view.h"
 #include "app/text_view/measure/utf16_clusters.h"
 #include "editor/layout/permissive_utf8.h"
@@ -81,6 +83,10 @@ std::vector<int> unit_of_byte(const Utf16Text& utf16) {
     }
     map[bytes] = units;
     return map;
+}
+
+bool is_right_to_left(std::string_view cluster) {
+    return has_right_to_left(QString::fromUtf8(cluster.data(), static_cast<qsizetype>(cluster.size())));
 }
 
 // The editor font as rows are drawn with it.
@@ -178,6 +184,12 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
     const float width = layout->effective_wrap_width();
     const uint64_t indent_stamp = layout->indent_generation();
     PaintLayout& entry = paint_layouts[line];
+    // A line too long to shape is drawn by the fallback painter; its rows
+    // are never listed whole (a long line's are found in windows).
+    if (layout->line_length(line) >= kUnshapedText) {
+        entry.layout.reset();
+        return nullptr;
+    }
     const bool stamps_hold = entry.layout && entry.layout_generation == layout_stamp &&
                              entry.measurer_generation == measurer_stamp && entry.wrap_width == width &&
                              entry.indent_generation == indent_stamp && entry.spans_generation == spans_generation;
@@ -296,66 +308,92 @@ void TextView::draw_row_text_fallback(QPainter& painter, const RowRef& row,
                                       const std::vector<EditorTokenSpan>* bucket, int y, int x_origin,
                                       int horizontal_scroll) {
     if (!doc || !layout || row.end <= row.start) return;
+    // Only the clusters that meet the text area, each run placed at the x
+    // of its first caret stop, so glyphs stand where the caret stops are.
+    const float margin = 2.0f * static_cast<float>(std::max(char_width, 1));
+    const float x_from = static_cast<float>(horizontal_scroll - (x_origin - gutter_width)) - row.indent - margin;
+    const float x_to = x_from + static_cast<float>(text_area_width()) + 2 * margin;
+    std::vector<editor::layout::RowStop> stops;
+    layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    if (stops.size() < 2) return;
     const uint64_t line_start = doc->table.offset_of_line(row.line);
+    const uint64_t first = stops.front().byte;
+    const std::string bytes = doc->table.substr(line_start + first, stops.back().byte - first);
+
     const QFont editor_font = paint_font(font(), ligatures);
     const bool snap_clusters = cell_grid && is_monospace(editor_font);
     const QPalette& colours = palette();
     constexpr uint32_t kNoClass = std::numeric_limits<uint32_t>::max();
     uint32_t current = kNoClass;
-
-    // x of a byte of the line, in viewport pixels.
-    const auto x_of = [&](uint64_t byte) {
-        return x_origin + static_cast<int>(std::trunc(layout->x_at(row.line, row.sub_row, byte) + row.indent)) -
-               horizontal_scroll;
+    const int baseline = y + ascent;
+    const auto screen_x = [&](float x) {
+        return saturated_px(std::trunc(double(x) + row.indent) + x_origin - horizontal_scroll);
     };
-    const auto draw_run = [&](uint64_t from, std::string_view bytes) {
-        const Utf16Text utf16 = to_utf16_keeping_offsets(bytes);
-        const int baseline = y + ascent;
-        const bool per_cluster =
-            snap_clusters && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-        if (!per_cluster) {
-            painter.drawText(QPointF(x_of(from), baseline), utf16.text);
-            return;
-        }
-        const std::vector<int> bounds = grapheme_boundaries(utf16.text);
-        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-            const uint64_t byte = from + utf16.byte_of_unit[size_t(bounds[k])];
-            painter.drawText(QPointF(x_of(byte), baseline), utf16.text.mid(bounds[k], bounds[k + 1] - bounds[k]));
-        }
+    const auto set_class = [&](uint32_t syntax_class) {
+        if (syntax_class == current) return;
+        const SyntaxStyle style = style_of_class(syntax_class, colours);
+        QFont styled = editor_font;
+        if (style.bold) styled.setWeight(QFont::Bold);
+        if (style.italic) styled.setItalic(true);
+        if (style.underline) styled.setUnderline(true);
+        painter.setFont(styled);
+        painter.setPen(style.color);
+        current = syntax_class;
     };
-    const auto draw_piece = [&](uint64_t a, uint64_t b, uint32_t syntax_class) {
-        if (b <= a) return;
-        if (syntax_class != current) {
-            const SyntaxStyle style = style_of_class(syntax_class, colours);
-            QFont styled = editor_font;
-            if (style.bold) styled.setWeight(QFont::Bold);
-            if (style.italic) styled.setItalic(true);
-            if (style.underline) styled.setUnderline(true);
-            painter.setFont(styled);
-            painter.setPen(style.color);
-            current = syntax_class;
-        }
-        const std::string bytes = doc->table.substr(line_start + a, b - a);
-        size_t run = 0;
-        for (size_t k = 0; k <= bytes.size(); ++k) {
-            if (k < bytes.size() && bytes[k] != '\t') continue;
-            if (k > run) draw_run(a + run, std::string_view(bytes).substr(run, k - run));
-            run = k + 1;  // a TAB draws nothing: the next run starts at its stop
-        }
+    // The class of each byte from the spans (sorted by start), read forward.
+    size_t span_index = 0;
+    const auto class_at = [&](uint64_t byte) -> uint32_t {
+        if (!bucket) return 0;
+        while (span_index < bucket->size() && saturating_end((*bucket)[span_index].start,
+                                                             (*bucket)[span_index].length) <= byte)
+            ++span_index;
+        if (span_index < bucket->size() && (*bucket)[span_index].start <= byte)
+            return (*bucket)[span_index].syntax_class;
+        return 0;
     };
 
-    uint64_t cursor = row.start;
-    if (bucket) {
-        for (const EditorTokenSpan& span : *bucket) {
-            const uint64_t end = std::min(saturating_end(span.start, span.length), row.end);
-            const uint64_t from = std::max({span.start, row.start, cursor});
-            if (from >= end) continue;
-            draw_piece(cursor, from, 0);
-            draw_piece(from, end, span.syntax_class);
-            cursor = end;
+    // Runs of clusters drawn with one drawText each: short, so that Qt's own
+    // advances cannot drift from the stops; one class; no TAB (it draws
+    // nothing); right-to-left text stays in one run so it is shaped and
+    // ordered together; on the cell grid other non-ASCII clusters are placed
+    // one by one.
+    constexpr size_t kRunClusters = 32;
+    size_t run_from = 0;
+    size_t run_clusters = 0;
+    bool run_rtl = false;
+    uint32_t run_class = 0;
+    const auto flush = [&](size_t to) {
+        if (to > run_from) {
+            set_class(run_class);
+            const std::string_view run(bytes.data() + (stops[run_from].byte - first),
+                                       stops[to].byte - stops[run_from].byte);
+            painter.drawText(QPointF(screen_x(stops[run_from].x), baseline), to_utf16_keeping_offsets(run).text);
         }
+        run_from = to;
+        run_clusters = 0;
+    };
+    for (size_t k = 0; k + 1 < stops.size(); ++k) {
+        const std::string_view cluster(bytes.data() + (stops[k].byte - first), stops[k + 1].byte - stops[k].byte);
+        const uint32_t syntax_class = class_at(stops[k].byte);
+        if (cluster == "\t") {
+            flush(k);
+            run_from = k + 1;
+            continue;
+        }
+        const bool non_ascii = static_cast<unsigned char>(cluster.front()) >= 0x80;
+        const bool rtl = non_ascii && is_right_to_left(cluster);
+        const bool alone = snap_clusters && non_ascii && !rtl;
+        if (run_clusters > 0 && (syntax_class != run_class || rtl != run_rtl || alone ||
+                                 (run_clusters >= kRunClusters && !rtl)))
+            flush(k);
+        if (run_clusters == 0) {
+            run_class = syntax_class;
+            run_rtl = rtl;
+        }
+        ++run_clusters;
+        if (alone) flush(k + 1);
     }
-    draw_piece(cursor, row.end, 0);
+    flush(stops.size() - 1);
 
     if (current != 0) {
         painter.setFont(editor_font);

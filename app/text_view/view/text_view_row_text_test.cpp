@@ -144,12 +144,15 @@ TEST_F(RowTextTest, LinesOverTheByteLimitGoToTheFallbackPainter) {
     EXPECT_EQ(view.ensure_paint_layout(3), nullptr) << "the last line, without a line break";
     EXPECT_EQ(view.ensure_paint_layout(4), nullptr) << "past the last line";
 
-    // Both kinds of line still paint from the gutter on.
+    // Both kinds of line still paint from the gutter on, to the end of the
+    // text area; the fallback draws nothing far beyond it.
+    const int area_end = view.gutter_width + view.text_area_width();
     for (const uint32_t line : {0u, 1u}) {
         const auto [first_ink, last_ink] = ink_extent(paint_row(row_of(line, 0)), background());
         EXPECT_GE(first_ink, view.gutter_width) << line;
         EXPECT_LE(first_ink, view.gutter_width + std::ceil(space())) << line;
-        EXPECT_GT(last_ink, 800) << line;
+        EXPECT_GT(last_ink, area_end - 2 * space()) << line;
+        if (line == 1) EXPECT_LT(last_ink, area_end + 4 * space()) << line;
     }
 }
 

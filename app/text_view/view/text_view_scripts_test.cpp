@@ -1,0 +1,276 @@
+// The view with real text: grapheme clusters, CJK, right-to-left scripts on
+// the cell grid, and lines far too long to shape or lay out whole.
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/text_view/background/background_scheduler.h"
+#include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/text_view.h"
+#include "editor/document/document.h"
+#include "editor/layout/layout_manager.h"
+#include "script_fixtures.h"
+#include "temp_settings_profile.h"
+#include "text_view_test_support.h"
+
+namespace zun_app {
+namespace {
+
+using editor::Document;
+
+bool is_ink(QColor pixel, QColor background) {
+    return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+               std::abs(pixel.blue() - background.blue()) >
+           90;
+}
+
+class ScriptsTest : public ::testing::Test {
+protected:
+    ScriptsTest() : controller(&doc, &view.carets) {
+        view.set_font_override(zun_test::view_test_font());
+        view.resize(640, 480);
+        view.show();
+        view.controller = &controller;
+        QObject::connect(&controller, &EditController::edited, &view, &TextView::after_edit_refresh);
+    }
+    void SetUp() override {
+        if (!QFontInfo(view.font()).family().contains(QStringLiteral("DejaVu Sans Mono")))
+            GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    }
+
+    void bind(std::string text) {
+        doc.replace_all(std::move(text));
+        view.setDocument(&doc);
+        controller.set_document(&doc);
+    }
+    std::string text() const { return doc.table.substr(0, doc.table.size()); }
+    uint64_t head() const { return view.carets.primary().head; }
+    void at(uint64_t offset) { view.carets.items = {Caret::at(offset)}; }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& typed = {}) {
+        QKeyEvent event(QEvent::KeyPress, k, mods, typed);
+        QApplication::sendEvent(&view, &event);
+    }
+    void click(QPoint point) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(point), QPointF(view.viewport()->mapToGlobal(point)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &event);
+        }
+    }
+    QColor background() const { return view.palette().color(QPalette::Base); }
+    // The viewport as painted now, without carets.
+    QImage frame() {
+        view.caret_visible = false;
+        return view.viewport()->grab().toImage();
+    }
+    // Columns of the text area holding ink in the rows of `row` (viewport row).
+    std::vector<int> ink_columns(const QImage& image, int row) {
+        std::vector<int> columns;
+        for (int x = view.gutter_width; x < image.width(); ++x) {
+            for (int y = row * view.row_height; y < (row + 1) * view.row_height && y < image.height(); ++y) {
+                if (is_ink(image.pixelColor(x, y), background())) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+    int screen_x_of(uint64_t offset) {
+        const std::optional<std::pair<int, int>> spot = view.caret_spot(Caret::at(offset), view.current_fold_view());
+        return spot ? spot->second : -1;
+    }
+
+    zun_test::TempSettingsProfile profile;
+    Document doc;
+    TextView view;
+    EditController controller;
+};
+
+TEST_F(ScriptsTest, LeftRightAndDeleteStepOverWholeClustersBackspaceOverOneCodePoint) {
+    using zun_test::kCombined;
+    using zun_test::kFamilyEmoji;
+    // A second family stands where a flag could: this segmenter splits
+    // regional-indicator pairs.
+    const std::string kFlag = kFamilyEmoji;
+    const std::string line = "a" + kFamilyEmoji + kFlag + kCombined + "z";
+    bind(line);
+    const uint64_t family_end = 1 + kFamilyEmoji.size();
+    const uint64_t flag_end = family_end + kFlag.size();
+    const uint64_t combined_end = flag_end + kCombined.size();
+    at(line.size());
+    const std::vector<uint64_t> lefts = {combined_end, flag_end, family_end, 1, 0};
+    for (const uint64_t want : lefts) {
+        key(Qt::Key_Left);
+        EXPECT_EQ(head(), want);
+    }
+    for (const uint64_t want : {uint64_t{1}, family_end, flag_end}) {
+        key(Qt::Key_Right);
+        EXPECT_EQ(head(), want);
+    }
+    // Typing after a Left from the end keeps the sequence whole.
+    at(family_end);
+    key(Qt::Key_Left);
+    key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(text(), "ax" + kFamilyEmoji + kFlag + kCombined + "z");
+    bind(line);
+    at(1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(text(), "a" + kFlag + kCombined + "z") << "Delete takes the whole family";
+    bind(line);
+    at(combined_end);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(text(), "a" + kFamilyEmoji + kFlag + "ez") << "Backspace takes the accent alone";
+    // A click lands between clusters only.
+    bind(line);
+    const int y = view.row_height / 2;
+    for (int x = view.gutter_width; x < screen_x_of(line.size()); ++x) {
+        click(QPoint(x, y));
+        EXPECT_TRUE(head() == 0 || head() == 1 || head() == family_end || head() == flag_end ||
+                    head() == combined_end || head() == line.size())
+            << x << " gave " << head();
+    }
+}
+
+TEST_F(ScriptsTest, UpAndDownKeepTheScreenColumnOverWideText) {
+    // Cell 8 of the ASCII line is cell 8 of the CJK line: after its fourth
+    // character (each two cells wide).
+    bind("abcdefghij\n" + zun_test::kCjk + "\nabcdefghij");
+    at(8);
+    const int x = screen_x_of(8);
+    key(Qt::Key_Down);
+    EXPECT_EQ(head(), doc.table.offset_of_line(1) + 12);
+    EXPECT_EQ(screen_x_of(head()), x);
+    key(Qt::Key_Down);
+    EXPECT_EQ(head(), doc.table.offset_of_line(2) + 8);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(head(), 8u);
+}
+
+TEST_F(ScriptsTest, GoToLineBringsTheLineToTheMiddleOfTheView) {
+    bind(zun_test::numbered_lines(2000));
+    view.jump_to_line_number(1000);
+    const int rows = view.viewport()->height() / view.row_height;
+    EXPECT_EQ(view.verticalScrollBar()->value(), 999 - (rows - 1) / 2);
+    EXPECT_EQ(doc.table.line_at(head()), 999u);
+}
+
+TEST_F(ScriptsTest, RightToLeftTextLooksTheSameWithTheCellGridOnAndOff) {
+    for (const std::string& rtl : {zun_test::kArabic, zun_test::kHebrew}) {
+        bind(rtl + "\n" + zun_test::kCyrillic);
+        view.cell_grid = false;
+        view.layout->set_cell_grid(false);
+        view.paint_layouts.clear();
+        const QImage off = frame();
+        view.cell_grid = true;
+        view.layout->set_cell_grid(true);
+        view.paint_layouts.clear();
+        const QImage on = frame();
+        int differing = 0;
+        for (int y = 0; y < view.row_height; ++y) {
+            for (int x = view.gutter_width; x < off.width(); ++x) {
+                differing += off.pixel(x, y) != on.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "the right-to-left row differs with the grid";
+        EXPECT_FALSE(ink_columns(on, 0).empty());
+    }
+}
+
+TEST_F(ScriptsTest, AClickOnEachMarkOfARulerLineLandsOnItsColumn) {
+    // Lines past the shaping limit are drawn run by run at the caret stops:
+    // the painted mark and the caret stop agree however far out it lies.
+    for (const size_t length : {size_t{10000}, size_t{50000}, size_t{100000}}) {
+        const size_t mark = length - 200;
+        bind(zun_test::ruler_line(length, {mark}));
+        frame();
+        view.ensure_visible(Caret::at(mark));
+        const QImage image = frame();
+        const std::vector<int> ink = ink_columns(image, 0);
+        ASSERT_FALSE(ink.empty()) << length;
+        const int cell = view.char_width;
+        // The mark's ink lies within its cell, and a click a third into it
+        // lands before it.
+        const int expected_left = screen_x_of(mark);
+        EXPECT_GE(ink.front(), expected_left - 1) << length;
+        EXPECT_LE(ink.back(), expected_left + cell + 1) << length;
+        click(QPoint(expected_left + cell / 3, view.row_height / 2));
+        EXPECT_EQ(head(), mark) << length;
+        click(QPoint((ink.front() + ink.back()) / 2 + cell / 2, view.row_height / 2));
+        EXPECT_EQ(head(), mark + 1) << length;
+    }
+}
+
+TEST_F(ScriptsTest, TextTypedAtTheEndOfALongLineShowsAtTheVisibleCaret) {
+    bind(std::string(50000, ' '));
+    key(Qt::Key_End);
+    EXPECT_EQ(head(), 50000u);
+    const int x = screen_x_of(head());
+    EXPECT_GT(x, view.gutter_width);
+    EXPECT_LE(x + 2, view.viewport()->width()) << "the caret at the end of the widest line is visible";
+    key(Qt::Key_W, Qt::NoModifier, QStringLiteral("W"));
+    const QImage image = frame();
+    const std::vector<int> ink = ink_columns(image, 0);
+    ASSERT_FALSE(ink.empty());
+    const int caret = screen_x_of(head());
+    EXPECT_GE(ink.front(), caret - view.char_width - 2);
+    EXPECT_LE(ink.back(), caret + 1);
+}
+
+TEST_F(ScriptsTest, ALineTooLongToLayOutPaintsAtOnceAndIsCorrectedByTheBackgroundPass) {
+    // Three MiB of words: beyond the whole-line limit, so rows and x are
+    // estimated until the pass over the line arrives.
+    std::string line;
+    while (line.size() < (uint64_t{3} << 20)) line += zun_test::mixed_words_line(4000);
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
+        BackgroundScheduler scheduler(2);
+        view.set_scheduler(&scheduler);
+        view.set_word_wrap(wrap);
+        bind(line);
+        ASSERT_TRUE(view.layout->is_long_line(0));
+        EXPECT_TRUE(view.layout->long_line_pass_pending(0));
+        EXPECT_FALSE(frame().isNull());
+        key(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(head(), line.size());
+        const int spot = screen_x_of(head());
+        EXPECT_GT(spot, 0);
+        EXPECT_LT(spot, view.viewport()->width());
+
+        bool done = false;
+        QObject::connect(&view, &TextView::longLinePassProgress,
+                         [&](quint32, quint64 reached, quint64 length) { done = reached >= length; });
+        scheduler.request_tick();
+        ASSERT_TRUE(zun_test::wait_until([&] { return done; }, 120000));
+        EXPECT_FALSE(view.layout->long_line_pass_pending(0));
+
+        // The same answers as a manager that walked the whole line itself.
+        editor::layout::LayoutManager exact(doc, *view.measurer, view.segmenter, view.tab_width);
+        exact.set_wrap_enabled(wrap);
+        exact.set_cell_grid(view.layout->cell_grid());
+        exact.on_width_changed(view.layout->wrap_width());
+        exact.lay_out_all();
+        const int row = view.layout->visual_row_of(0, line.size());
+        EXPECT_EQ(row, exact.visual_row_of(0, line.size()));
+        EXPECT_EQ(view.layout->total_rows(), exact.total_rows());
+        const editor::layout::RowRef r = exact.row_at(row);
+        EXPECT_EQ(view.layout->x_at(0, r.sub_row, line.size()), exact.x_at(0, r.sub_row, line.size()));
+        scheduler.drain_all();
+        view.set_scheduler(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace zun_app
