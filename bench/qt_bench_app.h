@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,19 +32,5 @@ private:
     QTemporaryDir profile_;
     QApplication app_;
 };
-
-// Runs the event loop until `done` holds or `timeout_ms` passed; a 2 ms
-// timer keeps the loop waking. True when `done` held.
-template <class Done>
-bool pump_until(Done done, double timeout_ms) {
-    QTimer keep_awake;
-    keep_awake.start(2);
-    bench::Stopwatch clock;
-    while (!done()) {
-        if (clock.ms() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 }  // namespace bench
