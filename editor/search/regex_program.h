@@ -83,4 +83,12 @@ protected:
 bool scan_regex_line(const RegexProgram& program, TextBytes& bytes, uint64_t from, uint64_t line_end,
                      bool mid_line, RegexSink& sink, const RegexWindowing& windowing = {});
 
+// Searches the lines of text[from, limit) one by one (a line ends after its
+// line feed, or at `limit`), the bytes of `text` outside that span serving as
+// context only: no match spans two lines or reaches past `limit`. Reports
+// every non-empty match in order at `base` + its position in `text`. Returns
+// false when the sink stopped the scan.
+bool scan_regex_lines(const RegexProgram& program, std::string_view text, size_t from, size_t limit, uint64_t base,
+                      RegexSink& sink);
+
 }  // namespace editor
