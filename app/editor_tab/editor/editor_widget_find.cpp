@@ -384,7 +384,7 @@ std::optional<editor::Range> EditorWidget::find_near(const std::string& needle, 
     editor::SearchOutcome outcome;
     if (forward) {
         while (from < size && scanned < kScanBudgetBytes) {
-            const uint64_t end = std::min(size, from + window);
+            const uint64_t end = std::min(size, from + std::min(window, kScanBudgetBytes - scanned));
             const std::vector<editor::Range> hits = matches_in(table, needle, from, end, options, 1, outcome);
             if (!hits.empty()) return hits.front();
             scanned += end - from;
@@ -395,7 +395,8 @@ std::optional<editor::Range> EditorWidget::find_near(const std::string& needle, 
     }
     from = std::min(from, size);
     while (from > 0 && scanned < kScanBudgetBytes) {
-        uint64_t start = from < window ? 0 : from - window;
+        const uint64_t length = std::min(window, kScanBudgetBytes - scanned);
+        uint64_t start = from < length ? 0 : from - length;
         if (options.regex) start = regex_window_start(table, start);
         const std::vector<editor::Range> hits =
             matches_in(table, needle, start, from, options, editor::kNoMatchLimit, outcome);

@@ -247,7 +247,8 @@ TEST_F(EditorFindTest, SteppingWrapsOrStopsAndStartsFromTheCaret) {
 
 TEST_F(EditorFindTest, LargeDocumentsStepThroughWindowsWithinTheBudget) {
     // Matches at the very start and more than the budget beyond the caret.
-    const std::string gap = repeated("x", static_cast<size_t>(EditorWidget::kScanBudgetBytes + (uint64_t{2} << 20)));
+    const std::string gap =
+        repeated(std::string(63, 'x') + "\n", static_cast<size_t>((EditorWidget::kScanBudgetBytes >> 6) + 32768));
     set_text("cat\n" + gap + "\ncat near the end\n" + repeated("tail line\n", 1000));
     ASSERT_EQ(doc().mode, editor::DocumentMode::LargeText);
     const uint64_t second = 4 + gap.size() + 1;
@@ -274,6 +275,27 @@ TEST_F(EditorFindTest, LargeDocumentsStepThroughWindowsWithinTheBudget) {
         view().carets.set_primary_range(doc().table.size(), doc().table.size());
         tab->find_prev();
         EXPECT_EQ(selection(), (Range{second, second + 3}));
+    }
+}
+
+// The windowed search looks at exactly the budget's bytes from the caret.
+TEST_F(EditorFindTest, TheWindowedSearchStopsAtItsBudget) {
+    const uint64_t budget = EditorWidget::kScanBudgetBytes;
+    set_toggle("wrap", false);
+    for (const uint64_t at : {budget - 1, budget}) {
+        SCOPED_TRACE(at);
+        std::string bytes = repeated(std::string(63, 'x') + "\n", static_cast<size_t>(budget / 64 + 64));
+        bytes.replace(static_cast<size_t>(at), 3, "cat");
+        set_text(bytes);
+        ASSERT_EQ(doc().mode, editor::DocumentMode::LargeText);
+        find(QStringLiteral("cat"));
+        tab->find_next();
+        if (at < budget) {
+            EXPECT_EQ(selection(), (Range{at, at + 3}));
+        } else {
+            EXPECT_EQ(selection(), (Range{0, 0}));
+            EXPECT_EQ(label(), QStringLiteral("No nearby match"));
+        }
     }
 }
 

@@ -116,7 +116,7 @@ void EditorWidget::next_word_occurrence() {
     const auto pass = [&](uint64_t from, uint64_t to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
         for (uint64_t scanned = 0; from < to && scanned < kScanBudgetBytes;) {
-            const uint64_t end = std::min(from + chunk, to);
+            const uint64_t end = std::min(from + std::min(chunk, kScanBudgetBytes - scanned), to);
             if (std::optional<editor::Range> hit = first_in(table, needle, from, end)) return hit;
             scanned += end - from;
             from = end;
@@ -139,7 +139,7 @@ void EditorWidget::prev_word_occurrence() {
     const auto pass = [&](uint64_t from, uint64_t down_to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
         for (uint64_t scanned = 0; from > down_to && scanned < kScanBudgetBytes;) {
-            const uint64_t start = from - std::min(chunk, from - down_to);
+            const uint64_t start = from - std::min({chunk, from - down_to, kScanBudgetBytes - scanned});
             const std::vector<editor::Range> hits = occurrences_in(table, needle, start, from);
             if (!hits.empty()) return hits.back();
             scanned += from - start;
