@@ -180,9 +180,9 @@ void EditorWidget::clear_search_results() {
 
 // Searching ---------------------------------------------------------------------------
 
-// `full` asks for the whole scope; a large document's list still stays near
-// the view (its whole text is never searched on the GUI thread).
 void EditorWidget::perform_search(bool full) {
+    // Normal documents always search their whole scope, large ones never.
+    Q_UNUSED(full);
     if (!find_bar_ || !view_ || !document_ || find_bar_->isHidden()) return;
     if (search_timer_) search_timer_->stop();
     const std::string needle = find_bar_->needle().toStdString();
@@ -222,7 +222,6 @@ void EditorWidget::perform_search(bool full) {
         matches_ = matches_in(table, needle, near.start, near.end, options, cap, outcome);
         search_complete_ = false;
     } else {
-        Q_UNUSED(full);
         matches_ = editor::SearchEngine::find_all(table, needle, options, {}, cap, outcome);
         search_complete_ = true;
     }
