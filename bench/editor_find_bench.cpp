@@ -58,26 +58,6 @@ std::filesystem::path generated_with_needles(const std::string& name) {
     return ec ? std::filesystem::path() : path;
 }
 
-// `size` bytes of letters and spaces without a line break.
-std::filesystem::path generated_one_line(const std::string& name, uint64_t size) {
-    const std::filesystem::path path = bench::data_dir() / name;
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == size && !ec) return path;
-    const std::filesystem::path partial = path.string() + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    std::string chunk;
-    for (size_t i = 0; chunk.size() < (8u << 20); ++i) chunk.push_back(i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26));
-    for (uint64_t written = 0; written < size;) {
-        const uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
-        out.write(chunk.data(), static_cast<std::streamsize>(n));
-        written += n;
-    }
-    out.close();
-    if (!out) return {};
-    std::filesystem::rename(partial, path, ec);
-    return ec ? std::filesystem::path() : path;
-}
-
 std::unique_ptr<EditorWidget> make_tab(editor::PluginManager& plugins) {
     auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
@@ -210,7 +190,7 @@ int main(int argc, char** argv) {
     replace_all_million(plugins);
 
     const std::filesystem::path lines = generated_with_needles("editor_find_bench_1g.txt");
-    const std::filesystem::path one_line = generated_one_line("editor_find_bench_one_line_1g.txt", kGiB);
+    const std::filesystem::path one_line = bench::generated_one_line("editor_find_bench_one_line_1g.txt", kGiB);
     if (lines.empty() || one_line.empty()) {
         std::fprintf(stderr, "cannot generate the input files\n");
         return 1;

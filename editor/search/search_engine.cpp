@@ -440,28 +440,6 @@ std::vector<Range> SearchEngine::find_all_in_range(const PieceTable& table, std:
 
 namespace {
 
-// Collects range matches up to a start bound and a count.
-class RangeSink final : public RegexSink {
-public:
-    RangeSink(std::vector<Range>& out, uint64_t to, uint64_t max_matches, SearchOutcome& outcome)
-        : out_(out), to_(to), max_(max_matches), outcome_(outcome) {}
-
-    bool on_match(uint64_t start, uint64_t end) override {
-        if (start >= to_) return false;
-        if (out_.size() >= max_) {
-            outcome_.stop = SearchStop::MatchLimit;
-            return false;
-        }
-        out_.push_back({start, end});
-        return true;
-    }
-
-private:
-    std::vector<Range>& out_;
-    const uint64_t to_;
-    const uint64_t max_;
-    SearchOutcome& outcome_;
-};
 
 // Where the line that holds `last` ends (after its line feed), looking no
 // further than `limit`; `limit` itself when no line feed comes first.
@@ -510,7 +488,7 @@ std::vector<Range> SearchEngine::find_all_regex_in_range(const PieceTable& table
         return out;
     }
     outcome.windowed = cut;
-    RangeSink sink(out, to, max_matches, outcome);
+    RegexCollector sink(out, max_matches, outcome, to);
     scan_regex_lines(program, *bytes, static_cast<size_t>(before), static_cast<size_t>(end - (from - before)),
                      from - before, sink);
     return out;

@@ -32,6 +32,15 @@ std::optional<editor::Range> first_in(const editor::PieceTable& table, const std
     return hits.front();
 }
 
+// The word at the caret's head (a selection does not prevent it) and its bytes.
+std::optional<std::pair<editor::Range, std::string>> word_at_head(const TextView* view,
+                                                                  const editor::Document* document) {
+    if (!view || !document) return std::nullopt;
+    const std::optional<editor::Range> word = view->word_range_at(view->carets.primary().head);
+    if (!word) return std::nullopt;
+    return std::make_pair(*word, document->table.substr(word->start, word->length()));
+}
+
 }  // namespace
 
 void EditorWidget::schedule_word_highlight_recompute() {
@@ -107,11 +116,10 @@ uint64_t EditorWidget::viewport_byte_span() const {
 // before up to the largest window, and give up after the scan budget of
 // the windowed find in each direction they try, without moving.
 void EditorWidget::next_word_occurrence() {
-    if (!view_ || !document_) return;
-    const std::optional<editor::Range> word = view_->word_range_at(view_->carets.primary().head);
-    if (!word) return;
+    const auto found = word_at_head(view_, document_.get());
+    if (!found) return;
+    const auto& [word, needle] = *found;
     const editor::PieceTable& table = document_->table;
-    const std::string needle = table.substr(word->start, word->length());
     const uint64_t step = viewport_byte_span();
     const auto pass = [&](uint64_t from, uint64_t to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
@@ -124,17 +132,16 @@ void EditorWidget::next_word_occurrence() {
         }
         return std::nullopt;
     };
-    std::optional<editor::Range> target = pass(word->end, table.size());
-    if (!target) target = pass(0, word->start);
+    std::optional<editor::Range> target = pass(word.end, table.size());
+    if (!target) target = pass(0, word.start);
     if (target) jump_to_occurrence(*target);
 }
 
 void EditorWidget::prev_word_occurrence() {
-    if (!view_ || !document_) return;
-    const std::optional<editor::Range> word = view_->word_range_at(view_->carets.primary().head);
-    if (!word) return;
+    const auto found = word_at_head(view_, document_.get());
+    if (!found) return;
+    const auto& [word, needle] = *found;
     const editor::PieceTable& table = document_->table;
-    const std::string needle = table.substr(word->start, word->length());
     const uint64_t step = viewport_byte_span();
     const auto pass = [&](uint64_t from, uint64_t down_to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
@@ -148,8 +155,8 @@ void EditorWidget::prev_word_occurrence() {
         }
         return std::nullopt;
     };
-    std::optional<editor::Range> target = pass(word->start, 0);
-    if (!target) target = pass(table.size(), word->end);
+    std::optional<editor::Range> target = pass(word.start, 0);
+    if (!target) target = pass(table.size(), word.end);
     if (target) jump_to_occurrence(*target);
 }
 
