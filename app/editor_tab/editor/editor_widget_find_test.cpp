@@ -471,6 +471,22 @@ TEST_F(EditorFindTest, WordOccurrencesAreWholeCaseSensitiveWordsOfTheCaret) {
     EXPECT_EQ(jump(5, true), (Range{5, 5})) << "no word at the caret";
 }
 
+// The jumps keep the windowed search's budget in each direction they try.
+TEST_F(EditorFindTest, WordJumpsGiveUpAfterTheBudget) {
+    const std::string gap =
+        repeated(std::string(63, 'x') + "\n", static_cast<size_t>((EditorWidget::kScanBudgetBytes >> 6) + 16384));
+    set_text("solo word\n" + gap + "word\n");
+    ASSERT_EQ(doc().mode, editor::DocumentMode::LargeText);
+    const uint64_t far = 10 + gap.size();
+    view().carets.set_primary_range(6, 6);
+    tab->next_word_occurrence();  // the other one is beyond the budget ahead; nothing before it
+    EXPECT_EQ(selection(), (Range{6, 6}));
+    tab->prev_word_occurrence();  // wraps to the end, where it lies close
+    EXPECT_EQ(selection(), (Range{far, far}));
+    tab->prev_word_occurrence();  // back to the first is beyond the budget again; wrapping finds itself only
+    EXPECT_EQ(selection(), (Range{far, far}));
+}
+
 TEST_F(EditorFindTest, WordOccurrencesAroundAnOffScreenCaretComeInOrder) {
     std::string text_of_lines;
     for (int i = 0; i < 3000; ++i) text_of_lines += "word " + std::to_string(i) + "\n";
