@@ -1,7 +1,7 @@
 // The editor tab's members of the topics that are not built yet, each with
 // the least body its callers need and a comment on what it leaves out, and
-// the document tab operations the tab forwards to its document, controller
-// and find bar.
+// the document tab operations the tab forwards to its document and
+// controller.
 #include <QStackedWidget>
 #include <QTimer>
 
