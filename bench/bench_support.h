@@ -99,6 +99,28 @@ inline std::filesystem::path generated_lines(const std::string& name, uint64_t s
     return path;
 }
 
+// `size` bytes of letters and spaces without a single line break. Written
+// under a temporary name and reused once it exists with its size; empty when
+// it cannot be written.
+inline std::filesystem::path generated_one_line(const std::string& name, uint64_t size) {
+    const std::filesystem::path path = data_dir() / name;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == size && !ec) return path;
+    const std::filesystem::path partial = path.string() + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    std::string chunk;
+    for (size_t i = 0; chunk.size() < (8u << 20); ++i) chunk.push_back(i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26));
+    for (uint64_t written = 0; written < size;) {
+        const uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        written += n;
+    }
+    out.close();
+    if (!out) return {};
+    std::filesystem::rename(partial, path, ec);
+    return ec ? std::filesystem::path() : path;
+}
+
 // The source tree the workspace benchmarks scan ($ZUN_BENCH_CORPUS, which
 // scripts/bench sets to the unpacked Linux tree); empty, with a note on
 // standard error naming `program`, when there is none.

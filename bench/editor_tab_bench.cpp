@@ -35,27 +35,6 @@ constexpr int kOneLineKeystrokes = 20;
 // Keystrokes stop once this much time went into them.
 constexpr double kTypingBudgetSeconds = 120;
 
-// `size` bytes of letters and spaces without a single line break. Written
-// under a temporary name and reused once it exists with its size.
-std::filesystem::path generated_one_line(const std::string& name, uint64_t size) {
-    const std::filesystem::path path = bench::data_dir() / name;
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == size && !ec) return path;
-    const std::filesystem::path partial = path.string() + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    std::string chunk;
-    for (size_t i = 0; chunk.size() < (8u << 20); ++i) chunk.push_back(i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26));
-    for (uint64_t written = 0; written < size;) {
-        const uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
-        out.write(chunk.data(), static_cast<std::streamsize>(n));
-        written += n;
-    }
-    out.close();
-    if (!out) return {};
-    std::filesystem::rename(partial, path, ec);
-    return ec ? std::filesystem::path() : path;
-}
-
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -148,7 +127,7 @@ int main(int argc, char** argv) {
     bench::QtBenchApp app(argc, argv);
 
     const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_2g.txt", 2 * kGiB, 80);
-    const std::filesystem::path one_line = generated_one_line("editor_tab_bench_one_line_1g.txt", kGiB);
+    const std::filesystem::path one_line = bench::generated_one_line("editor_tab_bench_one_line_1g.txt", kGiB);
     if (lines.empty() || one_line.empty()) {
         std::fprintf(stderr, "cannot generate the input files\n");
         return 1;

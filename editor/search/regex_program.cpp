@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace editor {
 namespace {
@@ -60,6 +61,26 @@ std::optional<std::string> regex_compile_error(std::string_view pattern, bool ca
     RegexProgram program(pattern, case_sensitive);
     if (program.ok()) return std::nullopt;
     return program.error();
+}
+
+bool scan_regex_lines(const RegexProgram& program, std::string_view text, size_t from, size_t limit, uint64_t base,
+                      RegexSink& sink) {
+    if (!program.ok()) return true;
+    const RE2& re = program.re2();
+    limit = std::min(limit, text.size());
+    size_t start = 0;
+    size_t end = 0;
+    for (size_t line = from; line < limit;) {
+        const void* hit = std::memchr(text.data() + line, '\n', limit - line);
+        const size_t line_end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) + 1 : limit;
+        size_t pos = line;
+        while (next_match(re, text, pos, line_end, start, end)) {
+            if (!sink.on_match(base + start, base + end)) return false;
+            pos = end;
+        }
+        line = line_end;
+    }
+    return true;
 }
 
 bool scan_regex_line(const RegexProgram& program, TextBytes& bytes, uint64_t from, uint64_t line_end,

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "editor/buffer/range.h"
+#include "editor/search/search_outcome.h"
 
 namespace re2 {
 class RE2;
@@ -82,5 +86,38 @@ protected:
 // stopped the scan or the bytes could not be read.
 bool scan_regex_line(const RegexProgram& program, TextBytes& bytes, uint64_t from, uint64_t line_end,
                      bool mid_line, RegexSink& sink, const RegexWindowing& windowing = {});
+
+// Collects the matches that start before `start_bound`, at most
+// `max_matches`; one more sets the outcome's MatchLimit. Either ends the scan.
+class RegexCollector final : public RegexSink {
+public:
+    RegexCollector(std::vector<Range>& out, uint64_t max_matches, SearchOutcome& outcome,
+                   uint64_t start_bound = UINT64_MAX)
+        : out_(out), max_(max_matches), bound_(start_bound), outcome_(outcome) {}
+
+    bool on_match(uint64_t start, uint64_t end) override {
+        if (start >= bound_) return false;
+        if (out_.size() >= max_) {
+            outcome_.stop = SearchStop::MatchLimit;
+            return false;
+        }
+        out_.push_back({start, end});
+        return true;
+    }
+
+private:
+    std::vector<Range>& out_;
+    const uint64_t max_;
+    const uint64_t bound_;
+    SearchOutcome& outcome_;
+};
+
+// Searches the lines of text[from, limit) one by one (a line ends after its
+// line feed, or at `limit`), the bytes of `text` outside that span serving as
+// context only: no match spans two lines or reaches past `limit`. Reports
+// every non-empty match in order at `base` + its position in `text`. Returns
+// false when the sink stopped the scan.
+bool scan_regex_lines(const RegexProgram& program, std::string_view text, size_t from, size_t limit, uint64_t base,
+                      RegexSink& sink);
 
 }  // namespace editor

@@ -438,4 +438,60 @@ std::vector<Range> SearchEngine::find_all_in_range(const PieceTable& table, std:
     return out;
 }
 
+namespace {
+
+
+// Where the line that holds `last` ends (after its line feed), looking no
+// further than `limit`; `limit` itself when no line feed comes first.
+std::optional<uint64_t> line_end_from(const PieceTable& table, uint64_t last, uint64_t limit) {
+    uint64_t offset = last;
+    std::optional<uint64_t> found;
+    const bool ok = table.for_each_chunk(last, limit - last, [&](std::string_view chunk) -> bool {
+        if (const void* hit = std::memchr(chunk.data(), '\n', chunk.size())) {
+            found = offset + static_cast<uint64_t>(static_cast<const char*>(hit) - chunk.data()) + 1;
+            return false;
+        }
+        offset += chunk.size();
+        return true;
+    });
+    if (found) return found;
+    if (!ok) return std::nullopt;
+    return limit;
+}
+
+}  // namespace
+
+std::vector<Range> SearchEngine::find_all_regex_in_range(const PieceTable& table, std::string_view pattern,
+                                                         uint64_t from, uint64_t to, const SearchOptions& options,
+                                                         uint64_t max_matches, SearchOutcome& outcome) {
+    outcome = SearchOutcome{};
+    std::vector<Range> out;
+    const uint64_t size = table.size();
+    if (pattern.empty() || from >= size || from >= to) return out;
+    to = std::min(to, size);
+    const RegexProgram program(pattern, options.case_sensitive);
+    if (!program.ok()) return out;
+
+    const uint64_t reach_limit = to + std::min(kRangeLineReach, size - to);
+    const std::optional<uint64_t> line_end = line_end_from(table, to - 1, reach_limit);
+    if (!line_end) {
+        outcome.stop = SearchStop::ReadError;
+        return out;
+    }
+    const uint64_t end = *line_end;
+    const bool cut = end < size && table.at(end - 1) != '\n';
+    const uint64_t before = from > 0 ? 1 : 0;
+    const uint64_t after = cut ? 1 : 0;
+    const std::optional<std::string> bytes = table.try_substr(from - before, end + after - (from - before));
+    if (!bytes || bytes->size() != end + after - (from - before)) {
+        outcome.stop = SearchStop::ReadError;
+        return out;
+    }
+    outcome.windowed = cut;
+    RegexCollector sink(out, max_matches, outcome, to);
+    scan_regex_lines(program, *bytes, static_cast<size_t>(before), static_cast<size_t>(end - (from - before)),
+                     from - before, sink);
+    return out;
+}
+
 }  // namespace editor

@@ -60,6 +60,20 @@ public:
     static std::vector<Range> find_all_in_range(const PieceTable& table, std::string_view pattern, uint64_t from,
                                                 uint64_t to, const SearchOptions& options, uint64_t max_matches,
                                                 SearchOutcome& outcome);
+
+    // Every regular-expression match that starts in [from, to), at most
+    // `max_matches`, matched line by line as find_all matches them. The scan
+    // starts at `from` (the byte before it is context for `^` and `\b`) and
+    // reads the line that holds `to - 1` up to its end, but never more than
+    // kRangeLineReach bytes past `to`; a line cut there marks the outcome
+    // windowed (a match running past the cut is not found). The bytes read
+    // are copied, so callers keep the span small. A pattern that does not
+    // compile gives nothing.
+    static std::vector<Range> find_all_regex_in_range(const PieceTable& table, std::string_view pattern,
+                                                      uint64_t from, uint64_t to, const SearchOptions& options,
+                                                      uint64_t max_matches, SearchOutcome& outcome);
+
+    static constexpr uint64_t kRangeLineReach = uint64_t{1} << 20;
 };
 
 }  // namespace editor

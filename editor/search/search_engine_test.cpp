@@ -147,6 +147,54 @@ TEST(SearchEngineTest, RegexAgreesWithTextQueryOverPieces) {
     }
 }
 
+// The range form finds what a scan from the range's start finds, up to the
+// range's end, wherever the range starts (a line start or inside a line).
+TEST(SearchEngineTest, RegexInRangeAgreesWithAScanFromItsStart) {
+    const char* const patterns[] = {"a+", "^b", "c$", "\\bab", "[^a]b", "a\\n", "é|Ё", "b*", "\\n"};
+    std::mt19937 rng(91);
+    std::uniform_int_distribution<size_t> len(1, 300);
+    for (int round = 0; round < 150; ++round) {
+        const std::string text = naive::random_text(rng, len(rng));
+        const PieceTable table = table_of(text, rng);
+        const uint64_t from = rng() % text.size();
+        const uint64_t to = from + 1 + rng() % (text.size() - from + 3);
+        for (const char* pattern : patterns) {
+            std::vector<Range> expected = TextQuery(pattern, kRegex).find_all_from(text, from);
+            std::erase_if(expected, [&](const Range& r) { return r.start >= to; });
+            SearchOutcome outcome;
+            ASSERT_EQ(SearchEngine::find_all_regex_in_range(table, pattern, from, to, kRegex, kNoMatchLimit, outcome),
+                      expected)
+                << pattern << " in [" << from << ", " << to << ") of '" << text << "'";
+            EXPECT_TRUE(outcome.complete());
+        }
+    }
+}
+
+TEST(SearchEngineTest, RegexInRangeStopsAtItsLimitsAndCutsLongLines) {
+    const PieceTable table(std::string("ab ab ab\nab"));
+    SearchOutcome outcome;
+    EXPECT_EQ(SearchEngine::find_all_regex_in_range(table, "ab", 0, 11, kRegex, 2, outcome),
+              (std::vector<Range>{{0, 2}, {3, 5}}));
+    EXPECT_EQ(outcome.stop, SearchStop::MatchLimit);
+    // A match that starts inside the range may run past its end, up to its line's end.
+    EXPECT_EQ(SearchEngine::find_all_regex_in_range(table, "b ab.*", 1, 2, kRegex, kNoMatchLimit, outcome),
+              (std::vector<Range>{{1, 8}}));
+    EXPECT_TRUE(SearchEngine::find_all_regex_in_range(table, "(", 0, 11, kRegex, kNoMatchLimit, outcome).empty());
+
+    // One line longer than the reach past the range's end: read no further,
+    // say so, and let no `$` match at the cut.
+    std::string line(SearchEngine::kRangeLineReach + 4096, 'x');
+    line += "\n";
+    const PieceTable long_line(line);
+    const std::vector<Range> ends =
+        SearchEngine::find_all_regex_in_range(long_line, "x+$", 0, 10, kRegex, kNoMatchLimit, outcome);
+    EXPECT_TRUE(ends.empty());
+    EXPECT_TRUE(outcome.windowed);
+    EXPECT_EQ(SearchEngine::find_all_regex_in_range(long_line, "x$", 0, line.size(), kRegex, kNoMatchLimit, outcome),
+              (std::vector<Range>{{line.size() - 2, line.size() - 1}}));
+    EXPECT_FALSE(outcome.windowed);
+}
+
 TEST(SearchEngineTest, RegexLinesAndAnchors) {
     const PieceTable table = table_by_bytes("cat\ndog\na\nb");
     EXPECT_EQ(SearchEngine::find_all(table, "cat$", kRegex, {}), (std::vector<Range>{{0, 3}}));

@@ -53,24 +53,6 @@ private:
     std::string_view text_;
 };
 
-class CollectingSink final : public RegexSink {
-public:
-    CollectingSink(std::vector<Range>& out, uint64_t max_matches, SearchOutcome& outcome)
-        : out_(out), max_(max_matches), outcome_(outcome) {}
-    bool on_match(uint64_t start, uint64_t end) override {
-        if (out_.size() >= max_) {
-            outcome_.stop = SearchStop::MatchLimit;
-            return false;
-        }
-        out_.push_back({start, end});
-        return true;
-    }
-
-private:
-    std::vector<Range>& out_;
-    uint64_t max_;
-    SearchOutcome& outcome_;
-};
 
 }  // namespace
 
@@ -115,7 +97,7 @@ std::vector<Range> TextQuery::find_all_from(std::string_view text, uint64_t star
 
     if (q.options.regex) {
         ViewBytes bytes(text);
-        CollectingSink sink(out, max_matches, outcome);
+        RegexCollector sink(out, max_matches, outcome);
         uint64_t pos = start;
         bool mid_line = pos > 0 && text[pos - 1] != '\n';
         while (pos < text.size()) {

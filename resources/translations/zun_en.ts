@@ -11,4 +11,28 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>zun_app::EditorWidget</name>
+    <message numerus="yes">
+        <source>%Ln+ matches</source>
+        <translation>
+            <numerusform>%Ln+ matches</numerusform>
+            <numerusform>%Ln+ matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln matches</source>
+        <translation>
+            <numerusform>%Ln match</numerusform>
+            <numerusform>%Ln matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %Ln matches near the view; more may remain.</source>
+        <translation>
+            <numerusform>Replaced %Ln match near the view; more may remain.</numerusform>
+            <numerusform>Replaced %Ln matches near the view; more may remain.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

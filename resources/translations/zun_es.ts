@@ -166,6 +166,47 @@
         <source>Overwrite</source>
         <translation>Sobrescribir</translation>
     </message>
+    <message>
+        <source>No results</source>
+        <translation>Sin resultados</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln+ matches</source>
+        <translation>
+            <numerusform>%Ln+ coincidencia</numerusform>
+            <numerusform>%Ln+ coincidencias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln matches</source>
+        <translation>
+            <numerusform>%Ln coincidencia</numerusform>
+            <numerusform>%Ln coincidencias</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>No matches in view</source>
+        <translation>No hay coincidencias a la vista</translation>
+    </message>
+    <message>
+        <source>%1 in view</source>
+        <translation>%1 a la vista</translation>
+    </message>
+    <message>
+        <source>No nearby match</source>
+        <translation>No hay coincidencias cercanas</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %Ln matches near the view; more may remain.</source>
+        <translation>
+            <numerusform>Se reemplazó %Ln coincidencia cerca de la vista; puede haber más.</numerusform>
+            <numerusform>Se reemplazaron %Ln coincidencias cerca de la vista; puede haber más.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>

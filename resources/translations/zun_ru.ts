@@ -167,6 +167,50 @@
         <source>Overwrite</source>
         <translation>Перезаписать</translation>
     </message>
+    <message>
+        <source>No results</source>
+        <translation>Нет результатов</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln+ matches</source>
+        <translation>
+            <numerusform>%Ln+ совпадение</numerusform>
+            <numerusform>%Ln+ совпадения</numerusform>
+            <numerusform>%Ln+ совпадений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln matches</source>
+        <translation>
+            <numerusform>%Ln совпадение</numerusform>
+            <numerusform>%Ln совпадения</numerusform>
+            <numerusform>%Ln совпадений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>No matches in view</source>
+        <translation>Нет совпадений в видимой области</translation>
+    </message>
+    <message>
+        <source>%1 in view</source>
+        <translation>%1 в видимой области</translation>
+    </message>
+    <message>
+        <source>No nearby match</source>
+        <translation>Поблизости совпадений нет</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %Ln matches near the view; more may remain.</source>
+        <translation>
+            <numerusform>Заменено %Ln совпадение рядом с видимой областью; могут остаться и другие.</numerusform>
+            <numerusform>Заменено %Ln совпадения рядом с видимой областью; могут остаться и другие.</numerusform>
+            <numerusform>Заменено %Ln совпадений рядом с видимой областью; могут остаться и другие.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>

@@ -177,7 +177,10 @@ void EditorWidget::wire_view_and_find() {
     connect(this, &EditorWidget::pathChanged, this, &EditorWidget::recompute_vcs);  // 30
     connect(view_, &TextView::breakpointToggleRequested, this, &EditorWidget::on_breakpoint_toggle);  // 31
     connect(find_bar_, &FindBar::needleChanged, this, [this] { schedule_search_refresh(); });  // 32
-    connect(find_bar_, &FindBar::optionsChanged, this, &EditorWidget::update_selection_scope);  // 33
+    connect(find_bar_, &FindBar::optionsChanged, this, [this] {  // 33
+        update_insel_range();
+        schedule_search_refresh();
+    });
     connect(find_bar_, &FindBar::findRequested, this, &EditorWidget::handle_find_requested);  // 34
     connect(find_bar_, &FindBar::replaceRequested, this, &EditorWidget::handle_replace_requested);  // 35
     connect(find_bar_, &FindBar::replaceAllRequested, this, &EditorWidget::handle_replace_all);  // 36
@@ -227,19 +230,6 @@ void EditorWidget::emit_cursor_position() {
     }
     const auto [line, col] = line_col_for_offset(*document_, view_->carets.primary().head);
     emit cursorPositionChanged(line, col);
-}
-
-void EditorWidget::update_selection_scope() {
-    if (!find_bar_ || !view_ || !find_bar_->find_in_selection()) {
-        selection_scope_.reset();
-    } else if (!selection_scope_) {
-        const Caret& primary = view_->carets.primary();
-        if (primary.anchor != primary.head) {
-            selection_scope_ = editor::Range{std::min(primary.anchor, primary.head),
-                                             std::max(primary.anchor, primary.head)};
-        }
-    }
-    schedule_search_refresh();
 }
 
 void EditorWidget::refresh_preview_for_appearance() {

@@ -7,12 +7,12 @@
 //
 // Construction and wiring, loading a file, the base fingerprint, saving with
 // its encodings and line endings, the file on disk (watcher, disk stamp,
-// banners) and navigation are complete here. The members of the topics still
-// to come keep their names with minimal bodies, each saying what it leaves
-// out: in-document find (the bar is wired, searching does nothing yet),
-// syntax spans and breakpoints (no highlighter is bound yet), the
-// source-control gutter (always empty), previews (never active) and recovery
-// (the tab contract's defaults).
+// banners), navigation, in-document find and word occurrences are complete
+// here. The members of the topics still to come keep their names with
+// minimal bodies, each saying what it leaves out: syntax spans and
+// breakpoints (no highlighter is bound yet), the source-control gutter
+// (always empty), previews (never active) and recovery (the tab contract's
+// defaults).
 #pragma once
 
 #include <QFont>
@@ -43,6 +43,7 @@
 #include "editor/encoding/text_encoding.h"
 #include "editor/io/line_index_record.h"
 #include "editor/recovery/fingerprint.h"
+#include "editor/search/search_options.h"
 
 class QFileSystemWatcher;
 class QHideEvent;
@@ -183,6 +184,7 @@ public:
     void paste() override;
     void select_all() override;
     void show_find() override;
+    void show_replace() override;
 
     // Saving, encodings and line endings -------------------------------------------
 
@@ -259,16 +261,61 @@ public:
     void recompute_vcs();
     bool goto_next_change(int direction);
 
-    // In-document find -----------------------------------------------------------------
+    // In-document find (editor_widget_find*.cpp) ---------------------------------------
 
+    static constexpr int kSearchRefreshMs = 160;
+    // Lines searched above and below the visible ones in large documents.
+    static constexpr uint32_t kViewMarginLines = 200;
+    // ... and no more bytes than this before the first visible byte and
+    // after the last (a line can be gigabytes long).
+    static constexpr uint64_t kViewMarginBytes = uint64_t{1} << 20;
+    // The windowed search of large documents: windows double from the first
+    // to the largest size; it gives up after the budget without a match.
+    static constexpr uint64_t kFirstWindowBytes = uint64_t{64} << 10;
+    static constexpr uint64_t kLargestWindowBytes = uint64_t{1} << 20;
+    static constexpr uint64_t kScanBudgetBytes = uint64_t{8} << 20;
+
+    void show_find_bar();
+    void show_replace_bar();
+    void hide_find_bar();
+    // Open the bar when it is hidden, else step forward / backward.
+    void find_next();
+    void find_prev();
     void rebind_find_listener(editor::Document* document);
     void schedule_search_refresh();
-    void perform_search(bool move_caret);
-    void hide_find_bar();
+    // Rebuilds the match list; `full` makes a large document's literal
+    // search cover the whole document instead of the lines near the view.
+    void perform_search(bool full);
+    void update_find_status();
+    void push_search_highlight();
+    // The bytes searched near the view in large documents.
+    editor::Range viewport_scan_range() const;
+    void navigate_big_literal(int direction, const std::string& needle, const editor::SearchOptions& options);
+    // The nearest match from `from` forward (or backward) within the scan
+    // budget, found on growing windows.
+    std::optional<editor::Range> find_near(const std::string& needle, const editor::SearchOptions& options,
+                                           uint64_t from, bool forward) const;
+    void update_insel_range();
+    void shift_insel_for_change(const editor::Document::Change& change);
 
-    // Word occurrences ------------------------------------------------------------------
+    const std::vector<editor::Range>& search_matches() const { return matches_; }
+    std::optional<size_t> current_match() const { return current_match_; }
+    bool search_capped() const { return search_capped_; }
+    bool search_complete() const { return search_complete_; }
+    const std::optional<editor::Range>& insel_range() const { return insel_range_; }
+
+    // Word occurrences (editor_widget_occurrences.cpp) ------------------------------------
+
+    static constexpr int kWordHighlightMs = 200;
+    static constexpr uint32_t kCaretMarginLines = 200;
+    static constexpr uint64_t kSmallestStepBytes = 4096;
 
     void schedule_word_highlight_recompute();
+    void recompute_word_occurrences();
+    void next_word_occurrence();
+    void prev_word_occurrence();
+    uint64_t viewport_byte_span() const;
+    void jump_to_occurrence(const editor::Range& range);
 
     // Previews ---------------------------------------------------------------------------
 
@@ -361,7 +408,13 @@ private:
     void on_gutter_diff_hover_left();
     void on_gutter_diff_clicked(int line, const QRect& rect);
     void close_peek();
-    void update_selection_scope();
+    // In-document find.
+    void subscribe_find_listener(editor::Document& document);
+    // Runs a pending refresh at once: steps and replaces never work on a
+    // list older than the last edit or needle change.
+    void flush_search_refresh();
+    void clear_search_results();
+    editor::SearchOptions find_options() const;
     void handle_find_requested(int direction);
     void handle_replace_requested(const QString& needle, const QString& replacement, bool case_sensitive,
                                   bool whole_word);
@@ -446,8 +499,12 @@ private:
     FindBar* find_bar_ = nullptr;
     editor::Document::Subscription find_subscription_;
     std::vector<editor::Range> matches_;
+    std::optional<size_t> current_match_;
+    bool search_capped_ = false;
+    bool search_complete_ = false;
     QTimer* search_timer_ = nullptr;
-    std::optional<editor::Range> selection_scope_;
+    std::optional<editor::Range> insel_range_;
+    bool find_batch_edit_ = false;  // a Replace All under way: one refresh after it
 
     // Word occurrences.
     QTimer* word_timer_ = nullptr;

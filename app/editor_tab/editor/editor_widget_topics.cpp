@@ -1,11 +1,9 @@
 // The editor tab's members of the topics that are not built yet, each with
-// the least body its callers need and a comment on what it leaves out, and
-// the find command the tab forwards to its find bar.
+// the least body its callers need and a comment on what it leaves out.
 #include <QStackedWidget>
 #include <QTimer>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/editor_tab/find/find_bar.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/widgets/big_file_banner.h"
 #include "app/text_view/background/sidecar_store.h"
@@ -14,14 +12,6 @@
 #include "editor/io/path_to_utf8.h"
 
 namespace zun_app {
-
-// Document tab ----------------------------------------------------------------------
-
-// Shows and focuses the bar; searching is not built yet.
-void EditorWidget::show_find() {
-    find_bar_->show();
-    find_bar_->focusNeedle();
-}
 
 // Syntax spans and breakpoints: no highlighter is bound yet, so no spans
 // are requested and none arrive; breakpoints are neither kept nor shifted.
@@ -100,45 +90,6 @@ void EditorWidget::close_peek() {
 }
 
 void EditorWidget::stage_open_hunk() {}
-
-// In-document find: the bar is wired, searching is not built yet.
-void EditorWidget::rebind_find_listener(editor::Document* document) {
-    Q_UNUSED(document);
-    find_subscription_.reset();
-    matches_.clear();
-    selection_scope_.reset();
-    view_->set_search_matches({});
-}
-
-void EditorWidget::schedule_search_refresh() {}
-void EditorWidget::perform_search(bool move_caret) { Q_UNUSED(move_caret); }
-void EditorWidget::handle_find_requested(int direction) { Q_UNUSED(direction); }
-
-void EditorWidget::handle_replace_requested(const QString& needle, const QString& replacement, bool case_sensitive,
-                                            bool whole_word) {
-    Q_UNUSED(needle);
-    Q_UNUSED(replacement);
-    Q_UNUSED(case_sensitive);
-    Q_UNUSED(whole_word);
-}
-
-void EditorWidget::handle_replace_all(const QString& needle, const QString& replacement, bool case_sensitive,
-                                      bool whole_word) {
-    Q_UNUSED(needle);
-    Q_UNUSED(replacement);
-    Q_UNUSED(case_sensitive);
-    Q_UNUSED(whole_word);
-}
-
-void EditorWidget::hide_find_bar() {
-    find_bar_->hide();
-    matches_.clear();
-    view_->set_search_matches({});
-    view_->setFocus();
-}
-
-// Word occurrences are not marked yet.
-void EditorWidget::schedule_word_highlight_recompute() {}
 
 // Previews: never active yet; the source view is always shown.
 void EditorWidget::toggle_preview() {}

@@ -145,7 +145,10 @@ TEST_F(TranslationCatalogs, EnglishHoldsThePluralFormsOfEveryPluralText) {
         ASSERT_NE(found, catalog.cend()) << describe(it.key()).toStdString() << " lacks its English plural forms";
         EXPECT_TRUE(found->finished);
         ASSERT_EQ(found->translations.size(), 2);
-        for (const QString& text : found->translations) EXPECT_TRUE(text.contains("%n")) << text.toStdString();
+        // The count as typed (%n) or in the locale's digits and separators (%Ln).
+        for (const QString& text : found->translations) {
+            EXPECT_TRUE(text.contains("%n") || text.contains("%Ln")) << text.toStdString();
+        }
     }
 }
 

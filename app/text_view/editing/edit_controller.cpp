@@ -678,6 +678,39 @@ void EditController::replace_sorted_ranges(std::vector<editor::Range> ranges,
     std::vector<size_t> order(ranges.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ranges[a].start > ranges[b].start; });
+    // Many ranges close together become one erase and one insert of the
+    // rebuilt span: the same text and the same single undo step, without
+    // an edit (and a change notice to every listener) per range.
+    if (ranges.size() >= kBulkReplaceRanges) {
+        std::vector<std::pair<editor::Range, size_t>> cut;  // clamped as below, ascending
+        cut.reserve(order.size());
+        uint64_t bound = size;
+        for (const size_t k : order) {
+            const uint64_t start = std::min(ranges[k].start, bound);
+            cut.push_back({{start, std::clamp(ranges[k].end, start, bound)}, k});
+            bound = start;
+        }
+        std::reverse(cut.begin(), cut.end());
+        const uint64_t from = cut.front().first.start;
+        const uint64_t to = std::max(from, cut.back().first.end);
+        if (to - from <= kBulkReplaceSpanBytes) {
+            const std::string old = doc->table.substr(from, to - from);
+            std::string rebuilt;
+            uint64_t at = from;
+            for (const auto& [range, k] : cut) {
+                rebuilt.append(old, at - from, range.start - at).append(replacement_of(k));
+                at = range.end;
+            }
+            rebuilt.append(old, at - from, std::string::npos);
+            if (to > from) doc_erase(from, to - from);
+            const bool ok = doc_insert(from, rebuilt);
+            carets->items.assign(1, Caret::at(from + (ok ? replacement_of(cut.front().second).size() : 0)));
+            carets->normalize_and_dedup();
+            emit edited();
+            emit view_jumped();
+            return;
+        }
+    }
     uint64_t limit = size;  // the start of the range handled before
     uint64_t caret = 0;
     for (const size_t k : order) {

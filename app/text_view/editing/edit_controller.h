@@ -42,6 +42,10 @@ public:
     // UTF-16, twice its size, and a copy of a multi-gigabyte selection would
     // exhaust memory and take unsaved work down with the process.
     static constexpr uint64_t kMaxCopyBytes = uint64_t{256} << 20;
+    // From this many ranges, replacing them rebuilds the span they cover
+    // (when it is at most the span size) as one erase and one insert.
+    static constexpr size_t kBulkReplaceRanges = 64;
+    static constexpr uint64_t kBulkReplaceSpanBytes = uint64_t{64} << 20;
 
     // The carets of one undo step and the text they belong to: the root of
     // the document's text when they were taken. Undo and redo restore a

@@ -499,6 +499,24 @@ TEST_F(EditControllerTest, ReplaceOperations) {
     controller.replace_ranges({{1, 4}, {3, 5}, {5, 90}}, "-");
     EXPECT_EQ(text(), "a---");
 
+    // Many ranges take the rebuilt span's road: the same text, overlaps cut
+    // the same way, one undo step.
+    std::string many;
+    std::string expected;
+    std::vector<editor::Range> ranges;
+    for (int i = 0; i < 300; ++i) {
+        ranges.push_back({many.size() + 3, many.size() + 5});                  // "ab"
+        if (i % 7 == 0) ranges.push_back({many.size() + 4, many.size() + 9});  // "b😀", over the one before
+        many += "é ab😀 ";
+        expected += i % 7 == 0 ? "é -- " : "é -😀 ";
+    }
+    ASSERT_GE(ranges.size(), EditController::kBulkReplaceRanges);
+    load(many);
+    controller.replace_ranges(ranges, "-");
+    EXPECT_EQ(text(), expected);
+    EXPECT_EQ(spans(), (std::vector<std::pair<uint64_t, uint64_t>>{{4, 4}}));
+    EXPECT_EQ(undo_all(), (std::vector<std::string>{many}));
+
     load("hello world");
     controller.replace_primary(6, 11, "there");
     EXPECT_EQ(text(), "hello there");
