@@ -99,17 +99,20 @@ inline std::filesystem::path generated_lines(const std::string& name, uint64_t s
     return path;
 }
 
-// `size` bytes of letters and spaces without a single line break. Written
-// under a temporary name and reused once it exists with its size; empty when
-// it cannot be written.
-inline std::filesystem::path generated_one_line(const std::string& name, uint64_t size) {
+// `size` bytes without a single line break: `piece` repeated (by default
+// letters and spaces). Written under a temporary name and reused once it
+// exists with its size; empty when it cannot be written.
+inline std::filesystem::path generated_one_line(const std::string& name, uint64_t size, std::string piece = {}) {
     const std::filesystem::path path = data_dir() / name;
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == size && !ec) return path;
     const std::filesystem::path partial = path.string() + ".partial";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (piece.empty()) {
+        for (size_t i = 0; i < 26 * 9; ++i) piece.push_back(i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26));
+    }
     std::string chunk;
-    for (size_t i = 0; chunk.size() < (8u << 20); ++i) chunk.push_back(i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26));
+    while (chunk.size() < (8u << 20)) chunk += piece;
     for (uint64_t written = 0; written < size;) {
         const uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
         out.write(chunk.data(), static_cast<std::streamsize>(n));
@@ -119,6 +122,17 @@ inline std::filesystem::path generated_one_line(const std::string& name, uint64_
     if (!out) return {};
     std::filesystem::rename(partial, path, ec);
     return ec ? std::filesystem::path() : path;
+}
+
+// The process's anonymous resident memory in MiB (RssAnon of /proc/self/status).
+inline double anon_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kib = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> kib) return kib / 1024;
+    }
+    return 0;
 }
 
 // The source tree the workspace benchmarks scan ($ZUN_BENCH_CORPUS, which

@@ -21,6 +21,7 @@
 #include "app/text_view/editing/caret_set.h"
 #include "app/text_view/view/text_view.h"
 #include "bench_support.h"
+#include "editor_tab_fixture.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_bench_app.h"
 
@@ -58,16 +59,7 @@ std::filesystem::path generated_with_needles(const std::string& name) {
     return ec ? std::filesystem::path() : path;
 }
 
-std::unique_ptr<EditorWidget> make_tab(editor::PluginManager& plugins) {
-    auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(14);
-    tab->view()->set_font_override(font);
-    tab->resize(1000, 800);
-    tab->show();
-    QCoreApplication::processEvents();
-    return tab;
-}
+using bench::make_tab;
 
 bool load_and_index(EditorWidget& tab, const std::filesystem::path& path) {
     bool finalized = false;

@@ -38,23 +38,8 @@ constexpr int kFrames = 60;
 
 // One line of ASCII words, no line break, written once and reused.
 std::filesystem::path generated_one_line(uint64_t size) {
-    const std::filesystem::path path = bench::data_dir() / "one_line_1g.txt";
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == size && !ec) return path;
-    const std::filesystem::path partial = path.string() + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    std::string chunk;
-    const std::string words = "{\"id\":1234,\"name\":\"lorem ipsum\",\"tags\":[\"dolor\",\"sit\",\"amet\"],\"ok\":true},";
-    while (chunk.size() < (8u << 20)) chunk += words;
-    for (uint64_t written = 0; written < size;) {
-        const uint64_t n = std::min<uint64_t>(chunk.size(), size - written);
-        out.write(chunk.data(), static_cast<std::streamsize>(n));
-        written += n;
-    }
-    out.close();
-    if (!out) return {};
-    std::filesystem::rename(partial, path, ec);
-    return ec ? std::filesystem::path() : path;
+    return bench::generated_one_line(
+        "one_line_1g.txt", size, "{\"id\":1234,\"name\":\"lorem ipsum\",\"tags\":[\"dolor\",\"sit\",\"amet\"],\"ok\":true},");
 }
 
 std::string mixed_words_line(size_t bytes) {
@@ -68,15 +53,7 @@ std::string mixed_words_line(size_t bytes) {
     return line;
 }
 
-double anon_mib() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double kib = 0;
-    while (status >> key) {
-        if (key == "RssAnon:" && status >> kib) return kib / 1024;
-    }
-    return 0;
-}
+using bench::anon_mib;
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;

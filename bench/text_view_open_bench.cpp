@@ -45,15 +45,7 @@ using zun_app::TextView;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-double anon_mib() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double kib = 0;
-    while (status >> key) {
-        if (key == "RssAnon:" && status >> kib) return kib / 1024;
-    }
-    return 0;
-}
+using bench::anon_mib;
 
 using bench::PaintCounter;
 using bench::pump_until;
