@@ -121,10 +121,7 @@ void Builder::rel(const Candidate& candidate, std::string& out) const {
 
 std::filesystem::path Builder::path_of(const Candidate& candidate) const {
     if (!candidate.in_overlay) return table_->file_path(candidate.index);
-    const OverlayDir& dir = overlay_->dirs[candidate.dir];
-    std::filesystem::path path = table_->root;
-    if (!dir.path.empty()) path /= dir.path;
-    return path / dir.files[candidate.index - overlay_->file_start[candidate.dir]].name;
+    return overlay_->file_path(table_->root, candidate.dir, candidate.index);
 }
 
 void Builder::learn_verdict(const Candidate& candidate, FileVerdict verdict) const {

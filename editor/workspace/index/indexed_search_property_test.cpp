@@ -111,14 +111,20 @@ std::set<Key> run(const Source& table, const std::string& literal, bool case_sen
     return keys;
 }
 
-TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
-    IndexTree tree;
-    Generator g(20261227);
+// Files named *.rich are documents whose text is their bytes behind a word.
+TextExtractor rich_extractor() {
     TextExtractor extractor;
     extractor.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".rich"; };
     extractor.extract = [](const std::filesystem::path&, std::string_view bytes, const std::function<bool()>&) {
         return std::optional<std::string>("document " + std::string(bytes));
     };
+    return extractor;
+}
+
+TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
+    IndexTree tree;
+    Generator g(20261227);
+    const TextExtractor extractor = rich_extractor();
 
     std::vector<std::string> paths;
     const auto add_file = [&] {
@@ -193,11 +199,7 @@ TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
 TEST(IndexedSearchProperty, AnOverlayNeverHidesAMatch) {
     IndexTree tree;
     Generator g(20261228);
-    TextExtractor extractor;
-    extractor.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".rich"; };
-    extractor.extract = [](const std::filesystem::path&, std::string_view bytes, const std::function<bool()>&) {
-        return std::optional<std::string>("document " + std::string(bytes));
-    };
+    const TextExtractor extractor = rich_extractor();
     std::vector<std::string> paths;
     const auto add_file = [&](const std::string& folder) {
         std::string rel = folder + "/f" + std::to_string(paths.size()) + (g.pick(10) == 0 ? ".rich" : ".txt");

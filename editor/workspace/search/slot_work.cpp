@@ -69,14 +69,8 @@ bool stat_file(const std::filesystem::path& path, uint64_t& size, int64_t& mtime
 std::filesystem::path SearchListing::open_path(const SearchEntry& entry) const {
     if (entry.row < 0 || table == nullptr) return {};
     if (!entry.in_overlay) return table->file_path(static_cast<size_t>(entry.row));
-    if (overlay == nullptr || entry.overlay_dir >= overlay->dirs.size()) return {};
-    const OverlayDir& dir = overlay->dirs[entry.overlay_dir];
-    const uint64_t first = overlay->file_start[entry.overlay_dir];
-    const auto at = static_cast<uint64_t>(entry.row);
-    if (at < first || at - first >= dir.files.size()) return {};
-    std::filesystem::path path = table->root;
-    if (!dir.path.empty()) path /= dir.path;
-    return path / dir.files[at - first].name;
+    if (overlay == nullptr) return {};
+    return overlay->file_path(table->root, entry.overlay_dir, static_cast<size_t>(entry.row));
 }
 
 void SearchListing::learn_verdict(const SearchEntry& entry, FileVerdict verdict) const {
