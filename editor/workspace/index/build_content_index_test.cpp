@@ -14,6 +14,7 @@
 #include "editor/workspace/index/select_files.h"
 #include "editor/workspace/index/table_match.h"
 #include "editor/workspace/index/trigram_collector.h"
+#include "editor/workspace/overlay/file_table_overlay.h"
 #include "editor/workspace/search/text_extractor.h"
 #include "tests/support/index_tree.h"
 
@@ -115,6 +116,56 @@ TEST_F(BuildTest, IncrementalBuildsReadOnlyWhatTheIndexDoesNotHold) {
     EXPECT_EQ(vouched(next, "omega"), (std::set<std::string>{"a.txt"}));
     EXPECT_TRUE(vouched(next, "\xD0\xB6\xD0\xB8\xD0\xB7").empty());
     EXPECT_EQ(vouched(next, "delta"), (std::set<std::string>{"d.txt"}));
+}
+
+TEST_F(BuildTest, AnOverlayHidesItsFoldersAndItsFilesAreIndexedWithTheirVerdicts) {
+    tree_.write("a/old.txt", "stale words");
+    tree_.write("b/keep.txt", "kept \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C");
+    const auto table = tree_.scan();
+    // After the scan: folder a is re-listed, c is new, and one folder name
+    // cannot be stored in a segment.
+    tree_.remove("a/old.txt");
+    tree_.write("a/new.txt", "fresh \xE4\xB8\xAD\xE6\x96\x87 words");
+    tree_.write("a/blob.bin", std::string("bin\0ary", 7));
+    tree_.write("c/deep.txt", "deep \xF0\x9F\x9A\x80 rocket\r\n");
+    const auto stat_of = [&](const std::string& rel) {
+        struct stat st {};
+        EXPECT_EQ(::stat((tree_.root() / rel).c_str(), &st), 0);
+        return OverlayFile{fs::path(rel).filename().string(), static_cast<uint64_t>(st.st_size),
+                           int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+    };
+    std::vector<OverlayDir> dirs;
+    dirs.push_back({"a", {stat_of("a/blob.bin"), stat_of("a/new.txt")}});
+    dirs.push_back({"bad\xFF", {OverlayFile{"q.txt", 5, 0}}});
+    dirs.push_back({"c", {stat_of("c/deep.txt")}});
+    uint32_t a_row = 0;
+    for (uint32_t d = 0; d < table->dir_count(); ++d)
+        if (table->dir_paths[d] == "a") a_row = d;
+    ASSERT_NE(a_row, 0u);
+    auto overlay = std::make_shared<const FileTableOverlay>(std::vector<uint32_t>{a_row}, std::move(dirs),
+                                                            std::vector<uint8_t>{});
+    const FileTableSnapshot snapshot{table, overlay};
+    const BuildResult r = build_content_index(snapshot, tree_.options());
+    ASSERT_EQ(r.outcome, BuildOutcome::Finished) << r.error;
+    EXPECT_EQ(r.stats.table_files, 5u);  // b/keep.txt, a's two, the unstorable one, c's one
+    EXPECT_EQ(r.stats.unreadable, 1u);
+    EXPECT_EQ(r.stats.indexed, 3u);
+    EXPECT_EQ(r.stats.binary_learned, 1u);
+    EXPECT_EQ(overlay->verdict(0), FileVerdict::Binary);
+    EXPECT_EQ(overlay->verdict(1), FileVerdict::Text);
+    EXPECT_EQ(overlay->verdict(3), FileVerdict::Text);
+    EXPECT_EQ(overlay->verdicts_learned(), 3u);
+    std::set<std::string> paths;
+    const OpenIndex index = open();
+    for (const SegmentView& view : index.views())
+        for (uint32_t i = 0; i < view.file_count(); ++i)
+            if (auto f = view.file(i)) paths.insert(f->path);
+    EXPECT_EQ(paths, (std::set<std::string>{"a/new.txt", "b/keep.txt", "c/deep.txt"}));
+
+    // A second build over the same snapshot has nothing left to read.
+    const BuildResult again = build_content_index(snapshot, tree_.options());
+    EXPECT_EQ(again.outcome, BuildOutcome::Finished);
+    EXPECT_EQ(load_manifest(tree_.index_dir())->segment_ids.size(), 1u);
 }
 
 TEST_F(BuildTest, AFifoIsUnreadableWithoutHangingAndIsTriedAgainLater) {

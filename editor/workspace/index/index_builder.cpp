@@ -16,7 +16,10 @@
 #include "editor/workspace/index/radix_sort_pairs.h"
 #include "editor/workspace/index/segment_writer.h"
 #include "editor/workspace/index/table_match.h"
+#include "editor/workspace/overlay/file_table_overlay.h"
+#include "editor/workspace/rules/storable_name.h"
 #include "editor/workspace/search/search_one_file.h"
+#include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/search/text_extractor.h"
 #include "editor/workspace/table/file_table.h"
 
@@ -92,8 +95,42 @@ private:
 }  // namespace
 
 Builder::Builder(const FileTableSnapshot& snapshot, const BuildOptions& options)
-    : snapshot_(snapshot), options_(options), table_(snapshot.table.get()),
-      threshold_(options.binding.large_file_threshold) {}
+    : snapshot_(snapshot), options_(options), table_(snapshot.table.get()), overlay_(snapshot.overlay.get()),
+      threshold_(options.binding.large_file_threshold) {
+    if (table_ == nullptr || overlay_ == nullptr) return;
+    prefixes_.reserve(overlay_->dirs.size());
+    for (const OverlayDir& dir : overlay_->dirs) {
+        bool storable = true;
+        for (size_t from = 0; storable && !dir.path.empty() && from <= dir.path.size();) {
+            const size_t slash = std::min(dir.path.find('/', from), dir.path.size());
+            storable = is_storable_name(std::string_view(dir.path).substr(from, slash - from));
+            from = slash + 1;
+        }
+        if (storable)
+            prefixes_.emplace_back(editor::detail::root_relative(table_->root, dir.path, ""));
+        else
+            prefixes_.emplace_back();
+    }
+}
+
+void Builder::rel(const Candidate& candidate, std::string& out) const {
+    if (!candidate.in_overlay) return base_rel(*table_, candidate.index, out);
+    out = *prefixes_[candidate.dir];
+    out += overlay_->dirs[candidate.dir].files[candidate.index - overlay_->file_start[candidate.dir]].name;
+}
+
+std::filesystem::path Builder::path_of(const Candidate& candidate) const {
+    if (!candidate.in_overlay) return table_->file_path(candidate.index);
+    return overlay_->file_path(table_->root, candidate.dir, candidate.index);
+}
+
+void Builder::learn_verdict(const Candidate& candidate, FileVerdict verdict) const {
+    if (candidate.in_overlay) {
+        if (overlay_->verdict(candidate.index) != verdict) overlay_->set_verdict(candidate.index, verdict);
+    } else if (table_->verdict(candidate.index) != verdict) {
+        table_->set_verdict(candidate.index, verdict);
+    }
+}
 
 uint64_t Builder::free_bytes() const {
     return options_.free_space ? options_.free_space() : available_bytes(options_.dir);
@@ -227,46 +264,78 @@ bool Builder::prepare() {
     return swept;
 }
 
+bool Builder::consider(Candidate& candidate, std::string_view name, int64_t mtime_ns, FileVerdict verdict,
+                       editor::detail::RichFiles& rich_files, std::string& rel_path) {
+    ++table_files_;
+    const uint64_t size = candidate.size;
+    rel(candidate, rel_path);
+    const auto known = known_.find(rel_path);
+    const bool current = known != known_.end() && known->second.size == size && known->second.mtime_ns == mtime_ns;
+    if (rich_files.is_rich(name)) {
+        ++rich_;
+        if (size > options_.max_rich_bytes) return false;
+        if (known != known_.end()) {
+            if (known->second.texts && current) return false;
+            superseded_.insert(rel_path);
+        }
+        candidate.rich = true;
+    } else if (verdict == FileVerdict::Binary) {
+        if (size > threshold_) {
+            ++large_binary_known_;
+            large_binary_bytes_known_ += size;
+        } else {
+            ++binary_known_;
+        }
+        return false;
+    } else if (known != known_.end()) {
+        // A file changed since it was indexed is read again; the later
+        // segment's entry wins when searches match the table.
+        if (current) return false;
+        superseded_.insert(rel_path);
+    }
+    total_bytes_ += size;
+    return true;
+}
+
 bool Builder::classify() {
     const TextExtractor* extractor =
         options_.extractor != nullptr && options_.extractor->usable() ? options_.extractor : nullptr;
     editor::detail::RichFiles rich_files(extractor);
-    std::string rel;
+    std::string rel_path;
+    uint64_t seen = 0;
+    const std::vector<uint32_t> no_hidden;
+    const std::vector<uint32_t>& hidden = overlay_ != nullptr ? overlay_->hidden_dirs : no_hidden;
+    auto next_hidden = hidden.begin();
     const uint64_t rows = table_->file_count();
     for (uint64_t row = 0; row < rows; ++row) {
-        if (row % kClassifyPoll == 0 && cancelled()) return false;
-        ++table_files_;
-        const uint64_t size = table_->data.file_size[row];
-        const std::string_view name = table_->file_name(row);
-        Candidate candidate{row, size, false};
-        base_rel(*table_, row, rel);
-        const auto known = known_.find(rel);
-        const bool current = known != known_.end() && known->second.size == size &&
-                             known->second.mtime_ns == table_->data.file_mtime[row];
-        if (rich_files.is_rich(name)) {
-            ++rich_;
-            if (size > options_.max_rich_bytes) continue;
-            if (known != known_.end()) {
-                if (known->second.texts && current) continue;
-                superseded_.insert(rel);
+        // Rows run folder by folder in ascending order, as the hidden list does.
+        const uint32_t dir = table_->data.file_dir[row];
+        while (next_hidden != hidden.end() && *next_hidden < dir) ++next_hidden;
+        if (next_hidden != hidden.end() && *next_hidden == dir) continue;
+        if (seen++ % kClassifyPoll == 0 && cancelled()) return false;
+        Candidate candidate{row, 0, table_->data.file_size[row], false, false};
+        if (consider(candidate, table_->file_name(row), table_->data.file_mtime[row], table_->verdict(row), rich_files,
+                     rel_path))
+            candidates_.push_back(candidate);
+    }
+    if (overlay_ != nullptr) {
+        for (size_t k = 0; k < overlay_->dirs.size(); ++k) {
+            const OverlayDir& dir = overlay_->dirs[k];
+            if (!prefixes_[k]) {
+                // Its paths could not be stored in a segment: searched unindexed.
+                table_files_ += dir.files.size();
+                unreadable_.fetch_add(dir.files.size(), std::memory_order_relaxed);
+                continue;
             }
-            candidate.rich = true;
-        } else if (table_->verdict(row) == FileVerdict::Binary) {
-            if (size > threshold_) {
-                ++large_binary_known_;
-                large_binary_bytes_known_ += size;
-            } else {
-                ++binary_known_;
+            for (size_t j = 0; j < dir.files.size(); ++j) {
+                if (seen++ % kClassifyPoll == 0 && cancelled()) return false;
+                const OverlayFile& file = dir.files[j];
+                const uint64_t index = overlay_->file_start[k] + j;
+                Candidate candidate{index, k, file.size, true, false};
+                if (consider(candidate, file.name, file.mtime, overlay_->verdict(index), rich_files, rel_path))
+                    candidates_.push_back(candidate);
             }
-            continue;
-        } else if (known != known_.end()) {
-            // A file changed since it was indexed is read again; the later
-            // segment's entry wins when searches match the table.
-            if (current) continue;
-            superseded_.insert(rel);
         }
-        total_bytes_ += size;
-        candidates_.push_back(candidate);
     }
     classified_ = true;
     known_.clear();

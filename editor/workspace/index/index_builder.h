@@ -18,9 +18,12 @@
 #include "editor/workspace/index/build_content_index.h"
 #include "editor/workspace/index/segment_file.h"
 #include "editor/workspace/index/trigram_collector.h"
+#include "editor/workspace/search/search_one_file.h"
+#include "editor/workspace/table/file_verdict.h"
 
 namespace editor {
 class FileTable;
+struct FileTableOverlay;
 }
 
 namespace editor::cidx::detail {
@@ -31,8 +34,10 @@ namespace editor::cidx::detail {
 inline constexpr int64_t kRacyWindowNs = 2'000'000'000;
 
 struct Candidate {
-    uint64_t index = 0;  // table row
-    uint64_t size = 0;   // as the table records it
+    uint64_t index = 0;  // table row, or overlay file index when in_overlay
+    uint64_t dir = 0;    // the overlay folder's place; 0 for table files
+    uint64_t size = 0;   // as the table or overlay records it
+    bool in_overlay = false;
     bool rich = false;
 };
 
@@ -94,10 +99,21 @@ private:
     BuildResult finish(BuildOutcome outcome);
     void read_candidate(Worker& worker, const Candidate& candidate);
     void count_unreadable(const Candidate& candidate);
+    // A candidate's root-relative path, and the path it is read from.
+    void rel(const Candidate& candidate, std::string& out) const;
+    std::filesystem::path path_of(const Candidate& candidate) const;
+    void learn_verdict(const Candidate& candidate, FileVerdict verdict) const;
+    // One file met while classifying; false when it gives no candidate.
+    bool consider(Candidate& candidate, std::string_view name, int64_t mtime_ns, FileVerdict verdict,
+                  editor::detail::RichFiles& rich_files, std::string& rel);
 
     const FileTableSnapshot& snapshot_;
     const BuildOptions& options_;
     const FileTable* table_ = nullptr;
+    const FileTableOverlay* overlay_ = nullptr;
+    // Per overlay folder its root-relative prefix ("" for the root, else
+    // ending with "/"), or nothing when a folder name cannot be stored.
+    std::vector<std::optional<std::string>> prefixes_;
     uint64_t threshold_ = 0;
     bool write_stats_ = false;
     RootStats loaded_;

@@ -1,6 +1,6 @@
 // The reader threads of a content-index build: each takes candidates in
 // turn, reads the file (a plain file whole or streamed, a rich document
-// through the extractor), stores its verdict in the table, checks that the
+// through the extractor), stores its verdict in the table or overlay, checks that the
 // file did not change while it was read, and adds its trigrams to the batch.
 #include <sys/stat.h>
 
@@ -75,8 +75,8 @@ void Builder::count_unreadable(const Candidate& candidate) {
 }
 
 void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
-    base_rel(*table_, candidate.index, worker.rel);
-    const std::filesystem::path path = table_->file_path(candidate.index);
+    rel(candidate, worker.rel);
+    const std::filesystem::path path = path_of(candidate);
 
     const int64_t started = now_ns();
     Stamp stamp;
@@ -112,7 +112,7 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
     const bool bom = has_text_bom(buffer);
     const bool binary = !bom && looks_binary(buffer);
     const FileVerdict verdict = binary ? FileVerdict::Binary : FileVerdict::Text;
-    if (table_->verdict(candidate.index) != verdict) table_->set_verdict(candidate.index, verdict);
+    learn_verdict(candidate, verdict);
     if (binary) {
         binary_learned_.fetch_add(1, std::memory_order_relaxed);
         if (candidate.size > threshold_) {

@@ -16,6 +16,9 @@
 #include "editor/workspace/index/open_index.h"
 #include "editor/workspace/index/search_index.h"
 #include "editor/workspace/index/select_files.h"
+#include "editor/workspace/overlay/apply_changes.h"
+#include "editor/workspace/overlay/file_table_overlay.h"
+#include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/search/file_search.h"
 #include "editor/workspace/search/text_extractor.h"
 #include "tests/support/index_tree.h"
@@ -88,7 +91,8 @@ std::string literal_from(Generator& g) {
     return lit;
 }
 
-std::set<Key> run(const FileTable& table, const std::string& literal, bool case_sensitive,
+template <typename Source>
+std::set<Key> run(const Source& table, const std::string& literal, bool case_sensitive,
                   const TextExtractor& extractor, std::shared_ptr<const std::vector<bool>> mask,
                   StoredTextProvider stored) {
     FileSearchOptions options;
@@ -107,14 +111,20 @@ std::set<Key> run(const FileTable& table, const std::string& literal, bool case_
     return keys;
 }
 
-TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
-    IndexTree tree;
-    Generator g(20261227);
+// Files named *.rich are documents whose text is their bytes behind a word.
+TextExtractor rich_extractor() {
     TextExtractor extractor;
     extractor.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".rich"; };
     extractor.extract = [](const std::filesystem::path&, std::string_view bytes, const std::function<bool()>&) {
         return std::optional<std::string>("document " + std::string(bytes));
     };
+    return extractor;
+}
+
+TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
+    IndexTree tree;
+    Generator g(20261227);
+    const TextExtractor extractor = rich_extractor();
 
     std::vector<std::string> paths;
     const auto add_file = [&] {
@@ -179,6 +189,122 @@ TEST(IndexedSearchProperty, TheIndexNeverHidesAMatch) {
     EXPECT_GT(literals, 40u);
     // The index did narrow, and most literals were there to be found.
     EXPECT_LT(searched * 10, rows * 9);
+    EXPECT_GT(found * 2, literals);
+}
+
+// The same over a table that stays as it was scanned while the changes pile
+// up in its overlay, as between merges: builds index the overlay's files,
+// and the narrowed search of the snapshot equals both its full search and a
+// fresh scan of the changed tree.
+TEST(IndexedSearchProperty, AnOverlayNeverHidesAMatch) {
+    IndexTree tree;
+    Generator g(20261228);
+    const TextExtractor extractor = rich_extractor();
+    std::vector<std::string> paths;
+    const auto add_file = [&](const std::string& folder) {
+        std::string rel = folder + "/f" + std::to_string(paths.size()) + (g.pick(10) == 0 ? ".rich" : ".txt");
+        tree.write(rel, g.file(), 3600 + g.pick(100000));
+        paths.push_back(rel);
+        return rel;
+    };
+    const auto some_folder = [&] {
+        return "d" + std::to_string(g.pick(5)) + (g.pick(2) ? "/s" + std::to_string(g.pick(3)) : "");
+    };
+    for (int i = 0; i < 100; ++i) add_file(some_folder());
+
+    BuildOptions options = tree.options();
+    options.extractor = &extractor;
+    const RootRules rules;
+    const std::atomic<bool> cancel{false};
+    FileTableSnapshot snapshot{tree.scan(), nullptr};
+    ASSERT_EQ(build_content_index(snapshot, options).outcome, BuildOutcome::Finished);
+
+    uint32_t literals = 0, found = 0;
+    for (int round = 0; round < 6; ++round) {
+        std::vector<std::string> changed, created;
+        for (int i = 0; i < 12; ++i) {
+            const uint32_t what = g.pick(5);
+            if (what == 0) {
+                const std::string rel = add_file(some_folder());
+                changed.push_back(rel);
+                created.push_back(rel);
+            } else if (what == 1) {
+                // A folder the table never saw.
+                const std::string folder = "n" + std::to_string(round) + "/x" + std::to_string(g.pick(2));
+                const std::string rel = add_file(folder);
+                changed.push_back(rel);
+                created.push_back("n" + std::to_string(round));
+            } else if (what == 2 && !paths.empty()) {
+                const std::string& rel = paths[g.pick(static_cast<uint32_t>(paths.size()))];
+                tree.write(rel, g.file(), 100 + g.pick(1000));
+                changed.push_back(rel);
+            } else if (what == 3 && !paths.empty()) {
+                const uint32_t k = g.pick(static_cast<uint32_t>(paths.size()));
+                tree.remove(paths[k]);
+                changed.push_back(paths[k]);
+                paths.erase(paths.begin() + k);
+            } else if (what == 4 && round == 3) {
+                // A whole subtree goes.
+                const std::string folder = "d" + std::to_string(g.pick(5));
+                std::filesystem::remove_all(tree.root() / folder);
+                std::erase_if(paths, [&](const std::string& p) { return p.starts_with(folder + "/"); });
+                changed.push_back(folder);
+            }
+        }
+        const ApplyResult applied = apply_changes(snapshot, rules, changed, created, cancel);
+        ASSERT_EQ(applied.status, ApplyStatus::Applied);
+        snapshot.overlay = applied.overlay;
+        ASSERT_TRUE(snapshot.overlay);
+        if (g.pick(3) != 0) {
+            // The index takes in the overlay's files; their verdicts land in it.
+            const BuildResult r = build_content_index(snapshot, options);
+            ASSERT_EQ(r.outcome, BuildOutcome::Finished) << r.error;
+            const OpenIndex opened = OpenIndex::open(tree.index_dir(), options.binding);
+            std::set<std::string> indexed;
+            for (const SegmentView& view : opened.views())
+                for (uint32_t i = 0; i < view.file_count(); ++i)
+                    if (auto f = view.file(i)) indexed.insert(f->path);
+            const FileTableOverlay& overlay = *snapshot.overlay;
+            uint64_t overlay_indexed = 0;
+            for (size_t k = 0; k < overlay.dirs.size(); ++k) {
+                const OverlayDir& dir = overlay.dirs[k];
+                for (size_t j = 0; j < dir.files.size(); ++j) {
+                    const std::string rel = dir.path.empty() ? dir.files[j].name : dir.path + "/" + dir.files[j].name;
+                    const FileVerdict verdict = overlay.verdict(overlay.file_start[k] + j);
+                    if (dir.files[j].name.ends_with(".rich")) continue;
+                    if (verdict == FileVerdict::Text) {
+                        EXPECT_TRUE(indexed.contains(rel)) << rel;
+                        ++overlay_indexed;
+                    }
+                }
+            }
+            EXPECT_GT(overlay_indexed, 0u);
+        }
+
+        const FileTable& table = *snapshot.table;
+        const auto fresh = tree.scan();
+        auto index = std::make_shared<const SearchIndex>(OpenIndex::open(tree.index_dir(), options.binding));
+        const auto match = index->match_for(snapshot.table, nullptr);
+        ASSERT_TRUE(match);
+        for (int q = 0; q < 10; ++q) {
+            const std::string literal = literal_from(g);
+            const bool case_sensitive = g.pick(2) == 0;
+            const std::optional<Selection> selection =
+                select_files(index->index(), *match, table, literal, {}, nullptr);
+            if (!selection) continue;
+            ++literals;
+            auto search = std::make_shared<const std::vector<bool>>(selection->search);
+            auto vouched = std::make_shared<const std::vector<bool>>(selection->vouched);
+            const std::set<Key> narrowed =
+                run(snapshot, literal, case_sensitive, extractor, search, stored_texts(index, match, vouched));
+            const std::set<Key> full = run(snapshot, literal, case_sensitive, extractor, nullptr, {});
+            found += full.empty() ? 0 : 1;
+            EXPECT_EQ(narrowed, full) << "round " << round << " literal \"" << literal << "\"";
+            EXPECT_EQ(full, run(*fresh, literal, case_sensitive, extractor, nullptr, {}))
+                << "round " << round << " literal \"" << literal << "\"";
+        }
+    }
+    EXPECT_GT(literals, 30u);
     EXPECT_GT(found * 2, literals);
 }
 

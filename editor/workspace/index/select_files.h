@@ -2,7 +2,8 @@
 // table rows that may hold it (every trigram of the literal present in the
 // row's segment entry), plus every row the index cannot vouch for. Whenever
 // the index cannot help (a literal it cannot express, a damaged list, a
-// changed file) the search reads more, never less.
+// changed file) the search reads more, never less. The files of a snapshot's
+// overlay are not table rows: find in files reads every one of them.
 #pragma once
 
 #include <atomic>

@@ -17,6 +17,13 @@ FileTableOverlay::FileTableOverlay(std::vector<uint32_t> hidden_dirs_, std::vect
     for (uint64_t i = 0; i < total; ++i) verdicts[i].store(i < copied ? given[i] : 0, std::memory_order_relaxed);
 }
 
+std::filesystem::path FileTableOverlay::file_path(const std::filesystem::path& root, size_t dir, size_t i) const {
+    if (dir >= dirs.size() || i < file_start[dir] || i - file_start[dir] >= dirs[dir].files.size()) return {};
+    std::filesystem::path path = root;
+    if (!dirs[dir].path.empty()) path /= dirs[dir].path;
+    return path / dirs[dir].files[i - file_start[dir]].name;
+}
+
 void FileTableOverlay::set_verdict(size_t i, FileVerdict v) const {
     const uint8_t before = verdicts[i].exchange(static_cast<uint8_t>(v), std::memory_order_relaxed);
     if (v != FileVerdict::None && before == 0) learned.fetch_add(1, std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct FileTableOverlay {
     FileVerdict verdict(size_t i) const {
         return static_cast<FileVerdict>(verdicts[i].load(std::memory_order_relaxed));
     }
+    // The path of overlay file `i` of dirs[dir] under `root`; empty when `i`
+    // is not one of that folder's files.
+    std::filesystem::path file_path(const std::filesystem::path& root, size_t dir, size_t i) const;
     // Counts a change from None to a verdict once, however many threads race.
     void set_verdict(size_t i, FileVerdict v) const;
     uint64_t verdicts_learned() const { return learned.load(std::memory_order_relaxed); }

@@ -34,7 +34,7 @@ struct FileSearchOptions {
     // A result stops growing at this many matches and is marked truncated.
     uint64_t max_matches_per_file = kDefaultMaxMatchesPerFile;
     std::shared_ptr<const QueryFilter> filter;
-    std::shared_ptr<const std::vector<bool>> row_mask;  // table forms: clear bits are left out
+    std::shared_ptr<const std::vector<bool>> row_mask;  // table forms: clear bits leave table rows out (never overlay files)
     std::function<void(size_t)> progress;
     FileSearchStats* stats = nullptr;
     // Table forms: the index's stored text of a rich row; called from workers.

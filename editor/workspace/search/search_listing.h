@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/workspace/search/file_search_types.h"
+#include "editor/workspace/table/file_verdict.h"
 
 namespace editor {
 
@@ -38,6 +39,8 @@ struct SearchListing {
     const FileTable* table = nullptr;
     const FileTableOverlay* overlay = nullptr;
     const QueryFilter* filter = nullptr;
+    // Root-relative prefixes of the overlay's folders, each ending with "/"
+    // (empty for the root); filled only when a filter needs them.
     std::vector<std::string> overlay_dir_paths;
     FileSearchStats* stats = nullptr;
     const std::function<std::optional<StoredText>(uint64_t)>* stored_text = nullptr;
@@ -46,6 +49,8 @@ struct SearchListing {
 
     // The path of a table or overlay row.
     std::filesystem::path open_path(const SearchEntry& entry) const;
+    // Records what reading a table or overlay row found, when it differs.
+    void learn_verdict(const SearchEntry& entry, FileVerdict verdict) const;
     void count_unreadable() const {
         if (unreadable != nullptr) unreadable->fetch_add(1, std::memory_order_relaxed);
     }

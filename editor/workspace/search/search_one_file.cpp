@@ -374,11 +374,7 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     }
     loaded = buffer.size();
     const bool binary = !has_text_bom(buffer) && looks_binary(buffer);
-    if (entry.row >= 0 && !entry.in_overlay && listing.table != nullptr) {
-        const FileVerdict v = binary ? FileVerdict::Binary : FileVerdict::Text;
-        if (listing.table->verdict(static_cast<size_t>(entry.row)) != v)
-            listing.table->set_verdict(static_cast<size_t>(entry.row), v);
-    }
+    listing.learn_verdict(entry, binary ? FileVerdict::Binary : FileVerdict::Text);
     if (binary) {
         if (stats) stats->binary_skipped.fetch_add(1, std::memory_order_relaxed);
         account();

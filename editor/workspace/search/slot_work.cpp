@@ -13,6 +13,7 @@
 #include "editor/workspace/search/query_filter.h"
 #include "editor/workspace/search/search_one_file.h"
 #include "editor/workspace/search/text_parts.h"
+#include "editor/workspace/overlay/file_table_overlay.h"
 #include "editor/workspace/table/file_table.h"
 
 #include <sys/stat.h>
@@ -67,22 +68,42 @@ bool stat_file(const std::filesystem::path& path, uint64_t& size, int64_t& mtime
 
 std::filesystem::path SearchListing::open_path(const SearchEntry& entry) const {
     if (entry.row < 0 || table == nullptr) return {};
-    // Overlay rows need the overlay of watched changes, which is not built
-    // yet; no such row is ever queued.
-    if (entry.in_overlay) return {};
-    return table->file_path(static_cast<size_t>(entry.row));
+    if (!entry.in_overlay) return table->file_path(static_cast<size_t>(entry.row));
+    if (overlay == nullptr) return {};
+    return overlay->file_path(table->root, entry.overlay_dir, static_cast<size_t>(entry.row));
+}
+
+void SearchListing::learn_verdict(const SearchEntry& entry, FileVerdict verdict) const {
+    if (entry.row < 0) return;
+    const auto row = static_cast<size_t>(entry.row);
+    if (entry.in_overlay) {
+        if (overlay != nullptr && row < overlay->file_count() && overlay->verdict(row) != verdict)
+            overlay->set_verdict(row, verdict);
+    } else if (table != nullptr && table->verdict(row) != verdict) {
+        table->set_verdict(row, verdict);
+    }
 }
 
 Pipeline::SlotOutput Pipeline::process(const Slot& slot, WorkerBuffers& buffers, MatchBudget& budget) {
     SlotOutput out;
     const SearchEntry& entry = slot.entry;
-    if (listing_.filter != nullptr && entry.row >= 0 && !entry.in_overlay && listing_.table != nullptr) {
-        const FileTable& table = *listing_.table;
+    if (listing_.filter != nullptr && entry.row >= 0 && listing_.table != nullptr) {
         const auto row = static_cast<size_t>(entry.row);
         std::string& rel = buffers.relative;
-        rel = table.dir_paths[table.data.file_dir[row]];
-        if (!rel.empty()) rel += '/';
-        rel += table.file_name(row);
+        if (!entry.in_overlay) {
+            const FileTable& table = *listing_.table;
+            rel = table.dir_paths[table.data.file_dir[row]];
+            if (!rel.empty()) rel += '/';
+            rel += table.file_name(row);
+        } else if (listing_.overlay != nullptr && entry.overlay_dir < listing_.overlay_dir_paths.size()) {
+            // The folder's prefix ends with its "/" already (none for the root).
+            rel = listing_.overlay_dir_paths[entry.overlay_dir];
+            rel += listing_.overlay->dirs[entry.overlay_dir]
+                       .files[row - listing_.overlay->file_start[entry.overlay_dir]]
+                       .name;
+        } else {
+            rel.clear();
+        }
         if (!listing_.filter->admits(rel)) return out;
     }
     std::filesystem::path path = entry.path;
@@ -216,9 +237,7 @@ void Pipeline::process_part(const Slot& slot, const std::filesystem::path& path,
     std::optional<PartCut> start;
     if (entry.part == 0) {
         start = PartCut{bom, false};
-        if (entry.row >= 0 && !entry.in_overlay && listing_.table != nullptr &&
-            listing_.table->verdict(static_cast<size_t>(entry.row)) != FileVerdict::Text)
-            listing_.table->set_verdict(static_cast<size_t>(entry.row), FileVerdict::Text);
+        listing_.learn_verdict(entry, FileVerdict::Text);
         if (stats) {
             stats->large_files.fetch_add(1, std::memory_order_relaxed);
             stats->large_bytes.fetch_add(size, std::memory_order_relaxed);
