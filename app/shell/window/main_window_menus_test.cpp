@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <sstream>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/find/find_bar.h"
 #include "app/help/help_context.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -159,6 +162,40 @@ TEST_F(MainWindowMenusTest, NoKeyIsBoundTwiceAndTheFindKeysReachTheirOwnItems) {
     EXPECT_EQ(owner["Shift+F3"], "Find Pre&vious");
     EXPECT_EQ(owner["Ctrl+G"], "Go to &Line…");
     EXPECT_EQ(owner["Ctrl+Shift+G"], "&Source Control");
+}
+
+// Pressed keys, as a user would: each find key reaches its own item, and
+// Ctrl+F brings up the find bar of the current tab.
+TEST_F(MainWindowMenusTest, PressedFindKeysReachTheirOwnItems) {
+    EditorWidget* editor = open("keys.txt", "alpha βήτα alpha\n");
+    ASSERT_NE(editor, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    editor->setFocus();
+    struct Row {
+        const char* name;
+        QKeyCombination key;
+    };
+    const Row rows[] = {
+        {"findNext", Qt::Key_F3}, {"findPrev", Qt::SHIFT | Qt::Key_F3}, {"goToLine", Qt::CTRL | Qt::Key_G}};
+    for (const Row& row : rows) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(row.name));
+        ASSERT_NE(action, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        // Go to Line asks for a line: answer by closing its dialog.
+        QTimer::singleShot(0, window.get(), [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, row.key.key(), row.key.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1) << row.name;
+        QApplication::processEvents();
+    }
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(editor->find_bar(), nullptr);
+    EXPECT_TRUE(editor->find_bar()->isVisible());
 }
 
 TEST_F(MainWindowMenusTest, ChangeNavigationTellsWhyItDidNotMove) {
