@@ -2,6 +2,7 @@
 // to construct a window (the first one, which also builds the process-wide
 // services, and the median of later ones), and open_path of a generated
 // 2 GiB file of lines until its tab is current and painted.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/find/find_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 #include "app/text_view/view/text_view.h"
@@ -54,6 +56,26 @@ int main(int argc, char** argv) {
     }
     bench::figure("construct_window_median_ms", median(samples), "ms");
     bench::figure("construct_window_max_ms", *std::max_element(samples.begin(), samples.end()), "ms");
+
+    {
+        // Edit > Find on a small text tab until the find bar shows.
+        MainWindow window;
+        window.show();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("find.txt"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write("alpha beta gamma\nδέλτα\n");
+        file.close();
+        window.open_path(path);
+        bench::pump_until([] { return true; }, 0);
+        auto* find = window.findChild<QAction*>(QStringLiteral("find"));
+        zun_app::EditorWidget* tab = window.current_editor();
+        if (find == nullptr || tab == nullptr || tab->find_bar() == nullptr) return 1;
+        bench::Stopwatch find_clock;
+        find->trigger();
+        bench::figure("find_action_until_bar_shown_ms", find_clock.ms(), "ms");
+        bench::figure("find_bar_shown", tab->find_bar()->isVisible() ? 1 : 0, "bool");
+    }
 
     const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_2g.txt", 2 * kGiB, 80);
     if (lines.empty()) return 1;

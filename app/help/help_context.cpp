@@ -14,4 +14,12 @@ void set_context(QObject* object, const HelpTarget& target) {
     object->setProperty(kContextProperty, QStringList{target.slug, target.anchor});
 }
 
+HelpTarget context_of(const QObject* object) {
+    for (; object != nullptr; object = object->parent()) {
+        const QStringList parts = object->property(kContextProperty).toStringList();
+        if (parts.size() == 2) return HelpTarget{parts.at(0), parts.at(1)};
+    }
+    return {};
+}
+
 }  // namespace zun_app::help

@@ -15,4 +15,8 @@ inline constexpr char kContextProperty[] = "zunHelpContext";
 // with an empty slug removes the tag, whatever its anchor.
 void set_context(QObject* object, const HelpTarget& target);
 
+// The target of the nearest object from `object` up its parent chain whose
+// tag is a list of exactly two strings; empty for none or a null object.
+HelpTarget context_of(const QObject* object);
+
 }  // namespace zun_app::help

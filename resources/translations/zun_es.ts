@@ -483,6 +483,266 @@
         <source>Save changes to %1?</source>
         <translation>¿Guardar los cambios en %1?</translation>
     </message>
+    <message>
+        <source>Document not found</source>
+        <translation>Documento no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>Falta %1 en esta instalación.
+
+Solicite una copia en legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>Acerca de Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Avisos de terceros…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Cumplimiento de LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Fuentes de Qt</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Deshacer</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rehacer</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Cor&amp;tar</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copiar</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Pegar</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Seleccionar &amp;todo</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Buscar...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Buscar &amp;siguiente</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>Buscar &amp;anterior</translation>
+    </message>
+    <message>
+        <source>Next &amp;Occurrence</source>
+        <translation>Siguiente &amp;aparición</translation>
+    </message>
+    <message>
+        <source>Previous O&amp;ccurrence</source>
+        <translation>Aparición a&amp;nterior</translation>
+    </message>
+    <message>
+        <source>Go to Next Change</source>
+        <translation>Ir al cambio siguiente</translation>
+    </message>
+    <message>
+        <source>Go to Previous Change</source>
+        <translation>Ir al cambio anterior</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Fold</source>
+        <translation>Plegar/desplegar &amp;bloque</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Matching Bracket</source>
+        <translation>Ir al &amp;corchete correspondiente</translation>
+    </message>
+    <message>
+        <source>&amp;Expand Selection</source>
+        <translation>&amp;Ampliar selección</translation>
+    </message>
+    <message>
+        <source>Shrin&amp;k Selection</source>
+        <translation>&amp;Reducir selección</translation>
+    </message>
+    <message>
+        <source>Select &amp;Line</source>
+        <translation>Seleccionar &amp;línea</translation>
+    </message>
+    <message>
+        <source>Find in &amp;Files...</source>
+        <translation>Buscar en &amp;archivos...</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Reemplazar...</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Line…</source>
+        <translation>Ir a la &amp;línea…</translation>
+    </message>
+    <message>
+        <source>Line Separators</source>
+        <translation>Separadores de línea</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>Codi&amp;ficación</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Side Bar</source>
+        <translation>&amp;Barra lateral</translation>
+    </message>
+    <message>
+        <source>Command &amp;Palette…</source>
+        <translation>&amp;Paleta de comandos…</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>&amp;Source Control</source>
+        <translation>&amp;Control de versiones</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vista previa</translation>
+    </message>
+    <message>
+        <source>Show LSP Diagnostics</source>
+        <translation>Mostrar diagnósticos LSP</translation>
+    </message>
+    <message>
+        <source>Ligatures</source>
+        <translation>Ligaduras</translation>
+    </message>
+    <message>
+        <source>Refresh UE clangd Config</source>
+        <translation>Actualizar configuración de clangd para UE</translation>
+    </message>
+    <message>
+        <source>Wrap Indent</source>
+        <translation>Sangría de ajuste</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Same as Line</source>
+        <translation>Igual que la línea</translation>
+    </message>
+    <message>
+        <source>Deep</source>
+        <translation>Profunda</translation>
+    </message>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Apariencia</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>Zun &amp;Help</source>
+        <translation>&amp;Ayuda de Zun</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Atajos de teclado</translation>
+    </message>
+    <message>
+        <source>&amp;Troubleshooting</source>
+        <translation>&amp;Solución de problemas</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Acerca de</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Buscar &amp;actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Change navigation is available in the text editor</source>
+        <translation>La navegación por cambios está disponible en el editor de texto</translation>
+    </message>
+    <message>
+        <source>No changes in the file</source>
+        <translation>No hay cambios en el archivo</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>Reopening &quot;%1&quot; discards its unsaved changes.</source>
+        <translation>Al reabrir «%1» se descartan sus cambios sin guardar.</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clara</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscura</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

@@ -487,6 +487,266 @@
         <source>Save changes to %1?</source>
         <translation>Сохранить изменения в %1?</translation>
     </message>
+    <message>
+        <source>Document not found</source>
+        <translation>Документ не найден</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>В этой установке нет файла %1.
+
+Запросите копию по адресу legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>О программе Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Сторонние компоненты…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Соответствие LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Исходники Qt</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Вы&amp;резать</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>Вст&amp;авить</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Выделить &amp;всё</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Найти...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Найти &amp;далее</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>Найти &amp;предыдущее</translation>
+    </message>
+    <message>
+        <source>Next &amp;Occurrence</source>
+        <translation>Следующее &amp;вхождение</translation>
+    </message>
+    <message>
+        <source>Previous O&amp;ccurrence</source>
+        <translation>Предыдущее в&amp;хождение</translation>
+    </message>
+    <message>
+        <source>Go to Next Change</source>
+        <translation>К следующему изменению</translation>
+    </message>
+    <message>
+        <source>Go to Previous Change</source>
+        <translation>К предыдущему изменению</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Fold</source>
+        <translation>Свернуть/развернуть &amp;блок</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Matching Bracket</source>
+        <translation>К &amp;парной скобке</translation>
+    </message>
+    <message>
+        <source>&amp;Expand Selection</source>
+        <translation>&amp;Расширить выделение</translation>
+    </message>
+    <message>
+        <source>Shrin&amp;k Selection</source>
+        <translation>&amp;Сузить выделение</translation>
+    </message>
+    <message>
+        <source>Select &amp;Line</source>
+        <translation>Выделить с&amp;троку</translation>
+    </message>
+    <message>
+        <source>Find in &amp;Files...</source>
+        <translation>Поиск в &amp;файлах...</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Заменить...</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Line…</source>
+        <translation>Перейти к &amp;строке…</translation>
+    </message>
+    <message>
+        <source>Line Separators</source>
+        <translation>Разделители строк</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>&amp;Кодировка</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Side Bar</source>
+        <translation>&amp;Боковая панель</translation>
+    </message>
+    <message>
+        <source>Command &amp;Palette…</source>
+        <translation>&amp;Палитра команд…</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Source Control</source>
+        <translation>&amp;Контроль версий</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Предпросмотр</translation>
+    </message>
+    <message>
+        <source>Show LSP Diagnostics</source>
+        <translation>Показывать диагностику LSP</translation>
+    </message>
+    <message>
+        <source>Ligatures</source>
+        <translation>Лигатуры</translation>
+    </message>
+    <message>
+        <source>Refresh UE clangd Config</source>
+        <translation>Обновить конфигурацию clangd для UE</translation>
+    </message>
+    <message>
+        <source>Wrap Indent</source>
+        <translation>Отступ переноса</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Same as Line</source>
+        <translation>Как у строки</translation>
+    </message>
+    <message>
+        <source>Deep</source>
+        <translation>Глубокий</translation>
+    </message>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Оформление</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>Zun &amp;Help</source>
+        <translation>&amp;Справка Zun</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Сочетания клавиш</translation>
+    </message>
+    <message>
+        <source>&amp;Troubleshooting</source>
+        <translation>&amp;Решение проблем</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;О программе</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Проверить &amp;обновления…</translation>
+    </message>
+    <message>
+        <source>Change navigation is available in the text editor</source>
+        <translation>Переход по изменениям доступен в текстовом редакторе</translation>
+    </message>
+    <message>
+        <source>No changes in the file</source>
+        <translation>В файле нет изменений</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>Reopening &quot;%1&quot; discards its unsaved changes.</source>
+        <translation>При повторном открытии «%1» несохранённые изменения будут потеряны.</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

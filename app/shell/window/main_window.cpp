@@ -136,6 +136,9 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
     report_rule_errors_so_far();
 
     editor_status_ = new EditorStatusBar(this);
+    connect(editor_status_, &EditorStatusBar::encodingClicked, this, [this](QPoint global_pos) {
+        if (current_editor() != nullptr && encoding_menu() != nullptr) encoding_menu()->popup(global_pos);
+    });
     statusBar()->addPermanentWidget(editor_status_);
 
     update_pill_ = new QToolButton(this);
@@ -207,6 +210,7 @@ void MainWindow::connect_tab_container() {
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::update_title);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         update_preview_action();
+        update_undo_actions();
         update_export_pdf_action();
         update_line_separators_menu();
         update_encoding_menu();

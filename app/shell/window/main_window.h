@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,11 @@
 #include "app/projects/project/open_projects.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
+#include "editor/encoding/line_endings.h"
 #include "editor/encoding/text_encoding.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -163,11 +166,19 @@ public:
     // Menus -----------------------------------------------------------------------------
 
     void update_preview_action();
+    void update_undo_actions();
     void update_export_pdf_action();
     void update_line_separators_menu();
     void update_encoding_menu();
     void rebuild_recent_menu();
     void rebuild_recent_projects_menu();
+    void rebuild_appearance_menu();
+    void resync_appearance_menu();
+    QMenu* encoding_menu() const { return encoding_menu_; }
+    QMenu* appearance_menu() const { return appearance_menu_; }
+    // The guarded install of a ready update: false while one runs, when the
+    // unsaved-changes question is cancelled or the install does not start.
+    bool install_update();
 
     // Language server: routes diagnostics of `path` to the first editor tab
     // that shows the same file; drops them when none does.
@@ -190,8 +201,38 @@ public slots:
     void on_action_new_window();
     void on_action_check_updates();
     void on_tab_close(int index);
+    // Menu commands forwarded to the current tab (main_window_menus.cpp).
+    void on_action_undo();
+    void on_action_redo();
+    void on_action_cut();
+    void on_action_copy();
+    void on_action_paste();
+    void on_action_select_all();
+    void on_action_find();
+    void on_action_find_next();
+    void on_action_find_prev();
+    void on_action_next_occurrence();
+    void on_action_prev_occurrence();
+    void on_action_next_change();
+    void on_action_prev_change();
+    void on_action_toggle_fold();
+    void on_action_goto_matching_bracket();
+    void on_action_expand_selection();
+    void on_action_shrink_selection();
+    void on_action_select_line();
+    void on_action_find_in_files();
+    void on_action_replace();
+    void on_action_goto_line();
+    void on_action_command_palette();
+    void on_action_toggle_preview();
+    void on_action_about();
+    void on_action_set_eol(editor::EolKind kind);
+    void on_action_convert_encoding(editor::encoding::TextEncoding encoding);
+    void on_action_reopen_with_encoding(editor::encoding::TextEncoding encoding);
+    void open_file_associations_dialog();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -206,6 +247,10 @@ private:
     void build_shell();
     void build_menus();
     void build_project_menu(QMenu* menu);
+    void build_edit_menu();
+    void build_view_menu();
+    void build_help_menu();
+    void navigate_change(int direction);
     void fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
                           void (MainWindow::*open)(const QString&));
 
@@ -243,6 +288,24 @@ private:
     QMenu* recent_projects_menu_ = nullptr;
     QMenu* projects_group_menu_ = nullptr;
     QAction* export_pdf_action_ = nullptr;
+    QAction* undo_action_ = nullptr;
+    QAction* redo_action_ = nullptr;
+    QActionGroup* eol_group_ = nullptr;
+    QAction* eol_unix_ = nullptr;
+    QAction* eol_windows_ = nullptr;
+    QAction* eol_mac_ = nullptr;
+    QMenu* encoding_menu_ = nullptr;
+    QActionGroup* encoding_group_ = nullptr;
+    QList<QAction*> encoding_actions_;
+    QMenu* reopen_encoding_menu_ = nullptr;
+    QAction* source_control_action_ = nullptr;
+    QAction* preview_action_ = nullptr;
+    QAction* lsp_diagnostics_action_ = nullptr;
+    QActionGroup* wrap_indent_group_ = nullptr;
+    QMenu* appearance_menu_ = nullptr;
+    QActionGroup* theme_group_ = nullptr;
+    QActionGroup* scheme_group_ = nullptr;
+    bool install_in_progress_ = false;
 
     // Projects of this window.
     OpenProjects open_projects_;

@@ -96,6 +96,12 @@ void MainWindow::build_menus() {
     action = file->addAction(tr("E&xit"));
     action->setShortcuts(keys_or(QKeySequence::Quit, "Ctrl+Q"));
     connect(action, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit);
+
+    open_recent_menu_->installEventFilter(this);
+    recent_projects_menu_->installEventFilter(this);
+    build_edit_menu();
+    build_view_menu();
+    build_help_menu();
 }
 
 void MainWindow::build_project_menu(QMenu* menu) {

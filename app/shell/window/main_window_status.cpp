@@ -24,9 +24,6 @@ void MainWindow::apply_ui_fonts() {}
 void MainWindow::apply_update_pill_theme() {}
 void MainWindow::apply_lsp_setting() {}
 
-void MainWindow::update_preview_action() {}
-void MainWindow::update_line_separators_menu() {}
-void MainWindow::update_encoding_menu() {}
 
 void MainWindow::on_action_new_window() {
     auto* window = new MainWindow(nullptr, Folders::Empty);

@@ -1,0 +1,334 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/find/find_bar.h"
+#include "app/help/help_context.h"
+#include "app/settings_themes/settings/recent_files.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/shell/window/editor_tab_widget.h"
+#include "app/shell/window/main_window.h"
+#include "app/shell/window/window_prompts.h"
+#include "scratch_dir.h"
+#include "temp_settings_profile.h"
+
+namespace {
+
+using zun_app::EditorWidget;
+using zun_app::MainWindow;
+
+QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+QMenu* menu_named(QWidget* root, const char* name) { return root->findChild<QMenu*>(QString::fromLatin1(name)); }
+
+// Every action of `menu` and its submenus.
+void collect(QMenu* menu, QList<QAction*>& out) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu() != nullptr) {
+            collect(action->menu(), out);
+        } else if (!action->isSeparator()) {
+            out.append(action);
+        }
+    }
+}
+
+QAction* action_texted(QMenu* menu, const QString& text) {
+    QList<QAction*> all;
+    collect(menu, all);
+    for (QAction* action : all) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+class MainWindowMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_prompts_ = zun_app::WindowPrompts::current();
+        zun_app::WindowPrompts::current().warn = [this](QWidget*, const QString&, const QString& text,
+                                                        const QString&) { warnings.append(text); };
+        zun_app::RecentFiles::instance().load();
+        zun_app::RecentFiles::projects().load();
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(qpath(scratch.path()));
+        window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previous_);
+        zun_app::WindowPrompts::current() = saved_prompts_;
+    }
+
+    EditorWidget* open(const std::string& name, const std::string& bytes) {
+        window->open_file_in_tab(qpath(scratch.write(name, bytes)));
+        return window->current_editor();
+    }
+
+    zun_test::TempSettingsProfile profile;
+    ScratchDir scratch;
+    std::unique_ptr<MainWindow> window;
+    QStringList warnings;
+
+private:
+    zun_app::WindowPrompts saved_prompts_;
+    QString previous_;
+};
+
+TEST_F(MainWindowMenusTest, TheMenuBarHasItsMenusItemsAndShortcuts) {
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions()) titles << action->menu()->objectName() + "=" + action->text();
+    EXPECT_EQ(titles, (QStringList{"menuFile=&File", "menuEdit=&Edit", "menuView=&View", "menuHelp=&Help"}));
+    ASSERT_NE(menu_named(window.get(), "menuProject"), nullptr);
+    ASSERT_NE(menu_named(window.get(), "encodingMenu"), nullptr);
+    ASSERT_NE(menu_named(window.get(), "menuProjectsGroup"), nullptr);
+
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* key;
+    };
+    const Row rows[] = {
+        {"find", "&Find...", "Ctrl+F"},
+        {"goToMatchingBracket", "Go to &Matching Bracket", "Ctrl+M"},
+        {"expandSelection", "&Expand Selection", "Shift+Alt+Right"},
+        {"shrinkSelection", "Shrin&k Selection", "Shift+Alt+Left"},
+        {"selectLine", "Select &Line", "Ctrl+L"},
+        {"findInFiles", "Find in &Files...", "Ctrl+Shift+F"},
+        {"replace", "&Replace...", "Ctrl+H"},
+        {"goToLine", "Go to &Line…", "Ctrl+G"},
+        {"nextChange", "Go to Next Change", "F7"},
+        {"prevChange", "Go to Previous Change", "Shift+F7"},
+        {"commandPalette", "Command &Palette…", "Ctrl+Shift+P"},
+        {"openSettings", "Settings", "Ctrl+,"},
+        {"openHelp", "Zun &Help", "F1"},
+    };
+    for (const Row& row : rows) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(row.name));
+        ASSERT_NE(action, nullptr) << row.name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.text)) << row.name;
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(row.key)))) << row.name;
+    }
+    QMenu* file = menu_named(window.get(), "menuFile");
+    EXPECT_TRUE(action_texted(file, "Save &As...")->shortcuts().contains(QKeySequence("Ctrl+Shift+S")));
+    EXPECT_TRUE(action_texted(file, "E&xit")->shortcuts().contains(QKeySequence("Ctrl+Q")));
+    EXPECT_FALSE(action_texted(file, "Export to PDF…")->isEnabled());
+    QMenu* view = menu_named(window.get(), "menuView");
+    EXPECT_FALSE(action_texted(view, "&Source Control")->isEnabled());
+    EXPECT_FALSE(action_texted(view, "&Preview")->isEnabled());
+    EXPECT_EQ(action_texted(menu_named(window.get(), "menuHelp"), "Check for &Updates…"), nullptr);
+}
+
+TEST_F(MainWindowMenusTest, NoKeyIsBoundTwiceAndTheFindKeysReachTheirOwnItems) {
+    std::map<QString, QString> owner;
+    for (QAction* top : window->menuBar()->actions()) {
+        QList<QAction*> all;
+        collect(top->menu(), all);
+        for (QAction* action : all) {
+            for (const QKeySequence& key : action->shortcuts()) {
+                const QString k = key.toString();
+                EXPECT_FALSE(owner.count(k)) << k.toStdString() << " on " << action->text().toStdString()
+                                             << " and " << owner[k].toStdString();
+                owner[k] = action->text();
+            }
+        }
+    }
+    EXPECT_EQ(owner["F3"], "Find &Next");
+    EXPECT_EQ(owner["Shift+F3"], "Find Pre&vious");
+    EXPECT_EQ(owner["Ctrl+G"], "Go to &Line…");
+    EXPECT_EQ(owner["Ctrl+Shift+G"], "&Source Control");
+}
+
+// Pressed keys, as a user would: each find key reaches its own item, and
+// Ctrl+F brings up the find bar of the current tab.
+TEST_F(MainWindowMenusTest, PressedFindKeysReachTheirOwnItems) {
+    EditorWidget* editor = open("keys.txt", "alpha βήτα alpha\n");
+    ASSERT_NE(editor, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    editor->setFocus();
+    struct Row {
+        const char* name;
+        QKeyCombination key;
+    };
+    const Row rows[] = {
+        {"findNext", Qt::Key_F3}, {"findPrev", Qt::SHIFT | Qt::Key_F3}, {"goToLine", Qt::CTRL | Qt::Key_G}};
+    for (const Row& row : rows) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(row.name));
+        ASSERT_NE(action, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        // Go to Line asks for a line: answer by closing its dialog.
+        QTimer::singleShot(0, window.get(), [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, row.key.key(), row.key.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1) << row.name;
+        QApplication::processEvents();
+    }
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(editor->find_bar(), nullptr);
+    EXPECT_TRUE(editor->find_bar()->isVisible());
+}
+
+TEST_F(MainWindowMenusTest, ChangeNavigationTellsWhyItDidNotMove) {
+    window->on_action_next_change();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Change navigation is available in the text editor");
+    // The forwarders do nothing without a tab.
+    window->on_action_find_next();
+    window->on_action_select_line();
+    window->on_action_undo();
+    ASSERT_NE(open("notes.txt", "Привет, мир\n"), nullptr);
+    window->on_action_prev_change();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "No changes in the file");
+}
+
+TEST_F(MainWindowMenusTest, DigitKeysInTheOpenRecentMenuOpenThatEntry) {
+    zun_app::RecentFiles& recent = zun_app::RecentFiles::instance();
+    recent.clear();
+    std::vector<std::filesystem::path> files;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) files.push_back(scratch.write(name, std::string("x ") + name));
+    for (auto it = files.rbegin(); it != files.rend(); ++it) recent.push(qpath(*it));
+    ASSERT_EQ(recent.items().size(), 3);
+    QMenu* menu = window->open_recent_menu();
+    for (Qt::Key key : {Qt::Key_0, Qt::Key_4, Qt::Key_9}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar('0' + (key - Qt::Key_0))));
+        QApplication::sendEvent(menu, &press);
+    }
+    EXPECT_EQ(window->tabs()->count(), 0);
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
+    EXPECT_TRUE(QApplication::sendEvent(menu, &three));
+    ASSERT_EQ(window->tabs()->count(), 1);
+    EXPECT_EQ(window->current_editor()->current_path(), files[2]);
+}
+
+TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownAndNotForHtmlWithoutAProvider) {
+    QAction* preview = action_texted(menu_named(window.get(), "menuView"), "&Preview");
+    open("page.html", "<p>hi</p>\n");
+    EXPECT_FALSE(preview->isEnabled());
+    open("readme.md", "# Заголовок\n");
+    EXPECT_TRUE(preview->isEnabled());
+    EXPECT_FALSE(preview->isChecked());
+}
+
+TEST_F(MainWindowMenusTest, LineSeparatorsConvertTheTabAndFollowIt) {
+    EditorWidget* editor = open("crlf.txt", "один\r\nдва\r\n");
+    ASSERT_NE(editor, nullptr);
+    QMenu* edit = menu_named(window.get(), "menuEdit");
+    EXPECT_TRUE(action_texted(edit, "Windows (CRLF)")->isChecked());
+    action_texted(edit, "Unix (LF)")->trigger();
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
+    EXPECT_TRUE(action_texted(edit, "Unix (LF)")->isChecked());
+    EXPECT_TRUE(editor->is_dirty());
+    ASSERT_TRUE(window->on_action_save());
+    EXPECT_EQ(read_all(scratch.path("crlf.txt")), "один\nдва\n");
+}
+
+TEST_F(MainWindowMenusTest, EncodingItemsConvertTheTabAndSaveInTheNewEncoding) {
+    // "Привет" in windows-1251.
+    const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2\n";
+    window->open_file_in_tab(qpath(scratch.write("old.txt", cp1251)), false,
+                             editor::encoding::TextEncoding::Windows1251);
+    EditorWidget* editor = window->current_editor();
+    ASSERT_NE(editor, nullptr);
+    QMenu* encoding = menu_named(window.get(), "encodingMenu");
+    emit encoding->aboutToShow();
+    const QList<QAction*> items = encoding->actions();
+    EXPECT_TRUE(items[4]->isChecked());  // Windows-1251, in the order of all encodings
+    items[0]->trigger();                  // UTF-8
+    EXPECT_EQ(editor->current_encoding(), editor::encoding::TextEncoding::Utf8);
+    EXPECT_TRUE(items[0]->isChecked());
+    ASSERT_TRUE(window->on_action_save());
+    EXPECT_EQ(read_all(scratch.path("old.txt")), "Привет\n");
+}
+
+TEST_F(MainWindowMenusTest, AppearanceListsTheThemesThenTheSchemesOfTheCurrentOne) {
+    QMenu* menu = window->appearance_menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    QStringList checked;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->isChecked()) checked << action->data().toString();
+    }
+    EXPECT_EQ(texts, (QStringList{"Slate", "Graphite", "", "Light", "Dark"}));
+    const zun_app::ThemeManager& themes = zun_app::ThemeManager::instance();
+    EXPECT_EQ(checked, (QStringList{themes.themeId(), themes.schemeId()}));
+}
+
+TEST(HelpContextOf, TheNearestTwoPartTagUpTheChainWins) {
+    QObject root;
+    QObject middle(&root);
+    QObject leaf(&middle);
+    EXPECT_EQ(zun_app::help::context_of(nullptr), zun_app::help::HelpTarget{});
+    EXPECT_EQ(zun_app::help::context_of(&leaf), zun_app::help::HelpTarget{});
+    root.setProperty(zun_app::help::kContextProperty, QStringList{"10-basics/tabs", "close"});
+    middle.setProperty(zun_app::help::kContextProperty, QStringList{"only-one"});
+    EXPECT_EQ(zun_app::help::context_of(&leaf), (zun_app::help::HelpTarget{"10-basics/tabs", "close"}));
+    zun_app::help::set_context(&leaf, {"20-search/find-replace", ""});
+    EXPECT_EQ(zun_app::help::context_of(&leaf), (zun_app::help::HelpTarget{"20-search/find-replace", ""}));
+}
+
+// The About box closes on Return; its LGPL button reports a missing
+// document by its file name.
+TEST_F(MainWindowMenusTest, AboutClosesOnReturnAndNamesAMissingDocument) {
+    QString informative;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        informative = box->informativeText();
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &ret);
+    });
+    window->on_action_about();
+    EXPECT_TRUE(informative.contains(QStringLiteral("/archive/qt/6.4/" QT_VERSION_STR "/single/")));
+    EXPECT_TRUE(informative.contains(QStringLiteral("Qt toolkit " QT_VERSION_STR)));
+
+    QString warning;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QString::fromUtf8("LGPL Compliance…")) {
+                QTimer::singleShot(0, [&] {
+                    auto* warn = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    ASSERT_NE(warn, nullptr);
+                    warning = warn->windowTitle() + "|" + warn->text();
+                    warn->accept();
+                });
+                button->click();
+            }
+        }
+    });
+    window->on_action_about();
+    EXPECT_TRUE(warning.startsWith("Document not found|LGPL-COMPLIANCE.txt is missing")) << warning.toStdString();
+}
+
+}  // namespace
