@@ -18,6 +18,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/shell/application/editor_application.h"
 #include "app/shell/application/ui_language.h"
+#include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
 #include "app/shell/entry/settings_migration.h"
 #include "app/shell/instance/instance_name.h"
@@ -96,6 +97,9 @@ int run(EditorApplication& app) {
 
     install_ui_language(stored_ui_language());
     ThemeManager::instance().initFromSettings();
+    // The theme mode stands for the colour scheme, which this Qt does not
+    // report; the icon follows the theme's later changes.
+    follow_app_icon();
     FontManager::instance().registerUserFonts();
     FontManager::instance().applyGlobal();
     EditorSettings::instance();
