@@ -1,6 +1,10 @@
 #include "app/shell/restart/app_restart.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QDir>
 #include <QPointer>
 
@@ -141,6 +145,33 @@ TEST_F(RestartTest, AnAcceptedRestartStopsTheServerDeletesTheWindowAndRelaunches
     EXPECT_EQ(window, nullptr);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], QCoreApplication::applicationFilePath().toStdString());
+}
+
+// A window that refuses to close until told otherwise.
+class StubbornWindow : public QWidget {
+public:
+    bool allow = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { allow ? event->accept() : event->ignore(); }
+};
+
+TEST_F(RestartTest, AQuitThatAWindowRefusesClearsTheRestartAgain) {
+    MainWindow window(nullptr, MainWindow::Folders::Empty);
+    window.show();
+    StubbornWindow stubborn;
+    stubborn.show();
+    bool armed_after_refusal = true;
+    QTimer::singleShot(0, &window, [&] { window.restart_application(); });
+    QTimer::singleShot(200, &stubborn, [&] {
+        armed_after_refusal = zun_app::app_restart::armed();
+        stubborn.allow = true;
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(60000, &stubborn, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(armed_after_refusal);
+    EXPECT_FALSE(zun_app::app_restart::armed());
 }
 
 TEST_F(RestartTest, WithoutARestartNothingIsRelaunched) {

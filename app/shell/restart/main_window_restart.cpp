@@ -1,7 +1,7 @@
 // The window's restart request, kept beside the restart flag it arms.
-#include <QCoreApplication>
-#include <QPointer>
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/shell/restart/app_restart.h"
 #include "app/shell/window/main_window.h"
@@ -11,12 +11,17 @@ namespace zun_app {
 void MainWindow::restart_application() {
     if (!save_or_discard_dirty_tabs_everywhere()) return;
     app_restart::arm();
-    QPointer<MainWindow> self(this);
-    QTimer::singleShot(0, QCoreApplication::instance(), [self] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
         QCoreApplication::quit();
-        // A window that refused to close keeps the program running: later
-        // closes must ask about unsaved changes again.
-        if (self && self->isVisible()) app_restart::disarm();
+        // quit() closes every window before the loop ends; a window still
+        // shown refused, so the program goes on and later closes must ask
+        // about unsaved changes again.
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible()) {
+                app_restart::disarm();
+                return;
+            }
+        }
     });
 }
 
