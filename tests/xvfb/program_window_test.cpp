@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program_environment.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -47,19 +48,10 @@ protected:
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString root = qpath(home.path());
-        env.insert("HOME", root);
-        env.insert("XDG_RUNTIME_DIR", root);
-        env.insert("XDG_CONFIG_HOME", root + "/config");
-        env.insert("XDG_DATA_HOME", root + "/data");
-        env.insert("XDG_CACHE_HOME", root + "/cache");
-        env.insert("XDG_STATE_HOME", root + "/state");
+        QProcessEnvironment env = zun_test::program_environment(qpath(home.path()));
         env.insert("DISPLAY", display_);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
-        // The system's font library keeps its caches to the end.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         return env;
     }
 

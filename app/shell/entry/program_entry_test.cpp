@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program_environment.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -20,17 +21,8 @@ struct Outcome {
 class ProgramEntryTest : public ::testing::Test {
 protected:
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString root = QFile::decodeName(home.path().c_str());
-        env.insert("HOME", root);
-        env.insert("XDG_RUNTIME_DIR", root);
-        env.insert("XDG_CONFIG_HOME", root + "/config");
-        env.insert("XDG_DATA_HOME", root + "/data");
-        env.insert("XDG_CACHE_HOME", root + "/cache");
-        env.insert("XDG_STATE_HOME", root + "/state");
+        QProcessEnvironment env = zun_test::program_environment(QFile::decodeName(home.path().c_str()));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The system's font library keeps its caches to the end.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         return env;
     }
 
