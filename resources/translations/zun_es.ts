@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>Cross-platform extensible text editor</source>
+        <translation>Editor de texto extensible y multiplataforma</translation>
+    </message>
+    <message>
+        <source>Files or directories to open.</source>
+        <translation>Archivos o carpetas que abrir.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>

@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>Cross-platform extensible text editor</source>
+        <translation>Кроссплатформенный расширяемый текстовый редактор</translation>
+    </message>
+    <message>
+        <source>Files or directories to open.</source>
+        <translation>Файлы или папки для открытия.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>

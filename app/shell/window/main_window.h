@@ -200,6 +200,9 @@ public slots:
     void on_action_export_pdf();
     void on_action_new_window();
     void on_action_check_updates();
+    // Asks about unsaved changes everywhere; when nothing is cancelled, arms
+    // the restart and quits so that the program starts again.
+    void restart_application();
     void on_tab_close(int index);
     // Menu commands forwarded to the current tab (main_window_menus.cpp).
     void on_action_undo();

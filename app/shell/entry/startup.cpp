@@ -1,0 +1,153 @@
+#include "app/shell/entry/startup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+#include <QtDebug>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/projects/project/project_file.h"
+#include "app/projects/services/content_index_service.h"
+#include "app/projects/services/file_table_service.h"
+#include "app/sessions/session/session_marks.h"
+#include "app/settings_themes/settings/editor_settings.h"
+#include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/shell/application/editor_application.h"
+#include "app/shell/application/ui_language.h"
+#include "app/shell/entry/app_icon.h"
+#include "app/shell/entry/command_line.h"
+#include "app/shell/entry/settings_migration.h"
+#include "app/shell/instance/instance_name.h"
+#include "app/shell/instance/single_instance.h"
+#include "app/shell/selftest/self_test.h"
+#include "app/shell/window/main_window.h"
+#include "app/updates/service/update_service.h"
+#include "editor/plugins/plugin_manager.h"
+
+namespace zun_app::entry {
+
+namespace {
+
+QString plugin_directory(const QString& application_dir, const char* tail) {
+    std::filesystem::path dir = application_dir.toStdString();
+    dir /= tail;
+    return QString::fromStdString(dir.lexically_normal().string());
+}
+
+// Stand-in for the window's plug-in loading: the ABI plug-ins of the folder
+// go to the process's plug-in manager; web plug-ins are not loaded yet.
+void load_plugins(const QString& abi_dir) {
+    MainWindow::plugin_manager().load_directory(std::filesystem::path(abi_dir.toStdString()));
+}
+
+// Stand-in for the start-up project road: each project file opens as a
+// project of the window.
+void open_startup_projects(MainWindow& window, const QStringList& project_files) {
+    for (const QString& file : project_files) window.open_project(file);
+}
+
+}  // namespace
+
+QString abi_plugin_directory(const QString& application_dir) {
+    return plugin_directory(application_dir, "../PlugIns");
+}
+
+QString web_plugin_directory(const QString& application_dir) {
+    return plugin_directory(application_dir, "../PlugIns/webplugins");
+}
+
+void set_application_identity() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Pellor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zun"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.3"));
+}
+
+void run_quit_steps() {
+    session::mark_clean_shutdown();
+    ContentIndexService::instance().shutdown();
+    FileTableService::instance().shutdown();
+}
+
+void finish_after_exec(MainWindow*& window, SingleInstance& instance, const app_restart::Launcher& launcher) {
+    const bool installing = updates::UpdateService::instance().state() == updates::State::Installing;
+    if (!app_restart::armed() && !installing) return;
+    instance.stop();
+    delete window;
+    window = nullptr;
+    if (installing && !updates::wait_for_installer()) return;
+    if (!app_restart::relaunch(launcher)) {
+        std::fprintf(stderr, "[WARN][app] restart: could not start %s\n",
+                     QCoreApplication::applicationFilePath().toLocal8Bit().constData());
+    }
+}
+
+int run(EditorApplication& app) {
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool self_test_mode = self_test::self_test_requested(arguments);
+    const QString report_path = self_test::report_path_from_args(arguments);
+    if (self_test_mode && report_path.isEmpty()) {
+        std::fputs("[ERROR][app] --self-test needs a report path\n", stderr);
+        return kExitSelfTestWithoutReport;
+    }
+    if (!self_test_mode) migrate_default_settings();
+
+    install_ui_language(stored_ui_language());
+    ThemeManager::instance().initFromSettings();
+    // The theme mode stands for the colour scheme, which this Qt does not
+    // report; the icon follows the theme's later changes.
+    follow_app_icon();
+    FontManager::instance().registerUserFonts();
+    FontManager::instance().applyGlobal();
+    EditorSettings::instance();
+
+    QCommandLineParser parser;
+    define_command_line(parser);
+    parser.process(app);
+    const QStringList paths = absolute_paths(parser);
+
+    SingleInstance instance(single_instance_name());
+    if (!self_test_mode) {
+        if (instance.sendToRunning(paths)) return kExitHandedOver;
+        instance.startPrimary();
+    }
+
+    if (updates::updates_supported()) updates::UpdateService::instance().discard_cached_downloads();
+    ContentIndexService::instance();
+
+    auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
+    load_plugins(abi_plugin_directory(QCoreApplication::applicationDirPath()));
+    window->show();
+
+    if (self_test_mode) {
+        const int status = self_test::SelfTestRunner::run(window, report_path);
+        delete window;
+        return status;
+    }
+
+    if (!session::mark_running()) qInfo("Previous run did not exit cleanly");
+
+    QStringList project_files;
+    QStringList other_paths;
+    for (const QString& path : paths) {
+        (project::is_project_file(path) ? project_files : other_paths).append(path);
+    }
+    open_startup_projects(*window, project_files);
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
+    QObject::connect(&instance, &SingleInstance::pathsReceived, window, &MainWindow::handle_external_open);
+    QObject::connect(&app, &EditorApplication::filesOpenRequested, window, &MainWindow::handle_external_open);
+    app.flushPending();
+
+    for (const QString& path : other_paths) window->open_path(path);
+
+    const int status = QApplication::exec();
+    finish_after_exec(window, instance);
+    delete window;
+    return status;
+}
+
+}  // namespace zun_app::entry
