@@ -182,6 +182,8 @@ public:
     // No clean state, or the current root (by identity), line endings or
     // encoding differ from it.
     bool dirty() const;
+    // The state of the last load or save; none before the first.
+    const std::optional<HistoryState>& clean_state() const { return clean_; }
     void mark_saved_at(const std::filesystem::path& new_path);
     // Writes the document to `target` (its own path when empty) through the
     // atomic writer; the reason of a failure goes to `failure`.

@@ -218,6 +218,14 @@
             <numerusform>Se reemplazaron %Ln coincidencias cerca de la vista; puede haber más.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Unsaved changes are too large for crash recovery</source>
+        <translation>Los cambios sin guardar son demasiado grandes para la recuperación tras un fallo</translation>
+    </message>
+    <message>
+        <source>%1 (recovered)</source>
+        <translation>%1 (recuperado)</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>

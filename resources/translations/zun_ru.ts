@@ -222,6 +222,14 @@
             <numerusform>Заменено %Ln совпадений рядом с видимой областью; могут остаться и другие.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Unsaved changes are too large for crash recovery</source>
+        <translation>Несохранённые изменения слишком велики для восстановления после сбоя</translation>
+    </message>
+    <message>
+        <source>%1 (recovered)</source>
+        <translation>%1 (восстановлено)</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::ExternalChangeBanner</name>

@@ -106,8 +106,7 @@ void EditorWidget::wire_banners() {
     recovery_banner_ = new RecoveryBanner(this);
     recovery_banner_->hide();
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, recovery_banner_);
-    connect(recovery_banner_, &RecoveryBanner::learnMoreRequested, this,
-            [this] { emit helpRequested(help::kRecoveryLink); });
+    wire_recovery_banner();
 }
 
 void EditorWidget::bind_initial_document() {

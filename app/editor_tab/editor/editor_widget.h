@@ -7,12 +7,11 @@
 //
 // Construction and wiring, loading a file, the base fingerprint, saving with
 // its encodings and line endings, the file on disk (watcher, disk stamp,
-// banners), navigation, in-document find and word occurrences are complete
-// here. The members of the topics still to come keep their names with
-// minimal bodies, each saying what it leaves out: syntax spans and
-// breakpoints (no highlighter is bound yet), the source-control gutter
-// (always empty), previews (never active) and recovery (the tab contract's
-// defaults).
+// banners), crash recovery, syntax spans, selection chains, breakpoints,
+// navigation, in-document find and word occurrences are complete here. The
+// members of the topics still to come keep their names with minimal bodies,
+// each saying what it leaves out: the source-control gutter (always empty)
+// and previews (never active).
 #pragma once
 
 #include <QFont>
@@ -42,6 +41,8 @@
 #include "editor/encoding/line_endings.h"
 #include "editor/encoding/text_encoding.h"
 #include "editor/io/line_index_record.h"
+#include "editor/patch/text_patch.h"
+#include "editor/recovery/recovery_record.h"
 #include "editor/recovery/fingerprint.h"
 #include "editor/search/search_options.h"
 
@@ -56,6 +57,7 @@ class PluginManager;
 
 namespace zun_app {
 
+class BaseJobLatch;
 class BigFileBanner;
 class EditController;
 class ExternalChangeBanner;
@@ -248,12 +250,59 @@ public:
     void shrink_selection_semantic();
     void select_line();
 
+    // Recovery (editor_widget_recovery.cpp) -------------------------------------------
+
+    // Context kept around each captured hunk, and the most changed bytes a
+    // capture holds (beyond it the capture says there is nothing to keep).
+    static constexpr uint64_t kRecoveryContext = 64;
+    static constexpr uint64_t kRecoveryCapBytes = uint64_t{64} << 20;
+    static constexpr int kRestoreBaseWaitMs = 2000;
+    // Outcomes of restore_recovery.
+    static constexpr int kRestored = 0;
+    static constexpr int kRestoreConflict = 1;
+    static constexpr int kRestoreNotApplicable = 2;
+    static constexpr int kRestoreBaseMissing = 3;
+    static constexpr int kRestoreFileMissing = 4;
+    static constexpr int kRestoreFailed = 5;
+
+    // The changes that wait for the user's answer on the recovery banner.
+    struct PendingRecovery {
+        std::vector<editor::patch::Hunk> hunks;
+        std::optional<editor::EolKind> eol;
+        std::optional<editor::encoding::TextEncoding> encoding;
+        QString name;
+    };
+
+    bool can_recover() const override;
+    RecoveryCapture capture_recovery() const override;
+    RecoveryCapture capture_recovery_without_base() const override;
+    void wait_for_recovery_base(int milliseconds) override;
+    bool recovery_decision_pending() const override { return recovery_pending_; }
+    RecoveryCapture capture(bool with_base) const;
+    int restore_recovery(const editor::recovery::Record& record,
+                         std::optional<editor::encoding::TextEncoding> encoding);
+    void begin_recovery(PendingRecovery pending);
+    void end_recovery(bool discarded);
+    int fail_recovery();
+    void apply_hunks(const std::vector<editor::patch::Hunk>& hunks, const std::vector<uint64_t>& positions,
+                     std::optional<editor::EolKind> eol, std::optional<editor::encoding::TextEncoding> encoding);
+    std::optional<std::vector<uint64_t>> locate_pending();
+    const PendingRecovery& pending_recovery() const { return pending_recovery_; }
+    RecoveryBanner* recovery_banner() const { return recovery_banner_; }
+
     // Syntax spans and breakpoints -----------------------------------------------------
 
     void rebind_syntax_highlighter(editor::Document* document);
     void rebind_breakpoint_listener(editor::Document* document);
+    const editor::BreakpointSet& breakpoints() const { return breakpoints_; }
     // 0: send a request only when its key changed; 1: always.
     void recompute_syntax_spans(int refresh_kind);
+    // Lines kept around the view in a large document's requests, and the
+    // margins that must hold for a window to be reused.
+    static constexpr uint32_t kSyntaxWindowLines = 400;
+    static constexpr uint32_t kSyntaxMarginLines = 100;
+    const SyntaxHighlighter* syntax_highlighter() const { return highlighter_.get(); }
+    const SyntaxWorker& syntax_worker() const { return syntax_worker_; }
 
     // Source-control gutter -------------------------------------------------------------
 
@@ -358,6 +407,7 @@ private:
     void build_view_and_stack();
     void build_layout();
     void wire_banners();
+    void wire_recovery_banner();
     void bind_initial_document();
     void wire_controller_and_settings();
     void apply_editor_settings(bool with_tab_width);
@@ -401,9 +451,12 @@ private:
     // View reactions.
     void on_index_finalized();
     void on_syntax_ready(const SyntaxWorker::Result& result);
+    void clear_syntax_request();
+    std::pair<uint64_t, uint64_t> syntax_line_window(uint64_t budget);
     void on_selection_chains_requested(quint64 serial, const std::vector<size_t>& points, size_t max_depth);
     void on_chains_ready(const SyntaxWorker::ChainResult& result);
     void on_breakpoint_toggle(quint32 line);
+    void push_breakpoints();
     void on_gutter_diff_hovered(int line, const QRect& rect);
     void on_gutter_diff_hover_left();
     void on_gutter_diff_clicked(int line, const QRect& rect);
@@ -436,6 +489,7 @@ private:
     uint64_t base_generation_ = 0;
     FingerprintJob fingerprint_job_;
     QFuture<std::optional<editor::recovery::Fingerprint>> base_job_;
+    std::shared_ptr<BaseJobLatch> base_latch_;  // opened when base_job_ ends
     std::optional<std::filesystem::path> failed_load_path_;
     std::string failed_load_reason_;
     DiskStamp disk_stamp_;
@@ -452,6 +506,11 @@ private:
     OverwriteQuestion overwrite_question_;
 
     // Recovery.
+    PendingRecovery pending_recovery_;
+    bool recovery_pending_ = false;
+    bool read_only_before_recovery_ = false;
+    // A capture was refused for its size; the tab said so once.
+    mutable bool recovery_too_large_told_ = false;
     RecoveryBanner* recovery_banner_ = nullptr;
     BigFileBanner* big_file_banner_ = nullptr;
     ExternalChangeBanner* external_banner_ = nullptr;
@@ -473,6 +532,21 @@ private:
     // Syntax.
     std::shared_ptr<SyntaxHighlighter> highlighter_;
     uint64_t syntax_generation_ = 0;
+    // What the last syntax request covered.
+    struct SyntaxKey {
+        const editor::Document* document = nullptr;
+        const SyntaxHighlighter* highlighter = nullptr;
+        uint64_t text_version = 0;
+        uint64_t begin = 0;
+        uint64_t end = 0;
+        bool want_folds = false;
+        bool operator==(const SyntaxKey&) const = default;
+    };
+    std::optional<SyntaxKey> syntax_key_;
+    // The line window of a large document's requests, kept while the view
+    // stays inside its margins.
+    std::optional<std::pair<uint32_t, uint32_t>> syntax_window_;
+    bool syntax_retry_done_ = false;
     SyntaxWorker syntax_worker_;
     editor::Document::Subscription syntax_subscription_;
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/editor/base_job_latch.h"
 #include "app/editor_tab/find/find_bar.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/widgets/big_file_banner.h"
@@ -202,8 +203,15 @@ void EditorWidget::capture_base_fingerprint() {
     expected_mtime_ms_ = stamp->mtime_ms;
     base_pending_ = true;
 
+    base_latch_ = std::make_shared<BaseJobLatch>();
     base_job_ = QtConcurrent::run(QThreadPool::globalInstance(),
-                                  [job = fingerprint_job_, path = document_->path] { return job(path); });
+                                  [job = fingerprint_job_, path = document_->path, latch = base_latch_] {
+                                      struct Opener {
+                                          BaseJobLatch& latch;
+                                          ~Opener() { latch.open(); }
+                                      } opener{*latch};
+                                      return job(path);
+                                  });
     auto* watcher = new QFutureWatcher<std::optional<editor::recovery::Fingerprint>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();

@@ -4,55 +4,11 @@
 #include <QTimer>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/widgets/big_file_banner.h"
-#include "app/text_view/background/sidecar_store.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
-#include "editor/io/path_to_utf8.h"
 
 namespace zun_app {
-
-// Syntax spans and breakpoints: no highlighter is bound yet, so no spans
-// are requested and none arrive; breakpoints are neither kept nor shifted.
-void EditorWidget::rebind_syntax_highlighter(editor::Document* document) {
-    Q_UNUSED(document);
-    syntax_subscription_.reset();
-    highlighter_.reset();
-    view_->set_syntax_spans({});
-}
-
-void EditorWidget::rebind_breakpoint_listener(editor::Document* document) {
-    Q_UNUSED(document);
-    breakpoint_subscription_.reset();
-    breakpoints_.clear();
-    view_->set_breakpoint_lines({});
-}
-
-void EditorWidget::recompute_syntax_spans(int refresh_kind) { Q_UNUSED(refresh_kind); }
-void EditorWidget::on_syntax_ready(const SyntaxWorker::Result& result) { Q_UNUSED(result); }
-
-void EditorWidget::on_selection_chains_requested(quint64 serial, const std::vector<size_t>& points,
-                                                 size_t max_depth) {
-    Q_UNUSED(max_depth);
-    // Without a highlighter there are no chains: an empty answer ends the
-    // view's pending step.
-    view_->apply_selection_chains(serial, {}, points);
-}
-
-void EditorWidget::on_chains_ready(const SyntaxWorker::ChainResult& result) { Q_UNUSED(result); }
-void EditorWidget::on_breakpoint_toggle(quint32 line) { Q_UNUSED(line); }
-
-// The finished line index of a clean mapped file goes to the line-index
-// cache, so that its next load skips indexing. (Re-highlighting with the
-// complete index comes with the syntax spans.)
-void EditorWidget::on_index_finalized() {
-    if (!EditorSettings::instance().indexCacheEnabled()) return;
-    if (document_->path.empty() || document_->mode == editor::DocumentMode::Normal || document_->dirty()) return;
-    if (sidecar_key_ == editor::SidecarKey{}) return;
-    SidecarStore::store_async(QString::fromStdString(editor::path_to_utf8(document_->path)), sidecar_key_,
-                              document_->table.line_index());
-}
 
 // Source-control gutter: no provider is asked yet; the gutter stays empty.
 void EditorWidget::rebind_vcs(editor::Document* document) {
