@@ -205,7 +205,10 @@ void MainWindow::connect_tab_signals(DocumentTab* tab) {
     });
     // Text goes out only for a file the running server takes.
     editor->set_lsp_wanted([this](const QString& path) { return lsp_ != nullptr && lsp_->running() && lsp_->handles(path); });
-    if (lsp_ != nullptr && lsp_->running()) editor->resync_lsp();
+    if (lsp_ != nullptr && lsp_->running()) {
+        if (discover_compile_commands_dir().isEmpty()) ensure_project_config(false);
+        editor->resync_lsp();
+    }
     update_preview_action();
 }
 
