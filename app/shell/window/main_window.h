@@ -166,6 +166,10 @@ public:
     void schedule_lsp_root_check();
     void restart_lsp_if_root_changed();
     QString lsp_root() const { return lsp_root_; }
+    // The View menu's "Show LSP Diagnostics" (its check state) and
+    // "Refresh UE clangd Config".
+    void on_action_show_lsp_diagnostics(bool checked);
+    void on_action_refresh_project_config();
 
     // Title and status ----------------------------------------------------------------
 

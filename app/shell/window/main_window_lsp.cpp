@@ -118,6 +118,17 @@ void MainWindow::stop_lsp() {
     }
 }
 
+void MainWindow::on_action_show_lsp_diagnostics(bool checked) {
+    SettingsStore::instance().setValue(QStringLiteral("settings/lsp/enabled"), checked);
+    apply_lsp_setting();
+}
+
+void MainWindow::on_action_refresh_project_config() {
+    if (ensure_project_config(true) != EDITOR_PROJECT_CONFIG_WRITTEN || lsp_ == nullptr || !lsp_->running()) return;
+    stop_lsp();
+    apply_lsp_setting();
+}
+
 void MainWindow::schedule_lsp_root_check() {
     if (lsp_ == nullptr || !lsp_->running()) return;
     if (lsp_root_timer_ == nullptr) {

@@ -125,4 +125,24 @@ TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
     set_code(0);
 }
 
+TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
+    const auto cpp = write("b.cpp", "ERROR\n");
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->open_paths({qpath(cpp)});
+    window->on_action_show_lsp_diagnostics(true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    auto started = fixture_fn<int (*)()>("fixture_lsp_started");
+    const int before = started();
+    auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
+    set_code(1);
+    window->on_action_refresh_project_config();
+    EXPECT_EQ(started(), before);
+    set_code(2);
+    window->on_action_refresh_project_config();
+    EXPECT_EQ(started(), before + 1);
+    EXPECT_TRUE(window->lsp_manager()->running());
+    set_code(0);
+    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
+}
+
 }  // namespace
