@@ -9,6 +9,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/lsp/lsp_manager.h"
+#include "app/projects/panels/project_tree_panel.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
@@ -143,6 +144,35 @@ TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
     EXPECT_TRUE(window->lsp_manager()->running());
     set_code(0);
     ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
+}
+
+TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
+    const auto a = scratch.path("a");
+    const auto b = scratch.path("b");
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    ASSERT_NE(window->folders_panel(), nullptr);
+    window->folders_panel()->set_active_root(qpath(a));
+    settings().setValue("settings/lsp/enabled", true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    EXPECT_EQ(window->lsp_root(), qpath(a));
+    auto started = fixture_fn<int (*)()>("fixture_lsp_started");
+    const int before = started();
+
+    window->folders_panel()->set_active_root(qpath(a) + "/");
+    window->folders_panel()->set_active_root(qpath(a / "."));
+    zun_test::wait_until([] { return false; }, 900);
+    EXPECT_EQ(started(), before);
+
+    // A burst ending in another folder: one restart.
+    window->folders_panel()->set_active_root(qpath(b));
+    window->folders_panel()->set_active_root(qpath(a));
+    window->folders_panel()->set_active_root(qpath(b));
+    ASSERT_TRUE(zun_test::wait_until([&] { return started() > before; }, 10000));
+    zun_test::wait_until([] { return false; }, 900);
+    EXPECT_EQ(started(), before + 1);
+    EXPECT_EQ(window->lsp_root(), qpath(b));
 }
 
 }  // namespace
