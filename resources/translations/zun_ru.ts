@@ -766,6 +766,30 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>Dark</source>
         <translation>Тёмная</translation>
     </message>
+    <message>
+        <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
+        <translation>LSP: clangd не найден в PATH («%1») — диагностика недоступна</translation>
+    </message>
+    <message>
+        <source>LSP: compile_commands.json not found — diagnostics running in fallback mode (false positives/truncated errors possible); generate the database for accuracy</source>
+        <translation>LSP: compile_commands.json не найден — диагностика работает в запасном режиме (возможны ложные срабатывания и обрезанные ошибки); создайте базу компиляции для точности</translation>
+    </message>
+    <message>
+        <source>UE: .clangd is already up to date</source>
+        <translation>UE: .clangd уже актуален</translation>
+    </message>
+    <message>
+        <source>UE: .clangd generated from the UBT project — clangd is now accurate</source>
+        <translation>UE: .clangd создан из проекта UBT — теперь clangd точен</translation>
+    </message>
+    <message>
+        <source>UE project without VS project files — generate them (right-click the .uproject → Generate…), then retry</source>
+        <translation>Проект UE без файлов проекта VS — создайте их (правый щелчок по .uproject → Generate…), затем повторите</translation>
+    </message>
+    <message>
+        <source>UE: failed to generate .clangd (parse/write error)</source>
+        <translation>UE: не удалось создать .clangd (ошибка разбора или записи)</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

@@ -378,6 +378,9 @@ public:
     // Language server ---------------------------------------------------------------------
 
     void set_diagnostics(std::vector<EditorDiagnostic> diagnostics);
+    const std::vector<EditorDiagnostic>& diagnostics() const { return diagnostics_; }
+    // Announces the whole document again (an open notice).
+    void resync_lsp();
     // Restarts the change-sync timer.
     void schedule_lsp_sync();
 

@@ -249,6 +249,4 @@ void EditorWidget::run_lsp_change_sync() {
     emit lspSync(kLspChanged, qpath(document_->path), lsp_text());
 }
 
-void EditorWidget::schedule_lsp_sync() { lsp_timer_->start(); }
-
 }  // namespace zun_app

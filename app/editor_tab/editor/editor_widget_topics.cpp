@@ -72,10 +72,4 @@ void EditorWidget::reset_preview_to_source() {
 
 void EditorWidget::render_preview_now() {}
 
-// Language server.
-void EditorWidget::set_diagnostics(std::vector<EditorDiagnostic> diagnostics) {
-    diagnostics_ = std::move(diagnostics);
-    view_->set_diagnostics(diagnostics_);
-}
-
 }  // namespace zun_app

@@ -2,20 +2,27 @@
 // open and what they hold, and the server's diagnostics as a signal on the
 // GUI thread.
 //
-// Stand-in: no session is ever started yet (`running` stays false, the
-// notices send nothing); the language-server issue fills it in place.
+// One session at most: a start while one runs changes nothing. Every notice
+// carries the whole text (converted to UTF-8 for the call only; no copy is
+// kept). The plug-in may report diagnostics on any thread: the callback copies
+// them and posts them to the manager, which emits `diagnosticsReady` only while
+// the session that reported them is still alive.
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "editor/PluginAPI/editor_plugin_api.h"
 
 namespace editor {
 class PluginManager;
-}
+struct LoadedPlugin;
+}  // namespace editor
 
 namespace zun_app {
 
@@ -23,19 +30,53 @@ class LspManager : public QObject {
     Q_OBJECT
 
 public:
-    explicit LspManager(QObject* parent = nullptr) : QObject(parent) {}
+    // The callback's user value; lives until the manager goes so that a
+    // posted delivery still queued can read it.
+    struct Session {
+        LspManager* owner = nullptr;
+        bool alive = true;  // read and written on the GUI thread only
+    };
 
-    // Whether a session runs. Stand-in: never.
-    bool running() const { return false; }
-    bool handles(const QString&) const { return false; }
-    void start(editor::PluginManager&, const QString&, const QString&, const QString&) {}
-    void stop() {}
-    void document_opened(const QString&, const QString&) {}
-    void document_changed(const QString&, const QString&) {}
-    void document_closed(const QString&) {}
+    explicit LspManager(QObject* parent = nullptr);
+    ~LspManager() override;
+
+    LspManager(const LspManager&) = delete;
+    LspManager& operator=(const LspManager&) = delete;
+
+    // Starts a session with the plug-in manager's language-server plug-in.
+    void start(editor::PluginManager& plugins, const QString& command, const QString& compile_commands_dir,
+               const QString& root);
+    // Starts a session with `plugin` (nothing when null or when one runs).
+    void start_with(const editor::LoadedPlugin* plugin, const QString& command, const QString& compile_commands_dir,
+                    const QString& root);
+    void stop();
+
+    bool running() const { return server_ != nullptr; }
+    // Whether the running session takes the file (by its lower-cased suffix).
+    bool handles(const QString& path) const;
+
+    void document_opened(const QString& path, const QString& text);
+    // Goes out as an open when the path was not announced since the start.
+    void document_changed(const QString& path, const QString& text);
+    void document_closed(const QString& path);
+
+    // The C callback handed to the plug-in.
+    static void sink_trampoline(void* user, const char* path, const EditorDiagnostic* items, size_t count);
+
+    // Paths announced as opened and not closed since.
+    const QSet<QString>& open_documents() const { return open_documents_; }
 
 signals:
     void diagnosticsReady(const QString& path, const std::vector<EditorDiagnostic>& diags);
+
+private:
+    void deliver(Session* session, const QString& path, const std::vector<EditorDiagnostic>& diags);
+    void send_open(const QString& path, const QString& text);
+
+    const EditorPluginInfo* descriptor_ = nullptr;
+    EditorLspServer* server_ = nullptr;
+    QSet<QString> open_documents_;
+    std::vector<std::unique_ptr<Session>> sessions_;
 };
 
 }  // namespace zun_app

@@ -98,6 +98,8 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
             apply_lsp_setting();
     });
     connect(lsp_, &LspManager::diagnosticsReady, this, &MainWindow::route_diagnostics);
+    if (folders_ != nullptr)
+        connect(folders_, &ProjectTreePanel::activeRootChanged, this, &MainWindow::schedule_lsp_root_check);
 
     if (folders == Folders::Restore) restore_folders();
     sync_search_roots();

@@ -150,9 +150,29 @@ public:
     // The project the Project menu's items act on (empty when none).
     QString target_project() const;
 
-    // Starts or stops the language-server session from the settings; does
-    // nothing until the language-server host can start one.
+    // Language server ------------------------------------------------------------------
+
+    static constexpr int kLspRootCheckMs = 300;
+    // Starts or stops the language-server session from the settings.
     void apply_lsp_setting();
+    // The active folder of the folders panel, else the current file's folder.
+    QString context_root() const;
+    // The work tree above the context root, else the context root itself.
+    QString lsp_root_path() const;
+    QString discover_compile_commands_dir() const;
+    // Runs the project-configuration plug-in; returns its result code (0
+    // when there is none) and shows its message.
+    int ensure_project_config(bool report);
+    // Stops the session and clears every editor tab's diagnostics.
+    void stop_lsp();
+    // Checks the root 300 ms after the last call while a session runs.
+    void schedule_lsp_root_check();
+    void restart_lsp_if_root_changed();
+    QString lsp_root() const { return lsp_root_; }
+    // The View menu's "Show LSP Diagnostics" (its check state) and
+    // "Refresh UE clangd Config".
+    void on_action_show_lsp_diagnostics(bool checked);
+    void on_action_refresh_project_config();
 
     // Title and status ----------------------------------------------------------------
 
@@ -280,6 +300,8 @@ private:
     int side_panel_width_ = kDefaultSidePanelWidth;
     std::unique_ptr<WebPreviewHost> previews_;
     LspManager* lsp_ = nullptr;
+    QString lsp_root_;
+    QTimer* lsp_root_timer_ = nullptr;
 
     // Built by the three build steps.
     QStackedWidget* side_stack_ = nullptr;

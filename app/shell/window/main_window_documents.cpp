@@ -203,6 +203,12 @@ void MainWindow::connect_tab_signals(DocumentTab* tab) {
         else if (kind == EditorWidget::kLspChanged) lsp_->document_changed(path, text);
         else if (kind == EditorWidget::kLspOpened) lsp_->document_opened(path, text);
     });
+    // Text goes out only for a file the running server takes.
+    editor->set_lsp_wanted([this](const QString& path) { return lsp_ != nullptr && lsp_->running() && lsp_->handles(path); });
+    if (lsp_ != nullptr && lsp_->running()) {
+        if (discover_compile_commands_dir().isEmpty()) ensure_project_config(false);
+        editor->resync_lsp();
+    }
     update_preview_action();
 }
 

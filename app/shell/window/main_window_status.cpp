@@ -22,7 +22,6 @@ void MainWindow::update_title() {
 void MainWindow::update_status_segments() {}
 void MainWindow::apply_ui_fonts() {}
 void MainWindow::apply_update_pill_theme() {}
-void MainWindow::apply_lsp_setting() {}
 
 
 void MainWindow::on_action_new_window() {

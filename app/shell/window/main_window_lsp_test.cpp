@@ -1,0 +1,178 @@
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <memory>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/lsp/lsp_manager.h"
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/settings_themes/settings/settings_store.h"
+#include "app/shell/window/editor_tab_widget.h"
+#include "app/shell/window/main_window.h"
+#include "app/text_view/view/text_view.h"
+#include "editor/plugins/plugin_manager.h"
+#include "tests/support/plugin_staging.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/temp_settings_profile.h"
+#include "tests/support/text_view_test_support.h"
+
+namespace {
+
+using zun_app::EditorWidget;
+using zun_app::MainWindow;
+
+QString qpath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The language-server fixture, loaded once into the process's plug-in manager.
+const editor::LoadedPlugin* lsp_fixture() {
+    static ScratchDir folder;
+    static const editor::LoadedPlugin* plugin =
+        MainWindow::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
+    return plugin;
+}
+
+template <class Fn>
+Fn fixture_fn(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(lsp_fixture()->handle, name));
+}
+
+class MainWindowLspTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(lsp_fixture(), nullptr); }
+    void TearDown() override { settings().setValue("settings/lsp/enabled", false); }
+    static zun_app::SettingsStore& settings() { return zun_app::SettingsStore::instance(); }
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        const auto file = scratch.path(name);
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    EditorWidget* editor_at(MainWindow& window, int index) {
+        return qobject_cast<EditorWidget*>(window.tabs()->widget(index));
+    }
+
+    zun_test::TempSettingsProfile profile;
+    ScratchDir scratch;
+};
+
+TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
+    const auto cpp = write("main.cpp", "int main() {}\r\n// ERROR: ünïcode 😀\nint ok;\n");
+    const auto txt = write("notes.txt", "ERROR in prose\n");
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->open_paths({qpath(cpp), qpath(txt)});
+    ASSERT_EQ(window->tabs()->count(), 2);
+    EditorWidget* cpp_tab = editor_at(*window, 0);
+    EditorWidget* txt_tab = editor_at(*window, 1);
+
+    settings().setValue("settings/lsp/clangdPath", "zun-no-such-server");
+    settings().setValue("settings/lsp/enabled", true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("zun-no-such-server"));
+    EXPECT_EQ(window->lsp_root(), qpath(scratch.path()));
+
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 1; }, 10000));
+    EXPECT_EQ(cpp_tab->view()->diagnostics[0].line, 1u);
+    EXPECT_EQ(cpp_tab->view()->diagnostics[0].length, std::string("// ERROR: ünïcode 😀").size());
+    EXPECT_TRUE(txt_tab->view()->diagnostics.empty());
+    EXPECT_FALSE(window->lsp_manager()->open_documents().contains(qpath(txt)));
+
+    // A changed program while running changes nothing.
+    const int starts = fixture_fn<int (*)()>("fixture_lsp_started")();
+    settings().setValue("settings/lsp/clangdPath", "other");
+    EXPECT_EQ(fixture_fn<int (*)()>("fixture_lsp_started")(), starts);
+
+    // A new error line goes out with the coalesced change notice.
+    cpp_tab->document()->table.insert(0, "ERROR one\n");
+    cpp_tab->schedule_lsp_sync();
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 2; }, 10000));
+
+    settings().setValue("settings/lsp/enabled", false);
+    EXPECT_FALSE(window->lsp_manager()->running());
+    EXPECT_TRUE(cpp_tab->diagnostics().empty());
+    EXPECT_TRUE(cpp_tab->view()->diagnostics.empty());
+    EXPECT_TRUE(window->lsp_root().isEmpty());
+}
+
+TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
+    const auto cpp = write("a.cpp", "int a;\n");
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->open_paths({qpath(cpp)});
+    auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
+    struct Case {
+        int code;
+        bool report;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, true, ""},
+        {1, false, ""},
+        {1, true, "UE: .clangd is already up to date"},
+        {2, false, "UE: .clangd generated from the UBT project — clangd is now accurate"},
+        {3, false, "UE project without VS project files"},
+        {4, true, "UE: failed to generate .clangd (parse/write error)"},
+        {7, true, ""},
+    };
+    for (const Case& c : cases) {
+        window->statusBar()->clearMessage();
+        set_code(c.code);
+        EXPECT_EQ(window->ensure_project_config(c.report), c.code);
+        const QString shown = window->statusBar()->currentMessage();
+        if (*c.message == '\0') EXPECT_TRUE(shown.isEmpty()) << c.code << " " << shown.toStdString();
+        else EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.message))) << c.code << " " << shown.toStdString();
+    }
+    set_code(0);
+}
+
+TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
+    const auto cpp = write("b.cpp", "ERROR\n");
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->open_paths({qpath(cpp)});
+    window->on_action_show_lsp_diagnostics(true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    auto started = fixture_fn<int (*)()>("fixture_lsp_started");
+    const int before = started();
+    auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
+    set_code(1);
+    window->on_action_refresh_project_config();
+    EXPECT_EQ(started(), before);
+    set_code(2);
+    window->on_action_refresh_project_config();
+    EXPECT_EQ(started(), before + 1);
+    EXPECT_TRUE(window->lsp_manager()->running());
+    set_code(0);
+    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
+}
+
+TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
+    const auto a = scratch.path("a");
+    const auto b = scratch.path("b");
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    ASSERT_NE(window->folders_panel(), nullptr);
+    window->folders_panel()->set_active_root(qpath(a));
+    settings().setValue("settings/lsp/enabled", true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    EXPECT_EQ(window->lsp_root(), qpath(a));
+    auto started = fixture_fn<int (*)()>("fixture_lsp_started");
+    const int before = started();
+
+    window->folders_panel()->set_active_root(qpath(a) + "/");
+    window->folders_panel()->set_active_root(qpath(a / "."));
+    zun_test::wait_until([] { return false; }, 900);
+    EXPECT_EQ(started(), before);
+
+    // A burst ending in another folder: one restart.
+    window->folders_panel()->set_active_root(qpath(b));
+    window->folders_panel()->set_active_root(qpath(a));
+    window->folders_panel()->set_active_root(qpath(b));
+    ASSERT_TRUE(zun_test::wait_until([&] { return started() > before; }, 10000));
+    zun_test::wait_until([] { return false; }, 900);
+    EXPECT_EQ(started(), before + 1);
+    EXPECT_EQ(window->lsp_root(), qpath(b));
+}
+
+}  // namespace
