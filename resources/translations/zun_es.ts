@@ -483,6 +483,10 @@
         <source>Save changes to %1?</source>
         <translation>¿Guardar los cambios en %1?</translation>
     </message>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · sin decodificar</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

@@ -487,6 +487,10 @@
         <source>Save changes to %1?</source>
         <translation>Сохранить изменения в %1?</translation>
     </message>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · не декодировано</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
