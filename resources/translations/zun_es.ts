@@ -543,6 +543,17 @@
     </message>
 </context>
 <context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::TextView</name>
     <message>
         <source>Go To Line</source>

@@ -547,6 +547,17 @@
     </message>
 </context>
 <context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезапустить</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::TextView</name>
     <message>
         <source>Go To Line</source>

@@ -2,8 +2,8 @@
 // bar on the left edge switches, collapses and restores the side panel (a
 // stack of the folders, find-in-files, plug-ins and source-control pages)
 // and opens the settings page, which replaces the splitter while it is open.
-// The plug-ins, source-control and settings pages are empty widgets until
-// their panels exist. The menu bar has its File menu (with the Project
+// The plug-ins and source-control pages are empty widgets until their
+// panels exist. The menu bar has its File menu (with the Project
 // submenu and the projects menu).
 #include <QAction>
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/settings/recent_files.h"
+#include "app/settings_themes/settings/settings_view.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
@@ -118,11 +119,14 @@ void MainWindow::build_shell() {
 
     main_stack_ = new QStackedWidget(central);
     main_stack_->addWidget(splitter_);
-    // The settings screen comes with the settings issue; until then page 1
-    // is an empty page that only shows that settings are open.
-    settings_page_ = new QWidget(main_stack_);
-    settings_page_->setObjectName(QStringLiteral("settingsPage"));
+    auto* settings = new SettingsView(main_stack_);
+    settings_page_ = settings;
     main_stack_->addWidget(settings_page_);
+    connect(settings, &SettingsView::closeRequested, this, &MainWindow::close_settings);
+    // The restart road of the program entry takes restartRequested.
+    connect(settings, &SettingsView::updateRequested, this, &MainWindow::on_update_requested);
+    connect(settings, &SettingsView::openFileRequested, this,
+            [this](const QString& path) { open_paths(QStringList{path}); });
 
     connect(&updates::UpdateService::instance(), &updates::UpdateService::stateChanged, this,
             &MainWindow::on_update_state);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -16,6 +17,7 @@
 #include "app/editor_tab/status/editor_status_bar.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/settings/settings_view.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -131,6 +133,13 @@ TEST_F(MainWindowShellTest, TheGearTogglesSettingsAndThePanelItemReturnsToTheEdi
     window->on_activity(QStringLiteral("gear"));
     EXPECT_EQ(window->main_stack()->currentIndex(), 0);
     EXPECT_EQ(window->activity_bar()->active(), QStringLiteral("files"));
+
+    // The settings screen's Close returns to the editor.
+    window->open_settings();
+    auto* settings = qobject_cast<zun_app::SettingsView*>(window->settings_page());
+    ASSERT_NE(settings, nullptr);
+    settings->close_button()->click();
+    EXPECT_EQ(window->main_stack()->currentIndex(), 0);
 
     // The settings page keeps the collapsed state.
     window->collapse_panel();
