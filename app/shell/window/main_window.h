@@ -31,6 +31,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -52,6 +53,7 @@ class ProjectTreePanel;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
+class SourceControlWorker;
 class WebPreviewHost;
 struct RuleFileError;
 
@@ -269,6 +271,18 @@ private:
     QString active_panel_;
     bool install_when_ready_ = false;
     bool install_in_progress_ = false;
+    QThread* source_control_thread_ = nullptr;
+    SourceControlWorker* source_control_worker_ = nullptr;
+
+public:
+    // How long the destructor waits for the source-control thread.
+    static constexpr int kSourceControlStopMs = 1000;
+    QThread* source_control_thread() const { return source_control_thread_; }
+    // Asks the source-control thread to quit and waits up to `bound_ms`;
+    // false (logged) when it was still running then.
+    bool stop_source_control_thread(int bound_ms);
+
+private:
     QMenu* open_recent_menu_ = nullptr;
     QMenu* project_menu_ = nullptr;
     QMenu* recent_projects_menu_ = nullptr;

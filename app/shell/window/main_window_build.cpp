@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/projects/services/content_index_service.h"
+#include "app/projects/vcs/source_control_worker.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/settings/recent_files.h"
@@ -78,6 +81,23 @@ void MainWindow::build_side_panel() {
     source_control_page->setObjectName(QStringLiteral("sourceControlPanel"));
     side_stack_->addWidget(source_control_page);
     side_stack_->setCurrentIndex(0);
+
+    qRegisterMetaType<QVector<zun_app::ChangeItem>>("QVector<zun_app::ChangeItem>");
+    source_control_thread_ = new QThread(this);
+    source_control_worker_ = new SourceControlWorker;
+    source_control_worker_->moveToThread(source_control_thread_);
+    connect(source_control_thread_, &QThread::finished, source_control_worker_, &QObject::deleteLater);
+    source_control_thread_->start(QThread::InheritPriority);
+}
+
+bool MainWindow::stop_source_control_thread(int bound_ms) {
+    if (source_control_thread_ == nullptr || !source_control_thread_->isRunning()) return true;
+    source_control_thread_->quit();
+    if (source_control_thread_->wait(QDeadlineTimer(bound_ms))) return true;
+    // A provider call that hangs must not hang the window's close: the
+    // thread is left to end on its own.
+    qWarning("source control: the worker thread did not stop within %d ms", bound_ms);
+    return false;
 }
 
 void MainWindow::open_search_hit(const QString& path, int line, int column) {

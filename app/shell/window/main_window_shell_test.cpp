@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -301,6 +304,25 @@ TEST_F(MainWindowShellTest, TheUpdatePillFollowsTheTheme) {
     EXPECT_GE(changes, 2);
     themes.setTheme(original_theme);
     themes.setScheme(original_scheme);
+}
+
+TEST_F(MainWindowShellTest, TheSourceControlThreadRunsAndAHangingOneDoesNotHangTheClose) {
+    QThread* thread = window->source_control_thread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(thread->isRunning());
+    // Keep the thread busy past the bound.
+    std::atomic<bool> release{false};
+    auto* blocker = new QObject;
+    blocker->moveToThread(thread);
+    QMetaObject::invokeMethod(blocker, [&release] {
+        while (!release.load()) QThread::msleep(5);
+    }, Qt::QueuedConnection);
+    QThread::msleep(50);
+    EXPECT_FALSE(window->stop_source_control_thread(100));
+    release = true;
+    EXPECT_TRUE(window->stop_source_control_thread(30000));
+    delete blocker;
+    EXPECT_TRUE(window->stop_source_control_thread(10)) << "a stopped thread is stopped";
 }
 
 TEST_F(MainWindowShellTest, TheFontsFollowTheirSettings) {
