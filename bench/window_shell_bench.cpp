@@ -1,7 +1,7 @@
 // Window frame figures on the offscreen platform: the title and status
 // refresh after a caret move at the end of a 1 GiB one-line document, and
-// collapsing and restoring the side panel until the window has laid out and
-// painted again.
+// collapsing and restoring the side panel until the posted layout has run
+// and the window has painted again.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -67,10 +67,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30; ++i) {
         bench::Stopwatch clock;
         window.collapse_panel();
+        QCoreApplication::processEvents();
         window.repaint();
         collapse.push_back(clock.ms());
         clock = bench::Stopwatch();
         window.show_panel(QStringLiteral("files"));
+        QCoreApplication::processEvents();
         window.repaint();
         restore.push_back(clock.ms());
     }
