@@ -786,6 +786,10 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>UE: failed to generate .clangd (parse/write error)</source>
         <translation>UE: no se pudo generar .clangd (error de análisis o escritura)</translation>
     </message>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · sin decodificar</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
@@ -839,6 +843,17 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>No se han podido restaurar los cambios sin guardar de la última sesión.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
     </message>
 </context>
 <context>

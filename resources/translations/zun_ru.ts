@@ -790,6 +790,10 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>UE: failed to generate .clangd (parse/write error)</source>
         <translation>UE: не удалось создать .clangd (ошибка разбора или записи)</translation>
     </message>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · не декодировано</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
@@ -843,6 +847,17 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезапустить</translation>
     </message>
 </context>
 <context>

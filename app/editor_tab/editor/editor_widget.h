@@ -225,6 +225,8 @@ public:
     // One-based line and code-point column of the primary caret; (1, 1)
     // without a view.
     std::pair<int, int> cursor_line_col() const;
+    // The source-control branch of the file; empty until a provider reports one.
+    const QString& branch() const { return branch_; }
     // Collapse the primary caret at the start of a zero-based line (clamped
     // to the last line) and scroll to it.
     void jump_to_line(uint32_t line);

@@ -74,6 +74,7 @@ public:
     QRect encodingSegmentRect() const;
     // The texts of the visible segments, left to right.
     QStringList segmentTexts() const;
+    const EditorStatusBarState& state() const { return state_; }
 
 signals:
     // A left press inside the interactive encoding segment, in global

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -176,6 +177,12 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() {
     closing_ = true;
+    if (!stop_source_control_thread(kSourceControlStopMs)) {
+        // Still running: it must outlive the window instead of being destroyed
+        // while it runs.
+        source_control_thread_->setParent(nullptr);
+        connect(source_control_thread_, &QThread::finished, source_control_thread_, &QObject::deleteLater);
+    }
     FileTableService::instance().release(this);
     sync_all_search_roots();
     // The tabs go first, each with its document and background work, while

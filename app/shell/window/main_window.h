@@ -34,6 +34,7 @@ class QActionGroup;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -43,6 +44,7 @@ class PluginManager;
 
 namespace zun_app {
 
+class ActivityBar;
 class CommandPalette;
 class DocumentTab;
 class EditorStatusBar;
@@ -54,6 +56,7 @@ class ProjectTreePanel;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
+class SourceControlWorker;
 class WebPreviewHost;
 struct RuleFileError;
 
@@ -102,6 +105,13 @@ public:
     QMenu* open_recent_menu() const { return open_recent_menu_; }
     const OpenProjects& open_projects() const { return open_projects_; }
     int side_panel_width() const { return side_panel_width_; }
+    ActivityBar* activity_bar() const { return activity_bar_; }
+    QStackedWidget* main_stack() const { return main_stack_; }
+    QWidget* settings_page() const { return settings_page_; }
+    QStackedWidget* side_stack() const { return side_stack_; }
+    QSplitter* splitter() const { return splitter_; }
+    // The id of the side panel shown; empty while the side panel is collapsed.
+    const QString& active_panel_id() const { return active_panel_; }
     bool closing() const { return closing_; }
 
     // Documents -----------------------------------------------------------------
@@ -179,6 +189,7 @@ public:
     void update_title();
     void update_status_segments();
     void apply_ui_fonts();
+    void apply_panel_fonts();
     void apply_update_pill_theme();
     // Shows, hides and labels the update pill from the update service.
     void refresh_update_pill();
@@ -254,6 +265,15 @@ public slots:
     void on_action_reopen_with_encoding(editor::encoding::TextEncoding encoding);
     void open_file_associations_dialog();
 
+    // Side panel and settings page.
+    void on_activity(const QString& id);
+    void show_panel(const QString& id);
+    void collapse_panel();
+    void on_toggle_side_bar();
+    void open_settings();
+    void close_settings();
+    void on_update_requested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -267,6 +287,11 @@ private:
     void restore_folders();
     void report_rule_errors_so_far();
     void build_side_panel();
+    void open_search_hit(const QString& path, int line, int column);
+    void on_update_state(updates::State state);
+    // Asks about unsaved changes everywhere, then installs the ready update.
+    void run_install_sequence();
+    bool settings_open() const;
     void build_shell();
     void build_menus();
     void build_project_menu(QMenu* menu);
@@ -280,6 +305,8 @@ private:
     // Documents.
     void add_text_tab(EditorWidget* tab, const QString& path);
     void connect_tab_signals(DocumentTab* tab);
+    // The caret and branch of a text tab refresh the status strip while it is current.
+    void connect_status_signals(EditorWidget* editor);
     void refresh_tab_label(DocumentTab* tab);
     int index_of_file(const std::filesystem::path& file) const;
     bool save_tab(DocumentTab* tab);
@@ -308,6 +335,24 @@ private:
     ProjectTreePanel* folders_ = nullptr;
     FindInFilesDock* find_in_files_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    ActivityBar* activity_bar_ = nullptr;
+    QStackedWidget* main_stack_ = nullptr;
+    QWidget* settings_page_ = nullptr;
+    QString active_panel_;
+    bool install_when_ready_ = false;
+    bool install_in_progress_ = false;
+    QThread* source_control_thread_ = nullptr;
+    SourceControlWorker* source_control_worker_ = nullptr;
+
+public:
+    // How long the destructor waits for the source-control thread.
+    static constexpr int kSourceControlStopMs = 1000;
+    QThread* source_control_thread() const { return source_control_thread_; }
+    // Asks the source-control thread to quit and waits up to `bound_ms`;
+    // false (logged) when it was still running then.
+    bool stop_source_control_thread(int bound_ms);
+
+private:
     QMenu* open_recent_menu_ = nullptr;
     QMenu* project_menu_ = nullptr;
     QMenu* recent_projects_menu_ = nullptr;

@@ -1,20 +1,36 @@
-// The three build steps of a window, minimal for now: the side panel is a
-// stack of the folders panel and the find-in-files panel; the shell puts it
-// beside the editor column; the menu bar has its File menu (with the Project
+// The three build steps of a window and the rules of its frame: the activity
+// bar on the left edge switches, collapses and restores the side panel (a
+// stack of the folders, find-in-files, plug-ins and source-control pages)
+// and opens the settings page, which replaces the splitter while it is open.
+// The plug-ins and source-control pages are empty widgets until their
+// panels exist. The menu bar has its File menu (with the Project
 // submenu and the projects menu).
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/editor_tab/editor/editor_widget.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/projects/services/content_index_service.h"
+#include "app/projects/vcs/source_control_worker.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
+#include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/settings/recent_files.h"
+#include "app/settings_themes/settings/settings_view.h"
+#include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 
@@ -38,26 +54,237 @@ void MainWindow::build_side_panel() {
     side_stack_ = new QStackedWidget(this);
     side_stack_->setMinimumWidth(180);
     folders_ = new ProjectTreePanel(side_stack_);
+    connect(folders_, &ProjectTreePanel::openFileRequested, this,
+            [this](const QString& path) { open_file_in_tab(path); });
+    connect(folders_, &ProjectTreePanel::rootsChanged, this, [] { sync_all_search_roots(); });
+    connect(folders_, &ProjectTreePanel::activeRootChanged, this, [this] {
+        sync_search_roots();
+        update_title();
+    });
+    connect(folders_, &ProjectTreePanel::openFolderRequested, this, &MainWindow::on_action_open_folder);
+    connect(folders_, &ProjectTreePanel::openProjectRequested, this, &MainWindow::on_action_open_project);
+    connect(folders_, &ProjectTreePanel::closeProjectRequested, this,
+            [this](const QString& project) { close_project(project); }, Qt::QueuedConnection);
+    connect(folders_, &ProjectTreePanel::renameProjectRequested, this,
+            [this](const QString& project) { rename_project(project); }, Qt::QueuedConnection);
     side_stack_->addWidget(folders_);
+
     find_in_files_ = new FindInFilesDock(plugin_manager(), side_stack_);
+    connect(find_in_files_, &FindInFilesDock::openFileRequested, this, &MainWindow::open_search_hit);
     side_stack_->addWidget(find_in_files_);
+
+    // The plug-ins and source-control pages are empty until their panels exist.
+    auto* plugins_page = new QWidget(side_stack_);
+    plugins_page->setObjectName(QStringLiteral("pluginsPanel"));
+    side_stack_->addWidget(plugins_page);
+    auto* source_control_page = new QWidget(side_stack_);
+    source_control_page->setObjectName(QStringLiteral("sourceControlPanel"));
+    side_stack_->addWidget(source_control_page);
     side_stack_->setCurrentIndex(0);
+
+    qRegisterMetaType<QVector<zun_app::ChangeItem>>("QVector<zun_app::ChangeItem>");
+    source_control_thread_ = new QThread(this);
+    source_control_worker_ = new SourceControlWorker;
+    source_control_worker_->moveToThread(source_control_thread_);
+    connect(source_control_thread_, &QThread::finished, source_control_worker_, &QObject::deleteLater);
+    source_control_thread_->start(QThread::InheritPriority);
+}
+
+bool MainWindow::stop_source_control_thread(int bound_ms) {
+    if (source_control_thread_ == nullptr || !source_control_thread_->isRunning()) return true;
+    source_control_thread_->quit();
+    if (source_control_thread_->wait(QDeadlineTimer(bound_ms))) return true;
+    // A provider call that hangs must not hang the window's close: the
+    // thread is left to end on its own.
+    qWarning("source control: the worker thread did not stop within %d ms", bound_ms);
+    return false;
+}
+
+void MainWindow::open_search_hit(const QString& path, int line, int column) {
+    open_file_in_tab(path);
+    if (line < 0) return;
+    EditorWidget* editor = current_editor();
+    if (editor == nullptr) return;
+    const QPointer<EditorWidget> target(editor);
+    QTimer::singleShot(0, editor, [target, line, column] {
+        if (target) target->reveal_position(static_cast<uint32_t>(line), column, 3);
+    });
 }
 
 void MainWindow::build_shell() {
-    auto* editor_column = new QWidget(this);
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    activity_bar_ = new ActivityBar(central);
+    // No version-control provider exists yet.
+    activity_bar_->setItemEnabled(QStringLiteral("git"), false);
+    activity_bar_->setItemEnabled(QStringLiteral("book"), false);
+    connect(activity_bar_, &ActivityBar::activated, this, &MainWindow::on_activity);
+
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->addWidget(side_stack_);
+
+    auto* editor_column = new QWidget(splitter_);
     auto* column = new QVBoxLayout(editor_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(tabs_, 1);
-
-    splitter_ = new QSplitter(Qt::Horizontal, this);
-    splitter_->setChildrenCollapsible(false);
-    splitter_->addWidget(side_stack_);
     splitter_->addWidget(editor_column);
+    splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
+    splitter_->setCollapsible(0, true);
+    splitter_->setCollapsible(1, false);
+
+    main_stack_ = new QStackedWidget(central);
+    main_stack_->addWidget(splitter_);
+    auto* settings = new SettingsView(main_stack_);
+    settings_page_ = settings;
+    main_stack_->addWidget(settings_page_);
+    connect(settings, &SettingsView::closeRequested, this, &MainWindow::close_settings);
+    connect(settings, &SettingsView::restartRequested, this, &MainWindow::restart_application);
+    connect(settings, &SettingsView::updateRequested, this, &MainWindow::on_update_requested);
+    connect(settings, &SettingsView::openFileRequested, this,
+            [this](const QString& path) { open_paths(QStringList{path}); });
+
+    connect(&updates::UpdateService::instance(), &updates::UpdateService::stateChanged, this,
+            &MainWindow::on_update_state);
+
+    main_stack_->setCurrentIndex(0);
+    row->addWidget(activity_bar_, 0);
+    row->addWidget(main_stack_, 1);
+    setCentralWidget(central);
+
+    active_panel_ = QStringLiteral("files");
+    side_stack_->setCurrentIndex(0);
+    activity_bar_->setActive(active_panel_);
     splitter_->setSizes({side_panel_width_, 800});
-    setCentralWidget(splitter_);
+
+    apply_panel_fonts();
+    connect(&FontManager::instance(), &FontManager::fontsChanged, this, [this] {
+        apply_panel_fonts();
+        apply_ui_fonts();
+    });
+}
+
+bool MainWindow::settings_open() const {
+    return main_stack_ != nullptr && settings_page_ != nullptr && main_stack_->currentWidget() == settings_page_;
+}
+
+void MainWindow::on_activity(const QString& id) {
+    if (id == QLatin1String(ActivityBar::kGearId)) {
+        if (!settings_open()) {
+            open_settings();
+        } else {
+            close_settings();
+        }
+        return;
+    }
+    if (!settings_open() && id == active_panel_) {
+        collapse_panel();
+        return;
+    }
+    show_panel(id);
+}
+
+void MainWindow::show_panel(const QString& id) {
+    if (main_stack_ != nullptr) main_stack_->setCurrentIndex(0);
+    if (id == QLatin1String("git")) {
+        side_stack_->setCurrentIndex(3);
+    } else if (id == QLatin1String("search")) {
+        side_stack_->setCurrentIndex(1);
+        sync_search_roots();
+        find_in_files_->focus_input();
+    } else if (id == QLatin1String("plugin")) {
+        side_stack_->setCurrentIndex(2);
+    } else if (id == QLatin1String("files")) {
+        side_stack_->setCurrentIndex(0);
+    } else {
+        return;
+    }
+    if (active_panel_.isEmpty()) {
+        side_stack_->show();
+        splitter_->setSizes({side_panel_width_, std::max(1, tabs_->width())});
+    }
+    active_panel_ = id;
+    if (activity_bar_ != nullptr) activity_bar_->setActive(id);
+}
+
+void MainWindow::collapse_panel() {
+    const QList<int> sizes = splitter_->sizes();
+    if (!sizes.isEmpty() && sizes.front() > 0) side_panel_width_ = sizes.front();
+    side_stack_->hide();
+    active_panel_.clear();
+    if (activity_bar_ != nullptr) activity_bar_->setActive(QString());
+}
+
+void MainWindow::on_toggle_side_bar() {
+    if (!active_panel_.isEmpty()) {
+        collapse_panel();
+    } else {
+        show_panel(QStringLiteral("files"));
+    }
+}
+
+void MainWindow::open_settings() {
+    if (main_stack_ == nullptr || settings_page_ == nullptr) return;
+    main_stack_->setCurrentWidget(settings_page_);
+    if (activity_bar_ != nullptr) activity_bar_->setActive(QLatin1String(ActivityBar::kGearId));
+}
+
+void MainWindow::close_settings() {
+    if (main_stack_ != nullptr) main_stack_->setCurrentIndex(0);
+    if (activity_bar_ != nullptr) activity_bar_->setActive(active_panel_);
+}
+
+void MainWindow::on_update_requested() {
+    updates::UpdateService& service = updates::UpdateService::instance();
+    switch (service.state()) {
+    case updates::State::Available:
+        install_when_ready_ = true;
+        service.download();
+        break;
+    case updates::State::ReadyToInstall:
+        run_install_sequence();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::on_update_state(updates::State state) {
+    if (!install_when_ready_) return;
+    if (state == updates::State::Idle || state == updates::State::Failed) {
+        install_when_ready_ = false;
+    } else if (state == updates::State::ReadyToInstall) {
+        install_when_ready_ = false;
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+            QApplication::alert(this, 0);
+            run_install_sequence();
+        });
+    }
+}
+
+void MainWindow::run_install_sequence() {
+    if (install_in_progress_) return;
+    install_in_progress_ = true;
+    if (save_or_discard_dirty_tabs_everywhere()) updates::UpdateService::instance().install_and_restart();
+    install_in_progress_ = false;
+}
+
+void MainWindow::apply_panel_fonts() {
+    const QFont font = FontManager::instance().panelFont();
+    if (folders_ != nullptr) {
+        folders_->setFont(font);
+        folders_->apply_content_font(font);
+    }
+    if (find_in_files_ != nullptr) find_in_files_->setFont(font);
+    if (side_stack_ != nullptr) {
+        for (int i = 2; i < side_stack_->count(); ++i) side_stack_->widget(i)->setFont(font);
+    }
 }
 
 void MainWindow::build_menus() {

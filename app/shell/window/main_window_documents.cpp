@@ -197,6 +197,7 @@ void MainWindow::connect_tab_signals(DocumentTab* tab) {
     connect(editor, &EditorWidget::statusMessage, this, [this](const QString& text) { statusBar()->showMessage(text, 4000); });
     connect(editor, &EditorWidget::recoveryDiscarded, this, [this, tab] { recovery_->discard(tab); });
     connect(editor, &EditorWidget::previewModeChanged, this, &MainWindow::update_preview_action);
+    connect_status_signals(editor);
     connect(editor, &EditorWidget::lspSync, this, [this](int kind, const QString& path, const QString& text) {
         if (lsp_ == nullptr || !lsp_->running()) return;
         if (kind == EditorWidget::kLspClosed) lsp_->document_closed(path);

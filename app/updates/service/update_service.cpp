@@ -13,8 +13,11 @@ UpdateService& UpdateService::instance() {
 
 void UpdateService::start_scheduler() {}
 void UpdateService::discard_cached_downloads() {}
-void UpdateService::download() {}
-bool UpdateService::install_and_restart() { return false; }
+void UpdateService::download() { ++download_calls_; }
+bool UpdateService::install_and_restart() {
+    ++install_calls_;
+    return false;
+}
 
 void UpdateService::set_state_for_test(State state, const QString& version) {
     state_ = state;

@@ -50,6 +50,9 @@ public:
     // Moves the service to `state` with `version` and emits stateChanged;
     // the stand-in's only way to change state, for the windows' tests.
     void set_state_for_test(State state, const QString& version);
+    // How often download and install_and_restart were called, for tests.
+    int download_calls() const { return download_calls_; }
+    int install_calls() const { return install_calls_; }
 
 signals:
     void stateChanged(zun_app::updates::State state);
@@ -57,6 +60,8 @@ signals:
 private:
     State state_ = State::Idle;
     QString version_;
+    int download_calls_ = 0;
+    int install_calls_ = 0;
 };
 
 }  // namespace zun_app::updates
