@@ -375,7 +375,6 @@ private:
     QMenu* appearance_menu_ = nullptr;
     QActionGroup* theme_group_ = nullptr;
     QActionGroup* scheme_group_ = nullptr;
-    bool install_in_progress_ = false;
 
     // Projects of this window.
     OpenProjects open_projects_;

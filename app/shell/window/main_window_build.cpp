@@ -268,12 +268,7 @@ void MainWindow::on_update_state(updates::State state) {
     }
 }
 
-void MainWindow::run_install_sequence() {
-    if (install_in_progress_) return;
-    install_in_progress_ = true;
-    if (save_or_discard_dirty_tabs_everywhere()) updates::UpdateService::instance().install_and_restart();
-    install_in_progress_ = false;
-}
+void MainWindow::run_install_sequence() { install_update(); }
 
 void MainWindow::apply_panel_fonts() {
     const QFont font = FontManager::instance().panelFont();
