@@ -33,6 +33,7 @@
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
+#include "app/shell/window/menu_text.h"
 
 namespace zun_app {
 
@@ -44,9 +45,6 @@ QList<QKeySequence> keys_or(QKeySequence::StandardKey key, const char* fallback)
     if (keys.isEmpty()) keys.append(QKeySequence(QString::fromLatin1(fallback)));
     return keys;
 }
-
-// A menu text that shows `text` as it is ("&" is not a mnemonic).
-QString literal_menu_text(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 }  // namespace
 

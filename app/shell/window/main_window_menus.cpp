@@ -32,6 +32,7 @@
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
+#include "app/shell/window/menu_text.h"
 
 namespace zun_app {
 
@@ -47,8 +48,6 @@ QList<QKeySequence> keys_with(QKeySequence::StandardKey key, const char* fallbac
     if (!keys.contains(extra)) keys.append(extra);
     return keys;
 }
-
-QString literal_text(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 }  // namespace
 
@@ -443,7 +442,7 @@ void MainWindow::rebuild_appearance_menu() {
     }
     const std::vector<ThemeInfo> themes = manager.themes(language);
     for (const ThemeInfo& theme : themes) {
-        QString label = literal_text(theme.name);
+        QString label = literal_menu_text(theme.name);
         if (theme.id == QLatin1String("slate")) label = tr("Slate");
         if (theme.id == QLatin1String("graphite")) label = tr("Graphite");
         QAction* action = appearance_menu_->addAction(label);
@@ -457,7 +456,7 @@ void MainWindow::rebuild_appearance_menu() {
     for (const ThemeInfo& theme : themes) {
         if (theme.id != current) continue;
         for (const ThemeSchemeInfo& scheme : theme.schemes) {
-            QString label = literal_text(scheme.name);
+            QString label = literal_menu_text(scheme.name);
             if (scheme.id == QLatin1String("light")) label = tr("Light");
             if (scheme.id == QLatin1String("dark")) label = tr("Dark");
             QAction* action = appearance_menu_->addAction(label);
