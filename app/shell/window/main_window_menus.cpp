@@ -4,9 +4,8 @@
 // submenu are built in main_window_build.cpp.
 //
 // Stand-ins, until their owners land: Toggle Side Bar shows or hides the side
-// stack, Find in Files raises the find-in-files page of that stack, Settings,
-// Refresh UE clangd Config and Source Control do nothing, the command
-// palette only shows its overlay.
+// stack, Find in Files raises the find-in-files page of that stack, Settings
+// and Source Control do nothing, the command palette only shows its overlay.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -172,16 +171,14 @@ void MainWindow::build_view_menu() {
     lsp_diagnostics_action_ = view->addAction(tr("Show LSP Diagnostics"));
     lsp_diagnostics_action_->setCheckable(true);
     lsp_diagnostics_action_->setChecked(store.value(QStringLiteral("settings/lsp/enabled")).toBool());
-    connect(lsp_diagnostics_action_, &QAction::toggled, this, [this](bool on) {
-        SettingsStore::instance().setValue(QStringLiteral("settings/lsp/enabled"), on);
-        apply_lsp_setting();
-    });
+    connect(lsp_diagnostics_action_, &QAction::toggled, this, &MainWindow::on_action_show_lsp_diagnostics);
     action = view->addAction(tr("Ligatures"));
     action->setCheckable(true);
     action->setChecked(store.value(QStringLiteral("settings/editor/ligatures")).toBool());
     connect(action, &QAction::toggled, this,
             [](bool on) { SettingsStore::instance().setValue(QStringLiteral("settings/editor/ligatures"), on); });
-    view->addAction(tr("Refresh UE clangd Config"));
+    action = view->addAction(tr("Refresh UE clangd Config"));
+    connect(action, &QAction::triggered, this, &MainWindow::on_action_refresh_project_config);
 
     QMenu* wrap = view->addMenu(tr("Wrap Indent"));
     wrap_indent_group_ = new QActionGroup(this);
