@@ -211,16 +211,25 @@ int main() {
         const double theirs = time_rg(root, q.pattern, q.ignore_case, q.regex);
         bench::figure((base + "_rg_ms").c_str(), theirs, "ms");
         bench::figure((base + "_ratio").c_str(), ours / theirs, "x");
-        // Per-file match counts where both searched (files holding a NUL may differ).
+        // Per-file match counts where both searched (files holding a NUL may differ,
+        // and ripgrep leaves out linked files).
         const auto a = our_counts(table, q);
         const auto b = rg_counts(root, q);
         uint64_t differ = 0;
         for (const auto& [path, n] : b) {
             const auto it = a.find(path);
-            if ((it == a.end() || it->second != n) && !holds_nul(path)) ++differ;
+            if ((it == a.end() || it->second != n) && !holds_nul(path)) {
+                if (++differ <= 3)
+                    std::fprintf(stderr, "file_search_bench: %s: %llu matches, ripgrep %llu\n", path.c_str(),
+                                 static_cast<unsigned long long>(it == a.end() ? 0 : it->second),
+                                 static_cast<unsigned long long>(n));
+            }
         }
         for (const auto& [path, n] : a)
-            if (!b.count(path) && !holds_nul(path)) ++differ;
+            // ripgrep does not follow links; the table lists linked files.
+            if (!b.count(path) && !holds_nul(path) && !fs::is_symlink(path)) {
+                if (++differ <= 3) std::fprintf(stderr, "file_search_bench: %s: ripgrep found nothing\n", path.c_str());
+            }
         bench::figure((base + "_count_mismatches").c_str(), static_cast<double>(differ), "files");
     }
     const Query rare = queries[0];
