@@ -14,6 +14,7 @@
 #include "editor/buffer/parallel_for.h"
 #include "editor/io/log.h"
 #include "editor/io/mapping_guard.h"
+#include "editor/io/file_time.h"
 #include "editor/io/regular_file.h"
 
 namespace editor {

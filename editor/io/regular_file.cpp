@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/io/file_time.h"
+
 namespace editor {
 
 namespace {
@@ -21,10 +23,6 @@ void set_error(std::string* error, const char* what, int err) {
 }  // namespace
 
 RegularFile::~RegularFile() { close(); }
-
-int64_t mtime_ns_of(const struct stat& st) {
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
     : fd_(other.fd_), size_(other.size_), mtime_ns_(other.mtime_ns_) {

@@ -48,7 +48,4 @@ private:
     int64_t mtime_ns_ = 0;
 };
 
-// st_mtim of `st` in nanoseconds since the Unix epoch.
-int64_t mtime_ns_of(const struct stat& st);
-
 }  // namespace editor

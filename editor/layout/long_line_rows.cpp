@@ -534,18 +534,15 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (!is_long_row(r)) return row_byte_at_x(stops(span, row), x);
     Marks& m = marks(span, row);
     const auto reached = [x](const Mark& mark) { return mark.x >= x; };
-    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, offset_near_x(m, x), reached)) {
-        const Mark known = m.marks.back();
-        if (x >= estimated_x(known, length_)) return length_;
-        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x - known.x) / cell()));
-        const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
-        const EstimatedPiece p = estimated_piece(span, known, piece_of(span, raw));
-        uint64_t best = p.start;
-        float best_distance = std::fabs(p.x - x);
+    // The stop of [from, to] nearest to x (the first of equals), walking from
+    // the stop at `from`; `seen_x` maps the x the walk reports.
+    const auto nearest_stop = [&](uint64_t from, float from_x, uint64_t to, auto seen_x) {
+        uint64_t best = from;
+        float best_distance = std::fabs(from_x - x);
         walk_stops(
-            span, p.start, p.x, p.end, [](uint64_t, float) { return true; },
+            span, from, from_x, to, [](uint64_t, float) { return true; },
             [&](uint64_t end, float at) {
-                at = end >= p.end ? p.end_x : std::min(at, p.end_x);
+                at = seen_x(end, at);
                 const float distance = std::fabs(at - x);
                 if (distance < best_distance) {
                     best = end;
@@ -556,6 +553,15 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
                 return true;
             });
         return best;
+    };
+    if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, offset_near_x(m, x), reached)) {
+        const Mark known = m.marks.back();
+        if (x >= estimated_x(known, length_)) return length_;
+        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x - known.x) / cell()));
+        const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
+        const EstimatedPiece p = estimated_piece(span, known, piece_of(span, raw));
+        return nearest_stop(p.start, p.x, p.end,
+                            [&p](uint64_t end, float at) { return end >= p.end ? p.end_x : std::min(at, p.end_x); });
     }
     extend_marks(span, m, reached);
     // Stops never move left, so the nearest one lies between the last mark
@@ -571,20 +577,7 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (j == 0) return r.start;
     const Mark left = m.marks[j - 1];
     const Mark right = m.marks[std::min(j, m.marks.size() - 1)];
-    uint64_t best = left.offset;
-    float best_distance = std::fabs(left.x - x);
-    walk_stops(
-        span, left.offset, left.x, right.offset, [](uint64_t, float) { return true; },
-        [&](uint64_t end, float at) {
-            const float distance = std::fabs(at - x);
-            if (distance < best_distance) {
-                best = end;
-                best_distance = distance;
-            } else if (at > x) {
-                return false;
-            }
-            return true;
-        });
+    const uint64_t best = nearest_stop(left.offset, left.x, right.offset, [](uint64_t, float at) { return at; });
     if (best != left.offset || j - 1 == 0) return best;
     // The nearest stop sits at a mark: an earlier stop with the same x (after
     // zero-width clusters) wins the tie.
