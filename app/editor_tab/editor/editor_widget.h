@@ -372,6 +372,14 @@ public:
 
     void toggle_preview();
     bool preview_active() const { return preview_active_; }
+    // A block edit is open inside the preview.
+    bool block_edit_open() const { return block_editor_open_; }
+    // Interim stand-in (replaced by the editor-tab work): the preview's
+    // edit-begin and edit-end, told to the window by previewModeChanged.
+    void set_block_edit_open(bool open) {
+        block_editor_open_ = open;
+        emit previewModeChanged(preview_active_);
+    }
     bool is_markdown() const;
     bool is_html() const;
     void reset_preview_to_source();

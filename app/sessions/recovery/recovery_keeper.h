@@ -25,6 +25,11 @@ public:
 
     RecoveryKeeper(OwnerOf owner_of, KeepsUnsaved keeps_unsaved, QObject* parent = nullptr);
 
+    // Interim stand-in (replaced by the recovery work): watching keeps
+    // nothing, and flush writes no record, so it answers false.
+    void watch(DocumentTab* tab);
+    bool flush(DocumentTab* tab);
+
     // Reaction to a tab's recoveryDiscarded(): deletes its record.
     // Stand-in: there are no records, so nothing to delete.
     void discard(DocumentTab* tab);

@@ -116,21 +116,49 @@ public:
 
     // Documents -----------------------------------------------------------------
 
+    // Ways in ---
     // Opens a project file as a project, adds a folder as a workspace root
-    // and opens anything else as a file in a tab (or activates its tab).
-    void open_path(const QString& path);
+    // and opens a regular file in a tab; true only when a tab shows the file.
+    bool open_path(const QString& path);
+    // Projects first, then everything else in order; the last tab opened
+    // stays in front of a running session restore.
     void open_paths(const QStringList& paths);
-    // Opens `path` in a text tab, or activates the tab that shows it already;
-    // reports a failure itself. `forced_text` is accepted for the tab kinds
-    // to come; every file opens as text for now.
-    void open_file_in_tab(const QString& path, bool forced_text = false,
-                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
-    // open_paths, then brings the window forward.
+    // open_paths, then shows the window normally, raises and activates it.
     void handle_external_open(const QStringList& paths);
-    // Opens `path` from the recent list.
+    // Opens an entry of the recent-files menu; a gone file asks whether to
+    // drop it from the list.
     void open_recent(const QString& path);
-    // The tab's file name, its title, or "[Untitled]".
+    // A recovered text as a new untitled, modified tab titled `title`, whose
+    // recovery record is written at once.
+    void open_beside(EditorWidget* editor, const QString& text, const QString& title);
+    void connect_editor_signals(EditorWidget* editor);
+    // Fills `menu` from `list`: one row per entry, then "Clear Recent".
+    void fill_recent_menu(QMenu* menu, RecentFiles& list, bool projects);
+    // Paths dropped on text tabs that the next event-loop turn opens.
+    const QStringList& pending_dropped_paths() const { return pending_drops_; }
+
+    // Tab wiring ---
+    // Wires a tab already in the strip to the window: the recovery keeper
+    // watches it first, then its signals reach the window's reactions.
+    void connect_tab_signals(DocumentTab* tab);
+    // The tab's file name; for a tab without a file its title, or "[Untitled]".
     QString display_name(const DocumentTab* tab) const;
+
+    // Open road (interim, see main_window_open.cpp) ---
+    bool open_file_in_tab(const QString& path, bool as_text = false,
+                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
+    void report_open_failure(const QString& title, const QString& text);
+    void record_recent(const QString& path) const;
+
+    // Session restore (interim, see main_window_session_restore.cpp) ---
+    void keep_in_front(QWidget* tab);
+
+    // Projects (interim, see main_window_projects.cpp) ---
+    void open_recent_project(const QString& path);
+    void exclude_added_from_defender(const QStringList& folders);
+    void refresh_source_control();
+    void rebuild_diff_tabs_for_path(const QString& path);
+    void update_diff_tabs_blocked();
     // Runs the Save / Discard / Cancel question for the dirty tabs of this
     // window, then of every other main window; false once one is cancelled.
     bool save_or_discard_dirty_tabs_everywhere();
@@ -263,6 +291,8 @@ public slots:
     void on_action_set_eol(editor::EolKind kind);
     void on_action_convert_encoding(editor::encoding::TextEncoding encoding);
     void on_action_reopen_with_encoding(editor::encoding::TextEncoding encoding);
+    // Ways in: the text layer of a PDF as a new untitled rich document.
+    void on_pdf_extract(const QString& source_path);
     void open_file_associations_dialog();
 
     // Side panel and settings page.
@@ -299,12 +329,9 @@ private:
     void build_view_menu();
     void build_help_menu();
     void navigate_change(int direction);
-    void fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
-                          void (MainWindow::*open)(const QString&));
 
     // Documents.
     void add_text_tab(EditorWidget* tab, const QString& path);
-    void connect_tab_signals(DocumentTab* tab);
     // The caret and branch of a text tab refresh the status strip while it is current.
     void connect_status_signals(EditorWidget* editor);
     void refresh_tab_label(DocumentTab* tab);
@@ -378,6 +405,9 @@ private:
 
     // Projects of this window.
     OpenProjects open_projects_;
+
+    // Ways in ---
+    QStringList pending_drops_;
 };
 
 }  // namespace zun_app

@@ -362,30 +362,4 @@ void MainWindow::build_project_menu(QMenu* menu) {
     if (folders_ != nullptr) folders_->set_project_menu(projects_group_menu_);
 }
 
-// The rows are plain items for now, one per path, newest first, then
-// "Clear Recent"; an empty list shows one disabled line.
-void MainWindow::fill_recent_menu(QMenu* menu, RecentFiles& list, const QString& empty_text,
-                                  void (MainWindow::*open)(const QString&)) {
-    if (menu == nullptr) return;
-    menu->clear();
-    const QStringList items = list.items();
-    if (items.isEmpty()) {
-        menu->addAction(empty_text)->setEnabled(false);
-        return;
-    }
-    for (const QString& path : items) {
-        menu->addAction(literal_menu_text(path), this, [this, open, path] { (this->*open)(path); });
-    }
-    menu->addSeparator();
-    menu->addAction(tr("Clear Recent"), this, [&list] { list.clear(); });
-}
-
-void MainWindow::rebuild_recent_menu() {
-    fill_recent_menu(open_recent_menu_, RecentFiles::instance(), tr("No recent files"), &MainWindow::open_recent);
-}
-
-void MainWindow::rebuild_recent_projects_menu() {
-    fill_recent_menu(recent_projects_menu_, RecentFiles::projects(), tr("No recent projects"), &MainWindow::open_project);
-}
-
 }  // namespace zun_app

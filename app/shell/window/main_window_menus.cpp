@@ -327,76 +327,13 @@ void MainWindow::update_preview_action() {
     preview_action_->setChecked(editor->preview_active());
 }
 
-// Previews keep no block edit yet, so nothing disables the two items.
+// Off while the current text tab has a block edit open inside its preview.
 void MainWindow::update_undo_actions() {
     if (undo_action_ == nullptr || redo_action_ == nullptr) return;
-    undo_action_->setEnabled(true);
-    redo_action_->setEnabled(true);
-}
-
-void MainWindow::update_line_separators_menu() {
-    if (eol_group_ == nullptr) return;
     EditorWidget* editor = current_editor();
-    eol_group_->setEnabled(editor != nullptr && !editor->is_read_only());
-    if (editor == nullptr) {
-        for (QAction* action : eol_group_->actions()) action->setChecked(false);
-        return;
-    }
-    switch (editor->current_eol()) {
-        case editor::EolKind::Lf: eol_unix_->setChecked(true); break;
-        case editor::EolKind::Crlf: eol_windows_->setChecked(true); break;
-        case editor::EolKind::Cr: eol_mac_->setChecked(true); break;
-    }
-}
-
-void MainWindow::update_encoding_menu() {
-    if (encoding_group_ == nullptr) return;
-    EditorWidget* editor = current_editor();
-    const bool convertible = editor != nullptr && editor->can_convert_encoding();
-    encoding_group_->setEnabled(convertible);
-    if (reopen_encoding_menu_ != nullptr) reopen_encoding_menu_->setEnabled(editor != nullptr && !editor->path_empty());
-    for (int i = 0; i < encoding_actions_.size(); ++i) {
-        encoding_actions_[i]->setChecked(editor != nullptr &&
-                                         editor->current_encoding() == editor::encoding::kAllEncodings[size_t(i)]);
-    }
-}
-
-// Line endings and encodings -----------------------------------------------------------------
-
-void MainWindow::on_action_set_eol(editor::EolKind kind) {
-    EditorWidget* editor = current_editor();
-    if (editor == nullptr) return;
-    editor->set_eol(kind);
-    update_title();
-    update_line_separators_menu();
-    update_encoding_menu();
-    update_status_segments();
-}
-
-void MainWindow::on_action_convert_encoding(editor::encoding::TextEncoding encoding) {
-    EditorWidget* editor = current_editor();
-    if (editor == nullptr) return;
-    editor->set_encoding(encoding);
-    update_title();
-    update_encoding_menu();
-    update_status_segments();
-}
-
-// Reading the file again in another encoding drops the unsaved edits: a dirty
-// tab asks first.
-void MainWindow::on_action_reopen_with_encoding(editor::encoding::TextEncoding encoding) {
-    EditorWidget* editor = current_editor();
-    if (editor == nullptr || editor->path_empty()) return;
-    if (editor->is_dirty()) {
-        const auto answer = QMessageBox::question(
-            this, tr("Reopen with Encoding"),
-            tr("Reopening \"%1\" discards its unsaved changes.").arg(display_name(editor)),
-            QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Discard) return;
-    }
-    const QString path = QString::fromStdString(editor->current_path().string());
-    close_tab_now(tabs_->indexOf(editor));
-    open_file_in_tab(path, false, encoding);
+    const bool enabled = editor == nullptr || !editor->block_edit_open();
+    undo_action_->setEnabled(enabled);
+    redo_action_->setEnabled(enabled);
 }
 
 // Recent menus -------------------------------------------------------------------------------

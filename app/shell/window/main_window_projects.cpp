@@ -49,3 +49,17 @@ QString MainWindow::target_project() const {
 }
 
 }  // namespace zun_app
+
+namespace zun_app {
+
+// Interim stand-ins (replaced by the projects work): projects cannot be
+// opened, so a recent project is simply opened again; there is no
+// source-control panel to refresh, no difference tab to rebuild or block,
+// and this platform has no virus scanner whose exclusions could be offered.
+void MainWindow::open_recent_project(const QString& path) { open_project(path); }
+void MainWindow::exclude_added_from_defender(const QStringList&) {}
+void MainWindow::refresh_source_control() {}
+void MainWindow::rebuild_diff_tabs_for_path(const QString&) {}
+void MainWindow::update_diff_tabs_blocked() {}
+
+}  // namespace zun_app

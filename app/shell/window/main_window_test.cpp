@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidgetAction>
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
@@ -29,6 +30,7 @@
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_store.h"
+#include "app/settings_themes/widgets/recent_menu_item.h"
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/plain_text.h"
@@ -219,7 +221,7 @@ TEST_F(MainWindowTest, OneFileOpensInOneTabAlsoThroughALink) {
 TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
     auto window = make_window();
     const QString missing = qpath(scratch.path("missing.txt"));
-    window->open_path(missing);
+    window->open_file_in_tab(missing);
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Failed to open %1").arg(missing));
@@ -227,7 +229,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
 
     const QString fifo = qpath(scratch.path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    window->open_path(fifo);
+    window->open_file_in_tab(fifo);
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(reasons[1], QStringLiteral("It is not a regular file."));
@@ -490,9 +492,14 @@ TEST_F(MainWindowTest, OpenRecentListsThePathsAsTheyAre) {
     zun_app::RecentFiles::instance().push(qpath(path));
     emit recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 3);
-    EXPECT_EQ(recent->actions()[0]->text(), QString(qpath(path)).replace("&", "&&"));
+    auto* row_action = qobject_cast<QWidgetAction*>(recent->actions()[0]);
+    ASSERT_NE(row_action, nullptr);
+    auto* row = qobject_cast<zun_app::RecentMenuItem*>(row_action->defaultWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->path(), qpath(path));
+    EXPECT_EQ(row->title(), QString::fromUtf8("R&D отчёт.txt"));
     EXPECT_TRUE(recent->actions()[1]->isSeparator());
-    recent->actions()[0]->trigger();
+    emit row->triggered();
     ASSERT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(window->tabs()->tabText(0), QString::fromUtf8("R&D отчёт.txt"));
     zun_app::RecentFiles::instance().clear();

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -46,6 +48,32 @@ WindowPrompts WindowPrompts::dialogs() {
     };
     prompts.warn = [](QWidget* parent, const QString& title, const QString& text, const QString& reason) {
         std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, title, text, reason));
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
+    };
+    // Ways in ---
+    prompts.ask_open = [](QWidget* parent, const QString& title, const QString& text) {
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, title, text, QString()));
+        box->setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+        return box->exec() == QMessageBox::Open;
+    };
+    prompts.ask_remove_recent = [](QWidget* parent, const QString& name, const QString& path) {
+        std::unique_ptr<QMessageBox> box(plain_box(
+            parent, QMessageBox::Warning, QCoreApplication::translate("zun_app::MainWindow", "File not found"),
+            QCoreApplication::translate("zun_app::MainWindow", "%1 is no longer at its saved path.").arg(name), QString()));
+        box->setInformativeText(path);
+        if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
+        box->addButton(QCoreApplication::translate("zun_app::MainWindow", "Keep in list"), QMessageBox::RejectRole);
+        QPushButton* remove =
+            box->addButton(QCoreApplication::translate("zun_app::MainWindow", "Remove from list"), QMessageBox::AcceptRole);
+        box->setDefaultButton(remove);
+        box->exec();
+        return box->clickedButton() == remove;
+    };
+    prompts.inform = [](QWidget* parent, const QString& title, const QString& text) {
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Information, title, text, QString()));
         box->setStandardButtons(QMessageBox::Ok);
         box->exec();
     };

@@ -28,6 +28,16 @@ struct WindowPrompts {
     static WindowPrompts& current();
     // The Qt dialogs.
     static WindowPrompts dialogs();
+
+    // Ways in ---
+    // A warning question with the buttons Open and Cancel, Cancel the
+    // default: true only for Open.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text)> ask_open;
+    // A recent file that is no longer there, by its name and full path: true
+    // for "Remove from list" (the default), false for "Keep in list".
+    std::function<bool(QWidget* parent, const QString& name, const QString& path)> ask_remove_recent;
+    // An information box with an OK button.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> inform;
 };
 
 }  // namespace zun_app
