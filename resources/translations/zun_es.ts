@@ -743,10 +743,6 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>Reabrir con codificación</translation>
     </message>
     <message>
-        <source>Reopening &quot;%1&quot; discards its unsaved changes.</source>
-        <translation>Al reabrir «%1» se descartan sus cambios sin guardar.</translation>
-    </message>
-    <message>
         <source>Slate</source>
         <translation>Slate</translation>
     </message>
@@ -789,6 +785,46 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>%1 · not decoded</source>
         <translation>%1 · sin decodificar</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Se perderán los cambios sin guardar de %1. ¿Volver a abrirlo en %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 no se puede leer como %2.</translation>
+    </message>
+    <message>
+        <source>Opened folder: %1</source>
+        <translation>Carpeta abierta: %1</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Failed to read file: %1</source>
+        <translation>No se pudo leer el archivo: %1</translation>
+    </message>
+    <message>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>El PDF no tiene capa de texto (quizá sea un escaneo).</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Archivo no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 ya no está en su ruta guardada.</translation>
+    </message>
+    <message>
+        <source>Keep in list</source>
+        <translation>Mantener en la lista</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Quitar de la lista</translation>
     </message>
 </context>
 <context>

@@ -747,10 +747,6 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>Открыть заново в кодировке</translation>
     </message>
     <message>
-        <source>Reopening &quot;%1&quot; discards its unsaved changes.</source>
-        <translation>При повторном открытии «%1» несохранённые изменения будут потеряны.</translation>
-    </message>
-    <message>
         <source>Slate</source>
         <translation>Slate</translation>
     </message>
@@ -793,6 +789,46 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>%1 · not decoded</source>
         <translation>%1 · не декодировано</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Несохранённые изменения в %1 будут потеряны. Открыть заново в кодировке %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 нельзя прочитать как %2.</translation>
+    </message>
+    <message>
+        <source>Opened folder: %1</source>
+        <translation>Открыта папка: %1</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Failed to read file: %1</source>
+        <translation>Не удалось прочитать файл: %1</translation>
+    </message>
+    <message>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>В PDF нет текстового слоя (возможно, это скан).</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 больше нет по сохранённому пути.</translation>
+    </message>
+    <message>
+        <source>Keep in list</source>
+        <translation>Оставить в списке</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Убрать из списка</translation>
     </message>
 </context>
 <context>
