@@ -1,5 +1,6 @@
-// The ways into the open road, the recent menus, the tab wiring and the
-// commands that make tabs without a file.
+// The ways into the open road, the recent menus, the tab wiring, the
+// commands that make tabs without a file, and the encoding and
+// line-separator commands with the states of their menus.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/window_prompts.h"
 #include "editor/document/document.h"
+#include "editor/document/document_limits.h"
 #include "editor/plugins/plugin_manager.h"
 #include "tests/support/plugin_staging.h"
 #include "tests/support/qt_message_capture.h"
@@ -54,6 +56,7 @@
 
 namespace {
 
+using editor::encoding::TextEncoding;
 using zun_app::DocumentTab;
 using zun_app::EditorWidget;
 using zun_app::MainWindow;
@@ -143,6 +146,18 @@ protected:
         window->tabs()->setCurrentIndex(window->tabs()->addTab(tab, QString()));
         window->connect_tab_signals(tab);
         return tab;
+    }
+    QMenu* reopen_menu() const {
+        for (QAction* action : window->encoding_menu()->actions()) {
+            if (action->menu() != nullptr) return action->menu();
+        }
+        return nullptr;
+    }
+    QMenu* eol_menu() const {
+        for (QAction* action : window->findChild<QMenu*>("menuEdit")->actions()) {
+            if (action->text() == "Line Separators") return action->menu();
+        }
+        return nullptr;
     }
     QString label_of(QWidget* tab) const { return window->tabs()->tabText(window->tabs()->indexOf(tab)); }
     QStringList tab_names() const {
@@ -674,6 +689,184 @@ TEST_F(TabRoadsTest, UndoAndRedoAreOffWhileTheCurrentTabEditsABlockInItsPreview)
         EXPECT_EQ(redo->isEnabled(), step.enabled) << "step " << i;
         ++i;
     }
+}
+
+// Encoding and line-separator commands -----------------------------------------------------
+
+// The checked entry's text, or "none".
+std::string checked_in(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->isCheckable() && action->isChecked()) return action->text().toStdString();
+    }
+    return "none";
+}
+
+bool all_enabled(QMenu* menu, bool enabled) {
+    for (QAction* action : menu->actions()) {
+        if (action->isCheckable() && action->isEnabled() != enabled) return false;
+    }
+    return true;
+}
+
+QAction* texted(QMenu* menu, const char* text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QLatin1String(text)) return action;
+    }
+    return nullptr;
+}
+
+void set_mode(EditorWidget* editor, editor::DocumentMode mode) {
+    editor->document()->mode = mode;
+    editor->document()->limits = editor::limits_for_mode(mode);
+}
+
+TEST_F(TabRoadsTest, TheMenusFollowTheCurrentTabKindAndSizeMode) {
+    ASSERT_NE(reopen_menu(), nullptr);
+    ASSERT_NE(eol_menu(), nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool eol_enabled;
+        std::string eol_checked;
+        bool encodings_enabled;
+        std::string encoding_checked;
+        bool reopen_enabled;
+    };
+    const Case cases[] = {
+        {"text, Normal", [&] { open("crlf.txt", "один\r\nдва\r\n"); }, true, "Windows (CRLF)", true, "UTF-8", true},
+        {"text, LargeText",
+         [&] {
+             set_mode(open("large.txt", "\xef\xbb\xbfline\rline\r"), editor::DocumentMode::LargeText);
+             window->update_line_separators_menu();
+             window->update_encoding_menu();
+         },
+         false, "Mac (CR)", true, "UTF-8 with BOM", true},
+        {"text, HugeSlice",
+         [&] {
+             set_mode(open("huge.txt", "a\nb\n"), editor::DocumentMode::HugeSlice);
+             window->update_line_separators_menu();
+             window->update_encoding_menu();
+         },
+         false, "Unix (LF)", false, "UTF-8", false},
+        {"untitled text", [&] { window->on_action_new(); }, true, "Unix (LF)", true, "UTF-8", false},
+        {"text not decoded",
+         [&] {
+             open("raw.txt", "raw\n")->document()->keep_bytes = true;
+             window->update_line_separators_menu();
+             window->update_encoding_menu();
+         },
+         true, "Unix (LF)", false, "UTF-8", true},
+        {"PDF", [&] { add(new zun_app::PdfViewerWidget); }, false, "none", false, "none", false},
+        {"table", [&] { add(new zun_app::CsvTableWidget(MainWindow::plugin_manager())); }, false, "none", false, "none", false},
+        {"image", [&] { add(new zun_app::ImageViewerWidget); }, false, "none", false, "none", false},
+        {"rich document", [&] { add(new zun_app::RichEditorWidget(nullptr, MainWindow::plugin_manager())); }, false,
+         "none", false, "none", false},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        emit window->encoding_menu()->aboutToShow();
+        EXPECT_TRUE(all_enabled(eol_menu(), c.eol_enabled)) << c.name;
+        EXPECT_EQ(checked_in(eol_menu()), c.eol_checked) << c.name;
+        EXPECT_TRUE(all_enabled(window->encoding_menu(), c.encodings_enabled)) << c.name;
+        EXPECT_EQ(checked_in(window->encoding_menu()), c.encoding_checked) << c.name;
+        EXPECT_EQ(reopen_menu()->isEnabled(), c.reopen_enabled) << c.name;
+    }
+}
+
+TEST_F(TabRoadsTest, ConvertingToTheCurrentEncodingAddsNoUndoStep) {
+    EditorWidget* editor = open("plain.txt", "Привет 😀\n");
+    ASSERT_NE(editor, nullptr);
+    texted(window->encoding_menu(), "UTF-8")->trigger();
+    EXPECT_FALSE(editor->document()->can_undo());
+    EXPECT_FALSE(editor->is_dirty());
+    EXPECT_EQ(window->tabs()->tabText(0), "plain.txt");
+
+    texted(window->encoding_menu(), "UTF-16 LE")->trigger();
+    EXPECT_TRUE(editor->document()->can_undo());
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf16Le);
+    EXPECT_EQ(window->tabs()->tabText(0), "plain.txt*");
+    EXPECT_EQ(checked_in(window->encoding_menu()), "UTF-16 LE");
+    editor->undo();
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8);
+}
+
+TEST_F(TabRoadsTest, SettingTheLineSeparatorIsOneUndoableStep) {
+    EditorWidget* editor = open("lf.txt", "א\nב\n");
+    for (QAction* action : eol_menu()->actions()) {
+        if (action->text() == "Mac (CR)") action->trigger();
+    }
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Cr);
+    EXPECT_EQ(checked_in(eol_menu()), "Mac (CR)");
+    EXPECT_EQ(window->tabs()->tabText(0), "lf.txt*");
+    editor->undo();
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
+}
+
+TEST_F(TabRoadsTest, ReopeningAsksOnlyForADirtyTabAndCancelLeavesItAlone) {
+    EditorWidget* editor = open("cp.txt", "Привет\n");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->current_encoding(), TextEncoding::Utf8);
+
+    texted(reopen_menu(), "Windows-1251")->trigger();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Windows1251);
+    EXPECT_NE(text_of(*editor), "Привет\n");
+    EXPECT_FALSE(editor->is_dirty());
+    EXPECT_EQ(checked_in(window->encoding_menu()), "Windows-1251");
+
+    window->on_action_set_eol(editor::EolKind::Crlf);
+    ASSERT_TRUE(editor->is_dirty());
+    const std::string shown = text_of(*editor);
+    open_question_answer = false;
+    texted(reopen_menu(), "CP866")->trigger();
+    ASSERT_EQ(asked, std::vector<std::string>{
+                         "ask Reopen with Encoding: Unsaved changes in cp.txt will be lost. Reopen it in CP866?"});
+    EXPECT_TRUE(editor->is_dirty());
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Crlf);
+    EXPECT_EQ(text_of(*editor), shown);
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Windows1251);
+
+    open_question_answer = true;
+    texted(reopen_menu(), "UTF-8")->trigger();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(editor->is_dirty());
+    EXPECT_EQ(text_of(*editor), "Привет\n");
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
+    EXPECT_EQ(window->tabs()->tabText(0), "cp.txt");
+}
+
+TEST_F(TabRoadsTest, BytesTheChosenEncodingCannotReadAreReportedAndNothingElseIsTried) {
+    EditorWidget* editor = open("wide.txt", "שלום 😀\n");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->current_encoding(), TextEncoding::Utf8);
+    // Both need their byte-order mark, which the file does not begin with.
+    for (const char* chosen : {"UTF-16 BE", "UTF-8 with BOM"}) {
+        asked.clear();
+        texted(reopen_menu(), chosen)->trigger();
+        ASSERT_EQ(asked, std::vector<std::string>{std::string("warn Reopen with Encoding: wide.txt cannot be read as ") +
+                                                  chosen + "."});
+        EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8) << chosen;
+        EXPECT_EQ(text_of(*editor), "שלום 😀\n") << chosen;
+        EXPECT_EQ(checked_in(window->encoding_menu()), "UTF-8") << chosen;
+    }
+
+    std::filesystem::remove(scratch.path("wide.txt"));
+    asked.clear();
+    texted(reopen_menu(), "UTF-16 LE")->trigger();
+    ASSERT_EQ(asked, std::vector<std::string>{"warn Reopen with Encoding: Failed to open wide.txt"});
+}
+
+TEST_F(TabRoadsTest, CommandsWithAnotherTabKindCurrentDoNothing) {
+    EditorWidget* editor = open("a.txt", "a\n");
+    add(new zun_app::PdfViewerWidget);
+    window->on_action_set_eol(editor::EolKind::Crlf);
+    window->on_action_convert_encoding(TextEncoding::Cp866);
+    window->on_action_reopen_with_encoding(TextEncoding::Cp866);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
+    EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8);
+    EXPECT_FALSE(editor->is_dirty());
 }
 
 }  // namespace
