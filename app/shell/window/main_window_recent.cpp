@@ -52,7 +52,7 @@ void MainWindow::fill_recent_menu(QMenu* menu, RecentFiles& list, bool projects)
         auto* action = new QWidgetAction(menu);
         action->setDefaultWidget(item);
         menu->addAction(action);
-        connect(item, &RecentMenuItem::triggered, this, [this, path, projects] {
+        const auto open_entry = [this, path, projects] {
             // Every open popup goes; one that refuses to close ends the walk.
             while (QWidget* popup = QApplication::activePopupWidget()) {
                 popup->close();
@@ -63,7 +63,10 @@ void MainWindow::fill_recent_menu(QMenu* menu, RecentFiles& list, bool projects)
             } else {
                 open_recent(path);
             }
-        });
+        };
+        // A click reaches the row; Return on the highlighted row reaches its action.
+        connect(item, &RecentMenuItem::triggered, this, open_entry);
+        connect(action, &QAction::triggered, this, open_entry);
     }
     menu->addSeparator();
     menu->addAction(tr("Clear Recent"), this, [&list] { list.clear(); });

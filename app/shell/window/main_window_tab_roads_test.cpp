@@ -348,8 +348,11 @@ TEST_F(TabRoadsTest, RecentRowsFlagSharedNamesOpenTheirEntryAndClearRecentEmptie
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4]->text(), "Clear Recent");
 
-    emit rows[1]->triggered();
+    emit rows[1]->triggered();  // a click on the row
     EXPECT_EQ(tab_names(), QStringList{"日本語.md"});
+    actions[2]->trigger();  // Return on the highlighted row
+    EXPECT_EQ(tab_names(), (QStringList{"日本語.md", "README.md"}));
+    EXPECT_EQ(window->current_tab()->current_path(), two);
     actions[4]->trigger();
     EXPECT_TRUE(recent.items().isEmpty());
 }
