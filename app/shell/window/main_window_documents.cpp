@@ -344,12 +344,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // Session and recovery: not kept yet.
 void MainWindow::persist_session_tabs() {}
 void MainWindow::retract_stale_notice() {}
-void MainWindow::autosave_now() {}
-void MainWindow::sync_autosave_timer() {
-    if (autosave_timer_ != nullptr) autosave_timer_->stop();
-}
-MainWindow::Policy MainWindow::policy_of(const QString&) const { return {}; }
-void MainWindow::note_project_policy(const QString&, const QJsonObject&) {}
 
 // Only text tabs exist, and their previews export nothing yet.
 void MainWindow::update_export_pdf_action() {
