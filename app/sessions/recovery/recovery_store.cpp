@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -145,7 +146,10 @@ bool hold_records_lock() {
     // taken over.
     lock->setStaleLockTime(0);
     held = lock->tryLock(0);
-    if (!*held) {
+    if (*held) {
+        // Given up with the application object, before its folders may go.
+        qAddPostRoutine([] { lock.reset(); });
+    } else {
         qint64 pid = 0;
         QString host;
         QString app;
