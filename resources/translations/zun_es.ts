@@ -790,6 +790,10 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>%1 · not decoded</source>
         <translation>%1 · sin decodificar</translation>
     </message>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Error al guardar automáticamente: %1</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

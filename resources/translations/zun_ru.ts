@@ -794,6 +794,10 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>%1 · not decoded</source>
         <translation>%1 · не декодировано</translation>
     </message>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Не удалось сохранить автоматически: %1</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

@@ -50,6 +50,9 @@ void RecoveryKeeper::watch(DocumentTab* tab) {
     entry.timer = new QTimer(this);
     entry.timer->setSingleShot(true);
     entry.timer->setInterval(kPauseMs);
+    // A coarse timer may fire 5 % late; the bound on unrecorded edits holds
+    // to the millisecond.
+    entry.timer->setTimerType(Qt::PreciseTimer);
     entry.files = std::make_shared<RecoveryFiles>();
     QTimer* timer = entry.timer;
     recovery_store::mark_live(entry.id);
