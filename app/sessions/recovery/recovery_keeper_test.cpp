@@ -27,6 +27,7 @@
 #include "editor/patch/text_patch.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_message_capture.h"
+#include "stub_document_tab.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
 
@@ -38,7 +39,7 @@ using zun_app::RecoveryKeeper;
 namespace store = zun_app::recovery_store;
 
 // A tab whose captures the test writes.
-class ScriptedTab : public DocumentTab {
+class ScriptedTab : public zun_test::StubDocumentTab {
 public:
     RecoveryCapture next;
     RecoveryCapture after_wait;  // what a capture gives once the base wait ran
@@ -82,16 +83,6 @@ public:
         return c;
     }
     bool is_dirty() const override { return true; }
-    bool path_empty() const override { return true; }
-    std::filesystem::path current_path() const override { return {}; }
-    bool save() override { return false; }
-    bool save_as(const std::filesystem::path&) override { return false; }
-    void undo() override {}
-    void redo() override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void select_all() override {}
 };
 
 std::string title_in(const QString& path) {

@@ -22,6 +22,7 @@
 #include "app/shell/window/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "scratch_dir.h"
+#include "stub_document_tab.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
 
@@ -39,20 +40,13 @@ zun_app::project::Result project_with(const char* json) {
 }
 
 // A tab of another kind: autosave never saves it.
-class OtherTab : public zun_app::DocumentTab {
+class OtherTab : public zun_test::StubDocumentTab {
 public:
     int saves = 0;
     bool is_dirty() const override { return true; }
     bool path_empty() const override { return false; }
     std::filesystem::path current_path() const override { return "/tmp/never-saved.docx"; }
     bool save() override { return ++saves, true; }
-    bool save_as(const std::filesystem::path&) override { return false; }
-    void undo() override {}
-    void redo() override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void select_all() override {}
 };
 
 class PolicyTest : public ::testing::Test {
