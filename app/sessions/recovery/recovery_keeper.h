@@ -41,7 +41,9 @@ class RecoveryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    enum class Release {
+    // Unscoped, so that both RecoveryKeeper::Keep and
+    // RecoveryKeeper::Release::Keep name a value.
+    enum Release : int {
         Keep = 0,    // stop watching; the record stays for the next start
         Delete = 1,  // stop watching and delete the record
     };
