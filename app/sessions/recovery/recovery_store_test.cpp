@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -13,6 +16,8 @@
 #include <unistd.h>
 
 #include <utime.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -229,12 +234,36 @@ TEST_F(RecoveryStoreTest, WritableDirFallsBackToTheApplicationFolder) {
     QFile::remove(store::app_dir());
 }
 
+constexpr char kLockChildVar[] = "ZUN_RECORDS_LOCK_CHILD_DATA";
+
+// Run by the test below in a second process sharing this one's data folder.
+TEST(RecordsLockChild, TriesTheLock) {
+    if (!qEnvironmentVariableIsSet(kLockChildVar)) GTEST_SKIP() << "run by TheRecordsLockIsHeldForTheProcess";
+    qputenv("XDG_DATA_HOME", qgetenv(kLockChildVar));
+    zun_test::QtMessageCapture log;
+    const bool held = store::hold_records_lock();
+    std::printf("held %d\n", held ? 1 : 0);
+    for (const QString& line : log.warnings()) std::printf("log %s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
 TEST_F(RecoveryStoreTest, TheRecordsLockIsHeldForTheProcess) {
     EXPECT_TRUE(store::hold_records_lock());
     EXPECT_TRUE(store::hold_records_lock());
-    QLockFile other(store::app_dir() + QStringLiteral("/.records.lock"));
-    other.setStaleLockTime(0);
-    EXPECT_FALSE(other.tryLock(0));
+
+    // A second copy of the program sharing the folders does not get it, and
+    // says why.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kLockChildVar), qEnvironmentVariable("XDG_DATA_HOME"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecordsLockChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QLatin1String("held 0"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("log recovery: ")) &&
+                out.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
+        << out.toStdString();
 }
 
 }  // namespace
