@@ -384,10 +384,10 @@ TEST_F(RecoveryKeeperTest, EdgeCases) {
 
 TEST_F(RecoveryKeeperTest, ThePauseTimerFollowsChanges) {
     tab_->ready("пауза");
-    tab_->edit();
     // A timer never fires early, so these hold on a loaded machine too.
     QElapsedTimer clock;
     clock.start();
+    tab_->edit();
     zun_test::wait_until([&] { return clock.elapsed() >= 700; }, 2000);
     keeper_->wait_for_writes();
     EXPECT_FALSE(QFileInfo::exists(app_file()));
