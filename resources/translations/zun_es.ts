@@ -826,6 +826,10 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>Remove from list</source>
         <translation>Quitar de la lista</translation>
     </message>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Error al guardar automáticamente: %1</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

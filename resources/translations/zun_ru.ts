@@ -830,6 +830,10 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>Remove from list</source>
         <translation>Убрать из списка</translation>
     </message>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Не удалось сохранить автоматически: %1</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

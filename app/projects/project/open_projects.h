@@ -1,12 +1,14 @@
 // The projects open in one window, in opening order.
 //
 // Stand-in: projects cannot be opened yet, so the list stays empty: `find`
-// finds nothing and no file has an owner.
+// finds nothing, and no file has an owner unless a test sets the answer of
+// `owner_of` with `set_owner_of`.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace zun_app {
@@ -26,14 +28,19 @@ class OpenProjects {
 public:
     // The open project with this project file (same path), or null.
     const OpenProject* find(const QString& project_file) const;
-    // The root of the open project that holds `path`, or empty.
+    // The project file of the open project whose folder (the longest, in
+    // either form) holds `path`; ties go to the earlier project; empty when
+    // none does.
     QString owner_of(const QString& path) const;
+    // Replaces the answer of owner_of (tests); an empty function restores it.
+    void set_owner_of(std::function<QString(const QString& path)> owner_of) { owner_override_ = std::move(owner_of); }
 
     const std::vector<OpenProject>& items() const { return items_; }
     size_t size() const { return items_.size(); }
 
 private:
     std::vector<OpenProject> items_;
+    std::function<QString(const QString&)> owner_override_;
 };
 
 }  // namespace zun_app

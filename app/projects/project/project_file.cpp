@@ -14,4 +14,11 @@ bool is_project_file(const QString& path) {
 
 LoadResult load(const QString&) { return {}; }
 
+Result result_of(const LoadResult& loaded) {
+    Result result;
+    result.error = loaded.status;
+    if (loaded.status == LoadResult::Loaded) result.overrides = unsaved_overrides_of(loaded.contents);
+    return result;
+}
+
 }  // namespace zun_app::project

@@ -3,6 +3,9 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+#include "app/projects/project/unsaved_overrides.h"
 
 namespace zun_app::project {
 
@@ -16,6 +19,18 @@ struct LoadResult {
     int status = CannotOpen;
     QJsonObject contents;
 };
+
+// What reading a project file gives the window: its name, folders and its
+// overrides of the unsaved-changes policy. Stand-in for the full read
+// result: `error` is the load status, folders are not read yet.
+struct Result {
+    int error = LoadResult::CannotOpen;
+    QStringList folders;
+    QString name;
+    UnsavedOverrides overrides;
+};
+// The read result of a load: the overrides come from its contents.
+Result result_of(const LoadResult& loaded);
 
 // Reads a project file. Stand-in: projects are not read yet, so every call
 // answers CannotOpen.

@@ -22,6 +22,12 @@ public:
     // Stops the watchers and the worker at quit. Stand-in: nothing runs.
     void shutdown();
 
+    // Makes the ".gitignore" of a project's ".zun" folder list the files
+    // that stay private to this machine (file tables, the session, index
+    // files and reports, the recovery records), appending only the missing
+    // lines; the user's own lines stay as they are. True on success.
+    static bool ensure_zun_gitignore(const QString& zun_folder);
+
 signals:
     // The file table of `root` could not be written.
     void saveFailed(const QString& root);

@@ -25,6 +25,7 @@
 #include "app/search_panel/rules/file_sets.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/sessions/recovery/recovery_keeper.h"
+#include "app/sessions/recovery/recovery_store.h"
 #include "app/sessions/session/session_records.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_store.h"
@@ -62,7 +63,10 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
             if (path.isEmpty() || path.startsWith(QLatin1String("recovery:"))) return {};
             return open_projects_.owner_of(path);
         },
-        [this](const QString& owner) { return policy_of(owner).keep_unsaved; }, this);
+        [this](const QString& owner) { return keep_unsaved(owner); }, this);
+    // A second running copy must not take this one's live records for
+    // orphans; the lock says which process keeps the records.
+    recovery_store::hold_records_lock();
 
     connect_tab_container();
 
@@ -127,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
         if (open_projects_.find(path) == nullptr) return;
         sync_all_search_roots();
         const project::LoadResult loaded = project::load(path);
-        if (loaded.status == project::LoadResult::Loaded) note_project_policy(path, loaded.contents);
+        if (loaded.status == project::LoadResult::Loaded) note_project_policy(path, project::result_of(loaded));
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String("settings/search/useGitignore")) sync_search_roots();

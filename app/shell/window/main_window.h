@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/projects/project/open_projects.h"
+#include "app/projects/project/unsaved_overrides.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/encoding/line_endings.h"
@@ -43,6 +45,10 @@ class PluginManager;
 }
 
 namespace zun_app {
+
+namespace project {
+struct Result;
+}
 
 class ActivityBar;
 class CommandPalette;
@@ -168,14 +174,36 @@ public:
     // Session and recovery: the tab records are not kept yet.
     void persist_session_tabs();
     void retract_stale_notice();
-    void autosave_now();
-    void sync_autosave_timer();
+
+    // Recovery policy ---------------------------------------------------------------
+    // Whether an owner's unsaved edits are kept in recovery records and
+    // saved by autosave: a project's override where its file sets one, else
+    // the global setting (main_window_policy.cpp).
+
+    static constexpr int kAutosaveFailedMs = 8000;
     struct Policy {
         bool keep_unsaved = true;
         bool autosave = false;
     };
     Policy policy_of(const QString& owner) const;
-    void note_project_policy(const QString& project_file, const QJsonObject& contents);
+    bool keep_unsaved(const QString& owner) const { return policy_of(owner).keep_unsaved; }
+    bool autosave_on(const QString& owner) const { return policy_of(owner).autosave; }
+    // Stores the overrides a project's file gives, then syncs the timer.
+    void note_project_policy(const QString& owner, const project::Result& result);
+    // Drops a closed project's overrides (the caller syncs the timer).
+    void forget_project_policy(const QString& owner) { project_overrides_.remove(owner); }
+    // Runs the autosave timer while the global setting or any project turns
+    // autosave on, at the period of "settings/autosave/intervalSec".
+    void sync_autosave_timer();
+    // The autosave period for a stored interval in seconds.
+    static int autosave_period_ms(int interval_sec);
+    QTimer* autosave_timer() const { return autosave_timer_; }
+    // The open projects for changing (tests set owner_of through it).
+    OpenProjects& open_projects() { return open_projects_; }
+    // Saves the dirty text tabs whose owner has autosave on, passing over
+    // those that wait for the user or hold a character their encoding
+    // cannot write.
+    void autosave_now();
 
     // Folders and projects ----------------------------------------------------------
 
@@ -408,6 +436,19 @@ private:
 
     // Ways in ---
     QStringList pending_drops_;
+
+    // Recovery policy: the overrides of open projects by project file, and
+    // what the last autosave scan found about a tab's unwritable characters
+    // (a full pass over a large document), kept while its text and encoding
+    // stay the same.
+    struct UnwritableMemo {
+        std::shared_ptr<const void> root;
+        int encoding = -1;
+        bool unwritable = false;
+    };
+    QHash<QString, UnsavedOverrides> project_overrides_;
+    QHash<const EditorWidget*, UnwritableMemo> unwritable_memo_;
+    bool holds_unwritable(const EditorWidget* tab);
 };
 
 }  // namespace zun_app

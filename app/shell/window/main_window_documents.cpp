@@ -173,11 +173,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Session and recovery: not kept yet.
 void MainWindow::persist_session_tabs() {}
 void MainWindow::retract_stale_notice() {}
-void MainWindow::autosave_now() {}
-void MainWindow::sync_autosave_timer() {
-    if (autosave_timer_ != nullptr) autosave_timer_->stop();
-}
-void MainWindow::note_project_policy(const QString&, const QJsonObject&) {}
 
 // Only text tabs exist, and their previews export nothing yet.
 void MainWindow::update_export_pdf_action() {
