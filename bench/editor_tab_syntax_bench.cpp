@@ -1,0 +1,71 @@
+// Syntax request figures of the text tab: building one request of a 3 MiB
+// Normal document scrolled to its middle (choosing the line window, copying
+// its text and handing it to the worker), and the bytes it carries against
+// the mode's 1 MiB window. The tokenizer is the paced test plug-in, which
+// answers at once; without it (a build without tests) nothing is measured.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/text_view/view/text_view.h"
+#include "bench_support.h"
+#include "editor/plugins/plugin_manager.h"
+#include "editor_tab_fixture.h"
+#include "qt_bench_app.h"
+
+#include <dlfcn.h>
+
+int main(int argc, char** argv) {
+    bench::QtBenchApp app(argc, argv);
+#ifndef ZUN_PACED_SYNTAX_PLUGIN
+    std::fprintf(stderr, "built without the paced syntax plug-in: nothing measured\n");
+    return 0;
+#else
+    // A private copy: the host refuses plug-in files others may write.
+    QTemporaryDir folder;
+    const std::filesystem::path copy = std::filesystem::path(folder.path().toStdString()) / "paced_syntax_plugin.so";
+    std::filesystem::copy_file(ZUN_PACED_SYNTAX_PLUGIN, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms(0644));
+    editor::PluginManager plugins;
+    const editor::LoadedPlugin* plugin = plugins.load_one(copy);
+    if (plugin == nullptr) {
+        std::fprintf(stderr, "cannot load %s\n", ZUN_PACED_SYNTAX_PLUGIN);
+        return 1;
+    }
+    auto last_length = reinterpret_cast<size_t (*)()>(::dlsym(plugin->handle, "fixture_paced_last_length"));
+
+    const uint64_t size = uint64_t{3} << 20;
+    const auto path = bench::generated_lines("syntax_request_3mib.paced", size, 100);
+    auto tab = bench::make_tab(plugins);
+    if (tab->load_file(path, std::nullopt) != zun_app::EditorWidget::kLoaded || tab->syntax_highlighter() == nullptr) {
+        std::fprintf(stderr, "cannot load %s with a highlighter\n", path.c_str());
+        return 1;
+    }
+    tab->view()->scroll_line_to_top_offset(tab->document()->table.line_count() / 2, 0);
+    QCoreApplication::processEvents();
+
+    std::vector<double> times;
+    for (int i = 0; i < 40; ++i) {
+        bench::Stopwatch clock;
+        tab->recompute_syntax_spans(1);
+        times.push_back(clock.ms());
+        QCoreApplication::processEvents();
+    }
+    // The last request reaches the plug-in.
+    const uint64_t jobs = tab->syntax_worker().syntax_jobs();
+    for (int spins = 0; spins < 10000 && last_length() == 0; ++spins) QCoreApplication::processEvents();
+    std::sort(times.begin(), times.end());
+    bench::figure("syntax_request_build_3mib_median_ms", times[times.size() / 2], "ms");
+    bench::figure("syntax_request_build_3mib_max_ms", times.back(), "ms");
+    bench::figure("syntax_request_3mib_bytes", static_cast<double>(last_length()), "bytes");
+    bench::figure("syntax_request_3mib_window_bytes", static_cast<double>(uint64_t{1} << 20), "bytes");
+    std::fprintf(stderr, "%llu syntax jobs ran\n", static_cast<unsigned long long>(jobs));
+    tab.reset();
+    std::filesystem::remove(path);
+    return 0;
+#endif
+}
