@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
@@ -16,6 +17,7 @@
 #include "editor/plugins/plugin_manager.h"
 #include "editor_tab_fixture.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 #include <dlfcn.h>
 
@@ -37,35 +39,48 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto last_length = reinterpret_cast<size_t (*)()>(::dlsym(plugin->handle, "fixture_paced_last_length"));
+    auto calls = reinterpret_cast<int (*)()>(::dlsym(plugin->handle, "fixture_paced_calls"));
 
+    // Lines of 100 bytes: about 800 lines around the view; lines of 8000
+    // bytes: as many bytes as the window holds.
+    struct Input {
+        const char* name;
+        uint64_t line_len;
+    };
     const uint64_t size = uint64_t{3} << 20;
-    const auto path = bench::generated_lines("syntax_request_3mib.paced", size, 100);
-    auto tab = bench::make_tab(plugins);
-    if (tab->load_file(path, std::nullopt) != zun_app::EditorWidget::kLoaded || tab->syntax_highlighter() == nullptr) {
-        std::fprintf(stderr, "cannot load %s with a highlighter\n", path.c_str());
-        return 1;
-    }
-    tab->view()->scroll_line_to_top_offset(tab->document()->table.line_count() / 2, 0);
-    QCoreApplication::processEvents();
-
-    std::vector<double> times;
-    for (int i = 0; i < 40; ++i) {
-        bench::Stopwatch clock;
-        tab->recompute_syntax_spans(1);
-        times.push_back(clock.ms());
+    for (const Input input : {Input{"3mib", 100}, Input{"3mib_long_lines", 8000}}) {
+        const auto path = bench::generated_lines(std::string("syntax_request_") + input.name + ".paced", size,
+                                                 input.line_len);
+        auto tab = bench::make_tab(plugins);
+        if (tab->load_file(path, std::nullopt) != zun_app::EditorWidget::kLoaded ||
+            tab->syntax_highlighter() == nullptr) {
+            std::fprintf(stderr, "cannot load %s with a highlighter\n", path.c_str());
+            return 1;
+        }
+        tab->view()->scroll_line_to_top_offset(tab->document()->table.line_count() / 2, 0);
         QCoreApplication::processEvents();
+
+        std::vector<double> times;
+        for (int i = 0; i < 40; ++i) {
+            bench::Stopwatch clock;
+            tab->recompute_syntax_spans(1);
+            times.push_back(clock.ms());
+            QCoreApplication::processEvents();
+        }
+        // One more request, waited for, tells what a request carries.
+        const int before = calls();
+        tab->recompute_syntax_spans(1);
+        bench::pump_until([&] { return calls() > before; }, 10000);
+        std::sort(times.begin(), times.end());
+        const std::string prefix = std::string("syntax_request_build_") + input.name;
+        bench::figure((prefix + "_median_ms").c_str(), times[times.size() / 2], "ms");
+        bench::figure((prefix + "_max_ms").c_str(), times.back(), "ms");
+        bench::figure((std::string("syntax_request_") + input.name + "_bytes").c_str(),
+                      static_cast<double>(last_length()), "bytes");
+        tab.reset();
+        std::filesystem::remove(path);
     }
-    // The last request reaches the plug-in.
-    const uint64_t jobs = tab->syntax_worker().syntax_jobs();
-    for (int spins = 0; spins < 10000 && last_length() == 0; ++spins) QCoreApplication::processEvents();
-    std::sort(times.begin(), times.end());
-    bench::figure("syntax_request_build_3mib_median_ms", times[times.size() / 2], "ms");
-    bench::figure("syntax_request_build_3mib_max_ms", times.back(), "ms");
-    bench::figure("syntax_request_3mib_bytes", static_cast<double>(last_length()), "bytes");
-    bench::figure("syntax_request_3mib_window_bytes", static_cast<double>(uint64_t{1} << 20), "bytes");
-    std::fprintf(stderr, "%llu syntax jobs ran\n", static_cast<unsigned long long>(jobs));
-    tab.reset();
-    std::filesystem::remove(path);
+    bench::figure("syntax_request_normal_window_bytes", static_cast<double>(uint64_t{1} << 20), "bytes");
     return 0;
 #endif
 }
