@@ -38,12 +38,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "built without the language-server test plug-in: nothing measured\n");
     return 0;
 #else
-    // A private copy: the host refuses plug-in files others may write.
-    const std::filesystem::path copy = std::filesystem::path(data_home.path().toStdString()) / "lsp_plugin.so";
-    std::filesystem::copy_file(ZUN_LSP_PLUGIN, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms(0644));
     editor::PluginManager plugins;
-    const editor::LoadedPlugin* plugin = plugins.load_one(copy);
+    const editor::LoadedPlugin* plugin =
+        plugins.load_one(bench::private_plugin_copy(data_home.path().toStdString(), ZUN_LSP_PLUGIN));
     if (plugin == nullptr) {
         std::fprintf(stderr, "cannot load %s\n", ZUN_LSP_PLUGIN);
         return 1;

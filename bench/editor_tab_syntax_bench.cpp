@@ -27,13 +27,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "built without the paced syntax plug-in: nothing measured\n");
     return 0;
 #else
-    // A private copy: the host refuses plug-in files others may write.
     QTemporaryDir folder;
-    const std::filesystem::path copy = std::filesystem::path(folder.path().toStdString()) / "paced_syntax_plugin.so";
-    std::filesystem::copy_file(ZUN_PACED_SYNTAX_PLUGIN, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms(0644));
     editor::PluginManager plugins;
-    const editor::LoadedPlugin* plugin = plugins.load_one(copy);
+    const editor::LoadedPlugin* plugin =
+        plugins.load_one(bench::private_plugin_copy(folder.path().toStdString(), ZUN_PACED_SYNTAX_PLUGIN));
     if (plugin == nullptr) {
         std::fprintf(stderr, "cannot load %s\n", ZUN_PACED_SYNTAX_PLUGIN);
         return 1;
