@@ -108,15 +108,23 @@ void LspManager::sink_trampoline(void* user, const char* path, const EditorDiagn
     std::vector<EditorDiagnostic> copy;
     if (count > 0 && items != nullptr) copy.assign(items, items + count);
     LspManager* owner = session->owner;
+    {
+        std::lock_guard<std::mutex> lock(owner->posted_mutex_);
+        owner->posted_.push_back(Posted{session, std::move(file), std::move(copy)});
+    }
     // Always queued, also on the GUI thread; dropped with the owner.
-    QMetaObject::invokeMethod(
-        owner, [owner, session, file = std::move(file), copy = std::move(copy)] { owner->deliver(session, file, copy); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(owner, "deliver_posted", Qt::QueuedConnection);
 }
 
-void LspManager::deliver(Session* session, const QString& path, const std::vector<EditorDiagnostic>& diags) {
-    if (!session->alive) return;
-    emit diagnosticsReady(path, diags);
+void LspManager::deliver_posted() {
+    std::vector<Posted> posted;
+    {
+        std::lock_guard<std::mutex> lock(posted_mutex_);
+        posted.swap(posted_);
+    }
+    for (const Posted& report : posted) {
+        if (report.session->alive) emit diagnosticsReady(report.path, report.diags);
+    }
 }
 
 }  // namespace zun_app

@@ -5,8 +5,10 @@
 // One session at most: a start while one runs changes nothing. Every notice
 // carries the whole text (converted to UTF-8 for the call only; no copy is
 // kept). The plug-in may report diagnostics on any thread: the callback copies
-// them and posts them to the manager, which emits `diagnosticsReady` only while
-// the session that reported them is still alive.
+// them into the manager's mailbox (under its lock) and posts a call to the
+// manager, which emits `diagnosticsReady` only while the session that reported
+// them is still alive. The mailbox's lock, not Qt's event queue, orders the
+// copy before its delivery, so a thread checker sees the hand-over too.
 #pragma once
 
 #include <QObject>
@@ -15,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "editor/PluginAPI/editor_plugin_api.h"
@@ -70,8 +73,19 @@ signals:
     void diagnosticsReady(const QString& path, const std::vector<EditorDiagnostic>& diags);
 
 private:
-    void deliver(Session* session, const QString& path, const std::vector<EditorDiagnostic>& diags);
+    // One report of the plug-in, waiting in the mailbox.
+    struct Posted {
+        Session* session = nullptr;
+        QString path;
+        std::vector<EditorDiagnostic> diags;
+    };
+
+    // Emptied by the call each report posts; later calls may find nothing.
+    Q_INVOKABLE void deliver_posted();
     void send_open(const QString& path, const QString& text);
+
+    std::mutex posted_mutex_;
+    std::vector<Posted> posted_;
 
     const EditorPluginInfo* descriptor_ = nullptr;
     EditorLspServer* server_ = nullptr;

@@ -1,8 +1,14 @@
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <memory>
@@ -15,6 +21,7 @@
 #include "app/shell/window/main_window.h"
 #include "app/text_view/view/text_view.h"
 #include "editor/plugins/plugin_manager.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/support/plugin_staging.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/temp_settings_profile.h"
@@ -38,6 +45,23 @@ const editor::LoadedPlugin* lsp_fixture() {
 template <class Fn>
 Fn fixture_fn(const char* name) {
     return reinterpret_cast<Fn>(::dlsym(lsp_fixture()->handle, name));
+}
+
+// Whether the status bar's message is set to go after `ms`.
+bool message_lasts(QStatusBar* bar, int ms) {
+    for (const QTimer* timer : bar->findChildren<QTimer*>())
+        if (timer->isActive() && timer->interval() == ms) return true;
+    return false;
+}
+
+bool process_gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Pixels of the error colour in the rows of `line` (the view scrolled to
+// its top).
+int squiggle_pixels(zun_app::TextView& view, uint32_t line) {
+    const QImage image = zun_test::grab_image(*view.viewport());
+    const QRect band(0, static_cast<int>(line) * view.row_height, image.width(), view.row_height + 2);
+    return zun_test::count_near(image, band, zun_app::TextView::diagnostic_color(EDITOR_DIAGNOSTIC_ERROR), 60);
 }
 
 class MainWindowLspTest : public ::testing::Test {
@@ -173,6 +197,89 @@ TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
     zun_test::wait_until([] { return false; }, 900);
     EXPECT_EQ(started(), before + 1);
     EXPECT_EQ(window->lsp_root(), qpath(b));
+}
+
+TEST_F(MainWindowLspTest, TheServerProgramIsLookedUpOnTheSearchPath) {
+    auto command = fixture_fn<const char* (*)()>("fixture_lsp_last_command");
+    const QString clangd = QStandardPaths::findExecutable("clangd");
+    ASSERT_FALSE(clangd.isEmpty()) << "scripts/setup installs clangd";
+    const QString not_found = "LSP: clangd not found in PATH (\"%1\") — diagnostics unavailable";
+    struct Case {
+        QString configured;
+        QString passed;  // what the plug-in is given
+        bool found;
+    };
+    const Case cases[] = {
+        {"clangd", clangd, true},
+        {clangd, clangd, true},
+        {"zun-no-such-server", "zun-no-such-server", false},
+        {qpath(scratch.path("missing/clangd")), qpath(scratch.path("missing/clangd")), false},
+    };
+    for (const Case& c : cases) {
+        auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+        settings().setValue("settings/lsp/clangdPath", c.configured);
+        settings().setValue("settings/lsp/enabled", true);
+        ASSERT_TRUE(window->lsp_manager()->running()) << c.configured.toStdString();
+        EXPECT_EQ(QString::fromUtf8(command()), c.passed);
+        const QString shown = window->statusBar()->currentMessage();
+        if (c.found) {
+            EXPECT_FALSE(shown.contains("not found in PATH")) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, not_found.arg(c.configured));
+            EXPECT_TRUE(message_lasts(window->statusBar(), 8000));
+        }
+        settings().setValue("settings/lsp/enabled", false);
+    }
+    settings().setValue("settings/lsp/clangdPath", "clangd");
+}
+
+TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
+    const auto cpp = write("typed.cpp", "int main() {}");
+    auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->resize(1000, 700);
+    window->show();
+    window->open_paths({qpath(cpp)});
+    EditorWidget* tab = editor_at(*window, 0);
+    zun_app::TextView* view = tab->view();
+    view->setFont(zun_test::view_test_font());
+    settings().setValue("settings/lsp/enabled", true);
+    ASSERT_TRUE(window->lsp_manager()->running());
+    const int pid = fixture_fn<int (*)()>("fixture_lsp_last_pid")();
+    auto changes = fixture_fn<int (*)()>("fixture_lsp_changes");
+    QTest::qWait(100);
+    EXPECT_EQ(squiggle_pixels(*view, 1), 0);
+
+    const int before = changes();
+    view->setFocus();
+    view->carets.reset_to(tab->document()->table.size());
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "// ERROR ");
+    // Beyond ASCII the key carries only its text.
+    for (const QString& typed : {QString::fromUtf8("ü"), QString::fromUtf8("ï"), QString(" "), QString::fromUtf8("😀")}) {
+        QTest::sendKeyEvent(QTest::Press, view, Qt::Key_unknown, typed, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, view, Qt::Key_unknown, typed, Qt::NoModifier);
+    }
+    // Keys delivered in one burst: the notice waits for the quiet 250 ms.
+    EXPECT_EQ(changes(), before);
+    bool armed = false;
+    for (const QTimer* timer : tab->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        armed = armed || (timer->isActive() && timer->interval() == EditorWidget::kLspSyncDelayMs);
+    EXPECT_TRUE(armed);
+
+    ASSERT_TRUE(zun_test::wait_until([&] { return view->diagnostics.size() == 1; }, 10000));
+    EXPECT_EQ(changes(), before + 1) << "one notice for the burst";
+    EXPECT_EQ(view->diagnostics[0].line, 1u);
+    EXPECT_EQ(view->diagnostics[0].length, std::string("// ERROR üï 😀").size());
+    QTest::qWait(50);
+    EXPECT_GT(squiggle_pixels(*view, 1), 0);
+    EXPECT_EQ(squiggle_pixels(*view, 0), 0);
+
+    // Off: the child is gone and so are the squiggles.
+    settings().setValue("settings/lsp/enabled", false);
+    EXPECT_TRUE(process_gone(pid));
+    EXPECT_TRUE(view->diagnostics.empty());
+    QTest::qWait(50);
+    EXPECT_EQ(squiggle_pixels(*view, 1), 0);
 }
 
 }  // namespace

@@ -358,21 +358,24 @@ TEST_F(TextViewInputTest, OnlyPlainPrintableTextIsTyped) {
     EXPECT_TRUE(type("B", Qt::ShiftModifier));
     EXPECT_TRUE(key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00E9")));
     EXPECT_EQ(text(), "aB\xC3\xA9");
+    // A key that types a character beyond the first plane: a surrogate pair.
+    EXPECT_TRUE(key(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80")));
+    EXPECT_EQ(text(), "aB\xC3\xA9\xF0\x9F\x98\x80");
     // Chords with Alt or Control are never text; they travel on.
     EXPECT_FALSE(type("x", Qt::AltModifier));
     EXPECT_FALSE(type("x", Qt::ControlModifier));
     EXPECT_FALSE(key(Qt::Key_Backtab, Qt::ShiftModifier));
     EXPECT_FALSE(key(Qt::Key_Insert));
     EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")));
-    EXPECT_EQ(text(), "aB\xC3\xA9");
+    EXPECT_EQ(text(), "aB\xC3\xA9\xF0\x9F\x98\x80");
 
     // Without a controller the carets still move, but nothing is typed.
     view.controller = nullptr;
     EXPECT_FALSE(type("z"));
     EXPECT_FALSE(key(Qt::Key_Backspace));
     EXPECT_TRUE(key(Qt::Key_Left));
-    EXPECT_EQ(text(), "aB\xC3\xA9");
-    EXPECT_EQ(spans(), (Spans{{2, 2}}));
+    EXPECT_EQ(text(), "aB\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(spans(), (Spans{{4, 4}}));
 
     // Without a document every key travels on.
     view.setDocument(nullptr);

@@ -205,7 +205,10 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     } else {
         const QString text = event->text();
         // Chords with Control or Alt are commands of someone else, never text.
-        const bool typed = !text.isEmpty() && text.front().isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        // The first code point decides, so that a key that types a character
+        // beyond the first plane (a surrogate pair) is text too.
+        const bool typed = !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().front()) &&
+                           !(mods & (Qt::ControlModifier | Qt::AltModifier));
         if (!typed) {
             event->ignore();
             return;
