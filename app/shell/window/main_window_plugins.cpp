@@ -1,0 +1,102 @@
+// Plug-in loading at start-up and the Plugins panel's switch: the plug-in
+// folder is scanned once per process, and a switch takes effect at once on
+// the plug-in manager, the stored switch-off list and everything that
+// depends on the set of enabled plug-ins.
+//
+// Switched-off plug-ins are still opened and initialised at start-up; the
+// switch only hides them from the plug-in manager's finders.
+#include <QLibraryInfo>
+#include <QList>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStringList>
+#include <QtDebug>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "app/editor_tab/preview/web_preview_host.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/shell/plugins/plugin_load_decision.h"
+#include "app/shell/plugins/plugin_row_info.h"
+#include "app/shell/plugins/plugin_themes.h"
+#include "app/shell/plugins/plugins_panel.h"
+#include "app/shell/window/main_window.h"
+#include "editor/io/path_to_utf8.h"
+#include "editor/plugins/plugin_directory.h"
+#include "editor/plugins/plugin_manager.h"
+
+namespace zun_app {
+namespace {
+
+const QString kDisabledKey = QStringLiteral("plugins/disabled");
+
+QStringList stored_disabled_ids() {
+    return QSettings().value(kDisabledKey).toStringList();
+}
+
+}  // namespace
+
+void MainWindow::load_plugins(const std::filesystem::path& dir) {
+    const QVersionNumber running_qt = QLibraryInfo::version();
+    editor::PluginManager& manager = plugin_manager();
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        qWarning("Plugin directory not found: %s", editor::path_to_utf8(dir).c_str());
+    } else {
+        // Untrusted folders and files are refused with one warning each, by
+        // the listing and by load_one.
+        for (const std::filesystem::path& file : editor::plugin_files_in(dir)) {
+            if (decide_plugin_load(file, running_qt) == kSkipPluginOtherQt) {
+                qWarning("Skipping plugin built against an incompatible Qt: %s", editor::path_to_utf8(file).c_str());
+                continue;
+            }
+            manager.load_one(file);
+        }
+    }
+
+    for (const QString& id : stored_disabled_ids()) manager.set_enabled(id.toStdString(), false);
+
+    ThemeManager::instance().setPluginThemes(collect_plugin_themes(manager));
+    refresh_document_set();
+    refresh_plugins_panel();
+    sync_vcs_nav();
+    statusBar()->showMessage(tr("Plugins loaded: %1").arg(manager.plugins().size()), kPluginsLoadedMs);
+    apply_lsp_setting();
+}
+
+void MainWindow::refresh_plugins_panel() {
+    if (plugins_panel_ == nullptr) return;
+    const editor::PluginManager& manager = plugin_manager();
+    QList<PluginRowInfo> rows;
+    for (const editor::LoadedPlugin& plugin : manager.plugins()) {
+        if (plugin.info == nullptr) continue;
+        const bool enabled = plugin.info->id == nullptr || manager.is_enabled(editor::plugin_id(plugin));
+        rows.append(plugin_row_info(*plugin.info, enabled));
+    }
+    if (previews_ != nullptr) {
+        for (const QJsonObject& metadata : previews_->metadata) rows.append(core_plugin_row_info(metadata));
+    }
+    plugins_panel_->set_plugins(rows);
+}
+
+void MainWindow::on_plugin_toggled(const QString& id, bool enabled) {
+    editor::PluginManager& manager = plugin_manager();
+    manager.set_enabled(id.toStdString(), enabled);
+
+    QSettings settings;
+    QStringList disabled = settings.value(kDisabledKey).toStringList();
+    disabled.removeAll(id);
+    if (!enabled) disabled.append(id);
+    settings.setValue(kDisabledKey, disabled);
+
+    ThemeManager::instance().setPluginThemes(collect_plugin_themes(manager));
+    refresh_document_set();
+    sync_vcs_nav();
+    // The source-control panel refreshes itself once it exists; its page is
+    // empty for now.
+}
+
+}  // namespace zun_app
