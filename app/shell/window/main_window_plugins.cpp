@@ -10,21 +10,14 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
-#include <QtDebug>
-
-#include <algorithm>
-#include <string>
-#include <system_error>
 
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/shell/plugins/plugin_load_decision.h"
 #include "app/shell/plugins/plugin_row_info.h"
+#include "app/shell/plugins/plugin_scan.h"
 #include "app/shell/plugins/plugin_themes.h"
 #include "app/shell/plugins/plugins_panel.h"
 #include "app/shell/window/main_window.h"
-#include "editor/io/path_to_utf8.h"
-#include "editor/plugins/plugin_directory.h"
 #include "editor/plugins/plugin_manager.h"
 
 namespace zun_app {
@@ -39,23 +32,8 @@ QStringList stored_disabled_ids() {
 }  // namespace
 
 void MainWindow::load_plugins(const std::filesystem::path& dir) {
-    const QVersionNumber running_qt = QLibraryInfo::version();
     editor::PluginManager& manager = plugin_manager();
-
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        qWarning("Plugin directory not found: %s", editor::path_to_utf8(dir).c_str());
-    } else {
-        // Untrusted folders and files are refused with one warning each, by
-        // the listing and by load_one.
-        for (const std::filesystem::path& file : editor::plugin_files_in(dir)) {
-            if (decide_plugin_load(file, running_qt) == kSkipPluginOtherQt) {
-                qWarning("Skipping plugin built against an incompatible Qt: %s", editor::path_to_utf8(file).c_str());
-                continue;
-            }
-            manager.load_one(file);
-        }
-    }
+    load_plugin_folder(manager, dir, QLibraryInfo::version());
 
     for (const QString& id : stored_disabled_ids()) manager.set_enabled(id.toStdString(), false);
 
