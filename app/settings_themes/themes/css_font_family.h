@@ -5,8 +5,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zun_app {
+
+// The families of a comma-separated list: trimmed, double quotes and
+// enclosing single quotes removed, empty parts dropped, for
+// QFont::setFamilies.
+QStringList font_families(const QString& families);
 
 QString css_font_families(const QString& families);
 

@@ -27,5 +27,11 @@ TEST(CssFontFamilies, JoinsTrimmedFamiliesAndQuotesNamesWithBlanks) {
     }
 }
 
+TEST(FontFamilies, GivesTheNamesForAFont) {
+    EXPECT_EQ(font_families(QStringLiteral(" \"JetBrains Mono\", 'Noto Mono',ui-monospace,, O'Hara ")),
+              (QStringList{"JetBrains Mono", "Noto Mono", "ui-monospace", "O'Hara"}));
+    EXPECT_TRUE(font_families(QString()).isEmpty());
+}
+
 }  // namespace
 }  // namespace zun_app

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/shell/palette/command_collect.h"
 
@@ -22,8 +23,7 @@ constexpr int kLabelRightWithoutBadge = 11;
 
 QFont mono_font(const QString& families, int pixel_size) {
     QFont font;
-    QStringList list;
-    for (const QString& family : families.split(u',', Qt::SkipEmptyParts)) list.append(family.trimmed());
+    const QStringList list = font_families(families);
     if (!list.isEmpty()) font.setFamilies(list);
     font.setPixelSize(pixel_size);
     return font;
