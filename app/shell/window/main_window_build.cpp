@@ -2,9 +2,9 @@
 // bar on the left edge switches, collapses and restores the side panel (a
 // stack of the folders, find-in-files, plug-ins and source-control pages)
 // and opens the settings page, which replaces the splitter while it is open.
-// The plug-ins and source-control pages are empty widgets until their
-// panels exist. The menu bar has its File menu (with the Project
-// submenu and the projects menu).
+// The source-control page is an empty widget until its panel exists. The
+// menu bar has its File menu (with the Project submenu and the projects
+// menu).
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
