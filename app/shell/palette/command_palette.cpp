@@ -80,6 +80,8 @@ CommandPalette::CommandPalette(QWidget* parent) : QWidget(parent) {
 
     help::set_context(this, help::kCommandsLink);
     input_->installEventFilter(this);
+    // An open palette keeps covering its parent when the window is resized.
+    if (parent != nullptr) parent->installEventFilter(this);
     connect(input_, &QLineEdit::textChanged, this, &CommandPalette::rebuild_list);
     connect(list_, &QListWidget::itemClicked, this, [this] { invoke_current(); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &CommandPalette::apply_theme);
@@ -155,6 +157,10 @@ void CommandPalette::apply_theme() {
 }
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        return false;
+    }
     if (watched != input_) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {

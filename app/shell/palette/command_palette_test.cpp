@@ -90,6 +90,17 @@ TEST_F(CommandPaletteTest, ThePanelIsClampedInWidthAndShowsOneToTenRows) {
     }
 }
 
+TEST_F(CommandPaletteTest, AnOpenPaletteFollowsItsParentsSize) {
+    fill(2);
+    palette_->open_for(&bar_);
+    host_.resize(400, 500);
+    EXPECT_EQ(palette_->geometry(), host_.rect());
+    EXPECT_EQ(palette_->panel()->width(), 368);
+    palette_->dismiss();
+    host_.resize(900, 500);
+    EXPECT_EQ(palette_->width(), 400);  // hidden: left alone until the next opening
+}
+
 TEST_F(CommandPaletteTest, UpAndDownWrapEscapeClosesAndOtherKeysReachTheInput) {
     fill(4);
     palette_->open_for(&bar_);
