@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -88,6 +89,11 @@ std::vector<std::filesystem::path> plugin_files_in(const std::filesystem::path& 
         if (entry.path().extension().native() != kPluginFileSuffix) continue;
         files.push_back(entry.path());
     }
+    // File-name order, so that which reader or duplicate wins never depends
+    // on how the file system happens to list the folder.
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return a.filename().native() < b.filename().native();
+    });
     return files;
 }
 

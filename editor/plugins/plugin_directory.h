@@ -44,8 +44,8 @@ PluginFileCheck check_plugin_file(const std::filesystem::path& file);
 // by another user", or a system error), or empty when it may.
 std::string untrusted_folder_reason(const std::filesystem::path& folder);
 
-// The candidate plug-in files of a folder, not recursive, in the order the
-// file system lists them (no sorting): regular files, links followed, whose
+// The candidate plug-in files of a folder, not recursive, sorted by file name
+// (byte order, whatever the file system's listing order): regular files, links followed, whose
 // extension is exactly kPluginFileSuffix. A path that is not a folder logs
 // "Not a directory: <path>" (WARN) and an untrusted folder one WARN line;
 // both give nothing.

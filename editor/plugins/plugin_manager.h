@@ -33,7 +33,7 @@ public:
     // The log callback every plug-in receives in its EditorHost.
     static void host_log(EditorLogLevel level, const char* tag, const char* message);
 
-    // Loads every plug-in file of `folder` (plugin_files_in) in listing order.
+    // Loads every plug-in file of `folder` (plugin_files_in) in file-name order.
     // The program's folder is default_plugin_directory().
     void load_directory(const std::filesystem::path& folder);
 

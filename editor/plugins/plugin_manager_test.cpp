@@ -127,24 +127,27 @@ TEST_F(PluginManagerTest, DuplicateIdIsRefusedBeforeItsInitializeRuns) {
     EXPECT_FALSE(plugin_file_loaded(second));
 }
 
-TEST_F(PluginManagerTest, DuplicateInAFolderKeepsTheFileListedFirst) {
-    fs::path folder = dir_.path("plugins");
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms(0755));
-    stage_plugin(folder, ZUN_FIXTURE_DUPLICATE_FIRST_PLUGIN);
-    stage_plugin(folder, ZUN_FIXTURE_DUPLICATE_SECOND_PLUGIN);
-    std::vector<fs::path> listed;
-    for (const auto& entry : fs::directory_iterator(folder)) listed.push_back(entry.path());
-    ASSERT_EQ(listed.size(), 2u);
+TEST_F(PluginManagerTest, DuplicateInAFolderKeepsTheFirstByFileNameWhateverTheListing) {
+    // Created in the opposite of name order, so that a listing in creation
+    // order would pick the other file.
+    for (int round = 0; round < 2; ++round) {
+        fs::path folder = dir_.path(round == 0 ? "plugins_a" : "plugins_b");
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms(0755));
+        const char* first_name = round == 0 ? "z_first.so" : "a_first.so";
+        const char* second_name = round == 0 ? "a_second.so" : "z_second.so";
+        stage_plugin(folder, ZUN_FIXTURE_DUPLICATE_FIRST_PLUGIN, first_name);
+        stage_plugin(folder, ZUN_FIXTURE_DUPLICATE_SECOND_PLUGIN, second_name);
+        const std::string winner = std::min(std::string(first_name), std::string(second_name));
 
-    PluginManager manager;
-    std::string out = logged([&] { manager.load_directory(folder); });
-    ASSERT_EQ(manager.plugins().size(), 1u);
-    EXPECT_EQ(manager.plugins().front().path, listed.front());
-    EXPECT_NE(out.find("skipping duplicate"), std::string::npos) << out;
-    // The second file's initialize never ran, whichever of the two it is.
-    bool second_has_init = listed.back().filename() == "duplicate_second_plugin.so";
-    EXPECT_EQ(out.find("initialize ran") != std::string::npos, !second_has_init) << out;
+        PluginManager manager;
+        std::string out = logged([&] { manager.load_directory(folder); });
+        ASSERT_EQ(manager.plugins().size(), 1u);
+        EXPECT_EQ(manager.plugins().front().path.filename(), winner);
+        EXPECT_NE(out.find("skipping duplicate"), std::string::npos) << out;
+        // Only the second fixture has an initialize; it runs when it wins.
+        EXPECT_EQ(out.find("initialize ran") != std::string::npos, winner == second_name) << out;
+    }
 }
 
 TEST_F(PluginManagerTest, NullIdLoadsUnderAreaQuestionMarkAndIsNeverADuplicate) {
@@ -208,13 +211,8 @@ TEST_F(PluginManagerTest, LoadDirectoryTakesOnlyTopLevelFilesWithTheExactSuffix)
     stage_plugin(folder / "nested", ZUN_FIXTURE_NULL_ID_PLUGIN);
     fs::create_symlink(folder / "reader_plugin.so", folder / "linked.so");
 
-    std::vector<fs::path> expected;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        if (name == "valid_plugin.so" || name == "reader_plugin.so" || name == "linked.so") {
-            expected.push_back(entry.path());
-        }
-    }
+    const std::vector<fs::path> expected = {folder / "linked.so", folder / "reader_plugin.so",
+                                            folder / "valid_plugin.so"};
     EXPECT_EQ(plugin_files_in(folder), expected);
 
     PluginManager manager;

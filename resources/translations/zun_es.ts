@@ -9,6 +9,148 @@
     </message>
 </context>
 <context>
+    <name>PluginCatalog</name>
+    <message>
+        <source>EPUB</source>
+        <translation>EPUB</translation>
+    </message>
+    <message>
+        <source>EPUB reader/writer</source>
+        <translation>Lector y escritor de EPUB</translation>
+    </message>
+    <message>
+        <source>FB2</source>
+        <translation>FB2</translation>
+    </message>
+    <message>
+        <source>FictionBook 2 reader/writer</source>
+        <translation>Lector y escritor de FictionBook 2</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>Decodes raster and SVG images for the image viewer tab</source>
+        <translation>Decodifica imágenes rasterizadas y SVG para la pestaña del visor de imágenes</translation>
+    </message>
+    <message>
+        <source>PDF Text</source>
+        <translation>Texto PDF</translation>
+    </message>
+    <message>
+        <source>PDF text-extract reader / PDF export writer</source>
+        <translation>Extracción de texto de PDF / exportación a PDF</translation>
+    </message>
+    <message>
+        <source>RTF</source>
+        <translation>RTF</translation>
+    </message>
+    <message>
+        <source>Rich Text Format reader/writer</source>
+        <translation>Lector y escritor de Rich Text Format</translation>
+    </message>
+    <message>
+        <source>Plain Text</source>
+        <translation>Texto sin formato</translation>
+    </message>
+    <message>
+        <source>Reader/writer for plain text files (.txt, .log).</source>
+        <translation>Lector y escritor de archivos de texto sin formato (.txt, .log).</translation>
+    </message>
+    <message>
+        <source>Markdown</source>
+        <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Markdown reader/writer.</source>
+        <translation>Lector y escritor de Markdown.</translation>
+    </message>
+    <message>
+        <source>CSV / TSV</source>
+        <translation>CSV / TSV</translation>
+    </message>
+    <message>
+        <source>CSV and TSV reader/writer with row/column highlighting.</source>
+        <translation>Lector y escritor de CSV y TSV con resaltado de filas y columnas.</translation>
+    </message>
+    <message>
+        <source>Tree-sitter</source>
+        <translation>Tree-sitter</translation>
+    </message>
+    <message>
+        <source>Tree-sitter syntax highlighter for C, C++, Python, Go, JavaScript, HTML and Markdown, including code inside Markdown fenced blocks.</source>
+        <translation>Resaltado de sintaxis Tree-sitter para C, C++, Python, Go, JavaScript, HTML y Markdown, incluido el código dentro de bloques delimitados de Markdown.</translation>
+    </message>
+    <message>
+        <source>Paper · Gradients</source>
+        <translation>Papel · Degradados</translation>
+    </message>
+    <message>
+        <source>Warm paper colour theme, light and dark.</source>
+        <translation>Tema de color de papel cálido, claro y oscuro.</translation>
+    </message>
+    <message>
+        <source>Git</source>
+        <translation>Git</translation>
+    </message>
+    <message>
+        <source>Version control (libgit2): gutter diff vs HEAD, status, branch.</source>
+        <translation>Control de versiones (libgit2): diferencias con HEAD en el margen, estado, rama.</translation>
+    </message>
+    <message>
+        <source>clangd LSP diagnostics</source>
+        <translation>Diagnósticos LSP de clangd</translation>
+    </message>
+    <message>
+        <source>UE clangd config</source>
+        <translation>Configuración de clangd para UE</translation>
+    </message>
+    <message>
+        <source>Generates .clangd for Unreal Engine projects from UBT output</source>
+        <translation>Genera .clangd para proyectos de Unreal Engine a partir de la salida de UBT</translation>
+    </message>
+    <message>
+        <source>WebView Renderer</source>
+        <translation>Renderizador WebView</translation>
+    </message>
+    <message>
+        <source>Markdown + Mermaid Preview</source>
+        <translation>Vista previa de Markdown + Mermaid</translation>
+    </message>
+    <message>
+        <source>HTML Preview</source>
+        <translation>Vista previa de HTML</translation>
+    </message>
+</context>
+<context>
+    <name>PluginRowInfo</name>
+    <message>
+        <source>syntax: %1</source>
+        <translation>sintaxis: %1</translation>
+    </message>
+    <message>
+        <source>version control</source>
+        <translation>control de versiones</translation>
+    </message>
+    <message>
+        <source>renderer</source>
+        <translation>renderizador</translation>
+    </message>
+    <message>
+        <source>tool</source>
+        <translation>herramienta</translation>
+    </message>
+    <message>
+        <source>theme</source>
+        <translation>tema</translation>
+    </message>
+    <message>
+        <source>web preview</source>
+        <translation>vista previa web</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Cross-platform extensible text editor</source>
@@ -36,6 +178,13 @@
     <message>
         <source>Learn more</source>
         <translation>Más información</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::CommandPalette</name>
+    <message>
+        <source>Type a command…</source>
+        <translation>Escriba un comando…</translation>
     </message>
 </context>
 <context>
@@ -829,6 +978,37 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Autosave failed: %1</source>
         <translation>Error al guardar automáticamente: %1</translation>
+    </message>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Complementos cargados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsPanel</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Complementos</translation>
+    </message>
+    <message>
+        <source>SANDBOXED  ·  WASM · isolated</source>
+        <translation>AISLADOS  ·  WASM · en espacio aislado</translation>
+    </message>
+    <message>
+        <source>TRUSTED  ·  native · C ABI v1</source>
+        <translation>DE CONFIANZA  ·  nativos · C ABI v1</translation>
+    </message>
+    <message>
+        <source>WASM tier not available yet</source>
+        <translation>El nivel WASM aún no está disponible</translation>
+    </message>
+    <message>
+        <source>No plugins loaded</source>
+        <translation>No hay complementos cargados</translation>
+    </message>
+    <message>
+        <source>core</source>
+        <translation>núcleo</translation>
     </message>
 </context>
 <context>

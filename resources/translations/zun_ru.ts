@@ -9,6 +9,148 @@
     </message>
 </context>
 <context>
+    <name>PluginCatalog</name>
+    <message>
+        <source>EPUB</source>
+        <translation>EPUB</translation>
+    </message>
+    <message>
+        <source>EPUB reader/writer</source>
+        <translation>Чтение и запись EPUB</translation>
+    </message>
+    <message>
+        <source>FB2</source>
+        <translation>FB2</translation>
+    </message>
+    <message>
+        <source>FictionBook 2 reader/writer</source>
+        <translation>Чтение и запись FictionBook 2</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Изображения</translation>
+    </message>
+    <message>
+        <source>Decodes raster and SVG images for the image viewer tab</source>
+        <translation>Декодирует растровые изображения и SVG для вкладки просмотра изображений</translation>
+    </message>
+    <message>
+        <source>PDF Text</source>
+        <translation>Текст PDF</translation>
+    </message>
+    <message>
+        <source>PDF text-extract reader / PDF export writer</source>
+        <translation>Извлечение текста из PDF / экспорт в PDF</translation>
+    </message>
+    <message>
+        <source>RTF</source>
+        <translation>RTF</translation>
+    </message>
+    <message>
+        <source>Rich Text Format reader/writer</source>
+        <translation>Чтение и запись Rich Text Format</translation>
+    </message>
+    <message>
+        <source>Plain Text</source>
+        <translation>Обычный текст</translation>
+    </message>
+    <message>
+        <source>Reader/writer for plain text files (.txt, .log).</source>
+        <translation>Чтение и запись обычных текстовых файлов (.txt, .log).</translation>
+    </message>
+    <message>
+        <source>Markdown</source>
+        <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Markdown reader/writer.</source>
+        <translation>Чтение и запись Markdown.</translation>
+    </message>
+    <message>
+        <source>CSV / TSV</source>
+        <translation>CSV / TSV</translation>
+    </message>
+    <message>
+        <source>CSV and TSV reader/writer with row/column highlighting.</source>
+        <translation>Чтение и запись CSV и TSV с подсветкой строк и столбцов.</translation>
+    </message>
+    <message>
+        <source>Tree-sitter</source>
+        <translation>Tree-sitter</translation>
+    </message>
+    <message>
+        <source>Tree-sitter syntax highlighter for C, C++, Python, Go, JavaScript, HTML and Markdown, including code inside Markdown fenced blocks.</source>
+        <translation>Подсветка синтаксиса Tree-sitter для C, C++, Python, Go, JavaScript, HTML и Markdown, включая код в огороженных блоках Markdown.</translation>
+    </message>
+    <message>
+        <source>Paper · Gradients</source>
+        <translation>Бумага · Градиенты</translation>
+    </message>
+    <message>
+        <source>Warm paper colour theme, light and dark.</source>
+        <translation>Тёплая бумажная цветовая тема, светлая и тёмная.</translation>
+    </message>
+    <message>
+        <source>Git</source>
+        <translation>Git</translation>
+    </message>
+    <message>
+        <source>Version control (libgit2): gutter diff vs HEAD, status, branch.</source>
+        <translation>Контроль версий (libgit2): отличия от HEAD на полях, состояние, ветка.</translation>
+    </message>
+    <message>
+        <source>clangd LSP diagnostics</source>
+        <translation>Диагностика clangd LSP</translation>
+    </message>
+    <message>
+        <source>UE clangd config</source>
+        <translation>Конфигурация clangd для UE</translation>
+    </message>
+    <message>
+        <source>Generates .clangd for Unreal Engine projects from UBT output</source>
+        <translation>Создаёт .clangd для проектов Unreal Engine по выводу UBT</translation>
+    </message>
+    <message>
+        <source>WebView Renderer</source>
+        <translation>Отрисовщик WebView</translation>
+    </message>
+    <message>
+        <source>Markdown + Mermaid Preview</source>
+        <translation>Предпросмотр Markdown + Mermaid</translation>
+    </message>
+    <message>
+        <source>HTML Preview</source>
+        <translation>Предпросмотр HTML</translation>
+    </message>
+</context>
+<context>
+    <name>PluginRowInfo</name>
+    <message>
+        <source>syntax: %1</source>
+        <translation>синтаксис: %1</translation>
+    </message>
+    <message>
+        <source>version control</source>
+        <translation>контроль версий</translation>
+    </message>
+    <message>
+        <source>renderer</source>
+        <translation>отрисовщик</translation>
+    </message>
+    <message>
+        <source>tool</source>
+        <translation>инструмент</translation>
+    </message>
+    <message>
+        <source>theme</source>
+        <translation>тема</translation>
+    </message>
+    <message>
+        <source>web preview</source>
+        <translation>веб-предпросмотр</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Cross-platform extensible text editor</source>
@@ -36,6 +178,13 @@
     <message>
         <source>Learn more</source>
         <translation>Подробнее</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::CommandPalette</name>
+    <message>
+        <source>Type a command…</source>
+        <translation>Введите команду…</translation>
     </message>
 </context>
 <context>
@@ -833,6 +982,37 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Autosave failed: %1</source>
         <translation>Не удалось сохранить автоматически: %1</translation>
+    </message>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Загружено плагинов: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsPanel</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Плагины</translation>
+    </message>
+    <message>
+        <source>SANDBOXED  ·  WASM · isolated</source>
+        <translation>В ПЕСОЧНИЦЕ  ·  WASM · изолированы</translation>
+    </message>
+    <message>
+        <source>TRUSTED  ·  native · C ABI v1</source>
+        <translation>ДОВЕРЕННЫЕ  ·  нативные · C ABI v1</translation>
+    </message>
+    <message>
+        <source>WASM tier not available yet</source>
+        <translation>Уровень WASM пока недоступен</translation>
+    </message>
+    <message>
+        <source>No plugins loaded</source>
+        <translation>Плагины не загружены</translation>
+    </message>
+    <message>
+        <source>core</source>
+        <translation>ядро</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 
 #include "app/settings_themes/widgets/file_type_marks.h"
 #include "app/settings_themes/widgets/control_painting.h"
+#include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
 
 namespace zun_app {
@@ -30,12 +31,7 @@ int row_height() {
 // The theme's monospace list as families: split at commas, trimmed, double
 // quotes removed, empty parts dropped; generic names stay plain names.
 QFont mono_font(int pixels) {
-    QStringList families;
-    for (const QString& part : active_tokens().mono.split(u',')) {
-        QString family = part.trimmed();
-        family.remove(u'"');
-        if (!family.isEmpty()) families.append(family);
-    }
+    const QStringList families = font_families(active_tokens().mono);
     QFont font;
     if (!families.isEmpty()) font.setFamilies(families);
     font.setPixelSize(pixels);

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QtDebug>
 
@@ -36,12 +37,6 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
     std::filesystem::path dir = application_dir.toStdString();
     dir /= tail;
     return QString::fromStdString(dir.lexically_normal().string());
-}
-
-// Stand-in for the window's plug-in loading: the ABI plug-ins of the folder
-// go to the process's plug-in manager; web plug-ins are not loaded yet.
-void load_plugins(const QString& abi_dir) {
-    MainWindow::plugin_manager().load_directory(std::filesystem::path(abi_dir.toStdString()));
 }
 
 // Stand-in for the start-up project road: each project file opens as a
@@ -119,7 +114,8 @@ int run(EditorApplication& app) {
     ContentIndexService::instance();
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
-    load_plugins(abi_plugin_directory(QCoreApplication::applicationDirPath()));
+    // Web plug-ins are not loaded yet.
+    window->load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
     window->show();
 
     if (self_test_mode) {

@@ -58,6 +58,7 @@ class EditorTabWidget;
 class EditorWidget;
 class FindInFilesDock;
 class LspManager;
+class PluginsPanel;
 class ProjectTreePanel;
 class RecentFiles;
 class RecoveryKeeper;
@@ -267,6 +268,25 @@ public:
     // unsaved-changes question is cancelled or the install does not start.
     bool install_update();
 
+    // Plug-ins ---------------------------------------------------------------------------
+
+    static constexpr int kPluginsLoadedMs = 3000;
+    // Loads the ABI plug-ins of `dir` once per process (file-name order, the
+    // Qt-version manifest beside each file decides), applies the switch-off
+    // list "plugins/disabled" and updates everything that follows the set of
+    // plug-ins: themes, the documents file set, the Plugins panel, the
+    // source-control entry points, the status bar and the language server.
+    void load_plugins(const std::filesystem::path& dir);
+    // Rebuilds the Plugins panel's rows from the loaded ABI plug-ins and the
+    // web preview plug-ins; nothing without a panel.
+    void refresh_plugins_panel();
+    PluginsPanel* plugins_panel() const { return plugins_panel_; }
+    // The panel's switch: takes effect at once, nothing restarts.
+    void on_plugin_toggled(const QString& id, bool enabled);
+    // The source-control item and menu entry follow whether a version-control
+    // provider is loaded and enabled (main_window_source_control.cpp).
+    void sync_vcs_nav();
+
     // Language server: routes diagnostics of `path` to the first editor tab
     // that shows the same file; drops them when none does.
     void route_diagnostics(const QString& path, const std::vector<EditorDiagnostic>& diagnostics);
@@ -430,6 +450,9 @@ private:
     QMenu* appearance_menu_ = nullptr;
     QActionGroup* theme_group_ = nullptr;
     QActionGroup* scheme_group_ = nullptr;
+
+    // Plug-ins: the side panel's Plugins page.
+    PluginsPanel* plugins_panel_ = nullptr;
 
     // Projects of this window.
     OpenProjects open_projects_;

@@ -2,9 +2,9 @@
 // bar on the left edge switches, collapses and restores the side panel (a
 // stack of the folders, find-in-files, plug-ins and source-control pages)
 // and opens the settings page, which replaces the splitter while it is open.
-// The plug-ins and source-control pages are empty widgets until their
-// panels exist. The menu bar has its File menu (with the Project
-// submenu and the projects menu).
+// The source-control page is an empty widget until its panel exists. The
+// menu bar has its File menu (with the Project submenu and the projects
+// menu).
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,6 +31,7 @@
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_view.h"
 #include "app/settings_themes/widgets/activity_bar.h"
+#include "app/shell/plugins/plugins_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/menu_text.h"
@@ -71,10 +72,11 @@ void MainWindow::build_side_panel() {
     connect(find_in_files_, &FindInFilesDock::openFileRequested, this, &MainWindow::open_search_hit);
     side_stack_->addWidget(find_in_files_);
 
-    // The plug-ins and source-control pages are empty until their panels exist.
-    auto* plugins_page = new QWidget(side_stack_);
-    plugins_page->setObjectName(QStringLiteral("pluginsPanel"));
-    side_stack_->addWidget(plugins_page);
+    plugins_panel_ = new PluginsPanel(side_stack_);
+    plugins_panel_->setObjectName(QStringLiteral("pluginsPanel"));
+    connect(plugins_panel_, &PluginsPanel::pluginToggled, this, &MainWindow::on_plugin_toggled);
+    side_stack_->addWidget(plugins_panel_);
+    // The source-control page is empty until its panel exists.
     auto* source_control_page = new QWidget(side_stack_);
     source_control_page->setObjectName(QStringLiteral("sourceControlPanel"));
     side_stack_->addWidget(source_control_page);

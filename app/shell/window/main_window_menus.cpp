@@ -5,7 +5,7 @@
 //
 // Stand-ins, until their owners land: Toggle Side Bar shows or hides the side
 // stack, Find in Files raises the find-in-files page of that stack, Settings
-// and Source Control do nothing, the command palette only shows its overlay.
+// and Source Control do nothing.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -300,7 +300,7 @@ void MainWindow::on_action_find_in_files() {
 }
 
 void MainWindow::on_action_command_palette() {
-    if (palette_ != nullptr) palette_->show();
+    if (palette_ != nullptr) palette_->open_for(menuBar());
 }
 
 void MainWindow::on_action_toggle_preview() {
