@@ -45,6 +45,10 @@ void QuarantineBanner::showSkipped(const QString& file_name) {
     show_notice(tr("%1 not opened: the app crashed on it").arg(file_name), false);
 }
 
+void QuarantineBanner::showSkippedSeveral(const QString& file_names) {
+    show_notice(tr("%1 not opened: the app crashed on one of them").arg(file_names), false);
+}
+
 void QuarantineBanner::showSkippedBinary(const QString& file_name) {
     show_notice(tr("%1 not opened: looks binary, and no plugin accepts it").arg(file_name), false);
 }

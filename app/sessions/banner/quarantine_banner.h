@@ -23,6 +23,9 @@ public:
 
     // "%1 not opened: the app crashed on it".
     void showSkipped(const QString& file_name);
+    // "%1 not opened: the app crashed on one of them", for a list of names
+    // none of which is known to be the one.
+    void showSkippedSeveral(const QString& file_names);
     // "%1 not opened: looks binary, and no plugin accepts it".
     void showSkippedBinary(const QString& file_name);
     // "Unsaved changes to %1 not restored: the app crashed on them", with

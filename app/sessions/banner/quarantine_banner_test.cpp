@@ -47,6 +47,7 @@ TEST_F(QuarantineBannerTest, EachNoticeHasItsTextAndOnlyTheRecoveryOneOffersRest
         {0, "日本語.txt", "日本語.txt not opened: the app crashed on it", false},
         {2, "[Untitled]", "Unsaved changes to [Untitled] not restored: the app crashed on them", true},
         {1, "core.bin", "core.bin not opened: looks binary, and no plugin accepts it", false},
+        {4, "a.txt, b.txt", "a.txt, b.txt not opened: the app crashed on one of them", false},
         {3, "%1 stays 😀", "%1 stays 😀", false},
     };
     for (const Case& c : cases) {
@@ -54,6 +55,7 @@ TEST_F(QuarantineBannerTest, EachNoticeHasItsTextAndOnlyTheRecoveryOneOffersRest
             case 0: banner->showSkipped(c.argument); break;
             case 1: banner->showSkippedBinary(c.argument); break;
             case 2: banner->showSkippedRecovery(c.argument); break;
+            case 4: banner->showSkippedSeveral(c.argument); break;
             default: banner->show_text(c.argument); break;
         }
         EXPECT_EQ(label->text(), c.text);

@@ -12,7 +12,9 @@
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
+#include "app/sessions/journal/open_journal.h"
 #include "app/sessions/session/session_marks.h"
+#include "app/sessions/session/session_records.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -20,6 +22,7 @@
 #include "app/shell/application/ui_language.h"
 #include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
+#include "app/shell/entry/quit_signals.h"
 #include "app/shell/entry/settings_migration.h"
 #include "app/shell/instance/instance_name.h"
 #include "app/shell/instance/single_instance.h"
@@ -68,6 +71,7 @@ void set_application_identity() {
 
 void run_quit_steps() {
     session::mark_clean_shutdown();
+    journal::clear_pending_on_quit();
     ContentIndexService::instance().shutdown();
     FileTableService::instance().shutdown();
 }
@@ -137,14 +141,25 @@ int run(EditorApplication& app) {
     }
     open_startup_projects(*window, project_files);
 
+    // Files whose opening the last run did not survive: quarantined, named
+    // on the banner and kept out of the session's tabs.
+    if (const QStringList struck = journal::promote_pending(); !struck.isEmpty()) {
+        window->show_quarantine_notice(struck);
+        session::drop_tabs(struck);
+        for (const QString& path : struck) window->drop_from_session(path);
+    }
+
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
+    install_quit_signals();
     QObject::connect(&instance, &SingleInstance::pathsReceived, window, &MainWindow::handle_external_open);
     QObject::connect(&app, &EditorApplication::filesOpenRequested, window, &MainWindow::handle_external_open);
     app.flushPending();
 
     for (const QString& path : other_paths) window->open_path(path);
 
-    const int status = QApplication::exec();
+    int status = 0;
+    if (quit_requested()) run_quit_steps();
+    else status = QApplication::exec();
     finish_after_exec(window, instance);
     delete window;
     return status;

@@ -32,8 +32,8 @@ void set_application_identity();
 // status.
 int run(EditorApplication& app);
 
-// The steps run once when the event loop ends: the clean-shutdown mark,
-// then the index and file-table services stop.
+// The steps run once when the event loop ends: the clean-shutdown mark and
+// the removal of the open-attempt journal, then the index and file-table services stop.
 void run_quit_steps();
 
 // After the event loop: when a restart is armed or an update installs,

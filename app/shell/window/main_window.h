@@ -3,7 +3,8 @@
 // window. Its members are spread over several files by topic: construction
 // and teardown (main_window.cpp), the three build steps
 // (main_window_build.cpp), the roads that open, save and close documents
-// (main_window_documents.cpp), folders and projects
+// (main_window_documents.cpp; opening a file in a tab:
+// main_window_open.cpp), folders and projects
 // (main_window_projects.cpp) and the title and status strip
 // (main_window_status.cpp).
 //
@@ -12,6 +13,7 @@
 // beside the editor column, and the menu bar has its File menu only.
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "app/projects/project/open_projects.h"
+#include "app/sessions/session/session_records.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/encoding/line_endings.h"
@@ -40,9 +43,14 @@ class QToolButton;
 
 namespace editor {
 class PluginManager;
+struct LoadedPlugin;
 }
 
 namespace zun_app {
+
+namespace journal {
+class OpenAttempt;
+}
 
 class ActivityBar;
 class CommandPalette;
@@ -52,7 +60,9 @@ class EditorTabWidget;
 class EditorWidget;
 class FindInFilesDock;
 class LspManager;
+class PluginRichCodec;
 class ProjectTreePanel;
+class QuarantineBanner;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
@@ -120,11 +130,6 @@ public:
     // and opens anything else as a file in a tab (or activates its tab).
     void open_path(const QString& path);
     void open_paths(const QStringList& paths);
-    // Opens `path` in a text tab, or activates the tab that shows it already;
-    // reports a failure itself. `forced_text` is accepted for the tab kinds
-    // to come; every file opens as text for now.
-    void open_file_in_tab(const QString& path, bool forced_text = false,
-                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
     // open_paths, then brings the window forward.
     void handle_external_open(const QStringList& paths);
     // Opens `path` from the recent list.
@@ -139,7 +144,6 @@ public:
 
     // Session and recovery: the tab records are not kept yet.
     void persist_session_tabs();
-    void retract_stale_notice();
     void autosave_now();
     void sync_autosave_timer();
     struct Policy {
@@ -148,6 +152,56 @@ public:
     };
     Policy policy_of(const QString& owner) const;
     void note_project_policy(const QString& project_file, const QJsonObject& contents);
+
+    // Open road -------------------------------------------------------------------
+
+    // From this size the road shows "Opening %1…" for kAnnounceOpeningMs
+    // before the load begins.
+    static constexpr uint64_t kAnnounceOpeningFrom = uint64_t{4} << 20;
+    static constexpr int kAnnounceOpeningMs = 4000;
+    // Opens `path` in the tab kind it calls for (PDF, table, image, rich
+    // document or text), or makes current the tab that shows it already.
+    // True when a tab shows the file afterwards; false when it was refused,
+    // skipped or failed (reported to the user, or to the log during a
+    // session restore). `as_text` asks for a table's file as text; the
+    // encoding forces how a text tab decodes it.
+    bool open_file_in_tab(const QString& path, bool as_text = false,
+                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
+    // True when the road may go on: the file is not quarantined, or the
+    // user chose to open it anyway.
+    bool pass_quarantine_gate(const QString& path);
+    // True when the file may be opened as text.
+    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text);
+    // Journals the file of `widget` (a document tab with a file) for the
+    // next 5000 ms, so that a crash meanwhile is charged to it.
+    void give_open_marker_to(QWidget* widget);
+    // A warning box with OK only; during a session restore a log line.
+    void report_open_failure(const QString& title, const QString& text, const QString& reason = QString());
+    // Puts the file at the front of the recent-files list (not during a
+    // session restore).
+    void record_recent(const QString& path) const;
+    // The banner's notices for files a restore or the last run skipped; a
+    // recovery record (".zunrec") gets none. Several crashed files share one
+    // notice.
+    void show_quarantine_notice(const QString& path);
+    void show_quarantine_notice(const QStringList& paths);
+    void show_binary_notice(const QString& path);
+    // Hides the banner once a tab shows the file it speaks of.
+    void retract_stale_notice();
+    QuarantineBanner* quarantine_banner() const { return quarantine_banner_; }
+    const QString& notice_path() const { return notice_path_; }
+    // Set by the session restore around each of its opens: the road then
+    // asks nothing, logs its failures and lists quarantined files under
+    // `owner` in quarantine_skips().
+    void set_opening_restored_tab(bool opening, const QString& owner = QString());
+    bool opening_restored_tab() const { return opening_restored_tab_; }
+    const QHash<QString, QStringList>& quarantine_skips() const { return quarantine_skips_; }
+    // Interim (the session work owns these): drops `path` from this window's
+    // session records; restores the held recovery on Restore Anyway.
+    void drop_from_session(const QString& path);
+    void on_restore_anyway();
+    // Interim (the ways-in work owns it): the PDF tab's Extract Text.
+    void on_pdf_extract(const QString& source_path);
 
     // Folders and projects ----------------------------------------------------------
 
@@ -303,11 +357,12 @@ private:
                           void (MainWindow::*open)(const QString&));
 
     // Documents.
-    void add_text_tab(EditorWidget* tab, const QString& path);
+    void add_text_tab(DocumentTab* tab, const QString& path);
     void connect_tab_signals(DocumentTab* tab);
     // The caret and branch of a text tab refresh the status strip while it is current.
     void connect_status_signals(EditorWidget* editor);
     void refresh_tab_label(DocumentTab* tab);
+    // The index of the tab that shows `file` (compared as canonical paths), else -1.
     int index_of_file(const std::filesystem::path& file) const;
     bool save_tab(DocumentTab* tab);
     bool save_tab_as(DocumentTab* tab);
@@ -378,6 +433,32 @@ private:
 
     // Projects of this window.
     OpenProjects open_projects_;
+
+    // Open road.
+    // Adds a tab the road built: the file name as its text, the path as its
+    // tooltip, made current.
+    void add_opened_tab(DocumentTab* tab, const QString& path);
+    QuarantineBanner* quarantine_banner_ = nullptr;
+    QString notice_path_;
+    bool opening_restored_tab_ = false;
+    QString restoring_owner_;
+    QHash<QString, QStringList> quarantine_skips_;
+    session::QueuedTab held_recovery_tab_;
+    QString held_recovery_file_;
 };
+
+// Open road ----------------------------------------------------------------------
+
+// How long the journal keeps naming a file after its tab was added.
+inline constexpr int kOpenMarkerHoldMs = 5000;
+
+// The process's codec for the rich documents of `extension` (lower case,
+// without the dot) read by `plugin`: built once per plug-in and extension;
+// null for no plug-in or one that is switched off.
+PluginRichCodec* rich_plugin_codec_for(const editor::LoadedPlugin* plugin, const QString& extension);
+
+// Keeps the journal entry of a successful open for kOpenMarkerHoldMs, on
+// the application object (the window's end does not cancel it).
+void hold_open_marker(journal::OpenAttempt& attempt, const QString& path);
 
 }  // namespace zun_app

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -48,6 +49,16 @@ WindowPrompts WindowPrompts::dialogs() {
         std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, title, text, reason));
         box->setStandardButtons(QMessageBox::Ok);
         box->exec();
+    };
+    prompts.ask_open = [](QWidget* parent, const QString& text) {
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning,
+                                                   QCoreApplication::translate("zun_app::MainWindow", "Open"), text, QString()));
+        QPushButton* open = box->addButton(QCoreApplication::translate("zun_app::MainWindow", "Open"), QMessageBox::AcceptRole);
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
+        box->exec();
+        return box->clickedButton() == open;
     };
     return prompts;
 }

@@ -24,6 +24,11 @@ struct WindowPrompts {
     // empty). Every text is shown as plain text.
     std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& reason)> warn;
 
+    // Open road: a question before opening a file (quarantined, or looking
+    // binary), titled "Open" with the buttons Open and Cancel, Cancel the
+    // default; true only for Open.
+    std::function<bool(QWidget* parent, const QString& text)> ask_open;
+
     // The prompts of the process, initially the Qt dialogs.
     static WindowPrompts& current();
     // The Qt dialogs.
