@@ -59,7 +59,9 @@ QString extension_of(const QString& path) {
 
 // Why a file could not be opened at all, in words for the user.
 QString open_refusal(const std::string& reason) {
-    if (reason == "not a regular file") return MainWindow::tr("not a regular file");
+    if (reason == "not a regular file") return MainWindow::tr("It is not a regular file.");
+    constexpr std::string_view kCannotOpen = "cannot open: ";
+    if (reason.starts_with(kCannotOpen)) return QString::fromLocal8Bit(reason.substr(kCannotOpen.size()));
     return QString::fromStdString(reason);
 }
 
