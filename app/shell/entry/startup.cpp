@@ -76,6 +76,14 @@ void run_quit_steps() {
     FileTableService::instance().shutdown();
 }
 
+void strike_crashed_files(MainWindow& window) {
+    const QStringList struck = journal::promote_pending();
+    if (struck.isEmpty()) return;
+    window.show_quarantine_notice(struck);
+    session::drop_tabs(struck);
+    for (const QString& path : struck) window.drop_from_session(path);
+}
+
 void finish_after_exec(MainWindow*& window, SingleInstance& instance, const app_restart::Launcher& launcher) {
     const bool installing = updates::UpdateService::instance().state() == updates::State::Installing;
     if (!app_restart::armed() && !installing) return;
@@ -141,13 +149,7 @@ int run(EditorApplication& app) {
     }
     open_startup_projects(*window, project_files);
 
-    // Files whose opening the last run did not survive: quarantined, named
-    // on the banner and kept out of the session's tabs.
-    if (const QStringList struck = journal::promote_pending(); !struck.isEmpty()) {
-        window->show_quarantine_notice(struck);
-        session::drop_tabs(struck);
-        for (const QString& path : struck) window->drop_from_session(path);
-    }
+    strike_crashed_files(*window);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
     install_quit_signals();

@@ -36,6 +36,11 @@ int run(EditorApplication& app);
 // the removal of the open-attempt journal, then the index and file-table services stop.
 void run_quit_steps();
 
+// The start-up step for files whose opening the last run did not survive
+// (left in the open-attempt journal): each gets a quarantine strike, the
+// window's banner names them and they are dropped from the session's tabs.
+void strike_crashed_files(MainWindow& window);
+
 // After the event loop: when a restart is armed or an update installs,
 // frees the single-instance name, deletes `window` (set to null) and, unless
 // an installer relaunches the program, relaunches it through `launcher`.
