@@ -11,6 +11,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/sessions/journal/open_journal.h"
+#include "app/settings_themes/settings/recent_files.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 #include "bench_support.h"
@@ -71,6 +72,26 @@ int main(int argc, char** argv) {
         window.reset();
         zun_app::journal::clear_pending_on_quit();
     }
+    // Parts of the road's own time, measured alone.
+    std::vector<double> writes;
+    std::vector<double> recents;
+    std::vector<double> builds;
+    for (int round = 0; round < kRounds; ++round) {
+        bench::Stopwatch write_clock;
+        { zun_app::journal::OpenAttempt attempt(path); attempt.released = true; }
+        writes.push_back(write_clock.ms());
+        zun_app::journal::clear_pending_on_quit();
+        bench::Stopwatch recent_clock;
+        zun_app::RecentFiles::instance().push(path + QString::number(round));
+        recents.push_back(recent_clock.ms());
+        bench::Stopwatch build_clock;
+        { zun_app::EditorWidget tab(MainWindow::plugin_manager(), nullptr); }
+        builds.push_back(build_clock.ms());
+    }
+    bench::figure("journal_write_median_ms", median(writes), "ms");
+    bench::figure("recent_push_median_ms", median(recents), "ms");
+    bench::figure("text_tab_build_and_destroy_median_ms", median(builds), "ms");
+
     const double load = median(loads);
     const double road = median(roads);
     bench::figure("load_file_1g_median_ms", load, "ms");
