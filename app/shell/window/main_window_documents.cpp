@@ -1,10 +1,9 @@
 // The roads that open, save and close documents in a window.
 //
-// Stand-in for the documents subsystem, text tabs only: every file opens in
-// a text editor tab (no quarantine or binary gate, no open-attempt journal,
-// no other tab kinds), the saved tab lists and recovery records are not
-// kept, autosave never runs, and dropped local files and folders open like
-// any other path. The
+// Stand-in for the documents subsystem: opening a file in a tab is real
+// (main_window_open.cpp); here the saved tab lists and recovery records are
+// not kept, autosave never runs, and dropped local files and folders open
+// like any other path. The
 // documents issue replaces these members in place.
 #include <QAction>
 #include <QApplication>
