@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -380,6 +383,33 @@ TEST_F(OpenRoadTest, TheBannerGoesWhenATabShowsItsFile) {
     window->show_quarantine_notice(QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/r/x.zunrec"), QStringLiteral("/b/two.md")});
     EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("one.txt, two.md not opened: the app crashed on one of them"));
     EXPECT_EQ(window->notice_path(), QStringLiteral("/a/one.txt"));
+}
+
+TEST_F(OpenRoadTest, TheQtQuestionDefaultsToCancelAndShowsTheNameLiterally) {
+    struct Seen {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        bool cancel_is_default = false;
+        bool answered = false;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || seen.answered) return;
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        seen.cancel_is_default = box->defaultButton() == box->button(QMessageBox::Cancel);
+        seen.answered = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(20);
+    const WindowPrompts dialogs = WindowPrompts::dialogs();
+    EXPECT_FALSE(dialogs.ask_open(window.get(), QStringLiteral("<b>x</b>.txt looks like a binary file.")))
+        << "Enter takes the default, Cancel";
+    EXPECT_TRUE(seen.answered);
+    EXPECT_TRUE(seen.cancel_is_default);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, QStringLiteral("<b>x</b>.txt looks like a binary file."));
 }
 
 }  // namespace
