@@ -139,6 +139,8 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
         {"README", "no extension\n", false, false, "zun_app::EditorWidget", ""},
         {".rtf", "{\\rtf hidden}", false, false, "zun_app::EditorWidget", ""},
         {"core.bin", kNul, false, false, "", "ask core.bin looks like a binary file.\n\nOpen it as text anyway?"},
+        {"late-nul.txt", std::string(8191, 'a') + std::string(1, '\0'), false, false, "", "ask late-nul.txt looks like"},
+        {"past-nul.txt", std::string(8192, 'a') + std::string(1, '\0'), false, false, "zun_app::EditorWidget", ""},
         {"wide.txt", std::string("\xFF\xFE" "a\0b\0", 6), false, false, "zun_app::EditorWidget", ""},
         {"missing.txt", "", false, false, "", "warn Open: Failed to open "},
     };
