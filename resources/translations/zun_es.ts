@@ -188,6 +188,17 @@
     </message>
 </context>
 <context>
+    <name>zun_app::CsvTableWidget</name>
+    <message>
+        <source>Open as Text</source>
+        <translation>Abrir como texto</translation>
+    </message>
+    <message>
+        <source>%1: the table view is not available yet.</source>
+        <translation>%1: la vista de tabla aún no está disponible.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditController</name>
     <message>
         <source>The selection is larger than %1 MiB and was not copied.</source>
@@ -983,6 +994,41 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>Plugins loaded: %1</source>
         <translation>Complementos cargados: %1</translation>
     </message>
+    <message>
+        <source>Failed to open PDF: %1</source>
+        <translation>No se pudo abrir el PDF: %1</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Abriendo %1…</translation>
+    </message>
+    <message>
+        <source>On %1 the application previously terminated abnormally.
+
+Open it anyway?</source>
+        <translation>Con %1 la aplicación terminó antes de forma anómala.
+
+¿Abrirlo de todos modos?</translation>
+    </message>
+    <message>
+        <source>%1 looks like a binary file.
+
+Open it as text anyway?</source>
+        <translation>%1 parece un archivo binario.
+
+¿Abrirlo como texto de todos modos?</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>Extract Text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>%1: the pages of a PDF are not shown yet.</source>
+        <translation>%1: las páginas de un PDF aún no se muestran.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::PluginsPanel</name>
@@ -1009,6 +1055,33 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>core</source>
         <translation>núcleo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Restaurar de todos modos</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 no se abrió: la aplicación falló con él</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on one of them</source>
+        <translation>%1 no se abrieron: la aplicación falló con uno de ellos</translation>
+    </message>
+    <message>
+        <source>%1 not opened: looks binary, and no plugin accepts it</source>
+        <translation>%1 no se abrió: parece binario y ningún complemento lo acepta</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Los cambios sin guardar de %1 no se restauraron: la aplicación falló con ellos</translation>
     </message>
 </context>
 <context>
@@ -1063,6 +1136,21 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>No se han podido restaurar los cambios sin guardar de la última sesión.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichEditorWidget</name>
+    <message>
+        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
+        <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet.</source>
+        <translation>Guardar en este formato aún no está disponible.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet; save as a .txt file.</source>
+        <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
     </message>
 </context>
 <context>

@@ -188,6 +188,17 @@
     </message>
 </context>
 <context>
+    <name>zun_app::CsvTableWidget</name>
+    <message>
+        <source>Open as Text</source>
+        <translation>Открыть как текст</translation>
+    </message>
+    <message>
+        <source>%1: the table view is not available yet.</source>
+        <translation>%1: просмотр таблицы пока недоступен.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditController</name>
     <message>
         <source>The selection is larger than %1 MiB and was not copied.</source>
@@ -987,6 +998,41 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>Plugins loaded: %1</source>
         <translation>Загружено плагинов: %1</translation>
     </message>
+    <message>
+        <source>Failed to open PDF: %1</source>
+        <translation>Не удалось открыть PDF: %1</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Открытие %1…</translation>
+    </message>
+    <message>
+        <source>On %1 the application previously terminated abnormally.
+
+Open it anyway?</source>
+        <translation>На файле %1 приложение ранее аварийно завершилось.
+
+Всё равно открыть?</translation>
+    </message>
+    <message>
+        <source>%1 looks like a binary file.
+
+Open it as text anyway?</source>
+        <translation>%1 похож на двоичный файл.
+
+Всё равно открыть как текст?</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>Extract Text</source>
+        <translation>Извлечь текст</translation>
+    </message>
+    <message>
+        <source>%1: the pages of a PDF are not shown yet.</source>
+        <translation>%1: страницы PDF пока не отображаются.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::PluginsPanel</name>
@@ -1013,6 +1059,33 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>core</source>
         <translation>ядро</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Всё равно восстановить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 не открыт: на нём приложение аварийно завершилось</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on one of them</source>
+        <translation>%1 не открыты: на одном из них приложение аварийно завершилось</translation>
+    </message>
+    <message>
+        <source>%1 not opened: looks binary, and no plugin accepts it</source>
+        <translation>%1 не открыт: похож на двоичный, и ни один модуль его не принимает</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Несохранённые изменения %1 не восстановлены: на них приложение аварийно завершилось</translation>
     </message>
 </context>
 <context>
@@ -1067,6 +1140,21 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichEditorWidget</name>
+    <message>
+        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
+        <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet.</source>
+        <translation>Сохранение в этом формате пока недоступно.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet; save as a .txt file.</source>
+        <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
     </message>
 </context>
 <context>

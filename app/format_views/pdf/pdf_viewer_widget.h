@@ -1,4 +1,8 @@
-// Interim stand-in (replaced by the open-road work): a PDF tab that shows no pages; it only keeps its file and its two signals.
+// A PDF tab.
+//
+// Stand-in for the PDF viewer: it checks that the file is a regular file
+// that begins with the PDF signature and shows a line saying so, with an
+// Extract Text button; it renders no page, so pageChanged is never emitted.
 #pragma once
 
 #include "app/format_views/placeholder/placeholder_tab.h"
@@ -9,7 +13,10 @@ class PdfViewerWidget : public PlaceholderTab {
     Q_OBJECT
 
 public:
-    explicit PdfViewerWidget(QWidget* parent = nullptr) : PlaceholderTab(parent) {}
+    explicit PdfViewerWidget(QWidget* parent = nullptr);
+
+    // True when `path` is a readable regular file that begins with "%PDF-".
+    bool load_file(const std::filesystem::path& path);
 
 signals:
     // The user asks for the document's text layer.

@@ -1,38 +1,50 @@
-// Interim stand-in (replaced by the open-road work): the rich-format codec over one plug-in keeps the plug-in, its extension, its feature and paragraph-style bits and its format key, and converts nothing.
+// The reading side of a rich-format plug-in for one extension, as the rich
+// document tab uses it.
+//
+// Stand-in for the rich-format codec: it only reads (the plug-in's rich_read
+// under its call guard, the result handed back as HTML or plain text); it
+// writes nothing and has no recovery channel.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "editor/plugins/loaded_plugin.h"
+namespace editor {
+struct LoadedPlugin;
+}
 
 namespace zun_app {
 
 class PluginRichCodec {
 public:
-    PluginRichCodec(const editor::LoadedPlugin& plugin, const QString& extension)
-        : plugin_(plugin),
-          extension_(extension),
-          features_(plugin.info != nullptr ? plugin.info->rich_features : 0),
-          image_scheme_(plugin.info != nullptr && plugin.info->format_key != nullptr
-                            ? QString::fromUtf8(plugin.info->format_key)
-                            : QString()) {}
+    struct Text {
+        bool html = false;
+        QString text;
+    };
+
+    PluginRichCodec(const editor::LoadedPlugin& plugin, std::string extension, uint32_t rich_features,
+                    uint32_t paragraph_styles, std::string format_key);
 
     const editor::LoadedPlugin& plugin() const { return plugin_; }
-    const QString& extension() const { return extension_; }
-    uint32_t features() const { return features_; }
-    const QString& image_scheme() const { return image_scheme_; }
+    const std::string& extension() const { return extension_; }
+    uint32_t rich_features() const { return rich_features_; }
+    uint32_t paragraph_styles() const { return paragraph_styles_; }
+    // The scheme of the document's image resources: the plug-in's format key.
+    const std::string& image_scheme() const { return format_key_; }
+
+    // The document in `bytes`; nothing when the plug-in refuses it.
+    std::optional<Text> read(std::string_view bytes) const;
 
 private:
-    editor::LoadedPlugin plugin_;
-    QString extension_;
-    uint32_t features_;
-    QString image_scheme_;
+    const editor::LoadedPlugin& plugin_;
+    std::string extension_;
+    uint32_t rich_features_ = 0;
+    uint32_t paragraph_styles_ = 0;
+    std::string format_key_;
 };
-
-// The process-wide codec for `extension` over the plug-in that claimed it;
-// null without a plug-in.
-PluginRichCodec* rich_plugin_codec_for(const editor::LoadedPlugin* plugin, const QString& extension);
 
 }  // namespace zun_app

@@ -1,24 +1,83 @@
-// Interim stand-in (replaced by the open-road work): see rich_editor_widget.h.
 #include "app/format_views/rich/rich_editor_widget.h"
 
-#include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include "app/format_views/rich/plugin_rich_codec.h"
+#include "editor/io/atomic_file_writer.h"
 
 namespace zun_app {
 
-RichEditorWidget::RichEditorWidget(PluginRichCodec* codec, editor::PluginManager&, QWidget* parent)
-    : PlaceholderTab(parent), codec_(codec), edit_(new QPlainTextEdit(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit_);
+RichEditorWidget::RichEditorWidget(const PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent)
+    : PlaceholderTab(parent), codec_(codec), plugins_(plugins) {
+    view_ = new QTextEdit(this);
+    view_->setReadOnly(true);
+    column()->setContentsMargins(0, 0, 0, 0);
+    // The text takes the whole tab; the message line stays empty.
+    column()->insertWidget(1, view_, 100);
+    connect(view_->document(), &QTextDocument::modificationChanged, this, &DocumentTab::dirtyChanged);
 }
 
-QTextDocument* RichEditorWidget::document() const { return edit_->document(); }
+bool RichEditorWidget::load_file(const std::filesystem::path& path) {
+    if (codec_ == nullptr) {
+        failure_reason_ = "no codec";
+        return false;
+    }
+    std::string bytes;
+    if (!read_regular(path, bytes)) return false;
+    const std::optional<PluginRichCodec::Text> read = codec_->read(bytes);
+    if (!read) {
+        failure_reason_ = "the plug-in could not read the document";
+        return false;
+    }
+    if (read->html) view_->setHtml(read->text);
+    else view_->setPlainText(read->text);
+    view_->document()->setModified(false);
+    set_path(path);
+    emit wordCountChanged(view_->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+    return true;
+}
+
+QTextDocument* RichEditorWidget::document() const { return view_->document(); }
 
 void RichEditorWidget::set_extracted_text(const QString& text) {
-    edit_->setPlainText(text);
-    set_dirty(true);
+    view_->setPlainText(text);
+    set_path({});
+    view_->document()->setModified(true);
 }
+
+void RichEditorWidget::restore_recovery(const editor::recovery::Record&) {
+    emit statusMessage(tr("Unsaved changes of rich documents cannot be restored yet; the record is kept."));
+}
+
+bool RichEditorWidget::is_dirty() const { return view_->document()->isModified(); }
+
+bool RichEditorWidget::save() {
+    if (!is_dirty()) return !path_empty();
+    emit statusMessage(tr("Saving in this format is not available yet."));
+    return false;
+}
+
+bool RichEditorWidget::save_as(const std::filesystem::path& target) {
+    if (!is_dirty()) return PlaceholderTab::save_as(target);
+    if (target.extension() != ".txt") {
+        emit statusMessage(tr("Saving in this format is not available yet; save as a .txt file."));
+        return false;
+    }
+    editor::AtomicFileWriter writer;
+    const QByteArray text = view_->toPlainText().toUtf8();
+    if (!writer.open(target) || !writer.write(std::string_view(text.constData(), static_cast<size_t>(text.size()))) ||
+        !writer.commit())
+        return false;
+    view_->document()->setModified(false);
+    set_path(target);
+    return true;
+}
+
+void RichEditorWidget::copy() { view_->copy(); }
+
+void RichEditorWidget::select_all() { view_->selectAll(); }
 
 }  // namespace zun_app

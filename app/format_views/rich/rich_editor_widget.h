@@ -1,16 +1,24 @@
-// Interim stand-in (replaced by the open-road work): a rich-document tab that reads no file; it holds a plain text document, shows extracted text as a modified untitled document and has the signals the window wires.
+// A rich-document tab (RTF, DOCX, EPUB and the other formats of the
+// rich-format plug-ins).
+//
+// Stand-in for the rich editor: it reads the document through its codec and
+// shows the text read-only (HTML results as formatted text). It does not
+// edit or save in the document's format: Save As writes the plain text to a
+// ".txt" target only, and restore_recovery applies nothing (the record stays
+// on disk).
 #pragma once
-
-#include <QString>
 
 #include "app/format_views/placeholder/placeholder_tab.h"
 
-class QPlainTextEdit;
 class QTextDocument;
+class QTextEdit;
 
 namespace editor {
 class PluginManager;
+namespace recovery {
+struct Record;
 }
+}  // namespace editor
 
 namespace zun_app {
 
@@ -20,12 +28,21 @@ class RichEditorWidget : public PlaceholderTab {
     Q_OBJECT
 
 public:
-    RichEditorWidget(PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent = nullptr);
+    // `codec` is shared and outlives the tab.
+    RichEditorWidget(const PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent = nullptr);
 
+    // True when the codec read the document at `path`.
+    bool load_file(const std::filesystem::path& path);
     QTextDocument* document() const;
-    PluginRichCodec* codec() const { return codec_; }
-    // Shows `text` as a modified, untitled document.
+    // Shows `text` as a modified document without a file.
     void set_extracted_text(const QString& text);
+    void restore_recovery(const editor::recovery::Record& record);
+
+    bool is_dirty() const override;
+    bool save() override;
+    bool save_as(const std::filesystem::path& target) override;
+    void copy() override;
+    void select_all() override;
 
 signals:
     void recoveryDiscarded();
@@ -33,8 +50,9 @@ signals:
     void wordCountChanged(int count);
 
 private:
-    PluginRichCodec* codec_;
-    QPlainTextEdit* edit_;
+    const PluginRichCodec* codec_;
+    editor::PluginManager& plugins_;
+    QTextEdit* view_ = nullptr;
 };
 
 }  // namespace zun_app

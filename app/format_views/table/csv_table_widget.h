@@ -1,4 +1,9 @@
-// Interim stand-in (replaced by the open-road work): a table tab that shows no cells; it only keeps its file and its two signals.
+// A table tab for delimited text (CSV, TSV).
+//
+// Stand-in for the table view: it checks that the file is a readable
+// regular file and that a format reader plug-in claims its extension, and
+// shows a line with an Open as Text button; it shows no cells, so
+// rowColChanged is never emitted.
 #pragma once
 
 #include "app/format_views/placeholder/placeholder_tab.h"
@@ -13,11 +18,17 @@ class CsvTableWidget : public PlaceholderTab {
     Q_OBJECT
 
 public:
-    explicit CsvTableWidget(editor::PluginManager&, QWidget* parent = nullptr) : PlaceholderTab(parent) {}
+    explicit CsvTableWidget(editor::PluginManager& plugins, QWidget* parent = nullptr);
+
+    bool load_file(const std::filesystem::path& path);
 
 signals:
+    // The user asks for the same file in a text tab.
     void openAsTextRequested(const QString& path);
     void rowColChanged(int row, int column);
+
+private:
+    editor::PluginManager& plugins_;
 };
 
 }  // namespace zun_app

@@ -10,6 +10,21 @@
 
 namespace zun_app::session {
 
+// Interim stand-in (replaced by the session records work): the two record
+// types the main window holds; nothing reads or writes them yet.
+struct TabRecord {
+    QString path;
+    QString encoding;
+    bool resolved = false;
+    QString recovery;
+    QString title;
+    bool operator==(const TabRecord&) const = default;
+};
+struct QueuedTab {
+    TabRecord record;
+    QString owner;
+};
+
 // Removes the global tab record ("session/tabs"). Stand-in: does nothing.
 void clear();
 

@@ -13,7 +13,9 @@
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
+#include "app/sessions/journal/open_journal.h"
 #include "app/sessions/session/session_marks.h"
+#include "app/sessions/session/session_records.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -21,6 +23,7 @@
 #include "app/shell/application/ui_language.h"
 #include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
+#include "app/shell/entry/quit_signals.h"
 #include "app/shell/entry/settings_migration.h"
 #include "app/shell/instance/instance_name.h"
 #include "app/shell/instance/single_instance.h"
@@ -63,8 +66,17 @@ void set_application_identity() {
 
 void run_quit_steps() {
     session::mark_clean_shutdown();
+    journal::clear_pending_on_quit();
     ContentIndexService::instance().shutdown();
     FileTableService::instance().shutdown();
+}
+
+void strike_crashed_files(MainWindow& window) {
+    const QStringList struck = journal::promote_pending();
+    if (struck.isEmpty()) return;
+    window.show_quarantine_notice(struck);
+    session::drop_tabs(struck);
+    for (const QString& path : struck) window.drop_from_session(path);
 }
 
 void finish_after_exec(MainWindow*& window, SingleInstance& instance, const app_restart::Launcher& launcher) {
@@ -133,14 +145,19 @@ int run(EditorApplication& app) {
     }
     open_startup_projects(*window, project_files);
 
+    strike_crashed_files(*window);
+
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
+    install_quit_signals();
     QObject::connect(&instance, &SingleInstance::pathsReceived, window, &MainWindow::handle_external_open);
     QObject::connect(&app, &EditorApplication::filesOpenRequested, window, &MainWindow::handle_external_open);
     app.flushPending();
 
     for (const QString& path : other_paths) window->open_path(path);
 
-    const int status = QApplication::exec();
+    int status = 0;
+    if (quit_requested()) run_quit_steps();
+    else status = QApplication::exec();
     finish_after_exec(window, instance);
     delete window;
     return status;

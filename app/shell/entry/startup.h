@@ -32,9 +32,14 @@ void set_application_identity();
 // status.
 int run(EditorApplication& app);
 
-// The steps run once when the event loop ends: the clean-shutdown mark,
-// then the index and file-table services stop.
+// The steps run once when the event loop ends: the clean-shutdown mark and
+// the removal of the open-attempt journal, then the index and file-table services stop.
 void run_quit_steps();
+
+// The start-up step for files whose opening the last run did not survive
+// (left in the open-attempt journal): each gets a quarantine strike, the
+// window's banner names them and they are dropped from the session's tabs.
+void strike_crashed_files(MainWindow& window);
 
 // After the event loop: when a restart is armed or an update installs,
 // frees the single-instance name, deletes `window` (set to null) and, unless

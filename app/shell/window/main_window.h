@@ -3,7 +3,8 @@
 // window. Its members are spread over several files by topic: construction
 // and teardown (main_window.cpp), the three build steps
 // (main_window_build.cpp), the roads that open, save and close documents
-// (main_window_documents.cpp), folders and projects
+// (main_window_documents.cpp; opening a file in a tab:
+// main_window_open.cpp), folders and projects
 // (main_window_projects.cpp) and the title and status strip
 // (main_window_status.cpp).
 //
@@ -12,6 +13,7 @@
 // beside the editor column, and the menu bar has its File menu only.
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
@@ -26,6 +28,7 @@
 
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/unsaved_overrides.h"
+#include "app/sessions/session/session_records.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/encoding/line_endings.h"
@@ -42,12 +45,17 @@ class QToolButton;
 
 namespace editor {
 class PluginManager;
+struct LoadedPlugin;
 }
 
 namespace zun_app {
 
 namespace project {
 struct Result;
+}
+
+namespace journal {
+class OpenAttempt;
 }
 
 class ActivityBar;
@@ -59,7 +67,9 @@ class EditorWidget;
 class FindInFilesDock;
 class LspManager;
 class PluginsPanel;
+class PluginRichCodec;
 class ProjectTreePanel;
+class QuarantineBanner;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
@@ -151,12 +161,6 @@ public:
     // The tab's file name; for a tab without a file its title, or "[Untitled]".
     QString display_name(const DocumentTab* tab) const;
 
-    // Open road (interim, see main_window_open.cpp) ---
-    bool open_file_in_tab(const QString& path, bool as_text = false,
-                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
-    void report_open_failure(const QString& title, const QString& text);
-    void record_recent(const QString& path) const;
-
     // Session restore (interim, see main_window_session_restore.cpp) ---
     void keep_in_front(QWidget* tab);
 
@@ -174,7 +178,6 @@ public:
 
     // Session and recovery: the tab records are not kept yet.
     void persist_session_tabs();
-    void retract_stale_notice();
 
     // Recovery policy ---------------------------------------------------------------
     // Whether an owner's unsaved edits are kept in recovery records and
@@ -205,6 +208,54 @@ public:
     // those that wait for the user or hold a character their encoding
     // cannot write.
     void autosave_now();
+
+    // Open road -------------------------------------------------------------------
+
+    // From this size the road shows "Opening %1…" for kAnnounceOpeningMs
+    // before the load begins.
+    static constexpr uint64_t kAnnounceOpeningFrom = uint64_t{4} << 20;
+    static constexpr int kAnnounceOpeningMs = 4000;
+    // Opens `path` in the tab kind it calls for (PDF, table, image, rich
+    // document or text), or makes current the tab that shows it already.
+    // True when a tab shows the file afterwards; false when it was refused,
+    // skipped or failed (reported to the user, or to the log during a
+    // session restore). `as_text` asks for a table's file as text; the
+    // encoding forces how a text tab decodes it.
+    bool open_file_in_tab(const QString& path, bool as_text = false,
+                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
+    // True when the road may go on: the file is not quarantined, or the
+    // user chose to open it anyway.
+    bool pass_quarantine_gate(const QString& path);
+    // True when the file may be opened as text.
+    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text);
+    // Journals the file of `widget` (a document tab with a file) for the
+    // next 5000 ms, so that a crash meanwhile is charged to it.
+    void give_open_marker_to(QWidget* widget);
+    // A warning box with OK only; during a session restore a log line.
+    void report_open_failure(const QString& title, const QString& text, const QString& reason = QString());
+    // Puts the file at the front of the recent-files list (not during a
+    // session restore).
+    void record_recent(const QString& path) const;
+    // The banner's notices for files a restore or the last run skipped; a
+    // recovery record (".zunrec") gets none. Several crashed files share one
+    // notice.
+    void show_quarantine_notice(const QString& path);
+    void show_quarantine_notice(const QStringList& paths);
+    void show_binary_notice(const QString& path);
+    // Hides the banner once a tab shows the file it speaks of.
+    void retract_stale_notice();
+    QuarantineBanner* quarantine_banner() const { return quarantine_banner_; }
+    const QString& notice_path() const { return notice_path_; }
+    // Set by the session restore around each of its opens: the road then
+    // asks nothing, logs its failures and lists quarantined files under
+    // `owner` in quarantine_skips().
+    void set_opening_restored_tab(bool opening, const QString& owner = QString());
+    bool opening_restored_tab() const { return opening_restored_tab_; }
+    const QHash<QString, QStringList>& quarantine_skips() const { return quarantine_skips_; }
+    // Interim (the session work owns these): drops `path` from this window's
+    // session records; restores the held recovery on Restore Anyway.
+    void drop_from_session(const QString& path);
+    void on_restore_anyway();
 
     // Folders and projects ----------------------------------------------------------
 
@@ -379,10 +430,11 @@ private:
     void navigate_change(int direction);
 
     // Documents.
-    void add_text_tab(EditorWidget* tab, const QString& path);
+    void add_text_tab(DocumentTab* tab, const QString& path);
     // The caret and branch of a text tab refresh the status strip while it is current.
     void connect_status_signals(EditorWidget* editor);
     void refresh_tab_label(DocumentTab* tab);
+    // The index of the tab that shows `file` (compared as canonical paths), else -1.
     int index_of_file(const std::filesystem::path& file) const;
     bool save_tab(DocumentTab* tab);
     bool save_tab_as(DocumentTab* tab);
@@ -472,6 +524,31 @@ private:
     QHash<QString, UnsavedOverrides> project_overrides_;
     QHash<const EditorWidget*, UnwritableMemo> unwritable_memo_;
     bool holds_unwritable(const EditorWidget* tab);
+    // Open road.
+    // Adds a tab the road built: the file name as its text, the path as its
+    // tooltip, made current.
+    void add_opened_tab(DocumentTab* tab, const QString& path);
+    QuarantineBanner* quarantine_banner_ = nullptr;
+    QString notice_path_;
+    bool opening_restored_tab_ = false;
+    QString restoring_owner_;
+    QHash<QString, QStringList> quarantine_skips_;
+    session::QueuedTab held_recovery_tab_;
+    QString held_recovery_file_;
 };
+
+// Open road ----------------------------------------------------------------------
+
+// How long the journal keeps naming a file after its tab was added.
+inline constexpr int kOpenMarkerHoldMs = 5000;
+
+// The process's codec for the rich documents of `extension` (lower case,
+// without the dot) read by `plugin`: built once per plug-in and extension;
+// null for no plug-in or one that is switched off.
+PluginRichCodec* rich_plugin_codec_for(const editor::LoadedPlugin* plugin, const QString& extension);
+
+// Keeps the journal entry of a successful open for kOpenMarkerHoldMs, on
+// the application object (the window's end does not cancel it).
+void hold_open_marker(journal::OpenAttempt& attempt, const QString& path);
 
 }  // namespace zun_app

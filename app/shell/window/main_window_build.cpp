@@ -27,6 +27,7 @@
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/vcs/source_control_worker.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
+#include "app/sessions/banner/quarantine_banner.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_view.h"
@@ -130,6 +131,9 @@ void MainWindow::build_shell() {
     auto* column = new QVBoxLayout(editor_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    quarantine_banner_ = new QuarantineBanner(editor_column);
+    column->addWidget(quarantine_banner_);
+    connect(quarantine_banner_, &QuarantineBanner::restoreRequested, this, &MainWindow::on_restore_anyway);
     column->addWidget(tabs_, 1);
     splitter_->addWidget(editor_column);
     splitter_->setStretchFactor(0, 0);

@@ -1,10 +1,9 @@
 // The roads that open, save and close documents in a window.
 //
-// Stand-in for the documents subsystem, text tabs only: every file opens in
-// a text editor tab (no quarantine or binary gate, no open-attempt journal,
-// no other tab kinds), the saved tab lists and recovery records are not
-// kept, autosave never runs, and dropped local files and folders open like
-// any other path. The
+// Stand-in for the documents subsystem: opening a file in a tab is real
+// (main_window_open.cpp); here the saved tab lists and recovery records are
+// not kept, autosave never runs, and dropped local files and folders open
+// like any other path. The
 // documents issue replaces these members in place.
 #include <QAction>
 #include <QApplication>
@@ -172,7 +171,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // Session and recovery: not kept yet.
 void MainWindow::persist_session_tabs() {}
-void MainWindow::retract_stale_notice() {}
 
 // Only text tabs exist, and their previews export nothing yet.
 void MainWindow::update_export_pdf_action() {

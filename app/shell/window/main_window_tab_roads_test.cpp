@@ -63,6 +63,35 @@ using zun_app::MainWindow;
 using zun_app::RecentFiles;
 using zun_app::WindowPrompts;
 
+// A tab of another kind than text whose dirty flag and file the test sets.
+class OtherKindTab : public DocumentTab {
+public:
+    bool is_dirty() const override { return dirty_; }
+    bool path_empty() const override { return path_.empty(); }
+    std::filesystem::path current_path() const override { return path_; }
+    bool save() override { return false; }
+    bool save_as(const std::filesystem::path&) override { return false; }
+    void undo() override {}
+    void redo() override {}
+    void cut() override {}
+    void copy() override {}
+    void paste() override {}
+    void select_all() override {}
+
+    void set_dirty(bool dirty) {
+        dirty_ = dirty;
+        emit dirtyChanged(dirty);
+    }
+    void set_file(const std::filesystem::path& path) {
+        path_ = path;
+        emit pathChanged();
+    }
+
+private:
+    bool dirty_ = false;
+    std::filesystem::path path_;
+};
+
 QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
 std::string text_of(const EditorWidget& editor) {
@@ -558,7 +587,7 @@ TEST_F(TabRoadsTest, APdfWithoutTextOrUnreadableOpensNothing) {
 // Tab wiring -----------------------------------------------------------------------------
 
 TEST_F(TabRoadsTest, LabelsFollowTheNameTitleAndDirtyFlag) {
-    auto* image = add(new zun_app::ImageViewerWidget);
+    auto* image = add(new OtherKindTab);
     const int index = window->tabs()->indexOf(image);
     struct Step {
         std::function<void()> act;
@@ -569,7 +598,7 @@ TEST_F(TabRoadsTest, LabelsFollowTheNameTitleAndDirtyFlag) {
         {[&] { image->set_dirty(true); }, "[Untitled]*"},
         {[&] { image->set_dirty(false); }, "[Untitled]"},
         {[&] { image->title = "Скан 😀"; image->set_dirty(true); }, QString::fromUtf8("Скан 😀*")},
-        {[&] { image->load_file(put("фото.png", "png")); }, QString::fromUtf8("фото.png*")},
+        {[&] { image->set_file(put("фото.png", "png")); }, QString::fromUtf8("фото.png*")},
         {[&] { image->set_dirty(false); }, QString::fromUtf8("фото.png")},
     };
     for (const Step& step : steps) {

@@ -56,6 +56,7 @@ WindowPrompts WindowPrompts::dialogs() {
         std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, title, text, QString()));
         box->setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
         box->setDefaultButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
         return box->exec() == QMessageBox::Open;
     };
     prompts.ask_remove_recent = [](QWidget* parent, const QString& name, const QString& path) {
