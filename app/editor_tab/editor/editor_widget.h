@@ -372,6 +372,13 @@ public:
 
     void toggle_preview();
     bool preview_active() const { return preview_active_; }
+    // The preview's block editor is open.
+    bool block_editor_open() const { return block_editor_open_; }
+    // Prints the Markdown preview to `path` and calls `done` with the
+    // outcome later; false, without calling `done`, when no preview page or
+    // PDF-capable provider exists. Interim stand-in (replaced by the
+    // previews work): there is no preview page yet, so it always answers false.
+    bool export_preview_pdf(const QString& path, std::function<void(bool)> done);
     bool is_markdown() const;
     bool is_html() const;
     void reset_preview_to_source();

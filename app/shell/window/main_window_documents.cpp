@@ -59,27 +59,6 @@ QString open_failure_reason(const std::filesystem::path& path, int status) {
     return QCoreApplication::translate("zun_app::MainWindow", "It could not be read.");
 }
 
-// Why `target` could not be written, when the tab did not say: the folder
-// it goes to is missing or may not be written to.
-QString save_failure_reason(const std::filesystem::path& target) {
-    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return QString::fromLocal8Bit(std::strerror(errno));
-    return {};
-}
-
-// Runs a save of `tab`; the last status message the tab gave meanwhile (the
-// reason of a failure) goes to `reason`.
-template <class Save>
-bool save_noting_reason(DocumentTab* tab, QString* reason, Save save) {
-    QMetaObject::Connection listen;
-    if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
-        listen = QObject::connect(editor, &EditorWidget::statusMessage, [reason](const QString& text) { *reason = text; });
-    }
-    const bool saved = save();
-    QObject::disconnect(listen);
-    return saved;
-}
-
 }  // namespace
 
 DocumentTab* MainWindow::current_tab() const {
@@ -225,108 +204,6 @@ void MainWindow::on_action_open_file() {
     if (!path.isEmpty()) open_file_in_tab(path, false, std::nullopt);
 }
 
-bool MainWindow::on_action_save() { return save_tab(current_tab()); }
-
-bool MainWindow::on_action_save_as() { return save_tab_as(current_tab()); }
-
-// A failed save says what failed and why before Save As is offered.
-bool MainWindow::save_tab(DocumentTab* tab) {
-    if (tab == nullptr) return false;
-    if (tab->path_empty()) return save_tab_as(tab);
-    QString reason;
-    if (save_noting_reason(tab, &reason, [tab] { return tab->save(); })) {
-        refresh_tab_label(tab);
-        return true;
-    }
-    if (tab->last_save_cancelled()) return false;
-    if (reason.isEmpty()) reason = save_failure_reason(tab->current_path());
-    WindowPrompts::current().warn(this, tr("Save"),
-                                  tr("%1 could not be saved.").arg(QDir::toNativeSeparators(text_path(tab->current_path()))),
-                                  reason);
-    return save_tab_as(tab);
-}
-
-bool MainWindow::save_tab_as(DocumentTab* tab) {
-    if (tab == nullptr) return false;
-    const QString suggested = tab->path_empty() ? QString() : text_path(tab->current_path());
-    const QString target = WindowPrompts::current().save_file(this, tr("Save As"), suggested);
-    if (target.isEmpty()) return false;
-    QString reason;
-    if (!save_noting_reason(tab, &reason, [tab, &target] { return tab->save_as(fs_path(target)); })) {
-        if (!tab->last_save_cancelled()) {
-            if (reason.isEmpty()) reason = save_failure_reason(fs_path(target));
-            WindowPrompts::current().warn(this, tr("Save As"),
-                                          tr("%1 could not be saved.").arg(QDir::toNativeSeparators(target)), reason);
-        }
-        return false;
-    }
-    RecentFiles::instance().push(text_path(tab->current_path()));
-    refresh_tab_label(tab);
-    update_title();
-    return true;
-}
-
-bool MainWindow::settle_unsaved(DocumentTab* tab) {
-    if (tab == nullptr || !tab->is_dirty()) return true;
-    if (tabs_ != nullptr) tabs_->setCurrentWidget(tab);
-    switch (WindowPrompts::current().ask_unsaved(this, display_name(tab))) {
-        case WindowPrompts::Unsaved::Save:
-            return save_tab(tab);
-        case WindowPrompts::Unsaved::Discard:
-            return true;
-        case WindowPrompts::Unsaved::Cancel:
-            return false;
-    }
-    return false;
-}
-
-void MainWindow::on_tab_close(int index) {
-    if (tabs_ == nullptr) return;
-    auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(index));
-    if (tab == nullptr) return;
-    if (!settle_unsaved(tab)) return;
-    close_tab_now(tabs_->indexOf(tab));
-}
-
-void MainWindow::close_tab_now(int index) {
-    QWidget* page = tabs_->widget(index);
-    if (page == nullptr) return;
-    if (auto* editor = qobject_cast<EditorWidget*>(page); editor != nullptr && !editor->path_empty()) {
-        if (lsp_ != nullptr && lsp_->running()) lsp_->document_closed(text_path(editor->current_path()));
-    }
-    tabs_->removeTab(index);
-    delete page;
-    update_title();
-}
-
-bool MainWindow::save_or_discard_dirty_tabs() {
-    if (tabs_ == nullptr) return true;
-    for (int i = 0; i < tabs_->count(); ++i) {
-        if (!settle_unsaved(qobject_cast<DocumentTab*>(tabs_->widget(i)))) return false;
-    }
-    return true;
-}
-
-bool MainWindow::save_or_discard_dirty_tabs_everywhere() {
-    if (!save_or_discard_dirty_tabs()) return false;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* other = qobject_cast<MainWindow*>(widget);
-        if (other == nullptr || other == this) continue;
-        if (!other->save_or_discard_dirty_tabs()) return false;
-    }
-    return true;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    const bool installing = updates::UpdateService::instance().state() == updates::State::Installing;
-    if (!app_restart::armed() && !installing && !save_or_discard_dirty_tabs()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    event->accept();
-}
-
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -348,13 +225,6 @@ void MainWindow::autosave_now() {}
 void MainWindow::sync_autosave_timer() {
     if (autosave_timer_ != nullptr) autosave_timer_->stop();
 }
-MainWindow::Policy MainWindow::policy_of(const QString&) const { return {}; }
 void MainWindow::note_project_policy(const QString&, const QJsonObject&) {}
-
-// Only text tabs exist, and their previews export nothing yet.
-void MainWindow::update_export_pdf_action() {
-    if (export_pdf_action_ != nullptr) export_pdf_action_->setEnabled(false);
-}
-void MainWindow::on_action_export_pdf() {}
 
 }  // namespace zun_app
