@@ -267,6 +267,13 @@ TEST_F(MainWindowCloseTest, TabsWaitingForARecoveryAnswerAreProtectedByTheRecord
     ASSERT_TRUE(unrecorded->is_dirty());
 
     EXPECT_EQ(window->unprotected(window->dirty_tabs()), (QList<DocumentTab*>{unrecorded}));
+
+    // Discard goes to the tabs asked about; the protected one keeps its record.
+    const QString record = window->recovery_keeper()->file_of(waiting);
+    prompts.unsaved_answers = {Unsaved::Discard};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 1"}));
+    EXPECT_TRUE(QFile::exists(record));
 }
 
 TEST_F(MainWindowCloseTest, AcceptingTheCloseStopsTheWindowsSearch) {
