@@ -35,4 +35,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>zun_app::MainWindow</name>
+    <message numerus="yes">
+        <source>%n document(s) have unsaved changes. Save before closing?</source>
+        <translation>
+            <numerusform>%n document(s) have unsaved changes. Save before closing?</numerusform>
+            <numerusform>%n document(s) have unsaved changes. Save before closing?</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -623,14 +623,6 @@
         <translation>Abrir archivo</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>%1 could not be saved.</source>
-        <translation>No se pudo guardar %1.</translation>
-    </message>
-    <message>
         <source>Save As</source>
         <translation>Guardar como</translation>
     </message>
@@ -1017,6 +1009,63 @@ Open it as text anyway?</source>
         <translation>%1 parece un archivo binario.
 
 ¿Abrirlo como texto de todos modos?</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Error al guardar</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>No se pudo escribir en el disco.</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>No se pudo guardar el documento en:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Exportar a PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportado a %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>No se pudo escribir el archivo: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>No se pudo guardar el PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>La vista previa de Markdown no está disponible.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) have unsaved changes. Save before closing?</source>
+        <translation>
+            <numerusform>%n documento tiene cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
+            <numerusform>%n documentos tienen cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Document has unsaved changes. Close anyway?</source>
+        <translation>El documento tiene cambios sin guardar. ¿Cerrar de todos modos?</translation>
+    </message>
+    <message>
+        <source>%1 is open in another tab. Close that tab or choose another name.</source>
+        <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
     </message>
 </context>
 <context>

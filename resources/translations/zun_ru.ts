@@ -627,14 +627,6 @@
         <translation>Открыть файл</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Сохранение</translation>
-    </message>
-    <message>
-        <source>%1 could not be saved.</source>
-        <translation>Не удалось сохранить %1.</translation>
-    </message>
-    <message>
         <source>Save As</source>
         <translation>Сохранить как</translation>
     </message>
@@ -1021,6 +1013,64 @@ Open it as text anyway?</source>
         <translation>%1 похож на двоичный файл.
 
 Всё равно открыть как текст?</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Сохранение не удалось</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>Не удалось записать на диск.</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>Не удалось сохранить документ в:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Экспорт в PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>Не удалось сохранить PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>Предпросмотр Markdown недоступен.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) have unsaved changes. Save before closing?</source>
+        <translation>
+            <numerusform>В %n документе есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Document has unsaved changes. Close anyway?</source>
+        <translation>В документе есть несохранённые изменения. Всё равно закрыть?</translation>
+    </message>
+    <message>
+        <source>%1 is open in another tab. Close that tab or choose another name.</source>
+        <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
     </message>
 </context>
 <context>

@@ -66,6 +66,30 @@ protected:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
+    // Starts the program in `work` on `file`.
+    void start_on(const QString& file) {
+        program_.setProcessEnvironment(environment());
+        program_.setWorkingDirectory(qpath(work.path()));
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.start(QStringLiteral(ZUN_PROGRAM), {file});
+        ASSERT_TRUE(program_.waitForStarted(10000));
+    }
+
+    // The first visible window whose title matches `title`, once one shows;
+    // empty when none did or the program ended (a failure is recorded then).
+    QString wait_for_window(const QString& title) {
+        QString window;
+        for (int waited = 0; window.isEmpty() && waited < kStartTimeoutMs; waited += 200) {
+            window = xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
+            if (window.isEmpty()) program_.waitForFinished(200);
+            if (program_.state() != QProcess::Running) {
+                ADD_FAILURE() << "the program ended: " << program_.readAll().toStdString();
+                return {};
+            }
+        }
+        return window;
+    }
+
     ScratchDir home;
     ScratchDir work;
     QProcess program_;
@@ -79,18 +103,8 @@ private:
 
 TEST_F(ProgramWindowTest, StartsOnAFileShowsItsWindowAndQuitsCleanly) {
     work.write("notes.txt", "Привет, мир\r\nשלום 😀 漢字\r\n");
-    program_.setProcessEnvironment(environment());
-    program_.setWorkingDirectory(qpath(work.path()));
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(QStringLiteral(ZUN_PROGRAM), {QStringLiteral("notes.txt")});
-    ASSERT_TRUE(program_.waitForStarted(10000));
-
-    QString window;
-    for (int waited = 0; window.isEmpty() && waited < kStartTimeoutMs; waited += 200) {
-        window = xdotool({"search", "--onlyvisible", "--name", "^notes\\.txt — Zun$"}).section('\n', 0, 0);
-        if (window.isEmpty()) program_.waitForFinished(200);
-        ASSERT_EQ(program_.state(), QProcess::Running) << program_.readAll().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(start_on(QStringLiteral("notes.txt")));
+    const QString window = wait_for_window(QStringLiteral("^notes\\.txt — Zun$"));
     ASSERT_FALSE(window.isEmpty()) << "no window shows the file";
 
     xdotool({"windowfocus", "--sync", window});
@@ -101,6 +115,34 @@ TEST_F(ProgramWindowTest, StartsOnAFileShowsItsWindowAndQuitsCleanly) {
 
     QSettings store(qpath(home.path()) + "/config/Pellor/Zun.conf", QSettings::IniFormat);
     EXPECT_TRUE(store.value("session/cleanShutdown").toBool()) << "the quit steps ran";
+}
+
+TEST_F(ProgramWindowTest, QuittingWithUnsavedTypingAsksNothingAndKeepsTheEditsInARecord) {
+    const std::string original = "Привет, мир\r\n";
+    work.write("notes.txt", original);
+    ASSERT_NO_FATAL_FAILURE(start_on(QStringLiteral("notes.txt")));
+    const QString window = wait_for_window(QStringLiteral("^notes\\.txt — Zun$"));
+    ASSERT_FALSE(window.isEmpty()) << "no window shows the file";
+
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"type", "--delay", "30", "typed words "});
+    // The title marks the document dirty once the keys arrived.
+    ASSERT_FALSE(wait_for_window(QStringLiteral("^notes\\.txt\\* — Zun$")).isEmpty())
+        << "the typing did not reach the document";
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "Ctrl+Q did not end the program: a question is open?";
+    EXPECT_EQ(program_.exitCode(), 0) << program_.readAll().toStdString();
+
+    EXPECT_EQ(ScratchDir::read(work.path("notes.txt")), original) << "the file is not saved";
+    const QDir records(qpath(home.path()) + "/data/Pellor/Zun/recovery");
+    const QStringList found = records.entryList({QStringLiteral("*.zunrec")}, QDir::Files);
+    ASSERT_EQ(found.size(), 1) << "one record holds the edits";
+    QFile record(records.filePath(found[0]));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QByteArray bytes = record.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("ZUNREC\0\0", 8)));
+    EXPECT_TRUE(bytes.contains(QFile::encodeName(qpath(work.path("notes.txt")))));
+    EXPECT_TRUE(bytes.contains("typed words")) << "the record holds what was typed";
 }
 
 }  // namespace

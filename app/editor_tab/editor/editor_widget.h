@@ -372,14 +372,19 @@ public:
 
     void toggle_preview();
     bool preview_active() const { return preview_active_; }
-    // A block edit is open inside the preview.
-    bool block_edit_open() const { return block_editor_open_; }
+    // The preview's block editor is open.
+    bool block_editor_open() const { return block_editor_open_; }
     // Interim stand-in (replaced by the editor-tab work): the preview's
     // edit-begin and edit-end, told to the window by previewModeChanged.
     void set_block_edit_open(bool open) {
         block_editor_open_ = open;
         emit previewModeChanged(preview_active_);
     }
+    // Prints the Markdown preview to `path` and calls `done` with the
+    // outcome later; false, without calling `done`, when no preview page or
+    // PDF-capable provider exists. Interim stand-in (replaced by the
+    // previews work): there is no preview page yet, so it always answers false.
+    bool export_preview_pdf(const QString& path, std::function<void(bool)> done);
     bool is_markdown() const;
     bool is_html() const;
     void reset_preview_to_source();

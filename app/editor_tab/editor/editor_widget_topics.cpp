@@ -72,4 +72,10 @@ void EditorWidget::reset_preview_to_source() {
 
 void EditorWidget::render_preview_now() {}
 
+bool EditorWidget::export_preview_pdf(const QString& path, std::function<void(bool)> done) {
+    Q_UNUSED(path);
+    Q_UNUSED(done);
+    return false;
+}
+
 }  // namespace zun_app

@@ -15,6 +15,8 @@ FindInFilesDock::FindInFilesDock(editor::PluginManager& plugins, QWidget* parent
     layout->addStretch(1);
 }
 
+void FindInFilesDock::cancel_search() { ++cancel_requests_; }
+
 void FindInFilesDock::focus_input() {
     query_->setFocus(Qt::OtherFocusReason);
     query_->selectAll();

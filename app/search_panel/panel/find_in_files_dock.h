@@ -24,6 +24,11 @@ public:
     // Focuses the query field and selects its text.
     void focus_input();
     QLineEdit* query_field() const { return query_; }
+    // Stops a running find-in-files search of this panel. Interim stand-in
+    // (replaced by the search panel work): the panel runs no search yet, so
+    // it only counts the requests.
+    void cancel_search();
+    int cancel_requests() const { return cancel_requests_; }
 
 signals:
     // A hit to open; `line` is -1 when the hit has no line.
@@ -35,6 +40,7 @@ signals:
 private:
     editor::PluginManager& plugins_;
     QLineEdit* query_ = nullptr;
+    int cancel_requests_ = 0;
 };
 
 }  // namespace zun_app

@@ -192,12 +192,12 @@ void RecoveryKeeper::discard(DocumentTab* tab) {
     queue_remove_all(*it);
 }
 
-bool RecoveryKeeper::flush(DocumentTab* tab) {
+bool RecoveryKeeper::flush(DocumentTab* tab, int base_wait_ms) {
     auto it = entries_.find(tab);
     if (it == entries_.end()) return false;
     RecoveryCapture capture = tab->capture_recovery();
     if (capture.status == RecoveryCapture::kNotYet) {
-        tab->wait_for_recovery_base(kBaseWaitMs);
+        tab->wait_for_recovery_base(base_wait_ms);
         capture = tab->capture_recovery();
         if (capture.status == RecoveryCapture::kNotYet) capture = tab->capture_recovery_without_base();
     }

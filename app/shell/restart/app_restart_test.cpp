@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/entry/startup.h"
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -81,10 +82,12 @@ class RestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = WindowPrompts::current();
-        WindowPrompts::current().ask_unsaved = [this](QWidget*, const QString&) {
+        WindowPrompts::current().ask_save_before_closing = [this](QWidget*, int) {
             ++asked;
             return answer;
         };
+        // Unsaved edits are not kept across the restart, so they are asked about.
+        zun_app::SettingsStore::instance().setValue(QStringLiteral("settings/session/keepUnsaved"), false);
         zun_app::app_restart::disarm();
     }
     void TearDown() override {

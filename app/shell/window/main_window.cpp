@@ -181,6 +181,18 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() {
     closing_ = true;
+    // The tabs go first, each let go by the recovery keeper with its record
+    // kept, while the rest of the window still exists: nothing a tab emits
+    // on its way out reaches a half-destroyed window, and nothing of the
+    // window reacts to the container's last signals.
+    EditorTabWidget* tabs = tabs_;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (auto* tab = qobject_cast<DocumentTab*>(tabs->widget(i))) recovery_->release(tab, RecoveryKeeper::Release::Keep);
+    }
+    tabs_ = nullptr;
+    tabs->disconnect(this);
+    tabs->tabBar()->disconnect(this);
+    delete tabs;
     if (!stop_source_control_thread(kSourceControlStopMs)) {
         // Still running: it must outlive the window instead of being destroyed
         // while it runs.
@@ -189,14 +201,6 @@ MainWindow::~MainWindow() {
     }
     FileTableService::instance().release(this);
     sync_all_search_roots();
-    // The tabs go first, each with its document and background work, while
-    // the rest of the window still exists; nothing of the window reacts to
-    // the container's last signals.
-    EditorTabWidget* tabs = tabs_;
-    tabs_ = nullptr;
-    tabs->disconnect(this);
-    tabs->tabBar()->disconnect(this);
-    delete tabs;
 }
 
 editor::PluginManager& MainWindow::plugin_manager() {

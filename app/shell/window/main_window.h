@@ -2,10 +2,14 @@
 // panel, the menus, the status bar and the services that belong to one
 // window. Its members are spread over several files by topic: construction
 // and teardown (main_window.cpp), the three build steps
-// (main_window_build.cpp), the roads that open, save and close documents
-// (main_window_documents.cpp; opening a file in a tab:
-// main_window_open.cpp), folders and projects
-// (main_window_projects.cpp) and the title and status strip
+// (main_window_build.cpp), the ways documents arrive
+// (main_window_open_ways.cpp, main_window_recent.cpp), opening a file in a
+// tab (main_window_open.cpp), wiring tabs (main_window_tab_wiring.cpp),
+// saving (main_window_save.cpp), closing tabs and windows
+// (main_window_close.cpp), the unsaved-changes policy
+// (main_window_policy.cpp), the session records
+// (main_window_session_*.cpp, main_window_recovered.cpp), folders and
+// projects (main_window_projects.cpp) and the title and status strip
 // (main_window_status.cpp).
 //
 // The build steps are minimal for now: the side panel holds the folders
@@ -36,6 +40,7 @@
 
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -175,6 +180,29 @@ public:
     bool save_or_discard_dirty_tabs_everywhere();
     // The question for this window's dirty tabs only.
     bool save_or_discard_dirty_tabs();
+
+    // Save and close ---------------------------------------------------------------
+
+    // How long unprotected waits, over all its tabs together, for base
+    // fingerprints still being computed.
+    static constexpr int kBaseWaitMs = 5000;
+    static constexpr int kExportMessageMs = 5000;
+    // Saves the current tab under `path`; true when saved. A text tab saved
+    // under a rich reader's suffix is replaced by a rich-document tab.
+    bool save_current_tab_as(const QString& path);
+    // True when another tab shows `path`; the user was told and nothing was
+    // written.
+    bool refuses_save_over_another_tab(DocumentTab* tab, const QString& path);
+    // The document tabs with unsaved changes, in strip order.
+    QList<DocumentTab*> dirty_tabs() const;
+    // Those of `tabs`, in order, whose edits no recovery record holds; the
+    // others' records are written before it returns.
+    QList<DocumentTab*> unprotected(const QList<DocumentTab*>& tabs);
+    // The Save / Discard / Cancel question for `tabs`: true when closing
+    // may go on.
+    bool save_or_discard(const QList<DocumentTab*>& tabs);
+    // Lets the window close: the tabs' records stay for the next start.
+    void accept_close(QCloseEvent* event);
 
     // Session and recovery: the tab records are not kept yet.
     void persist_session_tabs();
@@ -436,10 +464,7 @@ private:
     void refresh_tab_label(DocumentTab* tab);
     // The index of the tab that shows `file` (compared as canonical paths), else -1.
     int index_of_file(const std::filesystem::path& file) const;
-    bool save_tab(DocumentTab* tab);
-    bool save_tab_as(DocumentTab* tab);
-    // The unsaved-changes question for one tab: true when it may go.
-    bool settle_unsaved(DocumentTab* tab);
+    // Releases the tab at `index` with its record, removes and destroys it.
     void close_tab_now(int index);
 
     // Members built by the construction, in declaration order.

@@ -331,7 +331,7 @@ void MainWindow::update_preview_action() {
 void MainWindow::update_undo_actions() {
     if (undo_action_ == nullptr || redo_action_ == nullptr) return;
     EditorWidget* editor = current_editor();
-    const bool enabled = editor == nullptr || !editor->block_edit_open();
+    const bool enabled = editor == nullptr || !editor->block_editor_open();
     undo_action_->setEnabled(enabled);
     redo_action_->setEnabled(enabled);
 }

@@ -4,5 +4,6 @@
 namespace zun_app {
 
 void MainWindow::drop_from_session(const QString&) {}
+void MainWindow::persist_session_tabs() {}
 
 }  // namespace zun_app

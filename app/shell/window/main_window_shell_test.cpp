@@ -49,9 +49,10 @@ class MainWindowShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_prompts_ = zun_app::WindowPrompts::current();
-        zun_app::WindowPrompts::current().ask_unsaved = [](QWidget*, const QString&) {
+        zun_app::WindowPrompts::current().ask_save_before_closing = [](QWidget*, int) {
             return zun_app::WindowPrompts::Unsaved::Discard;
         };
+        zun_app::WindowPrompts::current().confirm_close_unsaved = [](QWidget*) { return true; };
         const QString previous = QDir::currentPath();
         QDir::setCurrent(qpath(scratch.path()));
         window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);

@@ -80,6 +80,14 @@ protected:
             asked.push_back("unsaved " + name.toStdString());
             return unsaved_answer;
         };
+        prompts.ask_save_before_closing = [this](QWidget*, int count) {
+            asked.push_back("unsaved " + std::to_string(count));
+            return unsaved_answer;
+        };
+        prompts.confirm_close_unsaved = [this](QWidget*) {
+            asked.push_back("close");
+            return close_answer;
+        };
         prompts.warn = [this](QWidget*, const QString&, const QString& text, const QString& reason) {
             asked.push_back("warn");
             warnings.push_back(text);
@@ -107,6 +115,7 @@ protected:
     QString open_answer;
     QString save_answer;
     WindowPrompts::Unsaved unsaved_answer = WindowPrompts::Unsaved::Cancel;
+    bool close_answer = false;
 
 private:
     WindowPrompts saved_prompts_;
@@ -272,22 +281,15 @@ TEST_F(MainWindowTest, ClosingADirtyTabAsksAndFollowsTheAnswer) {
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("draft.txt*"));
     EXPECT_TRUE(window->tabs()->tabBar()->tabData(0).toBool());
 
-    unsaved_answer = WindowPrompts::Unsaved::Cancel;
+    close_answer = false;
     window->on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 1);
-    EXPECT_EQ(asked, (std::vector<std::string>{"unsaved draft.txt"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"close"}));
 
-    unsaved_answer = WindowPrompts::Unsaved::Save;
+    close_answer = true;
     window->on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 0);
-    EXPECT_EQ(ScratchDir::read(path), "новое old");
-
-    window->open_path(qpath(path));
-    editor_at(*window, 0)->edit_controller()->type_text(QStringLiteral("x"));
-    unsaved_answer = WindowPrompts::Unsaved::Discard;
-    window->on_tab_close(0);
-    EXPECT_EQ(window->tabs()->count(), 0);
-    EXPECT_EQ(ScratchDir::read(path), "новое old");
+    EXPECT_EQ(ScratchDir::read(path), "old") << "closing anyway drops the edits";
 
     window->open_path(qpath(path));
     asked.clear();
@@ -316,47 +318,6 @@ TEST_F(MainWindowTest, SavingAnUntitledTabGoesToSaveAs) {
     EXPECT_EQ(window->tabs()->tabToolTip(0), save_answer);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("new.txt — Zun"));
     EXPECT_TRUE(warnings.isEmpty());
-}
-
-TEST_F(MainWindowTest, AFailedSaveNamesTheFileBeforeSaveAsIsOffered) {
-    std::filesystem::create_directory(scratch.path("gone"));
-    const auto path = scratch.write("gone/notes.txt", "text");
-    auto window = make_window();
-    window->open_path(qpath(path));
-    editor_at(*window, 0)->edit_controller()->type_text(QStringLiteral("more "));
-    std::filesystem::remove_all(scratch.path("gone"));
-
-    save_answer = qpath(scratch.path("elsewhere.txt"));
-    EXPECT_TRUE(window->on_action_save());
-    EXPECT_EQ(asked, (std::vector<std::string>{"warn", "save as"}));
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("%1 could not be saved.").arg(qpath(path)));
-    // The tab's own account of the failure is the reason shown.
-    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("Could not save notes.txt: "))) << reasons[0].toStdString();
-    EXPECT_TRUE(reasons[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << reasons[0].toStdString();
-    EXPECT_EQ(ScratchDir::read(scratch.path("elsewhere.txt")), "more text");
-}
-
-TEST_F(MainWindowTest, ClosingTheWindowAsksForEachDirtyTabAndCancelKeepsItOpen) {
-    const auto one = scratch.write("one.txt", "1");
-    const auto two = scratch.write("two.txt", "2");
-    auto window = make_window();
-    window->show();
-    window->open_paths({qpath(one), qpath(two)});
-    editor_at(*window, 0)->edit_controller()->type_text(QStringLiteral("a"));
-    editor_at(*window, 1)->edit_controller()->type_text(QStringLiteral("b"));
-
-    unsaved_answer = WindowPrompts::Unsaved::Cancel;
-    EXPECT_FALSE(window->close());
-    EXPECT_FALSE(window->closing());
-    EXPECT_EQ(asked, (std::vector<std::string>{"unsaved one.txt"}));
-
-    asked.clear();
-    unsaved_answer = WindowPrompts::Unsaved::Discard;
-    EXPECT_TRUE(window->save_or_discard_dirty_tabs_everywhere());
-    EXPECT_EQ(asked, (std::vector<std::string>{"unsaved one.txt", "unsaved two.txt"}));
-    EXPECT_TRUE(window->close());
-    EXPECT_TRUE(window->closing());
 }
 
 TEST_F(MainWindowTest, DiagnosticsReachTheTabOfTheSameFileOnly) {

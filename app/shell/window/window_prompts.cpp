@@ -78,6 +78,45 @@ WindowPrompts WindowPrompts::dialogs() {
         box->setStandardButtons(QMessageBox::Ok);
         box->exec();
     };
+    // Save and close ---
+    prompts.export_file = [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    };
+    prompts.ask_save_before_closing = [](QWidget* parent, int count) {
+        std::unique_ptr<QMessageBox> box(plain_box(
+            parent, QMessageBox::Warning, QCoreApplication::translate("zun_app::MainWindow", "Unsaved changes"),
+            QCoreApplication::translate("zun_app::MainWindow", "%n document(s) have unsaved changes. Save before closing?",
+                                        nullptr, count),
+            QString()));
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->exec();
+        // The clicked button, not exec's result: a box closed by the window
+        // manager reports no button and so cancels.
+        const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+        if (clicked == QMessageBox::Save) return Unsaved::Save;
+        if (clicked == QMessageBox::Discard) return Unsaved::Discard;
+        return Unsaved::Cancel;
+    };
+    prompts.confirm_close_unsaved = [](QWidget* parent) {
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Question,
+                                                   QCoreApplication::translate("zun_app::MainWindow", "Close"),
+                                                   QCoreApplication::translate("zun_app::MainWindow", "Document has unsaved changes. Close anyway?"),
+                                                   QString()));
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::No);
+        box->exec();
+        return box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+    };
+    prompts.refuse_save_over_tab = [](QWidget* parent, const QString& name) {
+        std::unique_ptr<QMessageBox> box(plain_box(
+            parent, QMessageBox::Warning, QCoreApplication::translate("zun_app::MainWindow", "Save As"),
+            QCoreApplication::translate("zun_app::MainWindow", "%1 is open in another tab. Close that tab or choose another name.")
+                .arg(name),
+            QString()));
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
+    };
     return prompts;
 }
 

@@ -38,6 +38,20 @@ struct WindowPrompts {
     std::function<bool(QWidget* parent, const QString& name, const QString& path)> ask_remove_recent;
     // An information box with an OK button.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> inform;
+
+    // Save and close -------------------------------------------------------------
+
+    // A path to write, starting at `suggested`, offering `filter` (a file
+    // dialog filter such as "PDF (*.pdf)"); empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)>
+        export_file;
+    // Save, Discard or Cancel for `count` documents with unsaved changes;
+    // only an explicit Discard discards, a box closed otherwise cancels.
+    std::function<Unsaved(QWidget* parent, int count)> ask_save_before_closing;
+    // Closing a tab with unsaved changes: true only for Yes (No is the default).
+    std::function<bool(QWidget* parent)> confirm_close_unsaved;
+    // The refusal to save over `name`, a file another tab shows.
+    std::function<void(QWidget* parent, const QString& name)> refuse_save_over_tab;
 };
 
 }  // namespace zun_app
