@@ -12,7 +12,9 @@
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
+#include "app/sessions/journal/journal.h"
 #include "app/sessions/session/session_marks.h"
+#include "app/sessions/session/session_records.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -128,6 +130,7 @@ int run(EditorApplication& app) {
         return status;
     }
 
+    window->set_session_owner();
     if (!session::mark_running()) qInfo("Previous run did not exit cleanly");
 
     QStringList project_files;
@@ -136,6 +139,12 @@ int run(EditorApplication& app) {
         (project::is_project_file(path) ? project_files : other_paths).append(path);
     }
     open_startup_projects(*window, project_files);
+    if (const QString crashed = journal::promote_pending(); !crashed.isEmpty()) {
+        window->show_quarantine_notice(crashed);
+        session::drop_tabs({crashed});
+        window->drop_from_session(crashed);
+    }
+    QTimer::singleShot(0, window, &MainWindow::restore_session_tabs);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
     QObject::connect(&instance, &SingleInstance::pathsReceived, window, &MainWindow::handle_external_open);

@@ -12,9 +12,12 @@
 // beside the editor column, and the menu bar has its File menu only.
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "app/projects/project/open_projects.h"
+#include "app/sessions/session/record_cache.h"
+#include "app/sessions/session/session_types.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/encoding/line_endings.h"
@@ -53,6 +58,7 @@ class EditorWidget;
 class FindInFilesDock;
 class LspManager;
 class ProjectTreePanel;
+class QuarantineBanner;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
@@ -120,11 +126,6 @@ public:
     // and opens anything else as a file in a tab (or activates its tab).
     void open_path(const QString& path);
     void open_paths(const QStringList& paths);
-    // Opens `path` in a text tab, or activates the tab that shows it already;
-    // reports a failure itself. `forced_text` is accepted for the tab kinds
-    // to come; every file opens as text for now.
-    void open_file_in_tab(const QString& path, bool forced_text = false,
-                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
     // open_paths, then brings the window forward.
     void handle_external_open(const QStringList& paths);
     // Opens `path` from the recent list.
@@ -137,8 +138,6 @@ public:
     // The question for this window's dirty tabs only.
     bool save_or_discard_dirty_tabs();
 
-    // Session and recovery: the tab records are not kept yet.
-    void persist_session_tabs();
     void retract_stale_notice();
     void autosave_now();
     void sync_autosave_timer();
@@ -219,6 +218,101 @@ public:
     // The window that reports process-wide errors: the active main window
     // that is not closing, else the first such top-level window.
     static MainWindow* reporter_window();
+
+    // Session records ---------------------------------------------------------------
+    // (main_window_session_record.cpp: recording the strip into per-owner records)
+
+    // Makes this the window that keeps the session, when no window of the
+    // process has claimed it yet; later calls do nothing.
+    void set_session_owner();
+    bool session_owner() const { return session_owner_; }
+    // The open projects' files in opening order, then "" for the global owner.
+    QStringList session_owners() const;
+    // The same without the global owner.
+    QStringList open_project_files() const;
+    // The owner of a path or tab key: "" for an empty or "recovery:" key,
+    // else the open project whose folders hold the path.
+    QString session_owner_of(const QString& path_or_key) const;
+    session::Target target_of(const QString& owner) const;
+    // Records the strip into the owners' records (only the session owner,
+    // after the start-up restore began, outside passes and suspensions).
+    void persist_session_tabs();
+    // The tabs worth recording, in strip order; `active_key` gets the current
+    // tab's key when it is recorded.
+    QList<session::StripTab> recordable_strip(QString* active_key, bool recovery_only) const;
+    QString recorded_active_root(const QString& project_file) const;
+    session::SessionState as_written(const QString& owner, const session::SessionState& state) const;
+    session::SessionState as_held(const QString& owner, const session::SessionState& state) const;
+    QStringList with_recorded_spellings(const QStringList& paths) const;
+    void add_open_tabs_to_record(const QString& owner, const QList<session::StripTab>& strip,
+                                 const QString& active_key);
+    void record_tabs_opened_meanwhile(const QStringList& owners, bool with_active);
+    // Removes a file from the records of all open projects (not the global one).
+    void drop_from_session(const QString& path);
+    // Set by the projects road while it closes or creates a project.
+    void set_persist_suspended(bool suspended) { persist_suspended_ = suspended; }
+    bool restore_started() const { return restore_started_; }
+    bool restoring() const { return restoring_; }
+    session::RecordCache& record_cache() { return record_cache_; }
+    const QHash<QString, QString>& active_keys() const { return active_keys_; }
+
+    // Session restore ---------------------------------------------------------------
+    // (main_window_session_restore.cpp: reopening recorded tabs, one per turn)
+
+    // A recovery-record folder to look for orphans in once the queue is empty.
+    struct OrphanScan {
+        QString folder;
+        QSet<QString> named_ids;
+        QString owner;
+    };
+    // The start-up restore: queues every owner's recorded tabs and starts a pass.
+    void restore_session_tabs();
+    // Queues the recorded tabs of a project just opened; a running pass takes
+    // them over, otherwise a new pass starts.
+    void append_project_restore(const QString& project_file, bool pass_running);
+    // Withdraws a closing project's waiting tabs.
+    void drop_restore_of(const QString& project_file);
+    // During a pass, keeps a tab the user opened in front.
+    void keep_in_front(QWidget* widget);
+    // One step of a pass: reopens at most one queued tab.
+    void restore_next_tab();
+    // Removes the files the open road refused during the pass from the records.
+    void drop_quarantine_skips();
+    // What of a loaded record this window can reopen.
+    session::SessionState restorable(const QString& owner, const session::SessionState& state) const;
+    const QList<session::QueuedTab>& restore_queue() const { return restore_queue_; }
+    // The projects road sets this for a project opened before the start-up restore.
+    void set_startup_project(const QString& project_file) { startup_project_ = project_file; }
+    // The open road's note of a file it refused while a restored tab opened.
+    void note_quarantine_skip(const QString& path);
+    bool opening_restored_tab() const { return opening_restored_tab_; }
+
+    // Recovered tabs ----------------------------------------------------------------
+    // (main_window_recovered.cpp: tabs reopened from recovery records)
+
+    // Queues the usable orphan records of the pending scans.
+    void queue_orphans();
+    // Reopens a queued tab from its record file; the tab that shows the
+    // document, or null. Every refusal leaves the record file on disk.
+    DocumentTab* restore_recovered_tab(const session::QueuedTab& queued, const QString& record_file);
+    // The quarantine banner's Restore Anyway: restores the held recovery.
+    void on_restore_anyway();
+    const QString& held_recovery_file() const { return held_recovery_file_; }
+    QuarantineBanner* quarantine_banner() const { return quarantine_banner_; }
+
+    // Open road (interim, replaced by the open road work) ----------------------------
+
+    // Opens `path` in a text tab, or activates the tab that shows it already;
+    // false when nothing opened. While a restored tab opens it asks nothing.
+    bool open_file_in_tab(const QString& path, bool forced_text = false,
+                          std::optional<editor::encoding::TextEncoding> encoding = std::nullopt);
+    void give_open_marker_to(QWidget* widget);
+    // Names a file that crashed the previous run on the quarantine banner.
+    void show_quarantine_notice(const QString& path);
+
+signals:
+    // The end of every restore pass, also of one with nothing to restore.
+    void sessionRestoreFinished();
 
 public slots:
     void on_action_new();
@@ -378,6 +472,43 @@ private:
 
     // Projects of this window.
     OpenProjects open_projects_;
+
+    // Session records.
+    bool session_owner_ = false;
+    bool restore_started_ = false;
+    bool restoring_ = false;
+    bool persist_suspended_ = false;
+    QHash<QString, QString> active_keys_;
+    QHash<QString, QString> active_roots_;
+    QString held_over_root_;
+    session::RecordCache record_cache_;
+
+    // Session restore.
+    QList<session::QueuedTab> restore_queue_;
+    QString restore_active_key_;
+    QPointer<QWidget> restore_pin_;
+    bool kept_in_front_ = false;
+    QString restoring_owner_;
+    QHash<QString, QStringList> quarantine_skips_;
+    QList<OrphanScan> orphan_scans_;
+    QHash<QString, QString> orphan_record_files_;
+    QString startup_project_;
+    static bool restore_tabs_setting();
+    void on_restore_tabs_changed();
+    // A tab's dirty state and path changes record the strip too.
+    void watch_strip_for_session();
+    void finish_restore_pass();
+    void open_restored_tab(const session::QueuedTab& entry);
+    // Interim (replaced by the projects work): the project's folder that
+    // matches `folder`, else its first, made the panel's active root.
+    QString activate_folder_of(const QString& project_file, const QString& folder);
+
+    // Open road (interim, replaced by the open road work).
+    bool opening_restored_tab_ = false;
+    QString notice_path_;
+    session::QueuedTab held_recovery_tab_;
+    QString held_recovery_file_;
+    QuarantineBanner* quarantine_banner_ = nullptr;
 };
 
 }  // namespace zun_app

@@ -32,6 +32,7 @@
 #include "app/settings_themes/settings/settings_view.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
+#include "app/sessions/banner/quarantine_banner.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/menu_text.h"
 
@@ -128,6 +129,10 @@ void MainWindow::build_shell() {
     auto* column = new QVBoxLayout(editor_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Interim (replaced by the open road work): the banner above the strip.
+    quarantine_banner_ = new QuarantineBanner(editor_column);
+    column->addWidget(quarantine_banner_);
+    connect(quarantine_banner_, &QuarantineBanner::restoreRequested, this, &MainWindow::on_restore_anyway);
     column->addWidget(tabs_, 1);
     splitter_->addWidget(editor_column);
     splitter_->setStretchFactor(0, 0);

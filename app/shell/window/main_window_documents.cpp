@@ -45,20 +45,6 @@ namespace zun_app {
 
 namespace {
 
-// Why a load ended with `status`, in words for the user.
-QString open_failure_reason(const std::filesystem::path& path, int status) {
-    if (status == EditorWidget::kCannotDecode) {
-        return QCoreApplication::translate("zun_app::MainWindow", "Its bytes cannot be decoded as text.");
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    if (!regular) return QCoreApplication::translate("zun_app::MainWindow", "It is not a regular file.");
-    return QCoreApplication::translate("zun_app::MainWindow", "It could not be read.");
-}
-
 // Why `target` could not be written, when the tab did not say: the folder
 // it goes to is missing or may not be written to.
 QString save_failure_reason(const std::filesystem::path& target) {
@@ -125,49 +111,6 @@ void MainWindow::handle_external_open(const QStringList& paths) {
 }
 
 void MainWindow::open_recent(const QString& path) { open_path(path); }
-
-int MainWindow::index_of_file(const std::filesystem::path& file) const {
-    const std::filesystem::path wanted = comparable_path(file);
-    for (int i = 0; i < tabs_->count(); ++i) {
-        auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(i));
-        if (tab == nullptr || tab->path_empty()) continue;
-        if (comparable_path(tab->current_path()) == wanted) return i;
-    }
-    return -1;
-}
-
-void MainWindow::open_file_in_tab(const QString& path, bool, std::optional<editor::encoding::TextEncoding> encoding) {
-    if (path.isEmpty() || tabs_ == nullptr) return;
-    const std::filesystem::path file = std::filesystem::absolute(fs_path(path)).lexically_normal();
-    if (const int existing = index_of_file(file); existing >= 0) {
-        tabs_->setCurrentIndex(existing);
-        return;
-    }
-
-    auto* tab = new EditorWidget(plugin_manager(), previews_.get());
-    // Laid out at the size of a page first, so that the view builds its
-    // rows once, for the width it will be shown at.
-    if (const auto* pages = tabs_->findChild<QStackedWidget*>()) tab->resize(pages->size());
-    int status = tab->load_file(file, encoding);
-    if (status == EditorWidget::kCannotDecode && encoding) status = tab->load_file(file, std::nullopt);
-    if (status != EditorWidget::kLoaded) {
-        delete tab;
-        WindowPrompts::current().warn(this, tr("Open"), tr("Failed to open %1").arg(QDir::toNativeSeparators(text_path(file))),
-                                      open_failure_reason(file, status));
-        return;
-    }
-    add_text_tab(tab, text_path(file));
-    RecentFiles::instance().push(text_path(file));
-}
-
-void MainWindow::add_text_tab(EditorWidget* tab, const QString& path) {
-    const int index = tabs_->addTab(tab, QString());
-    connect_tab_signals(tab);
-    refresh_tab_label(tab);
-    if (!path.isEmpty()) tabs_->setTabToolTip(index, plain_tool_tip(QDir::toNativeSeparators(path)));
-    tabs_->setCurrentIndex(index);
-    update_title();
-}
 
 void MainWindow::refresh_tab_label(DocumentTab* tab) {
     const int index = tabs_ == nullptr ? -1 : tabs_->indexOf(tab);
@@ -342,7 +285,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 // Session and recovery: not kept yet.
-void MainWindow::persist_session_tabs() {}
 void MainWindow::retract_stale_notice() {}
 void MainWindow::autosave_now() {}
 void MainWindow::sync_autosave_timer() {
