@@ -226,6 +226,8 @@ public:
     // process has claimed it yet; later calls do nothing.
     void set_session_owner();
     bool session_owner() const { return session_owner_; }
+    // Lets the next set_session_owner claim the session again (tests only).
+    static void release_session_claim_for_tests();
     // The open projects' files in opening order, then "" for the global owner.
     QStringList session_owners() const;
     // The same without the global owner.

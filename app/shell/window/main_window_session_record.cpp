@@ -50,6 +50,8 @@ void MainWindow::set_session_owner() {
     session_owner_ = true;
 }
 
+void MainWindow::release_session_claim_for_tests() { session_claimed() = false; }
+
 QStringList MainWindow::open_project_files() const {
     QStringList out;
     for (const OpenProject& project : open_projects_.items()) out.append(project.project_file);
