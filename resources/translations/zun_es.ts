@@ -790,6 +790,25 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>%1 · not decoded</source>
         <translation>%1 · sin decodificar</translation>
     </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 no se abrió: la aplicación falló con él</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Restaurar de todos modos</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Descartar</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Los cambios sin guardar de %1 no se restauraron: la aplicación falló con ellos</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>

@@ -794,6 +794,25 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>%1 · not decoded</source>
         <translation>%1 · не декодировано</translation>
     </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 не открыт: на нём приложение аварийно завершилось</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Всё равно восстановить</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Несохранённые изменения в %1 не восстановлены: на них приложение аварийно завершилось</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
