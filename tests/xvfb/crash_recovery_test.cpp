@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <signal.h>
@@ -20,6 +19,7 @@
 
 #include "program_environment.h"
 #include "scratch_dir.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -37,25 +37,14 @@ QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path
 class CrashRecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xvfb_.isEmpty() || xdotool_.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        server_.start(xvfb_, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        ASSERT_TRUE(server_.waitForStarted(10000));
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        const QString missing = screen.start();
+        if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     }
 
     void TearDown() override {
-        for (QProcess* process : {&program_, &server_}) {
-            if (process->state() == QProcess::NotRunning) continue;
-            process->kill();
-            process->waitForFinished(10000);
-        }
+        if (program_.state() == QProcess::NotRunning) return;
+        program_.kill();
+        program_.waitForFinished(10000);
     }
 
     QString store_file() const { return qpath(home.path()) + QStringLiteral("/config/Pellor/Zun.conf"); }
@@ -67,7 +56,7 @@ protected:
 
     void start(const QStringList& arguments) {
         QProcessEnvironment env = zun_test::program_environment(qpath(home.path()));
-        env.insert("DISPLAY", display_);
+        env.insert("DISPLAY", screen.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         program_.setProcessEnvironment(env);
@@ -94,30 +83,17 @@ protected:
         program_.waitForFinished(10000);
     }
 
-    QString xdotool(const QStringList& arguments) const {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        tool.setProcessEnvironment(env);
-        tool.start(xdotool_, arguments);
-        if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
+    QString xdotool(const QStringList& arguments) const { return screen.xdotool(arguments); }
 
     void type(const QString& window, const QString& text) {
         xdotool({"windowfocus", "--sync", window});
         xdotool({"type", "--delay", "20", text});
     }
 
+    zun_test::VirtualDisplay screen;
     ScratchDir home;
     ScratchDir work;
     QProcess program_;
-
-private:
-    QString xvfb_;
-    QString xdotool_;
-    QString display_;
-    QProcess server_;
 };
 
 TEST_F(CrashRecoveryTest, AKilledRunBringsTheDirtyTabBackAndSaveWritesWhatWasTyped) {

@@ -136,6 +136,50 @@ TEST_F(SessionRestoreTest, WithRestoreTabsOffOnlyTabsWithRecordsComeBack) {
     EXPECT_TRUE(QFile::exists(record));
 }
 
+// A project opened while the start-up restore runs adds its tabs to the pass
+// and its active tab ends up in front; one closed during the pass withdraws
+// its waiting tabs. (Its untitled tabs stand for all: a project's file tabs
+// need an open project to own them.)
+TEST_F(SessionRestoreTest, ProjectsOpenedOrClosedDuringAPassJoinOrLeaveIt) {
+    const QString a = file("a.txt", "alpha\n");
+    const QString b = file("b.txt", "beta\n");
+    const QString zun = qpath(scratch.path()) + QStringLiteral("/p/.zun");
+    ASSERT_TRUE(QDir().mkpath(zun));
+    const QString project = zun + QStringLiteral("/.zunproject");
+    const QString first = new_id();
+    const QString second = new_id();
+    const QString folder = zun_app::recovery_store::project_dir(project);
+    write_record(text_record({}, "", "первая\n", false, "One"), first, folder);
+    write_record(text_record({}, "", "вторая\n", false, "Two"), second, folder);
+    session::SessionState recorded;
+    recorded.tabs = {untitled_tab(first, "One"), untitled_tab(second, "Two")};
+    recorded.active_index = 1;
+    ASSERT_TRUE(session::save(session::Target{zun + QStringLiteral("/.zunsession")}, recorded));
+
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed during the pass" : "opened during the pass");
+        TearDown();
+        SetUp();
+        record_globally({file_tab(a), file_tab(b)}, 0);
+        ASSERT_EQ(run_pass(*window,
+                           [&] {
+                               window->restore_session_tabs();
+                               window->append_project_restore(project, true);
+                               if (closed) window->drop_restore_of(project);
+                           }),
+                  1);
+        if (closed) {
+            EXPECT_EQ(tab_paths(*window), (QStringList{a, b})) << "none of the project's tabs opened";
+            continue;
+        }
+        ASSERT_EQ(window->tabs()->count(), 4);
+        auto* current = qobject_cast<zun_app::EditorWidget*>(window->tabs()->currentWidget());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->title, QStringLiteral("Two")) << "the opened project's active tab is in front";
+        EXPECT_EQ(text_of(*current), "вторая\n");
+    }
+}
+
 TEST_F(SessionRestoreTest, ASecondStartDuringAPassIsRefusedAndEveryPassEndsOnce) {
     const QString a = file("a.txt", "alpha\n");
     record_globally({file_tab(a)}, 0);
