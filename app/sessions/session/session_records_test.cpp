@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,6 +200,23 @@ TEST_F(ProjectRecord, AFailedWriteIsReportedNotCachedAndRetried) {
     ASSERT_TRUE(QDir().rmdir(target.path));
     EXPECT_TRUE(cache.save(target, state)) << "the same state is tried again";
     EXPECT_EQ(load(target), state);
+}
+
+TEST_F(ProjectRecord, ASessionFileBehindALinkIsReplacedAtItsTargetWithItsMode) {
+    const QString real = qpath(scratch.path()) + QStringLiteral("/elsewhere.json");
+    write_file(QByteArray());
+    ASSERT_TRUE(QFile::rename(target.path, real));
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, target.path));
+    SessionState state;
+    state.tabs = {file_tab(root + QStringLiteral("/a.txt"))};
+    ASSERT_TRUE(save(target, state));
+    EXPECT_TRUE(QFileInfo(target.path).isSymLink()) << "the link stays a link";
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(QFile::encodeName(real).toStdString()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(load(target), state);
+    EXPECT_TRUE(QDir(root + QStringLiteral("/.zun")).entryList({QStringLiteral("*.tmp")}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(ProjectRecord, TheCacheWritesEachChangedStateOnce) {
