@@ -1,5 +1,7 @@
 #include "app/projects/project/open_projects.h"
 
+#include <QDir>
+
 #include "app/projects/project/project_paths.h"
 
 namespace zun_app {
@@ -41,6 +43,50 @@ QString OpenProjects::owner_of(const QString& path) const {
         }
     }
     return owner;
+}
+
+namespace {
+
+// `path` moved from under `from` to under `to`; empty when it is not under `from`.
+QString rebase(const QString& path, const QString& from, const QString& to) {
+    const QString clean = QDir::cleanPath(path);
+    const QString base = QDir::cleanPath(from);
+    if (clean == base) return QDir::cleanPath(to);
+    if (!clean.startsWith(base + QLatin1Char('/'))) return {};
+    return QDir::cleanPath(to) + clean.mid(base.size());
+}
+
+}  // namespace
+
+const OpenProject::Folder* OpenProjects::folder_of(const QString& project_file, const QString& folder) const {
+    const OpenProject* project = find(project_file);
+    if (project == nullptr) return nullptr;
+    for (const OpenProject::Folder& entry : project->folders) {
+        if (same_path(entry.recorded, folder) || same_path(entry.opened, folder)) return &entry;
+    }
+    return nullptr;
+}
+
+QString OpenProjects::as_recorded(const QString& path) const {
+    for (const OpenProject& project : items_) {
+        for (const OpenProject::Folder& folder : project.folders) {
+            if (folder.recorded == folder.opened) continue;
+            const QString recorded = rebase(path, folder.opened, folder.recorded);
+            if (!recorded.isEmpty() && rebase(recorded, folder.recorded, folder.opened) == QDir::cleanPath(path))
+                return recorded;
+        }
+    }
+    return path;
+}
+
+QString OpenProjects::as_opened(const QString& path) const {
+    for (const OpenProject& project : items_) {
+        for (const OpenProject::Folder& folder : project.folders) {
+            const QString opened = rebase(path, folder.recorded, folder.opened);
+            if (!opened.isEmpty()) return opened;
+        }
+    }
+    return path;
 }
 
 }  // namespace zun_app

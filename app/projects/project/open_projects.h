@@ -35,6 +35,16 @@ public:
     // Replaces the answer of owner_of (tests); an empty function restores it.
     void set_owner_of(std::function<QString(const QString& path)> owner_of) { owner_override_ = std::move(owner_of); }
 
+    // Interim stand-in (replaced by the recovery work): the two path forms
+    // and the folder lookup, over the (so far always empty) list.
+    // The folder of that project equal to `folder` in either form, or null.
+    const OpenProject::Folder* folder_of(const QString& project_file, const QString& folder) const;
+    // A path under a folder opened under another path, in the recorded form
+    // (when converting back gives the same path); otherwise unchanged.
+    QString as_recorded(const QString& path) const;
+    // A path in recorded form, rewritten under the opened form of its folder.
+    QString as_opened(const QString& path) const;
+
     const std::vector<OpenProject>& items() const { return items_; }
     size_t size() const { return items_.size(); }
 

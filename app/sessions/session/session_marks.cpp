@@ -8,6 +8,8 @@ namespace {
 constexpr char kCleanShutdownKey[] = "session/cleanShutdown";
 }
 
+bool was_clean_shutdown() { return QSettings().value(kCleanShutdownKey, true).toBool(); }
+
 bool mark_running() {
     QSettings settings;
     const bool previous = settings.value(kCleanShutdownKey, true).toBool();

@@ -136,6 +136,7 @@ int run(EditorApplication& app) {
         return status;
     }
 
+    window->set_session_owner();
     if (!session::mark_running()) qInfo("Previous run did not exit cleanly");
 
     QStringList project_files;
@@ -144,8 +145,8 @@ int run(EditorApplication& app) {
         (project::is_project_file(path) ? project_files : other_paths).append(path);
     }
     open_startup_projects(*window, project_files);
-
     strike_crashed_files(*window);
+    QTimer::singleShot(0, window, &MainWindow::restore_session_tabs);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
     install_quit_signals();

@@ -1,5 +1,8 @@
 #include "app/shell/window/editor_tab_widget.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include "app/editor_tab/tabbar/editor_tab_bar.h"
 
 namespace zun_app {
@@ -11,6 +14,29 @@ EditorTabWidget::EditorTabWidget(QWidget* parent) : QTabWidget(parent) {
     // The bar paints its own close cross; the container's buttons stay off.
     setTabsClosable(false);
     connect(bar, &QTabBar::tabCloseRequested, this, &QTabWidget::tabCloseRequested);
+
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } steps[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& entry : steps) {
+        auto* shortcut = new QShortcut(QKeySequence(entry.keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = entry.step] { step_tab(step); });
+    }
+}
+
+void EditorTabWidget::step_tab(int step) {
+    const int total = count();
+    if (total < 2) return;
+    setCurrentIndex(((currentIndex() + step) % total + total) % total);
+    if (QWidget* page = currentWidget()) page->setFocus(Qt::TabFocusReason);
 }
 
 EditorTabBar* EditorTabWidget::editor_tab_bar() const { return qobject_cast<EditorTabBar*>(tabBar()); }

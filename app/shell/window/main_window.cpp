@@ -91,12 +91,7 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
     sync_autosave_timer();
 
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key != QLatin1String("settings/session/restoreTabs")) return;
-        if (!SettingsStore::instance().value(key).toBool()) {
-            session::clear();
-            session::RecordCache::forget(QString());
-        }
-        persist_session_tabs();
+        if (key == QLatin1String("settings/session/restoreTabs")) on_restore_tabs_changed();
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String("settings/lsp/enabled") || key == QLatin1String("settings/lsp/clangdPath"))
@@ -236,6 +231,7 @@ void MainWindow::connect_tab_container() {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (QWidget* page = tabs_->widget(index)) page->setFocus(Qt::OtherFocusReason);
     });
+    connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::watch_strip_for_session);
     connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::persist_session_tabs);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::persist_session_tabs);
     connect(tabs_->tabBar(), &QTabBar::tabMoved, this, &MainWindow::persist_session_tabs);

@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,8 @@
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/unsaved_overrides.h"
 #include "app/sessions/session/session_records.h"
+#include "app/sessions/session/record_cache.h"
+#include "app/sessions/session/session_types.h"
 #include "app/updates/service/update_service.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/encoding/line_endings.h"
@@ -166,8 +170,6 @@ public:
     // The tab's file name; for a tab without a file its title, or "[Untitled]".
     QString display_name(const DocumentTab* tab) const;
 
-    // Session restore (interim, see main_window_session_restore.cpp) ---
-    void keep_in_front(QWidget* tab);
 
     // Projects (interim, see main_window_projects.cpp) ---
     void open_recent_project(const QString& path);
@@ -204,8 +206,6 @@ public:
     // Lets the window close: the tabs' records stay for the next start.
     void accept_close(QCloseEvent* event);
 
-    // Session and recovery: the tab records are not kept yet.
-    void persist_session_tabs();
 
     // Recovery policy ---------------------------------------------------------------
     // Whether an owner's unsaved edits are kept in recovery records and
@@ -280,10 +280,6 @@ public:
     void set_opening_restored_tab(bool opening, const QString& owner = QString());
     bool opening_restored_tab() const { return opening_restored_tab_; }
     const QHash<QString, QStringList>& quarantine_skips() const { return quarantine_skips_; }
-    // Interim (the session work owns these): drops `path` from this window's
-    // session records; restores the held recovery on Restore Anyway.
-    void drop_from_session(const QString& path);
-    void on_restore_anyway();
 
     // Folders and projects ----------------------------------------------------------
 
@@ -374,6 +370,91 @@ public:
     // The window that reports process-wide errors: the active main window
     // that is not closing, else the first such top-level window.
     static MainWindow* reporter_window();
+
+    // Session records ---------------------------------------------------------------
+    // (main_window_session_record.cpp: recording the strip into per-owner records)
+
+    // Makes this the window that keeps the session, when no window of the
+    // process has claimed it yet; later calls do nothing.
+    void set_session_owner();
+    bool session_owner() const { return session_owner_; }
+    // Lets the next set_session_owner claim the session again (tests only).
+    static void release_session_claim_for_tests();
+    // The open projects' files in opening order, then "" for the global owner.
+    QStringList session_owners() const;
+    // The same without the global owner.
+    QStringList open_project_files() const;
+    // The owner of a path or tab key: "" for an empty or "recovery:" key,
+    // else the open project whose folders hold the path.
+    QString session_owner_of(const QString& path_or_key) const;
+    session::Target target_of(const QString& owner) const;
+    // Records the strip into the owners' records (only the session owner,
+    // after the start-up restore began, outside passes and suspensions).
+    void persist_session_tabs();
+    // The tabs worth recording, in strip order; `active_key` gets the current
+    // tab's key when it is recorded.
+    QList<session::StripTab> recordable_strip(QString* active_key, bool recovery_only) const;
+    QString recorded_active_root(const QString& project_file) const;
+    session::SessionState as_written(const QString& owner, const session::SessionState& state) const;
+    session::SessionState as_held(const QString& owner, const session::SessionState& state) const;
+    QStringList with_recorded_spellings(const QStringList& paths) const;
+    void add_open_tabs_to_record(const QString& owner, const QList<session::StripTab>& strip,
+                                 const QString& active_key);
+    void record_tabs_opened_meanwhile(const QStringList& owners, bool with_active);
+    // Removes a file from the records of all open projects (not the global one).
+    void drop_from_session(const QString& path);
+    // Set by the projects road while it closes or creates a project.
+    void set_persist_suspended(bool suspended) { persist_suspended_ = suspended; }
+    bool restore_started() const { return restore_started_; }
+    bool restoring() const { return restoring_; }
+    session::RecordCache& record_cache() { return record_cache_; }
+    const QHash<QString, QString>& active_keys() const { return active_keys_; }
+
+    // Session restore ---------------------------------------------------------------
+    // (main_window_session_restore.cpp: reopening recorded tabs, one per turn)
+
+    // A recovery-record folder to look for orphans in once the queue is empty.
+    struct OrphanScan {
+        QString folder;
+        QSet<QString> named_ids;
+        QString owner;
+    };
+    // The start-up restore: queues every owner's recorded tabs and starts a pass.
+    void restore_session_tabs();
+    // Queues the recorded tabs of a project just opened; a running pass takes
+    // them over, otherwise a new pass starts.
+    void append_project_restore(const QString& project_file, bool pass_running);
+    // Withdraws a closing project's waiting tabs.
+    void drop_restore_of(const QString& project_file);
+    // During a pass, keeps a tab the user opened in front.
+    void keep_in_front(QWidget* widget);
+    // One step of a pass: reopens at most one queued tab.
+    void restore_next_tab();
+    // Removes the files the open road refused during the pass from the records.
+    void drop_quarantine_skips();
+    // What of a loaded record this window can reopen.
+    session::SessionState restorable(const QString& owner, const session::SessionState& state) const;
+    const QList<session::QueuedTab>& restore_queue() const { return restore_queue_; }
+    // The projects road sets this for a project opened before the start-up restore.
+    void set_startup_project(const QString& project_file) { startup_project_ = project_file; }
+    // The open road's note of a file it refused while a restored tab opened.
+    void note_quarantine_skip(const QString& path);
+
+    // Recovered tabs ----------------------------------------------------------------
+    // (main_window_recovered.cpp: tabs reopened from recovery records)
+
+    // Queues the usable orphan records of the pending scans.
+    void queue_orphans();
+    // Reopens a queued tab from its record file; the tab that shows the
+    // document, or null. Every refusal leaves the record file on disk.
+    DocumentTab* restore_recovered_tab(const session::QueuedTab& queued, const QString& record_file);
+    // The quarantine banner's Restore Anyway: restores the held recovery.
+    void on_restore_anyway();
+    const QString& held_recovery_file() const { return held_recovery_file_; }
+
+signals:
+    // The end of every restore pass, also of one with nothing to restore.
+    void sessionRestoreFinished();
 
 public slots:
     void on_action_new();
@@ -560,6 +641,35 @@ private:
     QHash<QString, QStringList> quarantine_skips_;
     session::QueuedTab held_recovery_tab_;
     QString held_recovery_file_;
+
+    // Session records.
+    bool session_owner_ = false;
+    bool restore_started_ = false;
+    bool restoring_ = false;
+    bool persist_suspended_ = false;
+    QHash<QString, QString> active_keys_;
+    QHash<QString, QString> active_roots_;
+    QString held_over_root_;
+    session::RecordCache record_cache_;
+
+    // Session restore.
+    QList<session::QueuedTab> restore_queue_;
+    QString restore_active_key_;
+    QPointer<QWidget> restore_pin_;
+    bool kept_in_front_ = false;
+    QList<OrphanScan> orphan_scans_;
+    QHash<QString, QString> orphan_record_files_;
+    QString startup_project_;
+    static bool restore_tabs_setting();
+    void on_restore_tabs_changed();
+    // A tab's dirty state and path changes record the strip too.
+    void watch_strip_for_session();
+    void finish_restore_pass();
+    void open_restored_tab(const session::QueuedTab& entry);
+    // Interim (replaced by the projects work): the project's folder that
+    // matches `folder`, else its first, made the panel's active root.
+    QString activate_folder_of(const QString& project_file, const QString& folder);
+
 };
 
 // Open road ----------------------------------------------------------------------

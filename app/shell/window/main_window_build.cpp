@@ -34,6 +34,7 @@
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/plugins/plugins_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
+#include "app/sessions/banner/quarantine_banner.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/menu_text.h"
 

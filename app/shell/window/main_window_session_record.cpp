@@ -1,9 +1,215 @@
-// Interim stand-in (replaced by the session records work): drop_from_session only, and there are no records to drop from.
+// Recording the window's tab strip into per-owner session records: one
+// record per open project and one global record, written only when they
+// changed and only by the window that keeps the session.
+#include <QDir>
+#include <QSettings>
+#include <QTabBar>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/projects/project/project_paths.h"
+#include "app/sessions/recovery/recovery_keeper.h"
+#include "app/sessions/session/session_plan.h"
+#include "app/sessions/session/session_records.h"
+#include "app/settings_themes/settings/settings_store.h"
+#include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
+#include "app/shell/window/window_paths.h"
 
 namespace zun_app {
 
-void MainWindow::drop_from_session(const QString&) {}
-void MainWindow::persist_session_tabs() {}
+namespace {
+
+constexpr char kActiveOwnerKey[] = "session/activeOwner";
+constexpr char kRestoreTabsKey[] = "settings/session/restoreTabs";
+
+// Claimed by the first window that asks; never given back.
+bool& session_claimed() {
+    static bool claimed = false;
+    return claimed;
+}
+
+// The index of the first tab whose key matches: by same_path for two paths,
+// exactly when either names a recovery record; -1 when none does.
+int index_of_key(const session::SessionState& state, const QString& key) {
+    for (qsizetype i = 0; i < state.tabs.size(); ++i) {
+        const QString other = session::tab_key(state.tabs[i]);
+        const bool exact = session::is_recovery_key(key) || session::is_recovery_key(other);
+        if (exact ? other == key : same_path(other, key)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool MainWindow::restore_tabs_setting() { return SettingsStore::instance().value(QLatin1String(kRestoreTabsKey)).toBool(); }
+
+void MainWindow::set_session_owner() {
+    if (session_claimed()) return;
+    session_claimed() = true;
+    session_owner_ = true;
+}
+
+void MainWindow::release_session_claim_for_tests() { session_claimed() = false; }
+
+QStringList MainWindow::open_project_files() const {
+    QStringList out;
+    for (const OpenProject& project : open_projects_.items()) out.append(project.project_file);
+    return out;
+}
+
+QStringList MainWindow::session_owners() const { return open_project_files() << QString(); }
+
+QString MainWindow::session_owner_of(const QString& path_or_key) const {
+    if (path_or_key.isEmpty() || session::is_recovery_key(path_or_key)) return {};
+    return open_projects_.owner_of(path_or_key);
+}
+
+session::Target MainWindow::target_of(const QString& owner) const {
+    return owner.isEmpty() ? session::Target{} : session::Target{project::session_file_for(owner)};
+}
+
+QList<session::StripTab> MainWindow::recordable_strip(QString* active_key, bool recovery_only) const {
+    QList<session::StripTab> strip;
+    if (tabs_ == nullptr) return strip;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(i));
+        if (tab == nullptr) continue;
+        const QString path = tab->path_empty() ? QString() : text_path(tab->current_path());
+        const QString owner = session_owner_of(path);
+        const bool kept_by_keeper = recovery_ != nullptr && !recovery_->file_of(tab).isEmpty();
+        const bool keeps = kept_by_keeper || (tab->is_dirty() && tab->can_recover() && policy_of(owner).keep_unsaved);
+        const QString recovery = keeps ? tab->recovery_id : QString();
+        if (recovery_only ? recovery.isEmpty() : (path.isEmpty() && recovery.isEmpty())) continue;
+
+        session::TabRecord record;
+        record.path = path;
+        if (const auto* editor = qobject_cast<const EditorWidget*>(tab); editor != nullptr && editor->forced_encoding())
+            record.encoding = QString::fromLatin1(editor::encoding::to_id(*editor->forced_encoding()).data());
+        record.recovery = recovery;
+        if (path.isEmpty()) record.title = tab->title;
+        if (active_key != nullptr && tabs_->currentWidget() == tab) *active_key = session::tab_key(record);
+        strip.append({record, owner});
+    }
+    return strip;
+}
+
+void MainWindow::persist_session_tabs() {
+    if (!session_owner_ || restoring_ || persist_suspended_ || !restore_started_) return;
+    QString active_key;
+    const QList<session::StripTab> strip = recordable_strip(&active_key, !restore_tabs_setting());
+    if (!active_key.isEmpty()) {
+        const QString owner = session_owner_of(active_key);
+        active_keys_.insert(owner, active_key);
+        QSettings().setValue(QLatin1String(kActiveOwnerKey), owner);
+    }
+    if (folders_ != nullptr && !folders_->current_project().isEmpty() && folders_->active_root() != held_over_root_)
+        active_roots_.insert(folders_->current_project(), folders_->active_root());
+
+    QList<session::OwnerSlice> slices;
+    for (const QString& owner : session_owners()) slices.append({owner, active_keys_.value(owner)});
+    for (session::OwnedState& owned : session::split_by_owner(strip, slices)) {
+        if (!owned.owner.isEmpty()) owned.state.active_root = recorded_active_root(owned.owner);
+        record_cache_.save(target_of(owned.owner), as_written(owned.owner, owned.state));
+    }
+}
+
+QString MainWindow::recorded_active_root(const QString& project_file) const {
+    const QString root = active_roots_.value(project_file);
+    if (root.isEmpty()) return {};
+    if (const OpenProject::Folder* folder = open_projects_.folder_of(project_file, root)) return folder->recorded;
+    return {};
+}
+
+session::SessionState MainWindow::as_written(const QString& owner, const session::SessionState& state) const {
+    if (owner.isEmpty()) return state;
+    session::SessionState out = state;
+    for (session::TabRecord& tab : out.tabs) {
+        const QString recorded = open_projects_.as_recorded(tab.path);
+        tab.resolved = recorded != tab.path;
+        tab.path = recorded;
+    }
+    return out;
+}
+
+session::SessionState MainWindow::as_held(const QString& owner, const session::SessionState& state) const {
+    if (owner.isEmpty()) return state;
+    session::SessionState out = state;
+    for (session::TabRecord& tab : out.tabs) {
+        if (tab.resolved) tab.path = open_projects_.as_opened(tab.path);
+        tab.resolved = false;
+    }
+    return out;
+}
+
+QStringList MainWindow::with_recorded_spellings(const QStringList& paths) const {
+    QStringList out = paths;
+    for (const QString& path : paths) {
+        const QString recorded = open_projects_.as_recorded(path);
+        if (recorded != path) out.append(recorded);
+    }
+    return out;
+}
+
+void MainWindow::add_open_tabs_to_record(const QString& owner, const QList<session::StripTab>& strip,
+                                         const QString& active_key) {
+    const session::Target target = target_of(owner);
+    session::SessionState state = as_held(owner, session::load(target));
+    bool changed = false;
+    for (const session::StripTab& tab : strip) {
+        if (tab.owner != owner || index_of_key(state, session::tab_key(tab.record)) >= 0) continue;
+        state.tabs.append(tab.record);
+        changed = true;
+    }
+    if (!active_key.isEmpty()) {
+        const int index = index_of_key(state, active_key);
+        if (index >= 0 && index != state.active_index) {
+            state.active_index = index;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    const session::SessionState written = as_written(owner, state);
+    if (session::save(target, written)) record_cache_.note(target, written);
+}
+
+void MainWindow::record_tabs_opened_meanwhile(const QStringList& owners, bool with_active) {
+    if (!session_owner_ || !restore_tabs_setting()) return;
+    QString key;
+    const QList<session::StripTab> strip = recordable_strip(&key, false);
+    QString active_owner;
+    if (with_active && !key.isEmpty() && !session::is_recovery_key(key)) active_owner = open_projects_.owner_of(key);
+    else if (!with_active) key.clear();
+    for (const QString& owner : owners) add_open_tabs_to_record(owner, strip, owner == active_owner ? key : QString());
+    if (!key.isEmpty() && owners.contains(active_owner)) {
+        active_keys_.insert(active_owner, key);
+        QSettings().setValue(QLatin1String(kActiveOwnerKey), active_owner);
+    }
+}
+
+void MainWindow::drop_from_session(const QString& path) {
+    for (const QString& project : open_project_files()) {
+        const session::Target target = target_of(project);
+        if (session::drop_tabs(target, with_recorded_spellings({path}))) record_cache_.forget(target);
+    }
+}
+
+void MainWindow::watch_strip_for_session() {
+    if (tabs_ == nullptr) return;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(i));
+        if (tab == nullptr) continue;
+        connect(tab, &DocumentTab::dirtyChanged, this, &MainWindow::persist_session_tabs, Qt::UniqueConnection);
+        connect(tab, &DocumentTab::pathChanged, this, &MainWindow::persist_session_tabs, Qt::UniqueConnection);
+    }
+}
+
+void MainWindow::on_restore_tabs_changed() {
+    if (!restore_tabs_setting()) {
+        session::clear();
+        record_cache_.forget(session::Target{});
+    }
+    persist_session_tabs();
+}
 
 }  // namespace zun_app

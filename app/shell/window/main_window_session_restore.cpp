@@ -1,10 +1,275 @@
-// Interim stand-in (replaced by the sessions work): no session restore runs yet, so there is nothing to keep in front of it.
-#include <QWidget>
+// Restoring the session: the recorded tabs of every owner come back one per
+// turn of the event loop, the last active one (or a tab the user opened
+// meanwhile) ends up in front, and the records learn what changed.
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <QtDebug>
 
+#include "app/editor_tab/tab/document_tab.h"
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/projects/project/project_paths.h"
+#include "app/sessions/recovery/recovery_store.h"
+#include "app/sessions/session/session_filters.h"
+#include "app/sessions/session/session_plan.h"
+#include "app/sessions/session/session_records.h"
+#include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
+#include "editor/encoding/text_encoding.h"
 
 namespace zun_app {
 
-void MainWindow::keep_in_front(QWidget*) {}
+namespace {
+
+constexpr char kActiveOwnerKey[] = "session/activeOwner";
+constexpr char kWorkspaceActiveRootKey[] = "workspace/activeRoot";
+
+bool is_regular_file(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+// Sets a flag and a string for the life of one open, then puts both back.
+class RestoringScope {
+public:
+    RestoringScope(bool& flag, QString& owner, const QString& value)
+        : flag_(flag), owner_(owner), old_flag_(flag), old_owner_(owner) {
+        flag_ = true;
+        owner_ = value;
+    }
+    ~RestoringScope() {
+        flag_ = old_flag_;
+        owner_ = old_owner_;
+    }
+    RestoringScope(const RestoringScope&) = delete;
+    RestoringScope& operator=(const RestoringScope&) = delete;
+
+private:
+    bool& flag_;
+    QString& owner_;
+    bool old_flag_;
+    QString old_owner_;
+};
+
+}  // namespace
+
+session::SessionState MainWindow::restorable(const QString& owner, const session::SessionState& state) const {
+    session::SessionState held = as_held(owner, usable_session(owner, state));
+    if (owner.isEmpty()) return held;
+    return keep_tabs(held, [this, &owner](const session::TabRecord& tab) {
+        if (tab.path.isEmpty() || same_path(session_owner_of(tab.path), owner)) return true;
+        qWarning("session: %s names %s outside the project; skipped", qUtf8Printable(owner), qUtf8Printable(tab.path));
+        return false;
+    });
+}
+
+void MainWindow::restore_session_tabs() {
+    if (restoring_) {
+        qWarning("Session restore already in progress; ignoring re-entry");
+        return;
+    }
+    QSettings settings;
+    const QString workspace_root = settings.value(QLatin1String(kWorkspaceActiveRootKey)).toString();
+    restore_started_ = true;
+    restoring_ = true;
+    restore_queue_.clear();
+    restore_active_key_.clear();
+    restore_pin_ = nullptr;
+    kept_in_front_ = false;
+    quarantine_skips_.clear();
+    orphan_scans_.clear();
+    const bool restore_all = restore_tabs_setting();
+
+    QSet<QString> named_ids;
+    QList<session::OwnedState> owned;
+    for (const QString& owner : session_owners()) {
+        const session::Target target = target_of(owner);
+        const session::SessionState loaded = session::load(target);
+        record_cache_.note(target, loaded);
+        const session::SessionState usable = restorable(owner, loaded);
+        if (usable.active_index >= 0 && usable.active_index < usable.tabs.size())
+            active_keys_.insert(owner, session::tab_key(usable.tabs[usable.active_index]));
+        if (!owner.isEmpty()) {
+            active_roots_.insert(owner, usable.active_root);
+            if (!usable.active_root.isEmpty() && folders_ != nullptr) folders_->set_active_root(usable.active_root);
+        }
+        for (const session::TabRecord& tab : loaded.tabs) {
+            if (!tab.recovery.isEmpty()) named_ids.insert(tab.recovery);
+        }
+        owned.append({owner, restore_all ? usable : recovered_only(usable)});
+    }
+
+    orphan_scans_.append({recovery_store::app_dir(), named_ids, QString()});
+    for (const QString& project : open_project_files())
+        orphan_scans_.append({recovery_store::project_dir(project), named_ids, project});
+
+    if (folders_ != nullptr && !workspace_root.isEmpty()) {
+        folders_->set_active_root(workspace_root);
+        const QStringList roots = folders_->roots();
+        if (folders_->active_root() != workspace_root && !roots.isEmpty() &&
+            !same_path(folders_->active_root(), workspace_root))
+            folders_->set_active_root(roots.first());
+    }
+
+    QString active_owner = settings.value(QLatin1String(kActiveOwnerKey)).toString();
+    const QString startup = std::exchange(startup_project_, QString());
+    if (!startup.isEmpty()) {
+        if (folders_ != nullptr) activate_folder_of(startup, active_roots_.value(startup));
+        if (active_keys_.contains(startup)) {
+            active_owner = startup;
+            if (session_owner_) settings.setValue(QLatin1String(kActiveOwnerKey), active_owner);
+        }
+    }
+
+    const session::RestorePlan plan = session::restore_plan(owned, active_owner);
+    restore_queue_ = plan.queue;
+    restore_active_key_ = plan.active_key;
+    keep_in_front(tabs_ != nullptr ? tabs_->currentWidget() : nullptr);
+    QTimer::singleShot(0, this, &MainWindow::restore_next_tab);
+}
+
+void MainWindow::keep_in_front(QWidget* widget) {
+    if (!restoring_) return;
+    auto* tab = qobject_cast<DocumentTab*>(widget);
+    if (tab == nullptr || tab->path_empty()) return;
+    restore_pin_ = widget;
+    kept_in_front_ = true;
+    restore_active_key_.clear();
+}
+
+void MainWindow::restore_next_tab() {
+    if (restore_queue_.isEmpty()) {
+        if (!orphan_scans_.isEmpty()) queue_orphans();
+        if (restore_queue_.isEmpty()) {
+            finish_restore_pass();
+            return;
+        }
+    }
+    const session::QueuedTab entry = restore_queue_.takeFirst();
+    open_restored_tab(entry);
+    QTimer::singleShot(0, this, &MainWindow::restore_next_tab);
+}
+
+void MainWindow::open_restored_tab(const session::QueuedTab& entry) {
+    const session::TabRecord& record = entry.record;
+    QString record_file;
+    if (!record.recovery.isEmpty() && !recovery_store::is_live(record.recovery)) {
+        record_file = orphan_record_files_.take(record.recovery);
+        if (record_file.isEmpty()) record_file = recovery_store::find(entry.owner, record.recovery);
+    }
+    const QString key = session::tab_key(record);
+    if (!record_file.isEmpty()) {
+        DocumentTab* tab = nullptr;
+        {
+            RestoringScope scope(opening_restored_tab_, restoring_owner_, entry.owner);
+            tab = restore_recovered_tab(entry, record_file);
+        }
+        if (tab != nullptr && !restore_active_key_.isEmpty() && key == restore_active_key_) {
+            restore_pin_ = tab;
+            restore_active_key_.clear();
+        }
+        return;
+    }
+    if (!is_regular_file(record.path)) return;
+    std::optional<editor::encoding::TextEncoding> encoding;
+    if (!record.encoding.isEmpty()) {
+        encoding = editor::encoding::from_id(record.encoding.toStdString());
+        if (!encoding) {
+            qWarning("session: unknown encoding id %s for %s - detecting", qUtf8Printable(record.encoding),
+                     qUtf8Printable(record.path));
+        }
+    }
+    {
+        RestoringScope scope(opening_restored_tab_, restoring_owner_, entry.owner);
+        open_file_in_tab(record.path, false, encoding);
+    }
+    if (!restore_active_key_.isEmpty() && record.path == restore_active_key_) {
+        restore_pin_ = tabs_ != nullptr ? tabs_->currentWidget() : nullptr;
+        restore_active_key_.clear();
+    }
+}
+
+void MainWindow::finish_restore_pass() {
+    if (restore_pin_ != nullptr && tabs_ != nullptr && tabs_->currentWidget() != restore_pin_) {
+        tabs_->setCurrentWidget(restore_pin_);
+        give_open_marker_to(restore_pin_);
+    }
+    const bool user_kept = kept_in_front_ && restore_pin_ != nullptr && tabs_ != nullptr &&
+                           tabs_->currentWidget() == restore_pin_;
+    restore_pin_ = nullptr;
+    kept_in_front_ = false;
+    restore_active_key_.clear();
+    restoring_ = false;
+    drop_quarantine_skips();
+    record_tabs_opened_meanwhile(session_owners(), user_kept);
+    emit sessionRestoreFinished();
+}
+
+void MainWindow::note_quarantine_skip(const QString& path) {
+    if (opening_restored_tab_) quarantine_skips_[restoring_owner_].append(path);
+}
+
+void MainWindow::drop_quarantine_skips() {
+    for (auto it = quarantine_skips_.constBegin(); it != quarantine_skips_.constEnd(); ++it) {
+        if (!it.key().isEmpty() && !session_owner_) continue;
+        const session::Target target = target_of(it.key());
+        if (session::drop_tabs(target, with_recorded_spellings(it.value()))) record_cache_.forget(target);
+    }
+    quarantine_skips_.clear();
+}
+
+void MainWindow::append_project_restore(const QString& project_file, bool pass_running) {
+    const session::Target target = target_of(project_file);
+    const session::SessionState loaded = session::load(target);
+    record_cache_.note(target, loaded);
+    const session::SessionState usable = restorable(project_file, loaded);
+    active_roots_.insert(project_file, activate_folder_of(project_file, usable.active_root));
+
+    QSet<QString> named_ids;
+    for (const session::TabRecord& tab : loaded.tabs) {
+        if (!tab.recovery.isEmpty()) named_ids.insert(tab.recovery);
+    }
+    orphan_scans_.append({recovery_store::project_dir(project_file), named_ids, project_file});
+
+    const session::RestorePlan plan = session::restore_plan(
+        {{project_file, restore_tabs_setting() ? usable : recovered_only(usable)}}, project_file);
+    if (!plan.active_key.isEmpty()) {
+        active_keys_.insert(project_file, plan.active_key);
+        restore_active_key_ = plan.active_key;
+        restore_pin_ = nullptr;
+        kept_in_front_ = false;
+        if (session_owner_) QSettings().setValue(QLatin1String(kActiveOwnerKey), project_file);
+    }
+    restore_queue_.append(plan.queue);
+    if (!pass_running) QTimer::singleShot(0, this, &MainWindow::restore_next_tab);
+}
+
+void MainWindow::drop_restore_of(const QString& project_file) {
+    for (const session::QueuedTab& entry : std::as_const(restore_queue_)) {
+        if (entry.owner == project_file && session::tab_key(entry.record) == restore_active_key_) {
+            restore_active_key_.clear();
+            break;
+        }
+    }
+    restore_queue_.removeIf([&project_file](const session::QueuedTab& entry) { return entry.owner == project_file; });
+    if (!project_file.isEmpty())
+        orphan_scans_.removeIf([&project_file](const OrphanScan& scan) { return scan.owner == project_file; });
+    const QStringList skipped = quarantine_skips_.take(project_file);
+    if (!skipped.isEmpty()) {
+        const session::Target target = target_of(project_file);
+        if (session::drop_tabs(target, with_recorded_spellings(skipped))) record_cache_.forget(target);
+    }
+}
+
+QString MainWindow::activate_folder_of(const QString& project_file, const QString& folder) {
+    const OpenProject* project = open_projects_.find(project_file);
+    if (project == nullptr || project->folders.empty() || folders_ == nullptr) return {};
+    QString chosen = project->folders.front().opened;
+    for (const OpenProject::Folder& entry : project->folders) {
+        if (same_path(entry.opened, folder) || same_path(entry.recorded, folder)) chosen = entry.opened;
+    }
+    folders_->set_active_root(chosen);
+    return chosen;
+}
 
 }  // namespace zun_app
