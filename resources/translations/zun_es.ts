@@ -790,6 +790,10 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>%1 · not decoded</source>
         <translation>%1 · sin decodificar</translation>
     </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
@@ -854,6 +858,17 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Restart</source>
         <translation>Reiniciar</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>No hay ningún repositorio en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>No hay cambios.</translation>
     </message>
 </context>
 <context>

@@ -794,6 +794,10 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>%1 · not decoded</source>
         <translation>%1 · не декодировано</translation>
     </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Исключения антивируса недоступны в этой системе.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::RecentMenuItem</name>
@@ -858,6 +862,17 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Restart</source>
         <translation>Перезапустить</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>В текущей папке нет репозитория.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>Изменений нет.</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/editor_tab/preview/web_preview_host.h"
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
@@ -42,6 +43,13 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
 // go to the process's plug-in manager; web plug-ins are not loaded yet.
 void load_plugins(const QString& abi_dir) {
     MainWindow::plugin_manager().load_directory(std::filesystem::path(abi_dir.toStdString()));
+}
+
+// Stand-in for the window's web plug-in loading: the first window's preview
+// host binds what it finds in the folder; the Plugins panel that would list
+// them comes with the plug-ins work.
+void load_web_plugins(MainWindow& window, const QString& web_dir) {
+    if (window.web_preview_host() != nullptr && !web_dir.isEmpty()) window.web_preview_host()->load(web_dir);
 }
 
 // Stand-in for the start-up project road: each project file opens as a
@@ -120,6 +128,8 @@ int run(EditorApplication& app) {
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
     load_plugins(abi_plugin_directory(QCoreApplication::applicationDirPath()));
+    window->sync_vcs_nav();
+    load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
     window->show();
 
     if (self_test_mode) {
