@@ -22,6 +22,7 @@
 #include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
 #include "app/shell/entry/settings_migration.h"
+#include "app/shell/entry/startup_trace.h"
 #include "app/shell/instance/instance_name.h"
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/selftest/self_test.h"
@@ -153,6 +154,7 @@ int run(EditorApplication& app) {
     app.flushPending();
 
     for (const QString& path : other_paths) window->open_path(path);
+    trace_first_frame(window);
 
     const int status = QApplication::exec();
     finish_after_exec(window, instance);
