@@ -58,7 +58,7 @@ public:
     Run(const QString& home, const QString& file) {
         process_.setProcessEnvironment(private_environment(home));
         process_.setWorkingDirectory(home);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
         clock_.start();
         process_.start(QStringLiteral(ZUN_PROGRAM), {file});
     }
@@ -75,7 +75,7 @@ public:
         QByteArray seen;
         while (clock_.elapsed() < kStartTimeoutMs) {
             if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning) return -1;
-            seen += process_.readAllStandardError();
+            seen += process_.readAll();
             if (seen.contains("[TRACE][startup] first frame")) return double(clock_.nsecsElapsed()) / 1e6;
         }
         return -1;
