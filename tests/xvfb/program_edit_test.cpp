@@ -132,6 +132,38 @@ TEST_F(ProgramEditTest, SaveAsOfACrLfFileWritesCrLfUnderTheNewNameAndKeepsTheOld
     EXPECT_EQ(read_all(work.path("crlf.txt")), original);
 }
 
+TEST_F(ProgramEditTest, AWindows1251FileConvertedToUtf8InTheEncodingMenuIsSavedAsUtf8) {
+    // "Привет, мир — съешь же ещё" in windows-1251.
+    const std::string cp1251 =
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0 \x97 \xF1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8\n";
+    work.write("letter.txt", cp1251);
+    const QString window = open_window("letter.txt");
+    ASSERT_FALSE(window.isEmpty()) << output();
+    // Edit > Encoding (the menu's last item) > UTF-8 (its first).
+    keys(window, {"alt+e"});
+    keys(window, {"Up", "Right", "Return"});
+    keys(window, {"ctrl+s"});
+    EXPECT_TRUE(saved_as("letter.txt", "Привет, мир — съешь же ещё\n")) << read_all(work.path("letter.txt"));
+}
+
+TEST_F(ProgramEditTest, WindowsLineSeparatorsThenSaveAsWriteCrLfUnderTheNewName) {
+    const std::string original = "first — первая\nsecond — вторая\n";
+    work.write("unix.txt", original);
+    const QString window = open_window("unix.txt");
+    ASSERT_FALSE(window.isEmpty()) << output();
+    // Edit > Line Separators (the last but one item) > Windows (CRLF) (its first).
+    keys(window, {"alt+e"});
+    keys(window, {"Up", "Up", "Right", "Return"});
+    keys(window, {"ctrl+shift+s"});
+    const QString dialog = window_titled("^Save As$", 30000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Save As showed no dialog";
+    keys(dialog, {"ctrl+a"});
+    type(dialog, qpath(work.path("windows.txt")));
+    keys(dialog, {"Return"});
+    EXPECT_TRUE(saved_as("windows.txt", "first — первая\r\nsecond — вторая\r\n")) << read_all(work.path("windows.txt"));
+    EXPECT_EQ(read_all(work.path("unix.txt")), original);
+}
+
 TEST_F(ProgramEditTest, TheFrameIsTheActivityBarOnTheLeftAndTheStatusStripAtTheBottom) {
     work.write("notes.md", "# Notes\n\nПривет, мир — the frame around the text.\n");
     const QString window = open_window("notes.md");
