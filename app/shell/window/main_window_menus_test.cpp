@@ -381,9 +381,16 @@ TEST_F(MainWindowMenusTest, SourceControlFollowsTheVersionControlProvider) {
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(item_enabled(*window->activity_bar(), "git"));
 
+    // With a file open its folder is the context: showing the panel asks
+    // the worker thread, whose answer (no changes, this provider has no
+    // calls yet) replaces the empty state.
+    ASSERT_NE(open("tracked.txt", "tracked — отслеживается\n"), nullptr);
+    const QString empty_state = window->source_control_panel()->shown_text();
     item->trigger();
     EXPECT_EQ(window->active_panel_id(), "git");
     EXPECT_EQ(window->side_stack()->currentWidget(), static_cast<QWidget*>(window->source_control_panel()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->source_control_panel()->shown_text() == "No changes."; }, 10000))
+        << window->source_control_panel()->shown_text().toStdString() << " (was " << empty_state.toStdString() << ")";
     item->trigger();
     EXPECT_TRUE(window->active_panel_id().isEmpty()) << "the item on a shown source-control panel collapses it";
 
