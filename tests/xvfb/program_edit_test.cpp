@@ -65,12 +65,49 @@ TEST_F(ProgramEditTest, CtrlFFindsAndF3StepsToTheNextMatch) {
     ASSERT_FALSE(window.isEmpty()) << output();
     keys(window, {"ctrl+f"});
     type(window, "alpha");
-    // Return selects the first match, F3 the next; back in the text, typing
-    // replaces the selected match.
+    // The click left the caret after the text: Return wraps to the first
+    // match, F3 steps to the next; back in the text, typing replaces it.
     keys(window, {"Return", "F3", "Escape"});
     type(window, "X");
     keys(window, {"ctrl+s"});
     EXPECT_TRUE(saved_as("words.txt", "alpha beta X\nальфа alpha\n")) << read_all(work.path("words.txt"));
+}
+
+// The find keys and Go to Line each reach their own item whatever keys the
+// desktop's platform theme adds (GNOME binds Ctrl+G to Find Next).
+TEST_F(ProgramEditTest, FindKeysAndGoToLineReachTheirOwnItemsOnEveryDesktop) {
+    for (const char* name : {"", "GNOME", "KDE"}) {
+        SCOPED_TRACE(std::string("XDG_CURRENT_DESKTOP=") + name);
+        desktop = QString::fromLatin1(name);
+        work.write("keys.txt", "alpha one\nalpha two — два\nalpha three\n");
+        const QString window = open_window("keys.txt");
+        ASSERT_FALSE(window.isEmpty()) << output();
+        keys(window, {"ctrl+g"});
+        const QString dialog = window_titled("^Go To Line$", 30000);
+        ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+G did not ask for a line";
+        keys(dialog, {"ctrl+a"});
+        type(dialog, "2");
+        keys(dialog, {"Return"});
+        QThread::msleep(500);
+        type(window, "Z");
+        // Typing the needle at the start selects the first match; F3 steps to
+        // the second and the third, Shift+F3 back to the second, which typing
+        // then replaces.
+        keys(window, {"ctrl+Home", "ctrl+f"});
+        type(window, "alpha");
+        for (const char* key : {"F3", "F3", "shift+F3", "Escape"}) {
+            QThread::msleep(700);
+            keys(window, {key});
+        }
+        type(window, "Y");
+        keys(window, {"ctrl+s"});
+        EXPECT_TRUE(saved_as("keys.txt", "alpha one\nZY two — два\nalpha three\n")) << read_all(work.path("keys.txt"));
+        program_.terminate();
+        if (!program_.waitForFinished(20000)) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+    }
 }
 
 TEST_F(ProgramEditTest, ReplaceAllThenCtrlSWritesTheReplacedText) {

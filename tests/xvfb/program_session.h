@@ -64,6 +64,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         env.remove("XDG_CURRENT_DESKTOP");
+        if (!desktop.isEmpty()) env.insert("XDG_CURRENT_DESKTOP", desktop);
         return env;
     }
 
@@ -180,6 +181,7 @@ protected:
     ScratchDir home;
     ScratchDir work;
     QProcess program_;
+    QString desktop;  // XDG_CURRENT_DESKTOP for the program; unset when empty
 
 private:
     QString xvfb_;
