@@ -2,10 +2,6 @@
 // Ctrl+S write the replaced text, Save As of a CR LF file writes CR LF under
 // the new name and leaves the old file alone; and the window's frame, the
 // activity bar along the left edge and the status strip along the bottom.
-#include <QHash>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "program_session.h"
@@ -14,31 +10,7 @@ namespace {
 
 using zun_test::qpath;
 
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// The most common colour of `area` and the share of its pixels that have it.
-std::pair<QRgb, double> ground_of(const QImage& image, const QRect& area) {
-    QHash<QRgb, int> counts;
-    const QRect box = area.intersected(image.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) ++counts[image.pixel(x, y)];
-    }
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    const double total = double(box.width()) * box.height();
-    return {best, total > 0 ? most / total : 0.0};
-}
+std::string read_all(const std::filesystem::path& path) { return ScratchDir::read(path); }
 
 int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));

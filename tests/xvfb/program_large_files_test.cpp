@@ -71,6 +71,14 @@ bool holds_inserted(const std::filesystem::path& path, const std::string& prefix
 
 class ProgramLargeFilesTest : public zun_test::ProgramSession {
 protected:
+    // The file, the save's new copy beside it and room for the rest of a
+    // shared machine; a test skips rather than fill the disk.
+    bool room_for(uint64_t size) {
+        std::error_code ec;
+        const std::filesystem::space_info space = std::filesystem::space(work.path(), ec);
+        return !ec && space.available > 2 * size + 4 * kGiB;
+    }
+
     // Opens `name`, checks the title and the text in a screenshot, types
     // `prefix` at the start and `suffix` at the end and saves; waits until
     // the file on disk has its new size.
@@ -115,6 +123,7 @@ protected:
 };
 
 TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesATruncation) {
+    if (!room_for(2 * kGiB)) GTEST_SKIP() << "not enough free disk space for two copies of a 2 GiB file";
     const std::string line = "The quick brown fox jumps over the lazy dog; Привет, мир; 0123456789 abcdef\n";
     write_repeated(work.path("big.txt"), line, 2 * kGiB);
     open_type_and_save("big.txt", 2 * kGiB, "START ", " END");
@@ -139,6 +148,7 @@ TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesAT
 }
 
 TEST_F(ProgramLargeFilesTest, OneGibWithoutALineBreakShowsTakesTypedTextAndSaves) {
+    if (!room_for(kGiB)) GTEST_SKIP() << "not enough free disk space for two copies of a 1 GiB file";
     const std::string piece = "lorem ipsum dolor sit amet, consectetur adipiscing elit — שלום ";
     write_repeated(work.path("line.txt"), piece, kGiB);
     open_type_and_save("line.txt", kGiB, "BEGIN ", " FINISH");

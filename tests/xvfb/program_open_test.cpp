@@ -3,8 +3,6 @@
 // running window, and a file rewritten by another program while it is open.
 #include <QElapsedTimer>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "program_session.h"
@@ -13,12 +11,7 @@ namespace {
 
 using zun_test::qpath;
 
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string read_all(const std::filesystem::path& path) { return ScratchDir::read(path); }
 
 class ProgramOpenTest : public zun_test::ProgramSession {
 protected:

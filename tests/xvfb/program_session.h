@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,22 +149,31 @@ protected:
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
-    // The number of pixels inside `area` that differ clearly from its most
-    // common colour: text, icons and lines on a plain ground.
-    static int marked_pixels(const QImage& image, const QRect& area) {
+    // The most common colour of `area` and the share of its pixels that
+    // have it.
+    static std::pair<QRgb, double> ground_of(const QImage& image, const QRect& area) {
         QHash<QRgb, int> counts;
         const QRect box = area.intersected(image.rect());
         for (int y = box.top(); y <= box.bottom(); ++y) {
             for (int x = box.left(); x <= box.right(); ++x) ++counts[image.pixel(x, y)];
         }
         QRgb ground = 0;
-        int best = -1;
+        int most = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > best) {
-                best = it.value();
+            if (it.value() > most) {
+                most = it.value();
                 ground = it.key();
             }
         }
+        const double total = double(box.width()) * box.height();
+        return {ground, total > 0 ? most / total : 0.0};
+    }
+
+    // The number of pixels inside `area` that differ clearly from its most
+    // common colour: text, icons and lines on a plain ground.
+    static int marked_pixels(const QImage& image, const QRect& area) {
+        const QRgb ground = ground_of(image, area).first;
+        const QRect box = area.intersected(image.rect());
         int marked = 0;
         for (int y = box.top(); y <= box.bottom(); ++y) {
             for (int x = box.left(); x <= box.right(); ++x) {
