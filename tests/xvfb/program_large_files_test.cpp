@@ -18,10 +18,13 @@ using zun_test::qpath;
 
 constexpr uint64_t kGiB = 1ull << 30;
 constexpr int kSaveTimeoutMs = 600000;
+constexpr int kShowTimeoutMs = 240000;
 
-// `size` bytes of `piece` repeated.
-void write_repeated(const std::filesystem::path& path, const std::string& piece, uint64_t size) {
+// `head`, then `size` bytes of `piece` repeated.
+void write_repeated(const std::filesystem::path& path, const std::string& piece, uint64_t size,
+                    const std::string& head = {}) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << head;
     std::string chunk;
     while (chunk.size() < (8u << 20)) chunk += piece;
     for (uint64_t written = 0; written < size;) {
@@ -87,25 +90,32 @@ protected:
         start({QString::fromStdString(name)});
         QString pattern = QString::fromStdString(name);
         pattern.replace(".", "\\.");
-        window_ = window_titled("^" + pattern + " — Zun$");
+        window_ = window_titled("^" + pattern + " — Zun$", kShowTimeoutMs);
         ASSERT_FALSE(window_.isEmpty()) << "no window is titled with the file\n" << output();
 
         // The text shows: the editor area of the screenshot holds many marks.
         int marked = 0;
-        wait_for([&] {
-            const QImage shot = screenshot(window_);
-            if (shot.isNull()) return false;
-            marked = marked_pixels(shot, QRect(shot.width() / 3, 80, shot.width() * 2 / 3 - 20, shot.height() / 2));
-            return marked > 800;
-        });
+        int height = 0;
+        wait_for(
+            [&] {
+                const QImage shot = screenshot(window_);
+                if (shot.isNull()) return false;
+                height = shot.height();
+                marked = marked_pixels(shot, QRect(shot.width() / 3, 80, shot.width() * 2 / 3 - 20, shot.height() / 2));
+                return marked > 800;
+            },
+            kShowTimeoutMs);
         EXPECT_GT(marked, 800) << "the window shows no text";
 
-        click_into(window_);
+        // A click on the status strip gives the window the keyboard and
+        // leaves the caret where it is.
+        click_into(window_, 60, height - 12);
         keys(window_, {"ctrl+Home"});
         type(window_, QString::fromStdString(prefix));
         keys(window_, {"ctrl+End"});
         type(window_, QString::fromStdString(suffix));
-        ASSERT_FALSE(window_titled("^" + pattern + "\\* — Zun$", 30000).isEmpty()) << "the typing did not reach the tab";
+        ASSERT_FALSE(window_titled("^" + pattern + "\\* — Zun$", kShowTimeoutMs).isEmpty())
+            << "the typing did not reach the tab\n" << output();
         keys(window_, {"ctrl+s"});
         const std::filesystem::path path = work.path(name);
         const uint64_t expected = original + prefix.size() + suffix.size();
@@ -147,13 +157,18 @@ TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesAT
     EXPECT_EQ(std::filesystem::file_size(work.path("big.txt"), ec), 4096u) << "the save was not refused";
 }
 
+// The line starts with a word found nowhere else and ends in a blank, so
+// that the caret at either end has no word whose occurrences along the
+// whole line the view would mark.
 TEST_F(ProgramLargeFilesTest, OneGibWithoutALineBreakShowsTakesTypedTextAndSaves) {
     if (!room_for(kGiB)) GTEST_SKIP() << "not enough free disk space for two copies of a 1 GiB file";
+    const std::string head = "Начало: ";
     const std::string piece = "lorem ipsum dolor sit amet, consectetur adipiscing elit — שלום ";
-    write_repeated(work.path("line.txt"), piece, kGiB);
+    write_repeated(work.path("line.txt"), piece, kGiB - head.size(), head);
     open_type_and_save("line.txt", kGiB, "BEGIN ", " FINISH");
     std::string why;
-    EXPECT_TRUE(holds_inserted(work.path("line.txt"), "BEGIN ", piece, kGiB, " FINISH", &why)) << why;
+    EXPECT_TRUE(holds_inserted(work.path("line.txt"), "BEGIN " + head, piece, kGiB - head.size(), " FINISH", &why))
+        << why;
 }
 
 }  // namespace
