@@ -1067,6 +1067,10 @@ Open it as text anyway?</source>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
     </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::PdfViewerWidget</name>
@@ -1211,6 +1215,17 @@ Open it as text anyway?</source>
     <message>
         <source>Restart</source>
         <translation>Reiniciar</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>No hay ningún repositorio en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>No hay cambios.</translation>
     </message>
 </context>
 <context>

@@ -1072,6 +1072,10 @@ Open it as text anyway?</source>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
     </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Исключения антивируса недоступны в этой системе.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::PdfViewerWidget</name>
@@ -1216,6 +1220,17 @@ Open it as text anyway?</source>
     <message>
         <source>Restart</source>
         <translation>Перезапустить</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>В текущей папке нет репозитория.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>Изменений нет.</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,13 @@
 // The program's entry: the application object, its identity, then the run.
+#include <QCoreApplication>
+
 #include "app/shell/application/editor_application.h"
 #include "app/shell/entry/startup.h"
 
 int main(int argc, char** argv) {
+    // The web preview plug-ins render with the system web engine, which asks
+    // for shared GL contexts before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     zun_app::EditorApplication app(argc, argv);
     zun_app::entry::set_application_identity();
     return zun_app::entry::run(app);

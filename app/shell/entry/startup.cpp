@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/editor_tab/preview/web_preview_host.h"
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
@@ -25,6 +26,7 @@
 #include "app/shell/entry/command_line.h"
 #include "app/shell/entry/quit_signals.h"
 #include "app/shell/entry/settings_migration.h"
+#include "app/shell/entry/startup_trace.h"
 #include "app/shell/instance/instance_name.h"
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/selftest/self_test.h"
@@ -40,6 +42,13 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
     std::filesystem::path dir = application_dir.toStdString();
     dir /= tail;
     return QString::fromStdString(dir.lexically_normal().string());
+}
+
+// Stand-in for the window's web plug-in loading: the first window's preview
+// host binds what it finds in the folder; the Plugins panel that would list
+// them comes with the plug-ins work.
+void load_web_plugins(MainWindow& window, const QString& web_dir) {
+    if (window.web_preview_host() != nullptr && !web_dir.isEmpty()) window.web_preview_host()->load(web_dir);
 }
 
 // Stand-in for the start-up project road: each project file opens as a
@@ -126,8 +135,9 @@ int run(EditorApplication& app) {
     ContentIndexService::instance();
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
-    // Web plug-ins are not loaded yet.
     window->load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
+    window->sync_vcs_nav();
+    load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
     window->show();
 
     if (self_test_mode) {
@@ -155,6 +165,7 @@ int run(EditorApplication& app) {
     app.flushPending();
 
     for (const QString& path : other_paths) window->open_path(path);
+    trace_first_frame(window);
 
     int status = 0;
     if (quit_requested()) run_quit_steps();

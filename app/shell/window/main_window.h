@@ -82,7 +82,9 @@ class QuarantineBanner;
 class RecentFiles;
 class RecoveryKeeper;
 class ScanStatusSegment;
+class SourceControlPanel;
 class SourceControlWorker;
+struct ChangeItem;
 class WebPreviewHost;
 struct RuleFileError;
 
@@ -174,7 +176,6 @@ public:
     // Projects (interim, see main_window_projects.cpp) ---
     void open_recent_project(const QString& path);
     void exclude_added_from_defender(const QStringList& folders);
-    void refresh_source_control();
     void rebuild_diff_tabs_for_path(const QString& path);
     void update_diff_tabs_blocked();
     // Runs the Save / Discard / Cancel question for the dirty tabs of this
@@ -358,9 +359,6 @@ public:
     PluginsPanel* plugins_panel() const { return plugins_panel_; }
     // The panel's switch: takes effect at once, nothing restarts.
     void on_plugin_toggled(const QString& id, bool enabled);
-    // The source-control item and menu entry follow whether a version-control
-    // provider is loaded and enabled (main_window_source_control.cpp).
-    void sync_vcs_nav();
 
     // Language server: routes diagnostics of `path` to the first editor tab
     // that shows the same file; drops them when none does.
@@ -511,6 +509,43 @@ public slots:
     void open_settings();
     void close_settings();
     void on_update_requested();
+
+    // Source control and the folders panel's requests ---
+    // The source-control members stand in for the version-control work
+    // (main_window_source_control.cpp), the folder members for the projects
+    // work (main_window_projects.cpp).
+public:
+    // Enables "git" and the Source Control item exactly while an enabled
+    // version-control provider is loaded; collapses a shown "git" panel
+    // when none is.
+    void sync_vcs_nav();
+    SourceControlPanel* source_control_panel() const { return source_control_panel_; }
+    QAction* source_control_action() const { return source_control_action_; }
+    void refresh_source_control();
+    void on_source_control_refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch);
+    void open_diff_tab(const QString& path, int axis);
+    void stage_file(const QString& path);
+    void unstage_file(const QString& path);
+    void stage_all();
+    void unstage_all();
+    void commit_changes(const QString& message);
+    void discard_file(const QString& path);
+    void add_to_gitignore(const QString& path);
+    void discard_all();
+    void add_folder_to_project(const QString& project_file, const QString& folder);
+    void remove_folder_from_project(const QString& project_file, const QString& folder);
+    void offer_defender_exclusion(const QStringList& folders);
+    void open_search_settings(const QString& project_file);
+    bool project_can_hold(const QString& project_file, const QString& folder);
+    void persist_workspace_folders();
+    void persist_active_root();
+
+signals:
+    void requestSourceControlRefresh(quintptr info_ptr, quintptr ctx, const QString& repo_root, quint64 epoch);
+
+private:
+    SourceControlPanel* source_control_panel_ = nullptr;
+    quint64 source_control_epoch_ = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

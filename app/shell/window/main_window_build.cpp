@@ -25,6 +25,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/projects/services/content_index_service.h"
+#include "app/projects/vcs/source_control_panel.h"
 #include "app/projects/vcs/source_control_worker.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/sessions/banner/quarantine_banner.h"
@@ -57,31 +58,62 @@ void MainWindow::build_side_panel() {
     folders_ = new ProjectTreePanel(side_stack_);
     connect(folders_, &ProjectTreePanel::openFileRequested, this,
             [this](const QString& path) { open_file_in_tab(path); });
+    connect(folders_, &ProjectTreePanel::freeRootsChanged, this, &MainWindow::persist_workspace_folders);
     connect(folders_, &ProjectTreePanel::rootsChanged, this, [] { sync_all_search_roots(); });
+    // The language-server root check follows the active root through the
+    // constructor's own connection.
     connect(folders_, &ProjectTreePanel::activeRootChanged, this, [this] {
+        persist_active_root();
         sync_search_roots();
         update_title();
+        refresh_source_control();
     });
     connect(folders_, &ProjectTreePanel::openFolderRequested, this, &MainWindow::on_action_open_folder);
     connect(folders_, &ProjectTreePanel::openProjectRequested, this, &MainWindow::on_action_open_project);
+    connect(folders_, &ProjectTreePanel::addFolderToProjectRequested, this, &MainWindow::add_folder_to_project);
+    connect(folders_, &ProjectTreePanel::removeFolderFromProjectRequested, this,
+            &MainWindow::remove_folder_from_project);
+    connect(folders_, &ProjectTreePanel::excludeFromDefenderRequested, this,
+            [this](const QString& path) { offer_defender_exclusion(QStringList{path}); });
+    connect(folders_, &ProjectTreePanel::excludeProjectFromDefenderRequested, this, [this](const QString& project) {
+        QStringList folders;
+        if (const OpenProject* open = open_projects_.find(project)) {
+            for (const OpenProject::Folder& folder : open->folders) {
+                if (!folder.unreachable) folders.append(folder.recorded);
+            }
+        }
+        offer_defender_exclusion(folders);
+    });
     connect(folders_, &ProjectTreePanel::closeProjectRequested, this,
             [this](const QString& project) { close_project(project); }, Qt::QueuedConnection);
     connect(folders_, &ProjectTreePanel::renameProjectRequested, this,
             [this](const QString& project) { rename_project(project); }, Qt::QueuedConnection);
+    connect(folders_, &ProjectTreePanel::searchSettingsRequested, this, &MainWindow::open_search_settings);
+    folders_->set_add_to_project_check(
+        [this](const QString& project, const QString& folder) { return project_can_hold(project, folder); });
     side_stack_->addWidget(folders_);
 
     find_in_files_ = new FindInFilesDock(plugin_manager(), side_stack_);
     connect(find_in_files_, &FindInFilesDock::openFileRequested, this, &MainWindow::open_search_hit);
+    connect(find_in_files_, &FindInFilesDock::configureRulesRequested, this, &MainWindow::open_search_settings);
     side_stack_->addWidget(find_in_files_);
 
     plugins_panel_ = new PluginsPanel(side_stack_);
     plugins_panel_->setObjectName(QStringLiteral("pluginsPanel"));
     connect(plugins_panel_, &PluginsPanel::pluginToggled, this, &MainWindow::on_plugin_toggled);
     side_stack_->addWidget(plugins_panel_);
-    // The source-control page is empty until its panel exists.
-    auto* source_control_page = new QWidget(side_stack_);
-    source_control_page->setObjectName(QStringLiteral("sourceControlPanel"));
-    side_stack_->addWidget(source_control_page);
+
+    source_control_panel_ = new SourceControlPanel(side_stack_);
+    connect(source_control_panel_, &SourceControlPanel::openDiff, this, &MainWindow::open_diff_tab);
+    connect(source_control_panel_, &SourceControlPanel::stageFile, this, &MainWindow::stage_file);
+    connect(source_control_panel_, &SourceControlPanel::unstageFile, this, &MainWindow::unstage_file);
+    connect(source_control_panel_, &SourceControlPanel::stageAll, this, &MainWindow::stage_all);
+    connect(source_control_panel_, &SourceControlPanel::unstageAll, this, &MainWindow::unstage_all);
+    connect(source_control_panel_, &SourceControlPanel::commitRequested, this, &MainWindow::commit_changes);
+    connect(source_control_panel_, &SourceControlPanel::discardFile, this, &MainWindow::discard_file);
+    connect(source_control_panel_, &SourceControlPanel::ignoreFile, this, &MainWindow::add_to_gitignore);
+    connect(source_control_panel_, &SourceControlPanel::discardAll, this, &MainWindow::discard_all);
+    side_stack_->addWidget(source_control_panel_);
     side_stack_->setCurrentIndex(0);
 
     qRegisterMetaType<QVector<zun_app::ChangeItem>>("QVector<zun_app::ChangeItem>");
@@ -89,6 +121,8 @@ void MainWindow::build_side_panel() {
     source_control_worker_ = new SourceControlWorker;
     source_control_worker_->moveToThread(source_control_thread_);
     connect(source_control_thread_, &QThread::finished, source_control_worker_, &QObject::deleteLater);
+    connect(this, &MainWindow::requestSourceControlRefresh, source_control_worker_, &SourceControlWorker::refresh);
+    connect(source_control_worker_, &SourceControlWorker::refreshed, this, &MainWindow::on_source_control_refreshed);
     source_control_thread_->start(QThread::InheritPriority);
 }
 
@@ -120,8 +154,7 @@ void MainWindow::build_shell() {
     row->setSpacing(0);
 
     activity_bar_ = new ActivityBar(central);
-    // No version-control provider exists yet.
-    activity_bar_->setItemEnabled(QStringLiteral("git"), false);
+    sync_vcs_nav();
     activity_bar_->setItemEnabled(QStringLiteral("book"), false);
     connect(activity_bar_, &ActivityBar::activated, this, &MainWindow::on_activity);
 
@@ -197,6 +230,7 @@ void MainWindow::show_panel(const QString& id) {
     if (main_stack_ != nullptr) main_stack_->setCurrentIndex(0);
     if (id == QLatin1String("git")) {
         side_stack_->setCurrentIndex(3);
+        refresh_source_control();
     } else if (id == QLatin1String("search")) {
         side_stack_->setCurrentIndex(1);
         sync_search_roots();
@@ -282,8 +316,10 @@ void MainWindow::apply_panel_fonts() {
         folders_->apply_content_font(font);
     }
     if (find_in_files_ != nullptr) find_in_files_->setFont(font);
-    if (side_stack_ != nullptr) {
-        for (int i = 2; i < side_stack_->count(); ++i) side_stack_->widget(i)->setFont(font);
+    if (side_stack_ != nullptr && side_stack_->count() > 2) side_stack_->widget(2)->setFont(font);
+    if (source_control_panel_ != nullptr) {
+        source_control_panel_->setFont(font);
+        source_control_panel_->apply_content_font(font);
     }
 }
 

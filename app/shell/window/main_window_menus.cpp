@@ -3,9 +3,6 @@
 // two recent menus and the Appearance submenu. The File menu and its Project
 // submenu are built in main_window_build.cpp.
 //
-// Stand-ins, until their owners land: Toggle Side Bar shows or hides the side
-// stack, Find in Files raises the find-in-files page of that stack, Settings
-// and Source Control do nothing.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -150,19 +147,24 @@ void MainWindow::build_view_menu() {
     view->setObjectName(QStringLiteral("menuView"));
     SettingsStore& store = SettingsStore::instance();
 
-    QAction* action = view->addAction(tr("Toggle &Side Bar"), this, [this] {
-        if (side_stack_ != nullptr) side_stack_->setVisible(!side_stack_->isVisible());
-    });
+    QAction* action = view->addAction(tr("Toggle &Side Bar"), this, &MainWindow::on_toggle_side_bar);
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     action = view->addAction(tr("Command &Palette…"), this, &MainWindow::on_action_command_palette);
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     action->setObjectName(QStringLiteral("commandPalette"));
-    action = view->addAction(tr("Settings"));
+    action = view->addAction(tr("Settings"), this, &MainWindow::open_settings);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     action->setObjectName(QStringLiteral("openSettings"));
-    source_control_action_ = view->addAction(tr("&Source Control"));
+    source_control_action_ = view->addAction(tr("&Source Control"), this, [this] {
+        if (active_panel_ == QLatin1String("git")) {
+            collapse_panel();
+        } else {
+            show_panel(QStringLiteral("git"));
+        }
+    });
     source_control_action_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
     source_control_action_->setEnabled(false);
+    sync_vcs_nav();
     preview_action_ = view->addAction(tr("&Preview"), this, &MainWindow::on_action_toggle_preview);
     preview_action_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     preview_action_->setCheckable(true);
@@ -294,9 +296,7 @@ void MainWindow::navigate_change(int direction) {
 }
 
 void MainWindow::on_action_find_in_files() {
-    if (find_in_files_ == nullptr || side_stack_ == nullptr) return;
-    side_stack_->show();
-    side_stack_->setCurrentWidget(find_in_files_);
+    if (find_in_files_ != nullptr) show_panel(QStringLiteral("search"));
 }
 
 void MainWindow::on_action_command_palette() {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -23,11 +24,15 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/find/find_bar.h"
 #include "app/help/help_context.h"
+#include "app/projects/vcs/source_control_panel.h"
 #include "app/settings_themes/settings/recent_files.h"
+#include "app/settings_themes/themes/theme_document.h"
 #include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/window_prompts.h"
+#include "editor/plugins/plugin_manager.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
 
@@ -281,6 +286,126 @@ TEST_F(MainWindowMenusTest, AppearanceListsTheThemesThenTheSchemesOfTheCurrentOn
     EXPECT_EQ(texts, (QStringList{"Slate", "Graphite", "", "Light", "Dark"}));
     const zun_app::ThemeManager& themes = zun_app::ThemeManager::instance();
     EXPECT_EQ(checked, (QStringList{themes.themeId(), themes.schemeId()}));
+}
+
+bool item_enabled(const zun_app::ActivityBar& bar, const QString& id) {
+    for (const zun_app::ActivityBar::Item& item : bar.items()) {
+        if (item.id == id) return item.enabled;
+    }
+    return false;
+}
+
+QStringList appearance_texts(const MainWindow& window) {
+    QStringList texts;
+    for (QAction* action : window.appearance_menu()->actions()) texts << action->text();
+    return texts;
+}
+
+TEST_F(MainWindowMenusTest, PluginThemesJoinTheMenuWithTheirNamesAsTheyAreAndTheirSchemes) {
+    zun_app::ThemeManager& themes = zun_app::ThemeManager::instance();
+    zun_app::ThemeDocument salt;
+    salt.id = QStringLiteral("salt-pepper");
+    salt.name.text = QStringLiteral("Salt & Pepper");
+    for (const char* id : {"dawn", "dusk"}) {
+        zun_app::ThemeScheme scheme;
+        scheme.id = QString::fromLatin1(id);
+        scheme.name.text = QString::fromLatin1(id).replace(0, 1, QString::fromLatin1(id).left(1).toUpper());
+        scheme.kind = scheme.id == "dawn" ? zun_app::ThemeMode::Light : zun_app::ThemeMode::Dark;
+        salt.schemes.push_back(scheme);
+    }
+    themes.setPluginThemes({salt});
+    QCoreApplication::processEvents();
+    const QStringList listed = appearance_texts(*window);
+    ASSERT_GE(listed.size(), 3);
+    EXPECT_EQ(listed.mid(0, 3), (QStringList{"Slate", "Graphite", "Salt && Pepper"}));
+    QAction* salt_item = window->appearance_menu()->actions().at(2);
+    EXPECT_EQ(salt_item->iconText(), "Salt & Pepper") << "no mnemonic is taken from the name";
+
+    salt_item->trigger();
+    EXPECT_EQ(themes.themeId(), "salt-pepper");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(appearance_texts(*window), (QStringList{"Slate", "Graphite", "Salt && Pepper", "", "Dawn", "Dusk"}));
+    QStringList checked;
+    for (QAction* action : window->appearance_menu()->actions()) {
+        if (action->isChecked()) checked << action->data().toString();
+    }
+    EXPECT_EQ(checked, (QStringList{"salt-pepper", themes.schemeId()}));
+    themes.setTheme(QStringLiteral("slate"));
+    themes.setPluginThemes({});
+}
+
+TEST_F(MainWindowMenusTest, TheViewItemsRunTheShellsOwnHandlers) {
+    window->show();
+    QMenu* view = menu_named(window.get(), "menuView");
+    ASSERT_NE(view, nullptr);
+    QAction* side_bar = action_texted(view, "Toggle &Side Bar");
+    QAction* settings = nullptr;
+    ASSERT_NE(side_bar, nullptr);
+    EXPECT_EQ(window->active_panel_id(), "files");
+    side_bar->trigger();
+    EXPECT_TRUE(window->active_panel_id().isEmpty());
+    EXPECT_FALSE(window->side_stack()->isVisible());
+    side_bar->trigger();
+    EXPECT_EQ(window->active_panel_id(), "files");
+    EXPECT_TRUE(window->side_stack()->isVisible());
+
+    QAction* find_in_files = nullptr;
+    QList<QAction*> all;
+    for (QAction* menu : window->menuBar()->actions()) collect(menu->menu(), all);
+    for (QAction* action : all) {
+        if (action->objectName() == "findInFiles") find_in_files = action;
+        if (action->objectName() == "openSettings") settings = action;
+    }
+    ASSERT_NE(find_in_files, nullptr);
+    ASSERT_NE(settings, nullptr);
+    find_in_files->trigger();
+    EXPECT_EQ(window->active_panel_id(), "search");
+    settings->trigger();
+    EXPECT_EQ(window->main_stack()->currentWidget(), window->settings_page());
+    find_in_files->trigger();
+    EXPECT_NE(window->main_stack()->currentWidget(), window->settings_page()) << "a panel command leaves the settings";
+
+    // No version-control provider is loaded: the item and "git" stay off.
+    ASSERT_NE(window->source_control_action(), nullptr);
+    EXPECT_FALSE(window->source_control_action()->isEnabled());
+    EXPECT_FALSE(item_enabled(*window->activity_bar(), "git"));
+}
+
+TEST_F(MainWindowMenusTest, SourceControlFollowsTheVersionControlProvider) {
+    window->show();
+    editor::PluginManager& plugins = MainWindow::plugin_manager();
+    const editor::LoadedPlugin* provider = plugins.load_one(ZUN_FIXTURE_CATALOG_B_PLUGIN);
+    ASSERT_NE(provider, nullptr);
+    window->sync_vcs_nav();
+    QAction* item = window->source_control_action();
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item_enabled(*window->activity_bar(), "git"));
+
+    // With a file open its folder is the context: showing the panel asks
+    // the worker thread, whose answer (no changes, this provider has no
+    // calls yet) replaces the empty state.
+    ASSERT_NE(open("tracked.txt", "tracked — отслеживается\n"), nullptr);
+    const QString empty_state = window->source_control_panel()->shown_text();
+    item->trigger();
+    EXPECT_EQ(window->active_panel_id(), "git");
+    EXPECT_EQ(window->side_stack()->currentWidget(), static_cast<QWidget*>(window->source_control_panel()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->source_control_panel()->shown_text() == "No changes."; }, 10000))
+        << window->source_control_panel()->shown_text().toStdString() << " (was " << empty_state.toStdString() << ")";
+    item->trigger();
+    EXPECT_TRUE(window->active_panel_id().isEmpty()) << "the item on a shown source-control panel collapses it";
+
+    // A new window after the plug-ins were loaded starts with the item on.
+    MainWindow later(nullptr, MainWindow::Folders::Empty);
+    EXPECT_TRUE(later.source_control_action()->isEnabled());
+
+    item->trigger();
+    ASSERT_EQ(window->active_panel_id(), "git");
+    plugins.set_enabled("org.zun.test.catalog_b", false);
+    window->sync_vcs_nav();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(item_enabled(*window->activity_bar(), "git"));
+    EXPECT_TRUE(window->active_panel_id().isEmpty()) << "a shown source-control panel goes with its provider";
+    plugins.set_enabled("org.zun.test.catalog_b", true);
 }
 
 TEST(HelpContextOf, TheNearestTwoPartTagUpTheChainWins) {

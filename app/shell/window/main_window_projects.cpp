@@ -3,10 +3,13 @@
 // Stand-in for the projects subsystem: folders open as free roots of the
 // folders panel, but projects cannot be opened, created, closed or renamed
 // yet, and no window hands search roots to the file-table service. The
+// folders panel's project requests find no open project and do nothing;
+// the virus-scanner exclusion says it is not available on this system. The
 // projects issue replaces these members in place.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QStatusBar>
 
 #include "app/projects/panels/project_tree_panel.h"
@@ -48,6 +51,39 @@ QString MainWindow::target_project() const {
     return {};
 }
 
+void MainWindow::add_folder_to_project(const QString& project_file, const QString&) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+void MainWindow::remove_folder_from_project(const QString& project_file, const QString&) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+// There is no virus scanner to configure on this system.
+void MainWindow::offer_defender_exclusion(const QStringList&) {
+    statusBar()->showMessage(tr("Virus-scanner exclusions are not available on this system."), kRuleErrorMs);
+}
+
+void MainWindow::open_search_settings(const QString& project_file) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+bool MainWindow::project_can_hold(const QString& project_file, const QString&) {
+    return open_projects_.find(project_file) != nullptr;
+}
+
+// With no project open every root of the folders panel is a free root.
+void MainWindow::persist_workspace_folders() {
+    if (folders_ == nullptr) return;
+    QSettings().setValue(QStringLiteral("workspace/folders"), folders_->roots());
+}
+
+void MainWindow::persist_active_root() {
+    if (folders_ == nullptr) return;
+    QSettings().setValue(QStringLiteral("workspace/activeRoot"), folders_->active_root());
+    persist_session_tabs();
+}
+
 }  // namespace zun_app
 
 namespace zun_app {
@@ -58,7 +94,7 @@ namespace zun_app {
 // and this platform has no virus scanner whose exclusions could be offered.
 void MainWindow::open_recent_project(const QString& path) { open_project(path); }
 void MainWindow::exclude_added_from_defender(const QStringList&) {}
-void MainWindow::refresh_source_control() {}
+
 void MainWindow::rebuild_diff_tabs_for_path(const QString&) {}
 void MainWindow::update_diff_tabs_blocked() {}
 

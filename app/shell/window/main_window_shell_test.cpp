@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -20,6 +21,9 @@
 #include "app/editor_tab/status/editor_status_bar.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/settings/settings_store.h"
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/projects/vcs/source_control_panel.h"
 #include "app/settings_themes/settings/settings_view.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
@@ -333,6 +337,21 @@ TEST_F(MainWindowShellTest, TheFontsFollowTheirSettings) {
     EXPECT_EQ(window->tabs()->tabBar()->font(), zun_app::FontManager::instance().uiFont());
     EXPECT_EQ(window->editor_status_bar()->font(), zun_app::FontManager::instance().uiFont());
     EXPECT_EQ(window->find_in_files()->font(), zun_app::FontManager::instance().panelFont());
+
+    // A changed setting reaches the window by itself.
+    zun_app::SettingsStore& store = zun_app::SettingsStore::instance();
+    const int ui_size = zun_app::FontManager::instance().uiFont().pointSize() + 3;
+    const int panel_size = zun_app::FontManager::instance().panelFont().pointSize() + 5;
+    store.setValue(QStringLiteral("settings/font/uiSize"), ui_size);
+    store.setValue(QStringLiteral("settings/font/panelSize"), panel_size);
+    settle();
+    ASSERT_EQ(zun_app::FontManager::instance().uiFont().pointSize(), ui_size) << "the setting took";
+    EXPECT_EQ(window->tabs()->tabBar()->font().pointSize(), ui_size);
+    EXPECT_EQ(window->menuBar()->font().pointSize(), ui_size);
+    EXPECT_EQ(window->editor_status_bar()->font().pointSize(), ui_size);
+    EXPECT_EQ(window->find_in_files()->font().pointSize(), panel_size);
+    EXPECT_EQ(window->folders_panel()->font().pointSize(), panel_size);
+    EXPECT_EQ(window->source_control_panel()->font().pointSize(), panel_size);
 }
 
 }  // namespace
