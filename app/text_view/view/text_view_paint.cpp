@@ -36,18 +36,21 @@ const QColor kOccurrenceFill(120, 120, 120, 55);
 
 // The row's share of one range, or nothing: from x of its first byte in the
 // row to x of its last, one cell wider when the range runs on past what the
-// row covers (a selected line break).
+// row covers (a selected line break). Only the row's `shown` bytes
+// (line-relative) are measured: a range beyond them is skipped and one
+// running past them ends at their edge, out of sight.
 void fill_range(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
-                const editor::Range& range, const QColor& color) {
+                const std::pair<uint64_t, uint64_t>& shown, const editor::Range& range, const QColor& color) {
     const uint64_t s = row.line_start;
     const uint64_t row_start = s + row.ref.start;
     const uint64_t row_end = s + row.ref.end;
+    if (range.end < s + shown.first || range.start > s + shown.second) return;
     const bool last = row.last_of_line();
     // The last row of a line reaches past its line break.
     const uint64_t covered_end = last ? row.line_end : row_end;
     if (range.start >= covered_end || range.end <= row_start) return;
-    const uint64_t a = std::max(range.start, row_start);
-    const uint64_t b = std::min(range.end, row_end);
+    const uint64_t a = std::max({range.start, row_start, s + shown.first});
+    const uint64_t b = std::min({range.end, row_end, s + shown.second});
     const editor::layout::LayoutManager& layout = *view.layout;
     int x0 = frame.screen_x(layout.x_at(row.ref.line, row.ref.sub_row, a - s), row.ref.indent);
     int x1 = frame.screen_x(layout.x_at(row.ref.line, row.ref.sub_row, std::max(a, b) - s), row.ref.indent);
@@ -203,7 +206,10 @@ void TextView::paintEvent(QPaintEvent* event) {
             row.preedit_from = snap_out_of_crlf(table, std::min(carets.primary().head, table.size()));
         }
 
-        for (const auto& [range, color] : fills) fill_range(*this, painter, frame, row, range, color);
+        if (!fills.empty()) {
+            const std::pair<uint64_t, uint64_t> shown = shown_bytes(*this, frame, row);
+            for (const auto& [range, color] : fills) fill_range(*this, painter, frame, row, shown, range, color);
+        }
 
         if (brackets) {
             painter.save();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "editor/buffer/range.h"
@@ -74,6 +75,11 @@ struct PaintRow {
     bool last_of_line() const { return ref.end >= content_length; }
     bool has_break() const { return line_end > line_start + content_length; }
 };
+
+// The line-relative bytes [first, second) of the row that the text area
+// shows, one more on each side; on a long unwrapped row only these are
+// measured, so painting stays independent of the row's length.
+std::pair<uint64_t, uint64_t> shown_bytes(const TextView& view, const PaintFrame& frame, const PaintRow& row);
 
 // The pen and colour of whitespace and line-break marks.
 struct MarkStyle {

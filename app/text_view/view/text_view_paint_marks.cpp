@@ -52,12 +52,9 @@ MarkStyle mark_style(const TextView& view, const QColor& gutter_token) {
     return style;
 }
 
-void paint_whitespace_marks(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
-                            const MarkStyle& style, bool only_selected) {
+std::pair<uint64_t, uint64_t> shown_bytes(const TextView& view, const PaintFrame& frame, const PaintRow& row) {
     const editor::layout::LayoutManager& layout = *view.layout;
     const editor::layout::RowRef& ref = row.ref;
-    if (ref.end <= ref.start) return;
-    // Only the bytes the text area shows, one more on each side.
     const float left = static_cast<float>(frame.hval) - ref.indent;
     uint64_t from = layout.byte_at_x(ref.line, ref.sub_row, left);
     uint64_t to = layout.byte_at_x(ref.line, ref.sub_row, left + static_cast<float>(frame.text_width));
@@ -65,6 +62,15 @@ void paint_whitespace_marks(const TextView& view, QPainter& painter, const Paint
     to = to < std::numeric_limits<uint64_t>::max() ? to + 1 : to;
     from = std::clamp(from, ref.start, ref.end);
     to = std::clamp(to, from, ref.end);
+    return {from, to};
+}
+
+void paint_whitespace_marks(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
+                            const MarkStyle& style, bool only_selected) {
+    const editor::layout::LayoutManager& layout = *view.layout;
+    const editor::layout::RowRef& ref = row.ref;
+    if (ref.end <= ref.start) return;
+    const auto [from, to] = shown_bytes(view, frame, row);
     if (to <= from) return;
     const std::string bytes = view.doc->table.substr(row.line_start + from, to - from);
 

@@ -269,6 +269,37 @@ TEST_F(PaintTest, OccurrencesMatchesAndSelectionsFillInThatOrder) {
     }
 }
 
+TEST_F(PaintTest, OnALongLineScrolledFarRightTheShownOccurrencesAndSelectionAreFilled) {
+    settings("settings/editor/whitespace", QStringLiteral("none"));
+    // 200,000 characters on one line: "word " over and over, with Cyrillic
+    // between them; every "word" is an occurrence.
+    std::string line;
+    std::vector<Range> occurrences;
+    while (line.size() < 200000) {
+        occurrences.push_back(Range{line.size(), line.size() + 4});
+        line += "word ";
+        line += "слово ";
+    }
+    bind(line);
+    view.caret_visible = false;
+    view.set_word_occurrences(occurrences);
+    // A selection that starts on screen and runs on to the line's end.
+    const Range& target = occurrences[occurrences.size() * 3 / 4];
+    frame();  // the first frame sets the horizontal range
+    const int wanted = x_of(0, target.start) - view.gutter_width - 40;
+    view.horizontalScrollBar()->setValue(wanted);
+    ASSERT_EQ(view.horizontalScrollBar()->value(), wanted);
+    view.carets.items = {Caret::spanning(target.start + 16, line.size())};
+    const QImage image = frame();
+    const QColor occurrence = blend(QColor(120, 120, 120, 55), base());
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    EXPECT_TRUE(near_color(image.pixelColor(x_of(0, target.start) + 1, 1), occurrence, 3));
+    EXPECT_TRUE(near_color(image.pixelColor(x_of(0, target.start + 4) + 1, 1), base(), 3))
+        << "the space after the word is not filled";
+    EXPECT_TRUE(near_color(image.pixelColor(view.viewport()->width() - 2, 1), highlight, 3))
+        << "the selection reaches the right edge";
+}
+
 TEST_F(PaintTest, MarkedAndCurrentLinesFillTheirRows) {
     bind(numbered_lines(8));
     view.caret_visible = false;
