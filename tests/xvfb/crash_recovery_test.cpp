@@ -19,7 +19,7 @@
 
 #include "program_environment.h"
 #include "scratch_dir.h"
-#include "virtual_display.h"
+#include "xvfb_display.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path
 class CrashRecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString missing = screen.start();
-        if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+        if (!screen.available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
+        ASSERT_TRUE(screen.start()) << "Xvfb gave no display";
     }
 
     void TearDown() override {
@@ -88,6 +88,19 @@ protected:
         ADD_FAILURE() << "the journal still names a file being opened";
     }
 
+    // Waits until a record file holds `text`.
+    bool record_holds(const char* text) {
+        for (int waited = 0; waited < kStartTimeoutMs; waited += 200) {
+            const QDir folder(records_folder());
+            for (const QString& name : folder.entryList({QStringLiteral("*.zunrec")}, QDir::Files)) {
+                QFile record(folder.filePath(name));
+                if (record.open(QIODevice::ReadOnly) && record.readAll().contains(text)) return true;
+            }
+            program_.waitForFinished(200);
+        }
+        return false;
+    }
+
     void kill_program() {
         ::kill(static_cast<pid_t>(program_.processId()), SIGKILL);
         program_.waitForFinished(10000);
@@ -100,7 +113,7 @@ protected:
         xdotool({"type", "--delay", "20", text});
     }
 
-    zun_test::VirtualDisplay screen;
+    zun_test::XvfbDisplay screen;
     ScratchDir home;
     ScratchDir work;
     QProcess program_;
@@ -114,7 +127,10 @@ TEST_F(CrashRecoveryTest, AKilledRunBringsTheDirtyTabBackAndSaveWritesWhatWasTyp
     ASSERT_FALSE(window.isEmpty());
     wait_for_opens_to_settle();
     type(window, QStringLiteral("kept before the kill "));
-    QThread::msleep(3000);
+    // The keys reach a sanitized build on a loaded machine late: wait until
+    // the record on disk holds them (the keeper writes within about 1.5 s
+    // of the edits it sees), then type more and kill at once.
+    ASSERT_TRUE(record_holds("kept before the kill ")) << "no record holds the typed text";
     type(window, QStringLiteral("maybe"));
     kill_program();
     ASSERT_EQ(record_count(), 1);

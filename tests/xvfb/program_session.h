@@ -22,6 +22,7 @@
 
 #include "program_environment.h"
 #include "scratch_dir.h"
+#include "xvfb_display.h"
 
 namespace zun_test {
 
@@ -32,36 +33,22 @@ protected:
     static constexpr int kStartTimeoutMs = 90000;
 
     void SetUp() override {
-        xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        import_ = QStandardPaths::findExecutable(QStringLiteral("import"));
-        if (xvfb_.isEmpty() || xdotool_.isEmpty() || import_.isEmpty()) {
-            GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
-        }
-        server_.start(xvfb_, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        ASSERT_TRUE(server_.waitForStarted(10000));
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        if (!x_.available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
+        ASSERT_TRUE(x_.start()) << "Xvfb gave no display";
     }
 
     void TearDown() override {
-        for (QProcess* process : {&program_, &server_}) {
-            if (process->state() == QProcess::NotRunning) continue;
-            process->terminate();
-            if (!process->waitForFinished(10000)) {
-                process->kill();
-                process->waitForFinished();
-            }
+        if (program_.state() == QProcess::NotRunning) return;
+        program_.terminate();
+        if (!program_.waitForFinished(10000)) {
+            program_.kill();
+            program_.waitForFinished();
         }
     }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = program_environment(qpath(home.path()));
-        env.insert("DISPLAY", display_);
+        env.insert("DISPLAY", x_.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         env.remove("XDG_CURRENT_DESKTOP");
@@ -79,16 +66,9 @@ protected:
     }
     void start(const QStringList& arguments) { start(program_, arguments); }
 
-    // Runs xdotool with `arguments`; its output, empty on failure.
-    QString xdotool(const QStringList& arguments) const {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        tool.setProcessEnvironment(env);
-        tool.start(xdotool_, arguments);
-        if (!tool.waitForFinished(20000) || tool.exitCode() != 0) return {};
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
+    // Runs xdotool with `arguments`; its output ("ok" when it printed
+    // nothing), empty on failure.
+    QString xdotool(const QStringList& arguments) const { return x_.xdotool(arguments); }
 
     // Waits up to `timeout_ms` for `ready`, letting the program run; false
     // when the time ran out or the program ended.
@@ -138,15 +118,9 @@ protected:
     // A screenshot of the window, or a null image.
     QImage screenshot(const QString& window) {
         const QString png = qpath(work.path("shot-" + std::to_string(++shots_) + ".png"));
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        tool.setProcessEnvironment(env);
-        tool.start(import_, {"-window", window, png});
-        if (!tool.waitForFinished(30000) || tool.exitCode() != 0) return {};
-        QImage image(png);
+        QImage image = x_.screenshot(png, window);
         QFile::remove(png);
-        return image.convertToFormat(QImage::Format_RGB32);
+        return image;
     }
 
     // The most common colour of `area` and the share of its pixels that
@@ -194,11 +168,7 @@ protected:
     QString desktop;  // XDG_CURRENT_DESKTOP for the program; unset when empty
 
 private:
-    QString xvfb_;
-    QString xdotool_;
-    QString import_;
-    QString display_;
-    QProcess server_;
+    XvfbDisplay x_;
     int shots_ = 0;
 };
 

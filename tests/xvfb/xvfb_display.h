@@ -51,9 +51,9 @@ public:
     // xdotool's output, empty on failure.
     QString xdotool(const QStringList& arguments) const { return run(xdotool_, arguments); }
 
-    // The whole screen; null when the shot failed.
-    QImage screenshot(const QString& png_path) const {
-        run(import_, {QStringLiteral("-window"), QStringLiteral("root"), png_path});
+    // The whole screen, or the X window `window`; null when the shot failed.
+    QImage screenshot(const QString& png_path, const QString& window = QStringLiteral("root")) const {
+        if (run(import_, {QStringLiteral("-window"), window, png_path}).isEmpty()) return {};
         return QImage(png_path).convertToFormat(QImage::Format_RGB32);
     }
 
@@ -64,7 +64,7 @@ private:
         env.insert(QStringLiteral("DISPLAY"), display_);
         tool.setProcessEnvironment(env);
         tool.start(program, arguments);
-        if (!tool.waitForFinished(20000) || tool.exitCode() != 0) return {};
+        if (!tool.waitForFinished(30000) || tool.exitCode() != 0) return {};
         const QString out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
         return out.isEmpty() ? QStringLiteral("ok") : out;
     }

@@ -7,26 +7,13 @@
 
 #include "app/help/help_links.h"
 #include "editor/recovery/recovery_record.h"
+#include "tests/support/stub_document_tab.h"
 
 namespace zun_app {
 namespace {
 
 // A tab kind that implements only what it must.
-class PlainTab : public DocumentTab {
-public:
-    using DocumentTab::DocumentTab;
-    bool is_dirty() const override { return false; }
-    bool path_empty() const override { return true; }
-    std::filesystem::path current_path() const override { return {}; }
-    bool save() override { return false; }
-    bool save_as(const std::filesystem::path&) override { return false; }
-    void undo() override {}
-    void redo() override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void select_all() override {}
-};
+using PlainTab = zun_test::StubDocumentTab;
 
 // A kind with a find UI but no replace UI.
 class FindOnlyTab : public PlainTab {

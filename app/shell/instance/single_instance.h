@@ -22,7 +22,10 @@ class SingleInstance : public QObject {
 
 public:
     static constexpr int kConnectTimeoutMs = 300;
-    static constexpr int kAckTimeoutMs = 999;
+    // A running copy that took the connection may be busy starting up (its
+    // event loop not yet turning); it gets this long to answer before the
+    // caller opens a window of its own.
+    static constexpr int kAckTimeoutMs = 5000;
     static constexpr int kDisconnectTimeoutMs = 1000;
     static constexpr int kIdleTimeoutMs = 5000;
 

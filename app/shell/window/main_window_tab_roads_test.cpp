@@ -51,6 +51,7 @@
 #include "tests/support/plugin_staging.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/stub_document_tab.h"
 #include "tests/support/temp_settings_profile.h"
 #include "tests/support/text_view_test_support.h"
 
@@ -64,19 +65,11 @@ using zun_app::RecentFiles;
 using zun_app::WindowPrompts;
 
 // A tab of another kind than text whose dirty flag and file the test sets.
-class OtherKindTab : public DocumentTab {
+class OtherKindTab : public zun_test::StubDocumentTab {
 public:
     bool is_dirty() const override { return dirty_; }
     bool path_empty() const override { return path_.empty(); }
     std::filesystem::path current_path() const override { return path_; }
-    bool save() override { return false; }
-    bool save_as(const std::filesystem::path&) override { return false; }
-    void undo() override {}
-    void redo() override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void select_all() override {}
 
     void set_dirty(bool dirty) {
         dirty_ = dirty;
