@@ -1,10 +1,13 @@
 // The program as a user starts it: bin/zun on a file, on a virtual X server,
 // in a private home and XDG folders. The window shows the file, Ctrl+Q ends
 // the program with status 0 and the clean-shutdown mark is written; typing
-// and quitting asks nothing and leaves the edits in a recovery record.
+// and quitting asks nothing and leaves the edits in a recovery record; with
+// unsaved edits set not to be kept, quitting asks, Cancel keeps the program
+// and Save, the default, writes the file and ends it.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QThread>
 
 #include "program_session.h"
 
@@ -53,6 +56,36 @@ TEST_F(ProgramWindowTest, QuittingWithUnsavedTypingAsksNothingAndKeepsTheEditsIn
     EXPECT_TRUE(bytes.startsWith(QByteArray("ZUNREC\0\0", 8)));
     EXPECT_TRUE(bytes.contains(QFile::encodeName(qpath(work.path("notes.txt")))));
     EXPECT_TRUE(bytes.contains("typed words")) << "the record holds what was typed";
+}
+
+TEST_F(ProgramWindowTest, QuittingWithEditsNotKeptAsksAndCancelOrSaveAct) {
+    const std::string original = "Привет, мир\r\nשלום\r\n";
+    work.write("notes.txt", original);
+    {
+        QDir().mkpath(qpath(home.path()) + "/config/Pellor");
+        QSettings store(qpath(home.path()) + "/config/Pellor/Zun.conf", QSettings::IniFormat);
+        store.setValue("settings/session/keepUnsaved", false);
+    }
+    start({QStringLiteral("notes.txt")});
+    const QString window = window_titled("^notes\\.txt — Zun$");
+    ASSERT_FALSE(window.isEmpty()) << "no window shows the file\n" << output();
+    type(window, QStringLiteral("saved words "));
+    ASSERT_FALSE(window_titled("^notes\\.txt\\* — Zun$").isEmpty()) << "the typing did not reach the document";
+
+    keys(window, {"ctrl+q"});
+    QString question = window_titled("^Unsaved changes$", 30000);
+    ASSERT_FALSE(question.isEmpty()) << "quitting asked nothing\n" << output();
+    keys(question, {"Escape"});
+    QThread::msleep(1500);
+    EXPECT_EQ(program_.state(), QProcess::Running) << "Cancel keeps the program";
+
+    keys(window, {"ctrl+q"});
+    question = window_titled("^Unsaved changes$", 30000);
+    ASSERT_FALSE(question.isEmpty()) << "the second quit asked nothing";
+    keys(question, {"Return"});
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "Save did not end the program";
+    EXPECT_EQ(program_.exitCode(), 0) << output();
+    EXPECT_EQ(ScratchDir::read(work.path("notes.txt")), "saved words " + original) << "the file holds the edits";
 }
 
 }  // namespace

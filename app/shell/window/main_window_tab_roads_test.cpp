@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/lsp/lsp_manager.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/sessions/recovery/recovery_keeper.h"
 #include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/rich/rich_editor_widget.h"
@@ -519,6 +521,10 @@ TEST_F(TabRoadsTest, ATextOpenedBesideIsAnUntitledModifiedTabWithTheGivenTitle) 
     EXPECT_EQ(text_of(*beside), recovered);
     EXPECT_EQ(beside->current_encoding(), editor::encoding::TextEncoding::Windows1251);
     EXPECT_EQ(text_of(*source), "Привет\n");
+    // Its record is written at once, not after the next pause.
+    const QString record = window->recovery_keeper()->file_of(beside);
+    ASSERT_FALSE(record.isEmpty());
+    EXPECT_TRUE(QFileInfo(record).isFile());
 }
 
 // When unsaved edits are set not to be kept, the log says that instead of
