@@ -23,6 +23,13 @@ inline void figure(const char* name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
+// The middle of `values` (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 class Stopwatch {
 public:
     Stopwatch() : start_(std::chrono::steady_clock::now()) {}

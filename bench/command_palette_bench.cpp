@@ -20,10 +20,7 @@
 
 namespace {
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
 
 QList<zun_app::Command> labels(int count) {
     static const char* const kMenus[] = {"File", "Edit", "View", "Selection", "Project", "Help"};

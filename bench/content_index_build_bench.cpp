@@ -27,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace editor::cidx;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 uint64_t folder_bytes(const fs::path& dir) {
     uint64_t total = 0;

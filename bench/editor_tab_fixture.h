@@ -25,14 +25,4 @@ inline std::unique_ptr<zun_app::EditorWidget> make_tab(editor::PluginManager& pl
     return tab;
 }
 
-// A copy of the plug-in file `file` in `folder`, writable by its owner only:
-// the plug-in host refuses files that others may write.
-inline std::filesystem::path private_plugin_copy(const std::filesystem::path& folder,
-                                                 const std::filesystem::path& file) {
-    const std::filesystem::path copy = folder / file.filename();
-    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(copy, std::filesystem::perms(0644));
-    return copy;
-}
-
 }  // namespace bench

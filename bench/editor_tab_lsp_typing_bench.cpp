@@ -20,6 +20,7 @@
 #include "bench_support.h"
 #include "editor/plugins/plugin_manager.h"
 #include "editor_tab_fixture.h"
+#include "tests/support/plugin_staging.h"
 #include "qt_bench_app.h"
 
 namespace {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
 #else
     editor::PluginManager plugins;
     const editor::LoadedPlugin* plugin =
-        plugins.load_one(bench::private_plugin_copy(data_home.path().toStdString(), ZUN_LSP_PLUGIN));
+        plugins.load_one(stage_plugin(data_home.path().toStdString(), ZUN_LSP_PLUGIN));
     if (plugin == nullptr) {
         std::fprintf(stderr, "cannot load %s\n", ZUN_LSP_PLUGIN);
         return 1;

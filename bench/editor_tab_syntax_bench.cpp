@@ -16,6 +16,7 @@
 #include "bench_support.h"
 #include "editor/plugins/plugin_manager.h"
 #include "editor_tab_fixture.h"
+#include "tests/support/plugin_staging.h"
 #include "qt_bench_app.h"
 #include "qt_bench_events.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     editor::PluginManager plugins;
     const editor::LoadedPlugin* plugin =
-        plugins.load_one(bench::private_plugin_copy(folder.path().toStdString(), ZUN_PACED_SYNTAX_PLUGIN));
+        plugins.load_one(stage_plugin(folder.path().toStdString(), ZUN_PACED_SYNTAX_PLUGIN));
     if (plugin == nullptr) {
         std::fprintf(stderr, "cannot load %s\n", ZUN_PACED_SYNTAX_PLUGIN);
         return 1;

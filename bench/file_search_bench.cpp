@@ -25,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 bool have_rg() { return std::system("command -v rg >/dev/null 2>&1") == 0; }
 

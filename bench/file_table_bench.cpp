@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 template <class T>
 uint64_t capacity_bytes(const std::vector<T>& v) {

@@ -27,10 +27,7 @@ using zun_app::MainWindow;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr int kWindows = 20;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

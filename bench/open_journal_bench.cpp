@@ -17,10 +17,7 @@ namespace {
 
 constexpr int kRounds = 200;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
 
 void fill_store(int keys) {
     QSettings settings;

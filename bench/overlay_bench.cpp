@@ -22,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 // Replaces the file by a new one (a new inode), as an editor's save does.
 void replace_file(const fs::path& path, const std::string& bytes) {

@@ -27,10 +27,7 @@ constexpr uint64_t kFileBytes = uint64_t{2} << 30;
 constexpr uint64_t kLineBytes = 80;
 constexpr int kLoadRuns = 5;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -22,10 +22,7 @@
 
 namespace {
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 int serve(const QString& name) {
     zun_app::SingleInstance primary(name);

@@ -29,10 +29,7 @@ namespace {
 constexpr int kRuns = 5;
 constexpr int kStartTimeoutMs = 120000;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 

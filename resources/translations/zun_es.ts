@@ -651,10 +651,6 @@
         <translation>Cambios sin guardar</translation>
     </message>
     <message>
-        <source>Save changes to %1?</source>
-        <translation>¿Guardar los cambios en %1?</translation>
-    </message>
-    <message>
         <source>Document not found</source>
         <translation>Documento no encontrado</translation>
     </message>

@@ -655,10 +655,6 @@
         <translation>Несохранённые изменения</translation>
     </message>
     <message>
-        <source>Save changes to %1?</source>
-        <translation>Сохранить изменения в %1?</translation>
-    </message>
-    <message>
         <source>Document not found</source>
         <translation>Документ не найден</translation>
     </message>

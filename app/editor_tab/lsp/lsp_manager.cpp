@@ -108,12 +108,16 @@ void LspManager::sink_trampoline(void* user, const char* path, const EditorDiagn
     std::vector<EditorDiagnostic> copy;
     if (count > 0 && items != nullptr) copy.assign(items, items + count);
     LspManager* owner = session->owner;
+    bool first = false;
     {
         std::lock_guard<std::mutex> lock(owner->posted_mutex_);
+        first = owner->posted_.empty();
         owner->posted_.push_back(Posted{session, std::move(file), std::move(copy)});
     }
-    // Always queued, also on the GUI thread; dropped with the owner.
-    QMetaObject::invokeMethod(owner, "deliver_posted", Qt::QueuedConnection);
+    // One queued call drains the whole mailbox, so only the report that
+    // finds it empty asks for one. Always queued, also on the GUI thread;
+    // dropped with the owner.
+    if (first) QMetaObject::invokeMethod(owner, "deliver_posted", Qt::QueuedConnection);
 }
 
 void LspManager::deliver_posted() {

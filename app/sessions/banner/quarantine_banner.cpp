@@ -26,15 +26,14 @@ QuarantineBanner::QuarantineBanner(QWidget* parent) : QWidget(parent) {
     restore_->hide();
     row->addWidget(restore_);
     connect(restore_, &QPushButton::clicked, this, [this] {
-        showing_ = false;
         hide();
         emit restoreRequested();
     });
 
-    dismiss_ = new QPushButton(tr("Close"), this);
-    dismiss_->setObjectName(QStringLiteral("qbDismiss"));
-    row->addWidget(dismiss_);
-    connect(dismiss_, &QPushButton::clicked, this, &QuarantineBanner::hideBanner);
+    auto* dismiss = new QPushButton(tr("Close"), this);
+    dismiss->setObjectName(QStringLiteral("qbDismiss"));
+    row->addWidget(dismiss);
+    connect(dismiss, &QPushButton::clicked, this, &QuarantineBanner::hideBanner);
 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &QuarantineBanner::apply_theme);
     apply_theme();
@@ -62,15 +61,11 @@ void QuarantineBanner::show_text(const QString& text) { show_notice(text, false)
 void QuarantineBanner::show_notice(const QString& text, bool offer_restore) {
     restore_->hide();
     label_->setText(text);
-    showing_ = true;
     show();
     if (offer_restore) restore_->show();
 }
 
-void QuarantineBanner::hideBanner() {
-    showing_ = false;
-    hide();
-}
+void QuarantineBanner::hideBanner() { hide(); }
 
 QString QuarantineBanner::text() const { return label_->text(); }
 

@@ -37,7 +37,7 @@ public:
     void apply_theme();
 
     // True from a notice until the banner is hidden again.
-    bool showing() const { return showing_; }
+    bool showing() const { return !isHidden(); }
     QString text() const;
 
     // The style sheet for `tokens`.
@@ -51,8 +51,6 @@ private:
 
     QLabel* label_ = nullptr;
     QPushButton* restore_ = nullptr;
-    QPushButton* dismiss_ = nullptr;
-    bool showing_ = false;
 };
 
 }  // namespace zun_app

@@ -164,7 +164,6 @@ QStringList promote_pending() {
         std::vector<editor::QuarantineEntry> entries = load_list();
         const int64_t now = QDateTime::currentSecsSinceEpoch();
         for (const QString& path : paths) editor::record_crash(entries, identity_of(path), now);
-        for (editor::QuarantineEntry& entry : entries) entry.strikes = saturated_strikes(entry.strikes);
         save_list(entries);
     }
     QSettings settings;

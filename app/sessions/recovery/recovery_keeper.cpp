@@ -169,11 +169,9 @@ void RecoveryKeeper::remove_all(RecoveryFiles& files) {
 void RecoveryKeeper::release(DocumentTab* tab, Release how) {
     auto it = entries_.find(tab);
     if (it == entries_.end()) return;
-    delete it->timer;
     disconnect(tab, nullptr, this, nullptr);
     if (how == Release::Delete) queue_remove_all(*it);
-    recovery_store::unmark_live(it->id);
-    entries_.erase(it);
+    forget(tab);
 }
 
 void RecoveryKeeper::forget(const DocumentTab* tab) {

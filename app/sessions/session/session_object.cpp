@@ -45,9 +45,7 @@ void judge_version(const Target& target, const QJsonObject& object, StoredObject
 }  // namespace
 
 bool is_absolute_record_path(const QString& path) {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))) return true;
-    return path.size() >= 3 && path[0].unicode() < 128 && path[0].isLetter() && path[1] == QLatin1Char(':') &&
-           (path[2] == QLatin1Char('/') || path[2] == QLatin1Char('\\'));
+    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || is_windows_absolute(path);
 }
 
 StoredObject read_object(const Target& target) {

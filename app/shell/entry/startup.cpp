@@ -136,7 +136,6 @@ int run(EditorApplication& app) {
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
     window->load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
-    window->sync_vcs_nav();
     load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
     window->show();
 

@@ -231,7 +231,6 @@ void MainWindow::connect_tab_container() {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (QWidget* page = tabs_->widget(index)) page->setFocus(Qt::OtherFocusReason);
     });
-    connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::watch_strip_for_session);
     connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::persist_session_tabs);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::persist_session_tabs);
     connect(tabs_->tabBar(), &QTabBar::tabMoved, this, &MainWindow::persist_session_tabs);

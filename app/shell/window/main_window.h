@@ -575,8 +575,6 @@ private:
 
     // Documents.
     void add_text_tab(DocumentTab* tab, const QString& path);
-    // The caret and branch of a text tab refresh the status strip while it is current.
-    void connect_status_signals(EditorWidget* editor);
     void refresh_tab_label(DocumentTab* tab);
     // The index of the tab that shows `file` (compared as canonical paths), else -1.
     int index_of_file(const std::filesystem::path& file) const;
@@ -697,8 +695,6 @@ private:
     QString startup_project_;
     static bool restore_tabs_setting();
     void on_restore_tabs_changed();
-    // A tab's dirty state and path changes record the strip too.
-    void watch_strip_for_session();
     void finish_restore_pass();
     void open_restored_tab(const session::QueuedTab& entry);
     // Interim (replaced by the projects work): the project's folder that

@@ -128,7 +128,6 @@ bool MainWindow::open_file_in_tab(const QString& path, bool as_text,
                                   std::optional<editor::encoding::TextEncoding> encoding) {
     if (path.isEmpty() || tabs_ == nullptr) return false;
     if (!pass_quarantine_gate(path)) return false;
-    journal::OpenAttempt attempt(path);
     const std::filesystem::path file = fs_path(path);
 
     if (!as_text) {
@@ -137,6 +136,8 @@ bool MainWindow::open_file_in_tab(const QString& path, bool as_text,
             return true;
         }
     }
+    // Journalled before anything of the file is read.
+    journal::OpenAttempt attempt(path);
 
     // Only a regular file is read: a FIFO or device would block or never end.
     {

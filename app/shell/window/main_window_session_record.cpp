@@ -101,7 +101,10 @@ void MainWindow::persist_session_tabs() {
     if (!active_key.isEmpty()) {
         const QString owner = session_owner_of(active_key);
         active_keys_.insert(owner, active_key);
-        QSettings().setValue(QLatin1String(kActiveOwnerKey), owner);
+        QSettings store;
+        // Written only when it changes: this runs on every tab switch.
+        if (!store.contains(QLatin1String(kActiveOwnerKey)) || store.value(QLatin1String(kActiveOwnerKey)).toString() != owner)
+            store.setValue(QLatin1String(kActiveOwnerKey), owner);
     }
     if (folders_ != nullptr && !folders_->current_project().isEmpty() && folders_->active_root() != held_over_root_)
         active_roots_.insert(folders_->current_project(), folders_->active_root());
@@ -191,16 +194,6 @@ void MainWindow::drop_from_session(const QString& path) {
     for (const QString& project : open_project_files()) {
         const session::Target target = target_of(project);
         if (session::drop_tabs(target, with_recorded_spellings({path}))) record_cache_.forget(target);
-    }
-}
-
-void MainWindow::watch_strip_for_session() {
-    if (tabs_ == nullptr) return;
-    for (int i = 0; i < tabs_->count(); ++i) {
-        auto* tab = qobject_cast<DocumentTab*>(tabs_->widget(i));
-        if (tab == nullptr) continue;
-        connect(tab, &DocumentTab::dirtyChanged, this, &MainWindow::persist_session_tabs, Qt::UniqueConnection);
-        connect(tab, &DocumentTab::pathChanged, this, &MainWindow::persist_session_tabs, Qt::UniqueConnection);
     }
 }
 

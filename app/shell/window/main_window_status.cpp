@@ -115,14 +115,6 @@ void MainWindow::update_status_segments() {
     bar->setReadOnly(tab->is_read_only(), QString());
 }
 
-void MainWindow::connect_status_signals(EditorWidget* editor) {
-    const auto refresh = [this, editor] {
-        if (editor == current_tab()) update_status_segments();
-    };
-    connect(editor, &EditorWidget::cursorPositionChanged, this, refresh);
-    connect(editor, &EditorWidget::branchChanged, this, refresh);
-}
-
 void MainWindow::apply_ui_fonts() {
     const QFont font = FontManager::instance().uiFont();
     menuBar()->setFont(font);

@@ -76,10 +76,6 @@ protected:
             asked.push_back("save as");
             return save_answer;
         };
-        prompts.ask_unsaved = [this](QWidget*, const QString& name) {
-            asked.push_back("unsaved " + name.toStdString());
-            return unsaved_answer;
-        };
         prompts.ask_save_before_closing = [this](QWidget*, int count) {
             asked.push_back("unsaved " + std::to_string(count));
             return unsaved_answer;

@@ -32,20 +32,6 @@ WindowPrompts WindowPrompts::dialogs() {
     prompts.save_file = [](QWidget* parent, const QString& caption, const QString& suggested) {
         return QFileDialog::getSaveFileName(parent, caption, suggested);
     };
-    prompts.ask_unsaved = [](QWidget* parent, const QString& name) {
-        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, QCoreApplication::translate("zun_app::MainWindow", "Unsaved changes"),
-                                                   QCoreApplication::translate("zun_app::MainWindow", "Save changes to %1?").arg(name), QString()));
-        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        box->setDefaultButton(QMessageBox::Save);
-        switch (box->exec()) {
-            case QMessageBox::Save:
-                return Unsaved::Save;
-            case QMessageBox::Discard:
-                return Unsaved::Discard;
-            default:
-                return Unsaved::Cancel;
-        }
-    };
     prompts.warn = [](QWidget* parent, const QString& title, const QString& text, const QString& reason) {
         std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Warning, title, text, reason));
         box->setStandardButtons(QMessageBox::Ok);

@@ -18,8 +18,6 @@ struct WindowPrompts {
     std::function<QString(QWidget* parent, const QString& caption, const QString& folder)> open_file;
     // A path to save to, starting at `suggested`; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)> save_file;
-    // What to do with the unsaved changes of the document `name`.
-    std::function<Unsaved(QWidget* parent, const QString& name)> ask_unsaved;
     // A failure to report: its title, the main text and the reason (may be
     // empty). Every text is shown as plain text.
     std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& reason)> warn;

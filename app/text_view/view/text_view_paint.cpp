@@ -36,11 +36,12 @@ const QColor kOccurrenceFill(120, 120, 120, 55);
 
 // The row's share of one range, or nothing: from x of its first byte in the
 // row to x of its last, one cell wider when the range runs on past what the
-// row covers (a selected line break). Only the row's `shown` bytes
-// (line-relative) are measured: a range beyond them is skipped and one
-// running past them ends at their edge, out of sight.
+// row covers (a selected line break). Only the row's shown bytes are
+// measured: a range beyond them is skipped and one running past them ends
+// at their edge, out of sight.
 void fill_range(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
-                const std::pair<uint64_t, uint64_t>& shown, const editor::Range& range, const QColor& color) {
+                const editor::Range& range, const QColor& color) {
+    const std::pair<uint64_t, uint64_t>& shown = row.shown;
     const uint64_t s = row.line_start;
     const uint64_t row_start = s + row.ref.start;
     const uint64_t row_end = s + row.ref.end;
@@ -206,10 +207,8 @@ void TextView::paintEvent(QPaintEvent* event) {
             row.preedit_from = snap_out_of_crlf(table, std::min(carets.primary().head, table.size()));
         }
 
-        if (!fills.empty()) {
-            const std::pair<uint64_t, uint64_t> shown = shown_bytes(*this, frame, row);
-            for (const auto& [range, color] : fills) fill_range(*this, painter, frame, row, shown, range, color);
-        }
+        if (!fills.empty() || whitespace_on) row.shown = shown_bytes(*this, frame, row);
+        for (const auto& [range, color] : fills) fill_range(*this, painter, frame, row, range, color);
 
         if (brackets) {
             painter.save();

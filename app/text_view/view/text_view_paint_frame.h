@@ -71,6 +71,9 @@ struct PaintRow {
     // is shown on this row; 0 elsewhere.
     int preedit_shift = 0;
     uint64_t preedit_from = 0;  // the primary caret's head, on the preedit row
+    // The line-relative bytes the text area shows (shown_bytes), set once per
+    // row by the row loop when fills or whitespace marks need them.
+    std::pair<uint64_t, uint64_t> shown{0, 0};
 
     bool last_of_line() const { return ref.end >= content_length; }
     bool has_break() const { return line_end > line_start + content_length; }
@@ -89,8 +92,8 @@ struct MarkStyle {
 
 MarkStyle mark_style(const TextView& view, const QColor& gutter_token);
 
-// Dots for spaces and arrows for tabs among the row's bytes shown in the
-// text area; `only_selected` keeps those inside a selection.
+// Dots for spaces and arrows for tabs among the row's `shown` bytes;
+// `only_selected` keeps those inside a selection.
 void paint_whitespace_marks(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
                             const MarkStyle& style, bool only_selected);
 // The arrow of the line's break after its last row.

@@ -70,7 +70,7 @@ void paint_whitespace_marks(const TextView& view, QPainter& painter, const Paint
     const editor::layout::LayoutManager& layout = *view.layout;
     const editor::layout::RowRef& ref = row.ref;
     if (ref.end <= ref.start) return;
-    const auto [from, to] = shown_bytes(view, frame, row);
+    const auto [from, to] = row.shown;
     if (to <= from) return;
     const std::string bytes = view.doc->table.substr(row.line_start + from, to - from);
 
