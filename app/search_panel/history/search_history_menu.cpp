@@ -128,9 +128,11 @@ void SearchHistoryMenu::hideEvent(QHideEvent* event) {
 
 void SearchHistoryMenu::apply_style() {
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    // Sizes in whole pixels: Qt 6.4 drops a fractional pixel size (10.5px)
+    // and leaves the default font.
     static const QString kTemplate = QStringLiteral(
         "QFrame#historyMenu { background:%1; border:1px solid %2; border-radius:6px; }"
-        "QLabel#historyHeader { color:%3; font-size:10.5px; font-weight:600; letter-spacing:0.6px; }"
+        "QLabel#historyHeader { color:%3; font-size:11px; font-weight:600; letter-spacing:0.6px; }"
         "QLabel#historyHint { color:%3; font-size:11px; padding:2px 6px; }"
         "QToolButton#historyClear { color:%4; border:none; font-size:11px; }"
         "QListWidget { background:transparent; outline:none; }"

@@ -96,7 +96,19 @@ TEST_F(HistoryMenuTest, RowsShowTheQueryShortenedAndTheBadgesInOrder) {
         EXPECT_EQ(list->item(i)->sizeHint(), list->itemWidget(list->item(i))->sizeHint());
     }
     EXPECT_EQ(menu->entries(), entries) << "the entries keep their whole queries";
-    EXPECT_EQ(menu->findChild<QLabel*>("historyHeader")->text(), "RECENT SEARCHES");
+    QLabel* header = menu->findChild<QLabel*>("historyHeader");
+    EXPECT_EQ(header->text(), "RECENT SEARCHES");
+    // The style sheet sizes every text in whole pixels (this Qt drops a
+    // fractional pixel size and keeps the default font).
+    for (const char* name : {"historyHeader", "historyHint"}) {
+        QLabel* label = menu->findChild<QLabel*>(name);
+        label->ensurePolished();
+        EXPECT_EQ(label->font().pixelSize(), 11) << name;
+    }
+    QLabel* query = row_label(0, "historyQuery");
+    query->ensurePolished();
+    EXPECT_EQ(query->font().pixelSize(), 12);
+    EXPECT_GT(header->font().letterSpacing(), 0.5);
 }
 
 TEST_F(HistoryMenuTest, CurrentRowStaysAtItsIndexClamped) {
