@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/search_panel/chips/search_filter_menu.h"
@@ -47,22 +48,31 @@ int main(int argc, char** argv) {
     menu.popup_under(field);
     QApplication::processEvents();
 
-    // A word typed, corrected and cleared, one rebuild per keystroke.
+    // A word typed, corrected and cleared, one rebuild per keystroke: the
+    // rows made, the popup painted, and the events the change posted.
     const QStringList keystrokes = {"s", "se", "set", "set-", "set-1", "set-12", "set-1", "set-", "n", "на", ""};
-    std::vector<double> typed_ms;
-    std::vector<double> all_ms;
+    std::vector<double> typed_ms, all_ms, rows_ms, paint_ms, events_ms;
     for (int round = 0; round < 5; ++round) {
         for (const QString& text : keystrokes) {
-            bench::Stopwatch watch;
+            bench::Stopwatch whole;
+            bench::Stopwatch step;
             menu.set_text(text);
+            rows_ms.push_back(step.ms());
+            step.restart();
             menu.repaint();
+            paint_ms.push_back(step.ms());
+            step.restart();
             QApplication::processEvents();
-            (text.isEmpty() ? all_ms : typed_ms).push_back(watch.ms());
+            events_ms.push_back(step.ms());
+            (text.isEmpty() ? all_ms : typed_ms).push_back(whole.ms());
         }
     }
     bench::figure("filter_menu_rebuild_keystroke_500_sets_median", bench::median(typed_ms), "ms");
     bench::figure("filter_menu_rebuild_keystroke_500_sets_max", *std::max_element(typed_ms.begin(), typed_ms.end()),
                   "ms");
     bench::figure("filter_menu_rebuild_all_500_sets_median", bench::median(all_ms), "ms");
+    bench::figure("filter_menu_rebuild_rows_part_median", bench::median(rows_ms), "ms");
+    bench::figure("filter_menu_rebuild_paint_part_median", bench::median(paint_ms), "ms");
+    bench::figure("filter_menu_rebuild_events_part_median", bench::median(events_ms), "ms");
     return 0;
 }
