@@ -1203,6 +1203,52 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::SearchFilterMenu</name>
+    <message>
+        <source>! before a pattern — exclude</source>
+        <translation>! antes de un patrón — excluir</translation>
+    </message>
+    <message>
+        <source>Exclude %1</source>
+        <translation>Excluir %1</translation>
+    </message>
+    <message>
+        <source>Include %1</source>
+        <translation>Incluir %1</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Lenguajes</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>Propósito</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Tuyos</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Proyecto</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SearchHistoryMenu</name>
+    <message>
+        <source>Recent searches</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>↑ ↓ — select · Enter — search · Del — remove</source>
+        <translation>↑ ↓ — elegir · Intro — buscar · Supr — quitar</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SettingsView</name>
     <message>
         <source>Close</source>

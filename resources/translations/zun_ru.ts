@@ -1208,6 +1208,52 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::SearchFilterMenu</name>
+    <message>
+        <source>! before a pattern — exclude</source>
+        <translation>! перед шаблоном — исключить</translation>
+    </message>
+    <message>
+        <source>Exclude %1</source>
+        <translation>Исключить %1</translation>
+    </message>
+    <message>
+        <source>Include %1</source>
+        <translation>Включить %1</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Языки</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>Назначение</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Ваши</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Проект</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SearchHistoryMenu</name>
+    <message>
+        <source>Recent searches</source>
+        <translation>Недавние поиски</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>↑ ↓ — select · Enter — search · Del — remove</source>
+        <translation>↑ ↓ — выбор · Enter — поиск · Del — удалить</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SettingsView</name>
     <message>
         <source>Close</source>
