@@ -32,12 +32,16 @@ Current read_current(const QString& project_file) {
     return current;
 }
 
-// Writes the edited object; on failure the content before the edit stays.
-Result written(const QString& project_file, const QJsonObject& edited, const Result& before) {
-    if (write_object(project_file, edited)) return result_of(project_file, edited);
+// The content before an edit whose write failed.
+Result not_written(const Result& before) {
     Result kept = before;
     kept.error = Error::NotWritten;
     return kept;
+}
+
+// Writes the edited object; on failure the content before the edit stays.
+Result written(const QString& project_file, const QJsonObject& edited, const Result& before) {
+    return write_object(project_file, edited) ? result_of(project_file, edited) : not_written(before);
 }
 
 bool is_named(const QString& name, const char* expected, PathRules rules) {
@@ -80,11 +84,17 @@ Result add_folder(const QString& project_file, const QString& folder) {
         if (path_key(present) == key) return current.result;
     }
     QJsonObject& object = current.object;
+    const QJsonObject entry = entry_for(project_file, folder);
     QJsonArray folders = object.value(QLatin1String("folders")).toArray();
-    folders.append(entry_for(project_file, folder));
+    folders.append(entry);
     object.insert(QLatin1String("folders"), folders);
     if (!object.contains(QLatin1String("version"))) object.insert(QLatin1String("version"), 1);
-    return written(project_file, object, current.result);
+    if (!write_object(project_file, object)) return not_written(current.result);
+    // What result_of gives for the new object: the new element comes last
+    // and names no folder taken before it.
+    Result result = current.result;
+    result.folders.append(from_portable_path(base_dir_of(project_file), entry.value(QLatin1String("path")).toString()));
+    return result;
 }
 
 Result remove_folder(const QString& project_file, const QString& folder) {
