@@ -72,15 +72,26 @@ QJsonObject project_of(int folders) {
             {QStringLiteral("folders"), list}};
 }
 
+// Each run times add_folder on a fresh copy of the file and, right after it,
+// the write of the same edited object alone, so that both see the same
+// disk; the share is the median of the runs' own shares. The durable commit
+// (fsync and rename) swings with the load of the disk, so the time up to
+// the commit is printed as well (the write made to fail there).
 void add_folder(const fs::path& root) {
     const fs::path file_path = root / "big" / ".zun" / ".zunproject";
     fs::create_directories(file_path.parent_path());
     const QString file = text(file_path);
     const QJsonObject base = project_of(1000);
     const QString added = text(root / "extra folder");
+    QJsonObject edited = base;
+    QJsonArray folders = edited.value(QStringLiteral("folders")).toArray();
+    folders.append(zun_app::project::entry_for(file, added));
+    edited.insert(QStringLiteral("folders"), folders);
 
     std::vector<double> whole;
     std::vector<double> writes;
+    std::vector<double> shares;
+    std::vector<double> uncommitted;
     for (int run = 0; run < 21; ++run) {
         zun_app::project::write_object(file, base);
         bench::Stopwatch watch;
@@ -90,21 +101,22 @@ void add_folder(const fs::path& root) {
             std::fprintf(stderr, "add_folder failed\n");
             return;
         }
-    }
-    QJsonObject edited = base;
-    QJsonArray folders = edited.value(QStringLiteral("folders")).toArray();
-    folders.append(zun_app::project::entry_for(file, added));
-    edited.insert(QStringLiteral("folders"), folders);
-    for (int run = 0; run < 21; ++run) {
-        bench::Stopwatch watch;
+        watch.restart();
         zun_app::project::write_object(file, edited);
         writes.push_back(watch.ms());
+        shares.push_back(100 * writes.back() / whole.back());
+
+        zun_app::project::write_object(file, base);
+        zun_app::project::detail::set_write_fault([](const QString&) { return true; });
+        watch.restart();
+        zun_app::project::add_folder(file, added);
+        uncommitted.push_back(watch.ms());
+        zun_app::project::detail::set_write_fault(nullptr);
     }
-    const double total = bench::median(whole);
-    const double write = bench::median(writes);
-    bench::figure("project_add_folder_1000", total, "ms");
-    bench::figure("project_add_folder_1000_write", write, "ms");
-    bench::figure("project_add_folder_1000_write_share", total > 0 ? 100 * write / total : 0, "%");
+    bench::figure("project_add_folder_1000", bench::median(whole), "ms");
+    bench::figure("project_add_folder_1000_write", bench::median(writes), "ms");
+    bench::figure("project_add_folder_1000_write_share", bench::median(shares), "%");
+    bench::figure("project_add_folder_1000_until_commit", bench::median(uncommitted), "ms");
 }
 
 }  // namespace
