@@ -1281,4 +1281,35 @@ Open it as text anyway?</source>
         <translation>Línea:</translation>
     </message>
 </context>
+<context>
+    <name>zun_app::project</name>
+    <message>
+        <source>Project not found</source>
+        <translation>Proyecto no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 ya no está en su ruta guardada.</translation>
+    </message>
+    <message>
+        <source>Cannot Open Project</source>
+        <translation>No se puede abrir el proyecto</translation>
+    </message>
+    <message>
+        <source>Zun project file could not be read.</source>
+        <translation>No se pudo leer el archivo de proyecto de Zun.</translation>
+    </message>
+    <message>
+        <source>Zun project file is damaged: it is not a valid project.</source>
+        <translation>El archivo de proyecto de Zun está dañado: no es un proyecto válido.</translation>
+    </message>
+    <message>
+        <source>Zun project was saved by a newer version of Zun and cannot be opened by this one.</source>
+        <translation>El proyecto de Zun se guardó con una versión más reciente de Zun y esta no puede abrirlo.</translation>
+    </message>
+    <message>
+        <source>Zun project file could not be written.</source>
+        <translation>No se pudo escribir el archivo de proyecto de Zun.</translation>
+    </message>
+</context>
 </TS>

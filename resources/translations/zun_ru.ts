@@ -1286,4 +1286,35 @@ Open it as text anyway?</source>
         <translation>Строка:</translation>
     </message>
 </context>
+<context>
+    <name>zun_app::project</name>
+    <message>
+        <source>Project not found</source>
+        <translation>Проект не найден</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 больше нет по сохранённому пути.</translation>
+    </message>
+    <message>
+        <source>Cannot Open Project</source>
+        <translation>Не удаётся открыть проект</translation>
+    </message>
+    <message>
+        <source>Zun project file could not be read.</source>
+        <translation>Не удалось прочитать файл проекта Zun.</translation>
+    </message>
+    <message>
+        <source>Zun project file is damaged: it is not a valid project.</source>
+        <translation>Файл проекта Zun повреждён: это недопустимый проект.</translation>
+    </message>
+    <message>
+        <source>Zun project was saved by a newer version of Zun and cannot be opened by this one.</source>
+        <translation>Проект Zun сохранён более новой версией Zun, и эта версия не может его открыть.</translation>
+    </message>
+    <message>
+        <source>Zun project file could not be written.</source>
+        <translation>Не удалось записать файл проекта Zun.</translation>
+    </message>
+</context>
 </TS>

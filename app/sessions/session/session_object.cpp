@@ -45,7 +45,7 @@ void judge_version(const Target& target, const QJsonObject& object, StoredObject
 }  // namespace
 
 bool is_absolute_record_path(const QString& path) {
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || is_windows_absolute(path);
+    return is_absolute_on_any_platform(path);
 }
 
 StoredObject read_object(const Target& target) {

@@ -125,8 +125,8 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
     connect(&FileTableService::instance(), &FileTableService::projectFileChanged, this, [this](const QString& path) {
         if (open_projects_.find(path) == nullptr) return;
         sync_all_search_roots();
-        const project::LoadResult loaded = project::load(path);
-        if (loaded.status == project::LoadResult::Loaded) note_project_policy(path, project::result_of(loaded));
+        const project::Result loaded = project::load(path);
+        if (loaded.ok()) note_project_policy(path, loaded);
     });
     connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
         if (key == QLatin1String("settings/search/useGitignore")) sync_search_roots();

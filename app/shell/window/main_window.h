@@ -231,7 +231,7 @@ public:
     // The autosave period for a stored interval in seconds.
     static int autosave_period_ms(int interval_sec);
     QTimer* autosave_timer() const { return autosave_timer_; }
-    // The open projects for changing (tests set owner_of through it).
+    // The open projects for changing (tests open projects through it).
     OpenProjects& open_projects() { return open_projects_; }
     // Saves the dirty text tabs whose owner has autosave on, passing over
     // those that wait for the user or hold a character their encoding

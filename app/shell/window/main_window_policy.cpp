@@ -42,7 +42,7 @@ MainWindow::Policy MainWindow::policy_of(const QString& owner) const {
 }
 
 void MainWindow::note_project_policy(const QString& owner, const project::Result& result) {
-    project_overrides_.insert(owner, result.overrides);
+    project_overrides_.insert(owner, {result.keep_unsaved, result.autosave});
     sync_autosave_timer();
 }
 

@@ -5,8 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -32,11 +30,14 @@ using zun_app::EditorWidget;
 using zun_app::MainWindow;
 using zun_app::SettingsStore;
 
-zun_app::project::Result project_with(const char* json) {
-    zun_app::project::LoadResult loaded;
-    loaded.status = zun_app::project::LoadResult::Loaded;
-    loaded.contents = QJsonDocument::fromJson(json).object();
-    return zun_app::project::result_of(loaded);
+// Writes `json` as the project file and reads it back.
+zun_app::project::Result project_with(const QString& project_file, const char* json) {
+    std::filesystem::path file = project_file.toStdString();
+    std::filesystem::create_directories(file.parent_path());
+    ScratchDir::write_to(file, json);
+    const zun_app::project::Result loaded = zun_app::project::load(project_file);
+    EXPECT_TRUE(loaded.ok()) << json;
+    return loaded;
 }
 
 // A tab of another kind: autosave never saves it.
@@ -108,7 +109,7 @@ TEST_F(PolicyTest, OverridesWinOverTheSettings) {
     for (const Case& c : cases) {
         set("settings/session/keepUnsaved", c.keep_setting);
         set("settings/autosave/enabled", c.autosave_setting);
-        window_->note_project_policy(game, project_with(c.json));
+        window_->note_project_policy(game, project_with(game, c.json));
         EXPECT_EQ(window_->keep_unsaved(game), c.keep) << c.json;
         EXPECT_EQ(window_->autosave_on(game), c.autosave) << c.json;
         // The empty owner and an owner without an entry get the settings.
@@ -143,9 +144,9 @@ TEST_F(PolicyTest, TheTimerRunsWhileAnyOwnerAutosavesAtTheClampedPeriod) {
 
     // Off globally, on in one project: runs until that project closes.
     const QString game = project("game");
-    window_->note_project_policy(project("quiet"), project_with(R"({"autosave": false})"));
+    window_->note_project_policy(project("quiet"), project_with(project("quiet"), R"({"autosave": false})"));
     EXPECT_FALSE(timer->isActive());
-    window_->note_project_policy(game, project_with(R"({"autosave": true})"));
+    window_->note_project_policy(game, project_with(game, R"({"autosave": true})"));
     EXPECT_TRUE(timer->isActive());
     window_->forget_project_policy(game);
     window_->sync_autosave_timer();
@@ -154,11 +155,9 @@ TEST_F(PolicyTest, TheTimerRunsWhileAnyOwnerAutosavesAtTheClampedPeriod) {
 
 TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     const QString game = project("game");
-    const QString game_folder = QString::fromStdString((scratch_.path() / "game").string());
-    window_->open_projects().set_owner_of([&](const QString& path) {
-        return path.startsWith(game_folder + '/') ? game : QString();
-    });
-    window_->note_project_policy(game, project_with(R"({"autosave": true})"));
+    const zun_app::project::Result opened = project_with(game, R"({"autosave": true, "folders": [{"path": "."}]})");
+    window_->open_projects().add(game, opened.folders, opened.name);
+    window_->note_project_policy(game, opened);
     ASSERT_TRUE(window_->autosave_timer()->isActive());
 
     EditorWidget* saved = dirty_tab("game", "main.txt");

@@ -47,7 +47,7 @@ QString MainWindow::target_project() const {
         const QString current = folders_->current_project();
         if (!current.isEmpty()) return current;
     }
-    if (open_projects_.size() == 1) return open_projects_.items().front().project_file;
+    if (open_projects_.size() == 1) return open_projects_.items().front().file;
     return {};
 }
 

@@ -54,7 +54,7 @@ void MainWindow::release_session_claim_for_tests() { session_claimed() = false; 
 
 QStringList MainWindow::open_project_files() const {
     QStringList out;
-    for (const OpenProject& project : open_projects_.items()) out.append(project.project_file);
+    for (const OpenProject& project : open_projects_.items()) out.append(project.file);
     return out;
 }
 
