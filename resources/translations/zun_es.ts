@@ -9,6 +9,65 @@
     </message>
 </context>
 <context>
+    <name>FileSets</name>
+    <message>
+        <source>C++</source>
+        <translation>C++</translation>
+    </message>
+    <message>
+        <source>C#</source>
+        <translation>C#</translation>
+    </message>
+    <message>
+        <source>Python</source>
+        <translation>Python</translation>
+    </message>
+    <message>
+        <source>JavaScript and TypeScript</source>
+        <translation>JavaScript y TypeScript</translation>
+    </message>
+    <message>
+        <source>Java and Kotlin</source>
+        <translation>Java y Kotlin</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>Rust</source>
+        <translation>Rust</translation>
+    </message>
+    <message>
+        <source>Shaders</source>
+        <translation>Shaders</translation>
+    </message>
+    <message>
+        <source>Unreal Engine</source>
+        <translation>Unreal Engine</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <translation>Código fuente</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documentos</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilación</translation>
+    </message>
+</context>
+<context>
     <name>PluginCatalog</name>
     <message>
         <source>EPUB</source>
@@ -148,6 +207,17 @@
     <message>
         <source>web preview</source>
         <translation>vista previa web</translation>
+    </message>
+</context>
+<context>
+    <name>RuleFiles</name>
+    <message>
+        <source>The file is larger than 1 MB</source>
+        <translation>El archivo supera 1 MB</translation>
+    </message>
+    <message>
+        <source>The file does not hold a JSON object</source>
+        <translation>El archivo no contiene un objeto JSON</translation>
     </message>
 </context>
 <context>
@@ -1200,6 +1270,141 @@ Open it as text anyway?</source>
     <message>
         <source>Saving in this format is not available yet; save as a .txt file.</source>
         <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SearchRulesBlocks</name>
+    <message>
+        <source>Rules for all folders</source>
+        <translation>Reglas para todas las carpetas</translation>
+    </message>
+    <message>
+        <source>Respect .gitignore</source>
+        <translation>Respetar .gitignore</translation>
+    </message>
+    <message>
+        <source>Nested .gitignore files and .git/info/exclude too</source>
+        <translation>También los .gitignore anidados y .git/info/exclude</translation>
+    </message>
+    <message>
+        <source>Syntax</source>
+        <translation>Sintaxis</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Exclusiones</translation>
+    </message>
+    <message>
+        <source>One .gitignore pattern per line</source>
+        <translation>Un patrón de .gitignore por línea</translation>
+    </message>
+    <message>
+        <source>Open as File</source>
+        <translation>Abrir como archivo</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Guardar como predeterminado</translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation>Restaurar predeterminado</translation>
+    </message>
+    <message>
+        <source>Reset to Factory</source>
+        <translation>Restablecer valores de fábrica</translation>
+    </message>
+    <message>
+        <source>The file changed on disk</source>
+        <translation>El archivo cambió en el disco</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Cargar</translation>
+    </message>
+    <message>
+        <source>Keep Mine</source>
+        <translation>Conservar el mío</translation>
+    </message>
+    <message>
+        <source>%1:%2 — %3</source>
+        <translation>%1:%2 — %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation>No se pudo escribir %1.</translation>
+    </message>
+    <message>
+        <source>The current rules will be replaced.</source>
+        <translation>Se reemplazarán las reglas actuales.</translation>
+    </message>
+    <message>
+        <source>File sets</source>
+        <translation>Conjuntos de archivos</translation>
+    </message>
+    <message>
+        <source>For the search filter and project rules</source>
+        <translation>Para el filtro de búsqueda y las reglas de proyecto</translation>
+    </message>
+    <message>
+        <source>Patterns, one per line</source>
+        <translation>Patrones, uno por línea</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crear</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Restore Built-in</source>
+        <translation>Restaurar el integrado</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Lenguajes</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>Propósito</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>editado</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Tuyos</translation>
+    </message>
+    <message>
+        <source>A set with this name exists</source>
+        <translation>Ya existe un conjunto con este nombre</translation>
+    </message>
+    <message>
+        <source>New set</source>
+        <translation>Conjunto nuevo</translation>
+    </message>
+    <message>
+        <source>Set name</source>
+        <translation>Nombre del conjunto</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (copia)</translation>
     </message>
 </context>
 <context>

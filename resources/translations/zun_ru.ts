@@ -9,6 +9,65 @@
     </message>
 </context>
 <context>
+    <name>FileSets</name>
+    <message>
+        <source>C++</source>
+        <translation>C++</translation>
+    </message>
+    <message>
+        <source>C#</source>
+        <translation>C#</translation>
+    </message>
+    <message>
+        <source>Python</source>
+        <translation>Python</translation>
+    </message>
+    <message>
+        <source>JavaScript and TypeScript</source>
+        <translation>JavaScript и TypeScript</translation>
+    </message>
+    <message>
+        <source>Java and Kotlin</source>
+        <translation>Java и Kotlin</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>Rust</source>
+        <translation>Rust</translation>
+    </message>
+    <message>
+        <source>Shaders</source>
+        <translation>Шейдеры</translation>
+    </message>
+    <message>
+        <source>Unreal Engine</source>
+        <translation>Unreal Engine</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <translation>Исходный код</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Документы</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Конфигурация</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Сборка</translation>
+    </message>
+</context>
+<context>
     <name>PluginCatalog</name>
     <message>
         <source>EPUB</source>
@@ -148,6 +207,17 @@
     <message>
         <source>web preview</source>
         <translation>веб-предпросмотр</translation>
+    </message>
+</context>
+<context>
+    <name>RuleFiles</name>
+    <message>
+        <source>The file is larger than 1 MB</source>
+        <translation>Файл больше 1 МБ</translation>
+    </message>
+    <message>
+        <source>The file does not hold a JSON object</source>
+        <translation>В файле нет объекта JSON</translation>
     </message>
 </context>
 <context>
@@ -1205,6 +1275,141 @@ Open it as text anyway?</source>
     <message>
         <source>Saving in this format is not available yet; save as a .txt file.</source>
         <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SearchRulesBlocks</name>
+    <message>
+        <source>Rules for all folders</source>
+        <translation>Правила для всех папок</translation>
+    </message>
+    <message>
+        <source>Respect .gitignore</source>
+        <translation>Учитывать .gitignore</translation>
+    </message>
+    <message>
+        <source>Nested .gitignore files and .git/info/exclude too</source>
+        <translation>Также вложенные файлы .gitignore и .git/info/exclude</translation>
+    </message>
+    <message>
+        <source>Syntax</source>
+        <translation>Синтаксис</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Исключения</translation>
+    </message>
+    <message>
+        <source>One .gitignore pattern per line</source>
+        <translation>Один шаблон .gitignore в строке</translation>
+    </message>
+    <message>
+        <source>Open as File</source>
+        <translation>Открыть как файл</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Сохранить как умолчание</translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation>Восстановить умолчание</translation>
+    </message>
+    <message>
+        <source>Reset to Factory</source>
+        <translation>Сбросить к заводским</translation>
+    </message>
+    <message>
+        <source>The file changed on disk</source>
+        <translation>Файл изменился на диске</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Keep Mine</source>
+        <translation>Оставить моё</translation>
+    </message>
+    <message>
+        <source>%1:%2 — %3</source>
+        <translation>%1:%2 — %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation>Не удалось записать %1.</translation>
+    </message>
+    <message>
+        <source>The current rules will be replaced.</source>
+        <translation>Текущие правила будут заменены.</translation>
+    </message>
+    <message>
+        <source>File sets</source>
+        <translation>Наборы файлов</translation>
+    </message>
+    <message>
+        <source>For the search filter and project rules</source>
+        <translation>Для фильтра поиска и правил проектов</translation>
+    </message>
+    <message>
+        <source>Patterns, one per line</source>
+        <translation>Шаблоны, по одному в строке</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Restore Built-in</source>
+        <translation>Восстановить встроенный</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Языки</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>Назначение</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>изменён</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Ваши</translation>
+    </message>
+    <message>
+        <source>A set with this name exists</source>
+        <translation>Набор с таким именем уже есть</translation>
+    </message>
+    <message>
+        <source>New set</source>
+        <translation>Новый набор</translation>
+    </message>
+    <message>
+        <source>Set name</source>
+        <translation>Имя набора</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (копия)</translation>
     </message>
 </context>
 <context>
