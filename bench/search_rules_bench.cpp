@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <time.h>
+
+#include <string>
 #include <vector>
 
 #include "app/search_panel/rules/rule_file_readers.h"
@@ -27,9 +30,10 @@ QByteArray file_sets_at_cap(int* count) {
     QByteArray text = "{\n";
     QByteArray last;
     for (int i = 0;; ++i) {
-        const QByteArray name = i % 5 == 0 ? QByteArray("Набор ") + QByteArray::number(i) : "Set " + QByteArray::number(i);
-        QByteArray entry = "  \"" + name + "\": [\"*.a" + QByteArray::number(i) + "\",\"src/" +
-                           QByteArray::number(i) + "/*.cpp\",\"日記" + QByteArray::number(i % 97) + ".txt\"]";
+        const QByteArray number = QByteArray::number(i);
+        const QByteArray name = (i % 5 == 0 ? QByteArray("Набор ") : QByteArray("Set ")) + number;
+        QByteArray entry = "  \"" + name + "\": [\"*." + number + "\",\"src/" + number + "/*\",\"日記" +
+                           QByteArray::number(i % 97) + "*\"]";
         if (text.size() + last.size() + entry.size() + 8 > zun_app::rule_files::kMaxBytes) {
             *count = i;
             break;
@@ -60,15 +64,28 @@ void put(const QString& path, const QByteArray& bytes) {
     }
 }
 
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Prints the median wall time of `body` as `name` and its median processor
+// time as `name`_cpu: on a loaded machine the wall time also holds the waits
+// for a processor.
 template <class F>
-double median_ms(int runs, F&& body) {
-    std::vector<double> times;
+void time_ms(const std::string& name, int runs, F&& body) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
+        const double cpu_start = thread_cpu_ms();
         bench::Stopwatch watch;
-        body();
-        times.push_back(watch.ms());
+        body(i);
+        wall.push_back(watch.ms());
+        cpu.push_back(thread_cpu_ms() - cpu_start);
     }
-    return bench::median(times);
+    bench::figure(name.c_str(), bench::median(wall), "ms");
+    bench::figure((name + "_cpu").c_str(), bench::median(cpu), "ms");
 }
 
 }  // namespace
@@ -93,29 +110,32 @@ int main(int argc, char** argv) {
     bench::figure("search_rules_exclude_lines", lines, "lines");
 
     constexpr int kRuns = 31;
-    // Unchanged content: every set is compared with the held one.
-    bench::figure("search_rules_read_file_sets_cap_ms",
-                  median_ms(kRuns, [&] { files.read(RuleFile::FileSets); }), "ms");
-    // Changed content: the new sets replace the held ones and `changed` goes out.
+    // The same bytes again, as the watcher finds them after most saves.
+    time_ms("search_rules_read_file_sets_cap_unchanged_ms", kRuns, [&](int) { files.read(RuleFile::FileSets); });
+    // Other bytes: parsed, compared with the held sets, which they replace,
+    // and `changed` goes out. The file is rewritten after each timed read.
     QByteArray other = sets_text;
     other.replace("\"Set 1\"", "\"Set x\"");
     const QString sets_path = files.path(RuleFile::FileSets);
-    std::vector<double> changed_times;
-    for (int i = 0; i < kRuns; ++i) {
-        put(sets_path, i % 2 == 0 ? other : sets_text);
-        bench::Stopwatch watch;
+    put(sets_path, other);
+    time_ms("search_rules_read_file_sets_cap_ms", kRuns, [&](int i) {
         files.read(RuleFile::FileSets);
-        changed_times.push_back(watch.ms());
-    }
-    bench::figure("search_rules_read_file_sets_cap_changed_ms", bench::median(changed_times), "ms");
+        put(sets_path, i % 2 == 0 ? sets_text : other);
+    });
     put(sets_path, sets_text);
     files.read(RuleFile::FileSets);
-    bench::figure("search_rules_read_excludes_cap_ms",
-                  median_ms(kRuns, [&] { files.read(RuleFile::Excludes); }), "ms");
-    bench::figure("search_rules_reload_both_cap_ms", median_ms(kRuns, [&] { files.reload(); }), "ms");
+    QByteArray other_excludes = excludes_text;
+    other_excludes[0] = '!';
+    const QString excludes_path = files.path(RuleFile::Excludes);
+    put(excludes_path, other_excludes);
+    time_ms("search_rules_read_excludes_cap_ms", kRuns, [&](int i) {
+        files.read(RuleFile::Excludes);
+        put(excludes_path, i % 2 == 0 ? excludes_text : other_excludes);
+    });
+    time_ms("search_rules_reload_both_cap_unchanged_ms", kRuns, [&](int) { files.reload(); });
     volatile qsizetype sink = 0;
-    bench::figure("search_rules_current_text_file_sets_ms",
-                  median_ms(kRuns, [&] { sink = sink + files.current_text(RuleFile::FileSets).size(); }), "ms");
+    time_ms("search_rules_current_text_file_sets_ms", kRuns,
+            [&](int) { sink = sink + files.current_text(RuleFile::FileSets).size(); });
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (!python.isEmpty()) {
@@ -123,15 +143,20 @@ int main(int argc, char** argv) {
         process.start(python, {QStringLiteral("-c"),
                                QStringLiteral("import json, sys, time\n"
                                               "data = open(sys.argv[1], 'rb').read()\n"
-                                              "times = []\n"
+                                              "wall, cpu = [], []\n"
                                               "for _ in range(31):\n"
-                                              "    start = time.perf_counter()\n"
+                                              "    w, c = time.perf_counter(), time.thread_time()\n"
                                               "    json.loads(data)\n"
-                                              "    times.append(time.perf_counter() - start)\n"
-                                              "print(sorted(times)[len(times) // 2] * 1000)\n"),
+                                              "    wall.append(time.perf_counter() - w)\n"
+                                              "    cpu.append(time.thread_time() - c)\n"
+                                              "print(sorted(wall)[15] * 1000, sorted(cpu)[15] * 1000)\n"),
                                sets_path});
-        if (process.waitForFinished(120000) && process.exitCode() == 0) {
-            bench::figure("python_json_loads_file_sets_ms", process.readAllStandardOutput().trimmed().toDouble(), "ms");
+        const QList<QByteArray> figures = process.waitForFinished(120000) && process.exitCode() == 0
+                                              ? process.readAllStandardOutput().trimmed().split(' ')
+                                              : QList<QByteArray>();
+        if (figures.size() == 2) {
+            bench::figure("python_json_loads_file_sets_ms", figures[0].toDouble(), "ms");
+            bench::figure("python_json_loads_file_sets_ms_cpu", figures[1].toDouble(), "ms");
         }
     }
     return sink == -1;

@@ -6,24 +6,35 @@ namespace {
 
 char hex_digit(unsigned value) { return "0123456789abcdef"[value & 0xf]; }
 
-void append_unit_escape(QByteArray& out, char16_t unit) {
-    const char escape[6] = {'\\', 'u', hex_digit(unit >> 12), hex_digit(unit >> 8), hex_digit(unit >> 4),
-                            hex_digit(unit)};
-    out.append(escape, 6);
+char* put_unit_escape(char* out, char16_t unit) {
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = hex_digit(unit >> 12);
+    *out++ = hex_digit(unit >> 8);
+    *out++ = hex_digit(unit >> 4);
+    *out++ = hex_digit(unit);
+    return out;
 }
 
-void append_utf8(QByteArray& out, char32_t code) {
+char* put_utf8(char* out, char32_t code) {
     if (code < 0x800) {
-        out.append(char(0xc0 | (code >> 6)));
+        *out++ = char(0xc0 | (code >> 6));
     } else if (code < 0x10000) {
-        out.append(char(0xe0 | (code >> 12)));
-        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        *out++ = char(0xe0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3f));
     } else {
-        out.append(char(0xf0 | (code >> 18)));
-        out.append(char(0x80 | ((code >> 12) & 0x3f)));
-        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        *out++ = char(0xf0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3f));
+        *out++ = char(0x80 | ((code >> 6) & 0x3f));
     }
-    out.append(char(0x80 | (code & 0x3f)));
+    *out++ = char(0x80 | (code & 0x3f));
+    return out;
+}
+
+char* put_escaped(char* out, char letter) {
+    *out++ = '\\';
+    *out++ = letter;
+    return out;
 }
 
 int hex_value(char c) {
@@ -33,45 +44,58 @@ int hex_value(char c) {
     return -1;
 }
 
+QString from_utf8(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return QString::fromUtf8(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
 }  // namespace
 
 void append_json_string(QByteArray& out, QStringView text) {
-    out.append('"');
+    // Written through a pointer into room for the longest form (six bytes a
+    // unit), then cut to what was written: appending byte by byte costs more
+    // than the escaping itself.
+    const qsizetype start = out.size();
+    out.resize(start + 6 * text.size() + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = text[i].unicode();
         if (unit >= 0x80) {
             if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                append_utf8(out, QChar::surrogateToUcs4(unit, text[++i].unicode()));
+                p = put_utf8(p, QChar::surrogateToUcs4(unit, text[++i].unicode()));
             } else if (QChar::isSurrogate(unit)) {
-                append_unit_escape(out, unit);
+                p = put_unit_escape(p, unit);
             } else {
-                append_utf8(out, unit);
+                p = put_utf8(p, unit);
             }
             continue;
         }
         switch (unit) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '\b': out.append("\\b", 2); break;
-        case '\f': out.append("\\f", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case '\t': out.append("\\t", 2); break;
+        case '"': p = put_escaped(p, '"'); break;
+        case '\\': p = put_escaped(p, '\\'); break;
+        case '\b': p = put_escaped(p, 'b'); break;
+        case '\f': p = put_escaped(p, 'f'); break;
+        case '\n': p = put_escaped(p, 'n'); break;
+        case '\r': p = put_escaped(p, 'r'); break;
+        case '\t': p = put_escaped(p, 't'); break;
         default:
             if (unit < 0x20) {
-                append_unit_escape(out, unit);
+                p = put_unit_escape(p, unit);
             } else {
-                out.append(char(unit));
+                *p++ = char(unit);
             }
         }
     }
-    out.append('"');
+    *p++ = '"';
+    out.resize(p - out.constData());
 }
 
 QByteArray json_string(QStringView text) {
     QByteArray out;
-    out.reserve(text.size() + 2);
     append_json_string(out, text);
     return out;
 }
@@ -79,13 +103,13 @@ QByteArray json_string(QStringView text) {
 QString decode_json_string(QByteArrayView token) {
     if (token.startsWith('"')) token = token.sliced(1);
     if (token.endsWith('"')) token.chop(1);
-    if (!token.contains('\\')) return QString::fromUtf8(token);
+    if (!token.contains('\\')) return from_utf8(token);
 
     QString out;
     out.reserve(token.size());
     qsizetype run_start = 0;
     const auto flush_run = [&](qsizetype end) {
-        if (end > run_start) out.append(QString::fromUtf8(token.sliced(run_start, end - run_start)));
+        if (end > run_start) out.append(from_utf8(token.sliced(run_start, end - run_start)));
     };
     qsizetype i = 0;
     while (i < token.size()) {

@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <limits>
 #include <string>
 
-#include "app/search_panel/rules/json_key_order.h"
+#include "app/search_panel/rules/json_members.h"
 #include "editor/io/file_reader.h"
 
 namespace zun_app::rule_files {
@@ -69,13 +69,16 @@ Read read_file(const QString& path, const QString& file_name) {
 }
 
 JsonRead read_json_object(const QString& path, const QString& file_name) {
-    Read plain = read_file(path, file_name);
+    return json_object_of(read_file(path, file_name), file_name);
+}
+
+JsonRead json_object_of(const Read& plain, const QString& file_name) {
     JsonRead read;
     read.exists = plain.exists;
-    read.error = std::move(plain.error);
+    read.error = plain.error;
     if (read.error || !read.exists) return read;
-    if (plain.data.trimmed().isEmpty()) {
-        read.data = std::move(plain.data);
+    if (QByteArrayView(plain.data).trimmed().isEmpty()) {
+        read.data = plain.data;
         return read;
     }
     QJsonParseError parse{};
@@ -93,7 +96,7 @@ JsonRead read_json_object(const QString& path, const QString& file_name) {
         return read;
     }
     read.object = document.object();
-    read.data = std::move(plain.data);
+    read.data = plain.data;
     return read;
 }
 
@@ -108,19 +111,26 @@ QStringList patterns_of(const QJsonValue& value) {
     return patterns;
 }
 
-QList<file_sets::UserSet> sets_of(const QByteArray& data, const QJsonObject& object, const QString& nested_key) {
-    const QJsonObject members = nested_key.isEmpty() ? object : object.value(nested_key).toObject();
-    const QStringList names = json_keys_in_order(data, nested_key);
+QList<file_sets::UserSet> sets_of(const QByteArray& data, const QString& nested_key) {
+    const QList<JsonMember> members = json_members_in_order(data, nested_key);
+    // As in the parsed object, the last of repeated names gives the value.
+    QHash<QString, qsizetype> last;
+    last.reserve(members.size());
+    for (qsizetype i = 0; i < members.size(); ++i) last.insert(members[i].key, i);
+
     QList<file_sets::UserSet> sets;
-    sets.reserve(names.size());
-    QSet<QString> seen;
-    seen.reserve(names.size());
-    for (const QString& name : names) {
-        if (seen.contains(name)) continue;
-        seen.insert(name);
-        QString trimmed = name.trimmed();
-        if (trimmed.isEmpty()) continue;
-        sets.append({std::move(trimmed), patterns_of(members.value(name))});
+    sets.reserve(last.size());
+    for (const JsonMember& member : members) {
+        const auto found = last.constFind(member.key);
+        if (found == last.cend()) continue;  // listed at its first place already
+        const QByteArrayView value = members[*found].value;
+        last.erase(found);
+        QString name = member.key.trimmed();
+        if (name.isEmpty()) continue;
+        QStringList patterns = json_array_strings(value);
+        for (QString& pattern : patterns) pattern = std::move(pattern).trimmed();
+        patterns.removeIf([](const QString& pattern) { return pattern.isEmpty(); });
+        sets.append({std::move(name), std::move(patterns)});
     }
     return sets;
 }

@@ -47,15 +47,20 @@ Read read_file_bytes(const QString& path, const QString& file_name);
 // feeds before the reader's error offset); a document that is not an
 // object gives line 1, "The file does not hold a JSON object".
 JsonRead read_json_object(const QString& path, const QString& file_name);
+// The second half of read_json_object, on what read_file gave.
+JsonRead json_object_of(const Read& read, const QString& file_name);
 
 // The strings of an array, trimmed, empty ones (and non-strings) dropped,
 // order and repeats kept; anything but an array gives none.
 QStringList patterns_of(const QJsonValue& value);
 
-// The sets of a parsed object in the order its raw `data` writes their
-// names (with `nested_key`: of the object under that key). Repeated names
-// count once at their first place; a name that trims to nothing is
-// skipped; each set's patterns are patterns_of its value.
-QList<file_sets::UserSet> sets_of(const QByteArray& data, const QJsonObject& object, const QString& nested_key = {});
+// The sets of a JSON object in the order its raw `data` writes their names
+// (with `nested_key`: of the object under that key), each with the patterns
+// patterns_of gives for the parsed object's value of that name. Repeated
+// names count once, at their first place, with the last one's value (as the
+// parsed object keeps it); a name that trims to nothing is skipped. The
+// values are read from the raw text in the same pass, so `data` must be text
+// that QJsonDocument accepted.
+QList<file_sets::UserSet> sets_of(const QByteArray& data, const QString& nested_key = {});
 
 }  // namespace zun_app::rule_files

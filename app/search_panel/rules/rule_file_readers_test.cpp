@@ -158,7 +158,7 @@ TEST(RuleFileReaders, RepeatedKeyTakesTheLastValueAtTheFirstPlace) {
     const QJsonObject object = parse(text);
     ASSERT_EQ(object.value("a").toArray().size(), 1);
     EXPECT_EQ(object.value("a").toArray().first().toString(), QStringLiteral("second"));
-    const QList<UserSet> sets = sets_of(text, object);
+    const QList<UserSet> sets = sets_of(text);
     ASSERT_EQ(sets.size(), 2);
     EXPECT_EQ(sets[0], (UserSet{QStringLiteral("a"), {QStringLiteral("second")}}));
     EXPECT_EQ(sets[1], (UserSet{QStringLiteral("b"), {}}));
@@ -195,7 +195,8 @@ TEST(RuleFileReaders, SetsOfFollowTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sets_of(c.text, parse(c.text), c.nested), c.sets);
+        ASSERT_FALSE(parse(c.text).isEmpty());
+        EXPECT_EQ(sets_of(c.text, c.nested), c.sets);
     }
 }
 

@@ -13,13 +13,16 @@ namespace {
 struct Entry {
     int builtin = -1;  // place in the built-in order, -1 for a user set
     QString name;
+    // The name case-folded: ordering these exactly is ordering the names
+    // ignoring case, without folding in every comparison.
+    QString order;
     const QStringList* patterns = nullptr;
 };
 
 bool comes_before(const Entry& a, const Entry& b) {
     if ((a.builtin >= 0) != (b.builtin >= 0)) return a.builtin >= 0;
     if (a.builtin >= 0) return a.builtin < b.builtin;
-    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    return a.order < b.order;
 }
 
 }  // namespace
@@ -48,7 +51,11 @@ QByteArray file_set_text(const QList<file_sets::UserSet>& sets) {
         entry.name = set.name.trimmed();
         if (entry.name.isEmpty()) continue;
         entry.builtin = file_sets::builtin_index(entry.name);
-        if (entry.builtin >= 0) entry.name = file_sets::builtin_ids().at(entry.builtin);
+        if (entry.builtin >= 0) {
+            entry.name = file_sets::builtin_ids().at(entry.builtin);
+        } else {
+            entry.order = entry.name.toCaseFolded();
+        }
         entry.patterns = &set.patterns;
         entries.push_back(std::move(entry));
     }

@@ -16,8 +16,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "app/search_panel/rules/search_rule_files.h"
+
+namespace zun_app::file_sets {
+
+inline void PrintTo(const UserSet& set, std::ostream* out) {
+    *out << '{' << set.name.toStdString() << ':';
+    for (const QString& pattern : set.patterns) *out << " \"" << pattern.toStdString() << '"';
+    *out << '}';
+}
+
+}  // namespace zun_app::file_sets
 
 namespace zun_test {
 

@@ -90,21 +90,30 @@ QByteArray SearchRuleFiles::current_text(RuleFile file) const {
 }
 
 void SearchRuleFiles::read(RuleFile file) {
+    const int index = static_cast<int>(file);
+    const rule_files::Read read = rule_files::read_file(path(file), file_name(file));
+    if (read.error) return hold_error(file, *read.error);
+    std::optional<QByteArray> bytes;
+    if (read.exists) bytes = read.data;
+
     bool differs = false;
-    if (file == RuleFile::Excludes) {
-        const rule_files::Read read = rule_files::read_file(path(file), file_name(file));
-        if (read.error) return hold_error(file, *read.error);
-        QStringList lines = read.exists ? rule_files::exclude_lines(read.data) : factory_excludes();
-        differs = lines != excludes_;
-        excludes_ = std::move(lines);
-    } else {
-        const rule_files::JsonRead read = rule_files::read_json_object(path(file), file_name(file));
-        if (read.error) return hold_error(file, *read.error);
-        QList<file_sets::UserSet> sets = rule_files::sets_of(read.data, read.object);
-        differs = sets != stored_sets_;
-        stored_sets_ = std::move(sets);
+    // The watcher reads a file again after every save, most often to find
+    // what it held before; only other bytes are parsed.
+    if (bytes != read_bytes_[index]) {
+        if (file == RuleFile::Excludes) {
+            QStringList lines = read.exists ? rule_files::exclude_lines(read.data) : factory_excludes();
+            differs = lines != excludes_;
+            excludes_ = std::move(lines);
+        } else {
+            const rule_files::JsonRead json = rule_files::json_object_of(read, file_name(file));
+            if (json.error) return hold_error(file, *json.error);
+            QList<file_sets::UserSet> sets = rule_files::sets_of(json.data);
+            differs = sets != stored_sets_;
+            stored_sets_ = std::move(sets);
+        }
+        read_bytes_[index] = std::move(bytes);
     }
-    std::optional<RuleFileError>& held = errors_[static_cast<int>(file)];
+    std::optional<RuleFileError>& held = errors_[index];
     const bool cleared = held.has_value();
     held.reset();
     if (differs || cleared) emit changed(file);

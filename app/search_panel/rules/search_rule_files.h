@@ -98,6 +98,9 @@ private:
     QStringList excludes_;
     QList<file_sets::UserSet> stored_sets_;
     std::optional<RuleFileError> errors_[2];
+    // What the last successful read of each file found (none: the file was
+    // missing), so that reading the same bytes again parses nothing.
+    std::optional<QByteArray> read_bytes_[2];
 };
 
 }  // namespace zun_app

@@ -1,25 +1,66 @@
-// The key order of JSON objects against Python's json module (which hands
-// an object's members over in the order of the text, repeats included) on
-// generated documents: escaped and non-ASCII keys, strings full of brackets
-// and quotes, nested objects and arrays, repeated keys, the nested key
-// written twice and in escaped form.
+// The members of JSON objects in the order of their text, on generated
+// documents (escaped and non-ASCII keys, strings full of brackets and
+// quotes, nested objects and arrays, repeated keys, the nested key written
+// twice and in escaped form): the keys against Python's json module, which
+// hands an object's members over in the order of the text, repeats
+// included; the sets read from the raw text against the parsed QJsonObject.
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
-#include "app/search_panel/rules/json_key_order.h"
+#include "app/search_panel/rules/json_members.h"
+#include "app/search_panel/rules/rule_file_readers.h"
+#include "app/search_panel/rules/rule_files_test_support.h"
 #include "qt_printers.h"
 
 namespace {
 
-using zun_app::rule_files::json_keys_in_order;
+using namespace zun_app::rule_files;
+using zun_app::file_sets::UserSet;
+
+QStringList keys_of(QByteArrayView data, const QString& nested = {}) {
+    QStringList keys;
+    for (const JsonMember& member : json_members_in_order(data, nested)) keys.append(member.key);
+    return keys;
+}
+
+bool has_lone_surrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sets as the parsed object defines them: names in the order of the
+// text, each once, the object's value of that name.
+QList<UserSet> sets_by_object(const QByteArray& data, const QString& nested) {
+    const QJsonObject top = QJsonDocument::fromJson(data).object();
+    const QJsonObject object = nested.isEmpty() ? top : top.value(nested).toObject();
+    QList<UserSet> sets;
+    QSet<QString> seen;
+    for (const QString& key : keys_of(data, nested)) {
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        if (key.trimmed().isEmpty()) continue;
+        sets.append({key.trimmed(), patterns_of(object.value(key))});
+    }
+    return sets;
+}
 
 const char* const kKeys[] = {
     R"("a")",          R"("set")",         R"("fileSets")",       R"("\u0066ileSets")", R"("Notes")",
@@ -29,6 +70,7 @@ const char* const kKeys[] = {
 };
 const char* const kScalars[] = {
     "0", "-12.5e3", "true", "false", "null", R"("{[\"]}")", R"("x, y: z")", R"("\\")", R"("ключ")", R"("")",
+    R"("  *.pad  ")", R"("日記*.txt")", R"("*.\u00e9")", R"("*.a")", R"("*.a")",
 };
 const char* const kSpaces[] = {"", " ", "\n", "\r\n", "\t", "  \n  "};
 
@@ -122,7 +164,7 @@ for path in sys.argv[2:]:
     print(json.dumps(inner))
 )";
 
-TEST(JsonKeyOrder, ListsKeysInTheOrderPythonReadsThem) {
+TEST(JsonMembers, ListKeysInPythonsOrderAndValuesAsTheParsedObject) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
     QTemporaryDir dir;
@@ -154,23 +196,51 @@ TEST(JsonKeyOrder, ListsKeysInTheOrderPythonReadsThem) {
     ASSERT_GE(lines.size(), 2 * kDocuments);
 
     int nested_seen = 0;
+    int compared = 0;
     for (int i = 0; i < kDocuments; ++i) {
         const QByteArray data = QByteArray::fromStdString(documents[size_t(i)]);
-        const QStringList top = json_keys_in_order(data);
-        const QStringList inner = json_keys_in_order(data, QStringLiteral("fileSets"));
+        ASSERT_FALSE(QJsonDocument::fromJson(data).isNull()) << documents[size_t(i)];
+        const QStringList top = keys_of(data);
+        const QStringList inner = keys_of(data, QStringLiteral("fileSets"));
         EXPECT_EQ(python_list(top), lines[2 * i].toStdString()) << documents[size_t(i)];
         EXPECT_EQ(python_list(inner), lines[2 * i + 1].toStdString()) << documents[size_t(i)];
         if (!inner.isEmpty()) ++nested_seen;
+        // Qt 6.4 sorts an object's keys by code point but looks them up by
+        // UTF-16 unit, so beside a key holding a lone surrogate its object
+        // loses other keys; the parsed object is no oracle there.
+        if (std::any_of(top.cbegin(), top.cend(), has_lone_surrogate) ||
+            std::any_of(inner.cbegin(), inner.cend(), has_lone_surrogate)) {
+            continue;
+        }
+        ++compared;
+        for (const QString& nested : {QString(), QStringLiteral("fileSets")}) {
+            EXPECT_EQ(sets_of(data, nested), sets_by_object(data, nested)) << documents[size_t(i)];
+        }
     }
     // The generated documents do reach the nested branch.
     EXPECT_GT(nested_seen, kDocuments / 20);
+    EXPECT_GT(compared, kDocuments / 2);
 }
 
-TEST(JsonKeyOrder, StopsAtTheEndOfBrokenText) {
-    EXPECT_EQ(json_keys_in_order(R"({"a": 1, "b)"), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(json_keys_in_order(R"({"a\)"), QStringList{QStringLiteral("a")});
-    EXPECT_EQ(json_keys_in_order("}}]]{\"x\":{"), QStringList{QStringLiteral("x")});
-    EXPECT_TRUE(json_keys_in_order("").isEmpty());
+TEST(JsonMembers, ValuesAreTheRawTextTrimmed) {
+    const QList<JsonMember> members =
+        json_members_in_order("{ \"a\" :\r\n [ \"x\" , 1 ] ,\"b\":{\"c\":[]} , \"d\" : \"s,}\"\n}");
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_EQ(members[0].value, QByteArrayView("[ \"x\" , 1 ]"));
+    EXPECT_EQ(members[1].value, QByteArrayView("{\"c\":[]}"));
+    EXPECT_EQ(members[2].value, QByteArrayView("\"s,}\""));
+    EXPECT_EQ(json_array_strings(R"([" a ", 1, ["no"], {"k": "no"}, "\u00e9", ""])"),
+              (QStringList{" a ", "é", ""}));
+    EXPECT_TRUE(json_array_strings(R"("not an array")").isEmpty());
+}
+
+TEST(JsonMembers, StopAtTheEndOfBrokenText) {
+    EXPECT_EQ(keys_of(R"({"a": 1, "b)"), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(keys_of(R"({"a\)"), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(keys_of("}}]]{\"x\":{"), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(json_members_in_order(R"({"a": [1, 2)").first().value, QByteArrayView("[1, 2"));
+    EXPECT_TRUE(keys_of("").isEmpty());
+    EXPECT_TRUE(json_array_strings("[\"open").size() == 1);
 }
 
 }  // namespace
