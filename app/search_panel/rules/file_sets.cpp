@@ -52,9 +52,7 @@ QStringList& document_store() {
     return patterns;
 }
 
-bool same_name(QStringView a, QStringView b) {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool same_name(QStringView a, QStringView b) { return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The last set of `sets` named `name`, or null.
 const UserSet* last_named(const QList<UserSet>& sets, QStringView name) {
@@ -68,14 +66,17 @@ const UserSet* last_named(const QList<UserSet>& sets, QStringView name) {
 QList<BuiltIn> shipped() {
     QList<BuiltIn> sets;
     sets.reserve(kLanguageCount + 5);
-    for (const Row& row : kLanguageSets) sets.append({QString::fromLatin1(row.id), row.label, 0, split_patterns(row.patterns)});
+    for (const Row& row : kLanguageSets)
+        sets.append({QString::fromLatin1(row.id), row.label, 0, split_patterns(row.patterns)});
     sets.append({QStringLiteral("source"), kSourceLabel, 1, {}});
-    sets.append({QStringLiteral("text"), kTextLabel, 1, split_patterns("*.txt *.md *.markdown *.rst *.log *.csv *.tsv")});
+    sets.append(
+        {QStringLiteral("text"), kTextLabel, 1, split_patterns("*.txt *.md *.markdown *.rst *.log *.csv *.tsv")});
     sets.append({QStringLiteral("documents"), kDocumentsLabel, 1, document_patterns()});
     sets.append({QStringLiteral("config"), kConfigLabel, 1,
                  split_patterns("*.json *.jsonc *.yaml *.yml *.toml *.ini *.xml *.cfg *.conf")});
-    sets.append({QStringLiteral("build"), kBuildLabel, 1,
-                 split_patterns("CMakeLists.txt *.cmake CMakePresets.json Makefile *.mk *.ninja meson.build *.vcxproj")});
+    sets.append(
+        {QStringLiteral("build"), kBuildLabel, 1,
+         split_patterns("CMakeLists.txt *.cmake CMakePresets.json Makefile *.mk *.ninja meson.build *.vcxproj")});
     return sets;
 }
 

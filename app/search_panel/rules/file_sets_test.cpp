@@ -85,7 +85,8 @@ TEST_F(FileSetsTest, AnOverrideInCapitalsReplacesTheBuiltInEverywhereButTheTable
 TEST_F(FileSetsTest, NamesDifferingInCaseMergeIntoTheLaterAtTheEarlierPlace) {
     store(R"({"notes": ["*.old"], "Other": ["*.o"], "NOTES": ["*.new"], "日記": ["*.d"]})");
     EXPECT_EQ(user_sets(), (QList<UserSet>{{"NOTES", {"*.new"}}, {"Other", {"*.o"}}, {"日記", {"*.d"}}}));
-    for (const char* name : {"notes", "Notes", "NOTES"}) EXPECT_EQ(resolve(QString::fromLatin1(name)), QStringList{"*.new"});
+    for (const char* name : {"notes", "Notes", "NOTES"})
+        EXPECT_EQ(resolve(QString::fromLatin1(name)), QStringList{"*.new"});
     // stored_sets keeps both, as the file lists them.
     EXPECT_EQ(files().stored_sets().size(), 4);
 }
@@ -115,9 +116,8 @@ TEST_F(FileSetsTest, ResolveLooksAtGivenThenStoredThenBuiltIn) {
 TEST_F(FileSetsTest, ExpandAndUnknown) {
     store(R"({"logs": ["*.log", "*.txt"]})");
     const QStringList ids{"nope", "logs", "text", "NOPE", "go"};
-    EXPECT_EQ(expand(ids, {"*.log", "*.extra"}),
-              (QStringList{"*.log", "*.txt", "*.md", "*.markdown", "*.rst", "*.csv", "*.tsv", "*.go", "go.mod",
-                           "go.sum", "*.extra"}));
+    EXPECT_EQ(expand(ids, {"*.log", "*.extra"}), (QStringList{"*.log", "*.txt", "*.md", "*.markdown", "*.rst", "*.csv",
+                                                              "*.tsv", "*.go", "go.mod", "go.sum", "*.extra"}));
     EXPECT_EQ(unknown(ids), (QStringList{"nope", "NOPE"}));
     EXPECT_EQ(expand({"nope"}, {"*.log"}), QStringList{"*.log"});
     EXPECT_TRUE(unknown({"documents", "source"}).isEmpty());

@@ -49,48 +49,47 @@ QList<JsonMember> json_members_in_order(QByteArrayView data, const QString& nest
     for (qsizetype i = 0; i < data.size(); ++i) {
         const char c = data[i];
         switch (c) {
-        case '"': {
-            const qsizetype end = string_end(data, i);
-            if (key_may_come) {
-                const size_t depth = open.size();
-                if (collecting && depth == member_depth) {
-                    members.append({decode_json_string(token_at(data, i, end)), {}});
-                    value_start = std::min(end + 1, data.size());
-                } else if (nested && depth == 1) {
-                    // A later member of that name replaces the earlier value,
-                    // whatever the later one holds.
-                    under_nested_key = decode_json_string(token_at(data, i, end)) == nested_key;
-                    if (under_nested_key) members.clear();
+            case '"': {
+                const qsizetype end = string_end(data, i);
+                if (key_may_come) {
+                    const size_t depth = open.size();
+                    if (collecting && depth == member_depth) {
+                        members.append({decode_json_string(token_at(data, i, end)), {}});
+                        value_start = std::min(end + 1, data.size());
+                    } else if (nested && depth == 1) {
+                        // A later member of that name replaces the earlier value,
+                        // whatever the later one holds.
+                        under_nested_key = decode_json_string(token_at(data, i, end)) == nested_key;
+                        if (under_nested_key) members.clear();
+                    }
                 }
+                key_may_come = false;
+                i = end;
+                break;
             }
-            key_may_come = false;
-            i = end;
-            break;
-        }
-        case '{':
-            open.push_back(c);
-            key_may_come = true;
-            if (nested && open.size() == 2 && under_nested_key) collecting = true;
-            break;
-        case '[':
-            open.push_back(c);
-            key_may_come = false;
-            break;
-        case '}':
-        case ']':
-            if (collecting && open.size() == member_depth) end_value(i);
-            if (nested && open.size() == 2) collecting = false;
-            if (open.size() == 1) under_nested_key = false;
-            if (!open.empty()) open.pop_back();
-            key_may_come = false;
-            break;
-        case ',':
-            if (collecting && open.size() == member_depth) end_value(i);
-            if (open.size() == 1) under_nested_key = false;
-            key_may_come = !open.empty() && open.back() == '{';
-            break;
-        default:
-            break;
+            case '{':
+                open.push_back(c);
+                key_may_come = true;
+                if (nested && open.size() == 2 && under_nested_key) collecting = true;
+                break;
+            case '[':
+                open.push_back(c);
+                key_may_come = false;
+                break;
+            case '}':
+            case ']':
+                if (collecting && open.size() == member_depth) end_value(i);
+                if (nested && open.size() == 2) collecting = false;
+                if (open.size() == 1) under_nested_key = false;
+                if (!open.empty()) open.pop_back();
+                key_may_come = false;
+                break;
+            case ',':
+                if (collecting && open.size() == member_depth) end_value(i);
+                if (open.size() == 1) under_nested_key = false;
+                key_may_come = !open.empty() && open.back() == '{';
+                break;
+            default: break;
         }
     }
     end_value(data.size());

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,14 +63,16 @@ QList<UserSet> sets_by_object(const QByteArray& data, const QString& nested) {
 }
 
 const char* const kKeys[] = {
-    R"("a")",          R"("set")",         R"("fileSets")",       R"("\u0066ileSets")", R"("Notes")",
-    R"("з\u0430метки")", R"("日記")",        R"("עברית ملاحظات")",  R"("😀")",             R"("\ud83d\ude00")",
-    R"("a\"b")",       R"("br{ce}[s],:")", R"("  spaced  ")",     R"("\\")",            R"("\udc00")",
-    R"("")",           R"("tab\tx")",      R"("\/")",             R"("CPP")",           R"("cpp")",
+    R"("a")",          R"("set")",          R"("fileSets")", R"("\u0066ileSets")",
+    R"("Notes")",      R"("з\u0430метки")", R"("日記")",     R"("עברית ملاحظات")",
+    R"("😀")",          R"("\ud83d\ude00")", R"("a\"b")",     R"("br{ce}[s],:")",
+    R"("  spaced  ")", R"("\\")",           R"("\udc00")",   R"("")",
+    R"("tab\tx")",     R"("\/")",           R"("CPP")",      R"("cpp")",
 };
 const char* const kScalars[] = {
-    "0", "-12.5e3", "true", "false", "null", R"("{[\"]}")", R"("x, y: z")", R"("\\")", R"("ключ")", R"("")",
-    R"("  *.pad  ")", R"("日記*.txt")", R"("*.\u00e9")", R"("*.a")", R"("*.a")",
+    "0",        "-12.5e3",   "true",  "false",          "null",           R"("{[\"]}")",   R"("x, y: z")",
+    R"("\\")",  R"("ключ")", R"("")", R"("  *.pad  ")", R"("日記*.txt")", R"("*.\u00e9")", R"("*.a")",
+    R"("*.a")",
 };
 const char* const kSpaces[] = {"", " ", "\n", "\r\n", "\t", "  \n  "};
 
@@ -123,21 +125,21 @@ std::string python_quoted(const QString& key) {
     for (const QChar c : key) {
         const char16_t u = c.unicode();
         switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20 || u > 0x7e) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
-                out += escape;
-            } else {
-                out += char(u);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (u < 0x20 || u > 0x7e) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
+                    out += escape;
+                } else {
+                    out += char(u);
+                }
         }
     }
     return out + "\"";
@@ -229,8 +231,7 @@ TEST(JsonMembers, ValuesAreTheRawTextTrimmed) {
     EXPECT_EQ(members[0].value, QByteArrayView("[ \"x\" , 1 ]"));
     EXPECT_EQ(members[1].value, QByteArrayView("{\"c\":[]}"));
     EXPECT_EQ(members[2].value, QByteArrayView("\"s,}\""));
-    EXPECT_EQ(json_array_strings(R"([" a ", 1, ["no"], {"k": "no"}, "\u00e9", ""])"),
-              (QStringList{" a ", "é", ""}));
+    EXPECT_EQ(json_array_strings(R"([" a ", 1, ["no"], {"k": "no"}, "\u00e9", ""])"), (QStringList{" a ", "é", ""}));
     EXPECT_TRUE(json_array_strings(R"("not an array")").isEmpty());
 }
 

@@ -75,19 +75,19 @@ void append_json_string(QByteArray& out, QStringView text) {
             continue;
         }
         switch (unit) {
-        case '"': p = put_escaped(p, '"'); break;
-        case '\\': p = put_escaped(p, '\\'); break;
-        case '\b': p = put_escaped(p, 'b'); break;
-        case '\f': p = put_escaped(p, 'f'); break;
-        case '\n': p = put_escaped(p, 'n'); break;
-        case '\r': p = put_escaped(p, 'r'); break;
-        case '\t': p = put_escaped(p, 't'); break;
-        default:
-            if (unit < 0x20) {
-                p = put_unit_escape(p, unit);
-            } else {
-                *p++ = char(unit);
-            }
+            case '"': p = put_escaped(p, '"'); break;
+            case '\\': p = put_escaped(p, '\\'); break;
+            case '\b': p = put_escaped(p, 'b'); break;
+            case '\f': p = put_escaped(p, 'f'); break;
+            case '\n': p = put_escaped(p, 'n'); break;
+            case '\r': p = put_escaped(p, 'r'); break;
+            case '\t': p = put_escaped(p, 't'); break;
+            default:
+                if (unit < 0x20) {
+                    p = put_unit_escape(p, unit);
+                } else {
+                    *p++ = char(unit);
+                }
         }
     }
     *p++ = '"';
@@ -125,31 +125,31 @@ QString decode_json_string(QByteArrayView token) {
         const char escaped = token[i + 1];
         i += 2;
         switch (escaped) {
-        case 'b': out.append(QChar(u'\b')); break;
-        case 'f': out.append(QChar(u'\f')); break;
-        case 'n': out.append(QChar(u'\n')); break;
-        case 'r': out.append(QChar(u'\r')); break;
-        case 't': out.append(QChar(u'\t')); break;
-        case 'u': {
-            int unit = 0;
-            qsizetype digits = 0;
-            for (; digits < 4 && i + digits < token.size(); ++digits) {
-                const int value = hex_value(token[i + digits]);
-                if (value < 0) break;
-                unit = unit * 16 + value;
+            case 'b': out.append(QChar(u'\b')); break;
+            case 'f': out.append(QChar(u'\f')); break;
+            case 'n': out.append(QChar(u'\n')); break;
+            case 'r': out.append(QChar(u'\r')); break;
+            case 't': out.append(QChar(u'\t')); break;
+            case 'u': {
+                int unit = 0;
+                qsizetype digits = 0;
+                for (; digits < 4 && i + digits < token.size(); ++digits) {
+                    const int value = hex_value(token[i + digits]);
+                    if (value < 0) break;
+                    unit = unit * 16 + value;
+                }
+                if (digits == 4) {
+                    out.append(QChar(char16_t(unit)));
+                    i += 4;
+                } else {
+                    out.append(QChar(u'u'));
+                }
+                break;
             }
-            if (digits == 4) {
-                out.append(QChar(char16_t(unit)));
-                i += 4;
-            } else {
-                out.append(QChar(u'u'));
-            }
-            break;
-        }
-        default:
-            // Any other escaped byte stands for itself; it starts the next run.
-            run_start = i - 1;
-            continue;
+            default:
+                // Any other escaped byte stands for itself; it starts the next run.
+                run_start = i - 1;
+                continue;
         }
         run_start = i;
     }

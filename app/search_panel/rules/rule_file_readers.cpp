@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +27,7 @@ RuleFileError error_of(const QString& file_name, int line, const QString& messag
 }
 
 bool is_missing(const QByteArray& native_path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(native_path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
@@ -86,7 +86,7 @@ JsonRead json_object_of(const Read& plain, const QString& file_name) {
     if (parse.error != QJsonParseError::NoError) {
         const qsizetype before = std::clamp<qsizetype>(parse.offset, 0, plain.data.size());
         const int line = 1 + static_cast<int>(std::min<qsizetype>(QByteArrayView(plain.data).first(before).count('\n'),
-                                                                    std::numeric_limits<int>::max() - 1));
+                                                                  std::numeric_limits<int>::max() - 1));
         read.error = error_of(file_name, line, parse.errorString());
         return read;
     }

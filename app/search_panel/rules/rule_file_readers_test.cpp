@@ -29,8 +29,8 @@ struct ReadCase {
     const char* name;
     std::function<std::filesystem::path(const ScratchDir&)> make;
     bool exists;
-    QByteArray data;        // when there is no error
-    const char* error;      // expected message, or null
+    QByteArray data;    // when there is no error
+    const char* error;  // expected message, or null
 };
 
 TEST(RuleFileReaders, ReadFileCases) {
@@ -42,16 +42,26 @@ TEST(RuleFileReaders, ReadFileCases) {
              std::filesystem::create_symlink(d.path("gone"), d.path("link"));
              return d.path("link");
          },
-         false, {}, nullptr},
+         false,
+         {},
+         nullptr},
         {"empty", [](const ScratchDir& d) { return d.write("f", ""); }, true, "", nullptr},
         {"only a byte order mark", [](const ScratchDir& d) { return d.write("f", "\xEF\xBB\xBF"); }, true, "", nullptr},
         {"byte order mark dropped, CR LF kept",
-         [](const ScratchDir& d) { return d.write("f", "\xEF\xBB\xBF" "ключ\r\n"); }, true, "ключ\r\n", nullptr},
-        {"a mark later is text",
-         [](const ScratchDir& d) { return d.write("f", "a\xEF\xBB\xBF"); }, true, "a\xEF\xBB\xBF", nullptr},
+         [](const ScratchDir& d) {
+             return d.write("f",
+                            "\xEF\xBB\xBF"
+                            "ключ\r\n");
+         },
+         true, "ключ\r\n", nullptr},
+        {"a mark later is text", [](const ScratchDir& d) { return d.write("f", "a\xEF\xBB\xBF"); }, true,
+         "a\xEF\xBB\xBF", nullptr},
         {"exactly the cap", [&](const ScratchDir& d) { return d.write("f", cap); }, true,
          QByteArray::fromStdString(cap), nullptr},
-        {"one byte over the cap", [&](const ScratchDir& d) { return d.write("f", cap + "y"); }, true, {},
+        {"one byte over the cap",
+         [&](const ScratchDir& d) { return d.write("f", cap + "y"); },
+         true,
+         {},
          "The file is larger than 1 MB"},
         {"a sparse 4 GiB file",
          [](const ScratchDir& d) {
@@ -59,19 +69,25 @@ TEST(RuleFileReaders, ReadFileCases) {
              std::filesystem::resize_file(p, 4ull << 30);
              return p;
          },
-         true, {}, "The file is larger than 1 MB"},
+         true,
+         {},
+         "The file is larger than 1 MB"},
         {"a FIFO",
          [](const ScratchDir& d) {
              ::mkfifo(d.path("fifo").c_str(), 0600);
              return d.path("fifo");
          },
-         true, {}, "not a regular file"},
+         true,
+         {},
+         "not a regular file"},
         {"a folder",
          [](const ScratchDir& d) {
              std::filesystem::create_directory(d.path("dir"));
              return d.path("dir");
          },
-         true, {}, "not a regular file"},
+         true,
+         {},
+         "not a regular file"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,10 +159,11 @@ TEST(RuleFileReaders, JsonObjectCases) {
 QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
 TEST(RuleFileReaders, PatternsOfKeepStringsOnly) {
-    const QJsonObject object = parse(R"({"p": [" *.cpp ", 5, "", "  ", "*.h", "*.h", null, {"x": 1}, ["*.c"], "日記*.txt"],
+    const QJsonObject object =
+        parse(R"({"p": [" *.cpp ", 5, "", "  ", "*.h", "*.h", null, {"x": 1}, ["*.c"], "日記*.txt"],
                                         "s": "*.cpp"})");
-    EXPECT_EQ(patterns_of(object.value("p")),
-              QStringList({QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.h"), QStringLiteral("日記*.txt")}));
+    EXPECT_EQ(patterns_of(object.value("p")), QStringList({QStringLiteral("*.cpp"), QStringLiteral("*.h"),
+                                                           QStringLiteral("*.h"), QStringLiteral("日記*.txt")}));
     EXPECT_TRUE(patterns_of(object.value("s")).isEmpty());
     EXPECT_TRUE(patterns_of(object.value("missing")).isEmpty());
 }

@@ -5,9 +5,7 @@
 // test from the factory content.
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -19,6 +17,7 @@
 #include <ostream>
 
 #include "app/search_panel/rules/search_rule_files.h"
+#include "text_view_test_support.h"
 
 namespace zun_app::file_sets {
 
@@ -32,15 +31,9 @@ inline void PrintTo(const UserSet& set, std::ostream* out) {
 
 namespace zun_test {
 
-// Runs the event loop until `done` holds; false after `timeout_ms`, which is
-// generous because the suite runs on a loaded machine.
-template <class F>
-bool wait_until(F done, int timeout_ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+// How long a test waits for the watcher: generous, since the suite runs on
+// a loaded machine.
+inline constexpr int kWatchTimeoutMs = 20000;
 
 class RuleFilesEnvironment : public ::testing::Environment {
 public:
@@ -66,7 +59,8 @@ protected:
         QDir config(folder());
         ASSERT_TRUE(config.path().startsWith(QDir::homePath() + QStringLiteral("/.qttest/")));
         ASSERT_EQ(path(zun_app::RuleFile::Excludes), config.filePath(QStringLiteral("search-excludes.gitignore")));
-        for (const QString& name : config.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+             config.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QString path = config.filePath(name);
             if (!QFile::remove(path)) QDir(path).removeRecursively();
         }

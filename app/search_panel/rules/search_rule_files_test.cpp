@@ -25,7 +25,7 @@ using zun_app::RuleFileError;
 using zun_app::SearchRuleFiles;
 using zun_app::file_sets::UserSet;
 
-const QStringList kFactory = {".git/",  ".idea/",     ".vs/",         ".claude/",          ".codex/",
+const QStringList kFactory = {".git/",  ".idea/",     ".vs/",          ".claude/",           ".codex/",
                               "build/", "build_log/", "node_modules/", "cmake-build-debug/", "cmake-build-release/"};
 
 class SearchRuleFilesTest : public zun_test::RuleFilesTest {
@@ -41,7 +41,8 @@ protected:
         const QString marker = folder() + QStringLiteral("/settle.marker");
         put(marker, "x");
         QFile::remove(marker);
-        ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() >= 1 && !timer->isActive(); }));
+        ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() >= 1 && !timer->isActive(); },
+                                         zun_test::kWatchTimeoutMs));
     }
 };
 
@@ -71,22 +72,58 @@ TEST_F(SearchRuleFilesTest, ReadingCases) {
         {"missing exclude file", RuleFile::Excludes, Put::Missing, {}, kFactory, {}, -1, nullptr},
         {"empty exclude file", RuleFile::Excludes, Put::Bytes, "", {}, {}, -1, nullptr},
         {"CR LF line", RuleFile::Excludes, Put::Bytes, "only/\r\n", {"only/"}, {}, -1, nullptr},
-        {"BOM, blank, comment and spaces kept", RuleFile::Excludes, Put::Bytes,
-         "\xEF\xBB\xBF" "a/\n\n# note\n  spaced  \nlast", {"a/", "", "# note", "  spaced  ", "last"}, {}, -1, nullptr},
-        {"non-ASCII lines", RuleFile::Excludes, Put::Bytes, "日本語/\nשלום/\r\n😀*.tmp\n",
-         {"日本語/", "שלום/", "😀*.tmp"}, {}, -1, nullptr},
-        {"exactly the cap", RuleFile::Excludes, Put::Bytes, cap_line, {QString(cap_line.size() - 1, u'x')}, {}, -1,
+        {"BOM, blank, comment and spaces kept",
+         RuleFile::Excludes,
+         Put::Bytes,
+         "\xEF\xBB\xBF"
+         "a/\n\n# note\n  spaced  \nlast",
+         {"a/", "", "# note", "  spaced  ", "last"},
+         {},
+         -1,
          nullptr},
-        {"one byte over the cap", RuleFile::Excludes, Put::Bytes, cap_line + "y", {}, {}, 0,
+        {"non-ASCII lines",
+         RuleFile::Excludes,
+         Put::Bytes,
+         "日本語/\nשלום/\r\n😀*.tmp\n",
+         {"日本語/", "שלום/", "😀*.tmp"},
+         {},
+         -1,
+         nullptr},
+        {"exactly the cap",
+         RuleFile::Excludes,
+         Put::Bytes,
+         cap_line,
+         {QString(cap_line.size() - 1, u'x')},
+         {},
+         -1,
+         nullptr},
+        {"one byte over the cap",
+         RuleFile::Excludes,
+         Put::Bytes,
+         cap_line + "y",
+         {},
+         {},
+         0,
          "The file is larger than 1 MB"},
         {"a FIFO for excludes", RuleFile::Excludes, Put::Fifo, {}, {}, {}, 0, "not a regular file"},
         {"missing file sets", RuleFile::FileSets, Put::Missing, {}, {}, {}, -1, nullptr},
         {"empty file sets", RuleFile::FileSets, Put::Bytes, "", {}, {}, -1, nullptr},
-        {"sets in file order", RuleFile::FileSets, Put::Bytes,
-         "{\r\n  \"zeta\": [\"*.z\"],\r\n  \"  \": [\"*.s\"],\r\n  \"alpha\": [\" *.a \", 7, \"\"]\r\n}\r\n", {},
-         {{"zeta", {"*.z"}}, {"alpha", {"*.a"}}}, -1, nullptr},
-        {"JSON error on line 3", RuleFile::FileSets, Put::Bytes, "{\n  \"a\": [\"*.a\"],\n  \"b\" [\"*.b\"]\n}\n", {},
-         {}, 3, nullptr},
+        {"sets in file order",
+         RuleFile::FileSets,
+         Put::Bytes,
+         "{\r\n  \"zeta\": [\"*.z\"],\r\n  \"  \": [\"*.s\"],\r\n  \"alpha\": [\" *.a \", 7, \"\"]\r\n}\r\n",
+         {},
+         {{"zeta", {"*.z"}}, {"alpha", {"*.a"}}},
+         -1,
+         nullptr},
+        {"JSON error on line 3",
+         RuleFile::FileSets,
+         Put::Bytes,
+         "{\n  \"a\": [\"*.a\"],\n  \"b\" [\"*.b\"]\n}\n",
+         {},
+         {},
+         3,
+         nullptr},
         {"an array", RuleFile::FileSets, Put::Bytes, "[]", {}, {}, 1, "The file does not hold a JSON object"},
         {"a folder for file sets", RuleFile::FileSets, Put::Folder, {}, {}, {}, 0, "not a regular file"},
         {"a FIFO for file sets", RuleFile::FileSets, Put::Fifo, {}, {}, {}, 0, "not a regular file"},
@@ -150,10 +187,11 @@ TEST_F(SearchRuleFilesTest, WritesSetsByteForByte) {
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(contents(path(RuleFile::FileSets)), expected);
     // Read back: the second "cpp" line wins, at the first one's place.
-    const QList<UserSet> read_back{{"cpp", {"*.cpp", "*.hpp"}},
-                                   {"apple", {"*.swift", "*.m"}},
-                                   {"Empty", {}},
-                                   {"Notes", {"*.заметки", "日記 *.txt", "ملاحظات.md", "😀.log", "say \"hi\"\\*.txt", "*.n"}}};
+    const QList<UserSet> read_back{
+        {"cpp", {"*.cpp", "*.hpp"}},
+        {"apple", {"*.swift", "*.m"}},
+        {"Empty", {}},
+        {"Notes", {"*.заметки", "日記 *.txt", "ملاحظات.md", "😀.log", "say \"hi\"\\*.txt", "*.n"}}};
     EXPECT_EQ(files().stored_sets(), read_back);
 }
 
@@ -209,7 +247,9 @@ TEST_F(SearchRuleFilesTest, DefaultCopies) {
     EXPECT_EQ(contents(files().default_path(RuleFile::Excludes)), zun_app::rule_files::exclude_text(kFactory));
 
     // An existing file is copied byte for byte, mark and CR LF included.
-    const QByteArray own = "\xEF\xBB\xBF" "ours/\r\n日本/\r\n";
+    const QByteArray own =
+        "\xEF\xBB\xBF"
+        "ours/\r\n日本/\r\n";
     put(path(RuleFile::Excludes), own);
     files().read(RuleFile::Excludes);
     ASSERT_TRUE(files().save_default(RuleFile::Excludes));
@@ -264,14 +304,15 @@ TEST_F(SearchRuleFilesTest, ASaveByRenameIsSeenAndEditsAfterItToo) {
     QSignalSpy changed(&files(), &SearchRuleFiles::changed);
     const QString temp = folder() + QStringLiteral("/.file-sets.json.tmp");
     put(temp, R"({"renamed": ["*.r"]})");
-    ASSERT_EQ(std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path(RuleFile::FileSets)).constData()), 0);
-    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }));
+    ASSERT_EQ(std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path(RuleFile::FileSets)).constData()),
+              0);
+    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(changed.first().first().value<RuleFile>(), RuleFile::FileSets);
     EXPECT_EQ(files().stored_sets(), (QList<UserSet>{{"renamed", {"*.r"}}}));
 
     // Written in place now: only a watch on the file itself sees this.
     put(path(RuleFile::FileSets), R"({"in place": ["*.i"]})");
-    ASSERT_TRUE(zun_test::wait_until([&] { return changed.count() >= 2; }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return changed.count() >= 2; }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(files().stored_sets(), (QList<UserSet>{{"in place", {"*.i"}}}));
 }
 
@@ -282,13 +323,14 @@ TEST_F(SearchRuleFilesTest, ABurstOfWritesIsReadOnce) {
     QSignalSpy changed(&files(), &SearchRuleFiles::changed);
     put(path(RuleFile::FileSets), R"({"second": ["*.2"]})");
     put(path(RuleFile::FileSets), R"({"third": ["*.3"]})");
-    ASSERT_TRUE(zun_test::wait_until([&] { return !rereads.isEmpty(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return !rereads.isEmpty(); }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(files().stored_sets(), (QList<UserSet>{{"third", {"*.3"}}}));
     EXPECT_EQ(changed.count(), 1);
 
     // The next change is the next re-read: the burst caused one.
     put(path(RuleFile::FileSets), R"({"fourth": ["*.4"]})");
-    ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() >= 2 && !reread_timer()->isActive(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() >= 2 && !reread_timer()->isActive(); },
+                                     zun_test::kWatchTimeoutMs));
     EXPECT_EQ(rereads.count(), 2);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(files().stored_sets(), (QList<UserSet>{{"fourth", {"*.4"}}}));
@@ -305,25 +347,26 @@ TEST_F(SearchRuleFilesTest, ErrorsAreReportedOnceAndAFixIsAlwaysAChange) {
     QSignalSpy rereads(reread_timer(), &QTimer::timeout);
 
     put(path(RuleFile::FileSets), broken);
-    ASSERT_TRUE(zun_test::wait_until([&] { return !failed.isEmpty(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return !failed.isEmpty(); }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(failed.first().first().value<RuleFileError>().line, 3);
 
     // The same broken text saved again: read again, not reported again.
     const int rereads_before = int(rereads.count());
     put(path(RuleFile::FileSets), broken);
-    ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() > rereads_before && !reread_timer()->isActive(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return rereads.count() > rereads_before && !reread_timer()->isActive(); },
+                                     zun_test::kWatchTimeoutMs));
     EXPECT_EQ(failed.count(), 1);
 
     // Another error is news.
     put(path(RuleFile::FileSets), "[1]");
-    ASSERT_TRUE(zun_test::wait_until([&] { return failed.count() >= 2; }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return failed.count() >= 2; }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(failed.last().first().value<RuleFileError>().line, 1);
     EXPECT_TRUE(changed.isEmpty());
     EXPECT_EQ(files().stored_sets(), (QList<UserSet>{{"kept", {"*.k"}}}));
 
     // Fixed with the very sets held before: still a change, the error gone.
     put(path(RuleFile::FileSets), good);
-    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }, zun_test::kWatchTimeoutMs));
     EXPECT_EQ(changed.first().first().value<RuleFile>(), RuleFile::FileSets);
     EXPECT_FALSE(files().error(RuleFile::FileSets).has_value());
 }

@@ -52,8 +52,8 @@ SearchRulesBlocks::SearchRulesBlocks(QWidget* parent) : QWidget(parent) {
 void SearchRulesBlocks::build_all_folders() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(make_group_head(tr("Rules for all folders")));
-    layout->addWidget(conflict_bar(RuleFile::Excludes, &SearchRulesBlocks::reload_excludes,
-                                   &SearchRulesBlocks::keep_excludes));
+    layout->addWidget(
+        conflict_bar(RuleFile::Excludes, &SearchRulesBlocks::reload_excludes, &SearchRulesBlocks::keep_excludes));
 
     use_gitignore_ = new QCheckBox(tr("Respect .gitignore"), this);
     use_gitignore_->setObjectName(QStringLiteral("searchUseGitignore"));
@@ -66,9 +66,9 @@ void SearchRulesBlocks::build_all_folders() {
     auto* syntax = new QLabel(this);
     syntax->setObjectName(QStringLiteral("searchExcludesSyntax"));
     syntax->setTextFormat(Qt::RichText);
-    syntax->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                        .arg(QStringLiteral("https://git-scm.com/docs/gitignore#_pattern_format"),
-                             tr("Syntax").toHtmlEscaped()));
+    syntax->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(QStringLiteral("https://git-scm.com/docs/gitignore#_pattern_format"), tr("Syntax").toHtmlEscaped()));
     syntax->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(syntax, &QLabel::linkActivated, this, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
     layout->addWidget(file_head(RuleFile::Excludes, tr("Exclude"), syntax));

@@ -38,8 +38,8 @@ void add_header(QListWidget* list, const QString& text) {
 void SearchRulesBlocks::build_file_sets() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(make_group_head(tr("File sets")));
-    layout->addWidget(conflict_bar(RuleFile::FileSets, &SearchRulesBlocks::keep_shown_set,
-                                   &SearchRulesBlocks::keep_set_patterns));
+    layout->addWidget(
+        conflict_bar(RuleFile::FileSets, &SearchRulesBlocks::keep_shown_set, &SearchRulesBlocks::keep_set_patterns));
     layout->addWidget(file_head(RuleFile::FileSets, tr("For the search filter and project rules")));
     layout->addWidget(error_line(RuleFile::FileSets));
 

@@ -177,7 +177,9 @@ private:
 };
 
 void set_old_mtime(const QString& path) {
-    struct utimbuf times{1000000000, 1000000000};
+    struct utimbuf times {
+        1000000000, 1000000000
+    };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -353,7 +355,7 @@ protected:
         type(editor(setup.file), setup.mine);
         QSignalSpy changed(&files(), &SearchRuleFiles::changed);
         put(path(setup.file), outside);
-        ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }));
+        ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }, zun_test::kWatchTimeoutMs));
     }
     QString file_text(const ConflictSetup& setup) const {
         return setup.file == RuleFile::Excludes ? files().excludes().join(QLatin1Char('\n'))
@@ -481,7 +483,7 @@ TEST_F(SearchRulesBlocksTest, AReadErrorOfTheSetsDisablesEverySetCommand) {
     // Fixed on disk: the commands come back.
     QSignalSpy changed(&files(), &SearchRuleFiles::changed);
     put(path(RuleFile::FileSets), "{}");
-    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }));
+    ASSERT_TRUE(zun_test::wait_until([&] { return !changed.isEmpty(); }, zun_test::kWatchTimeoutMs));
     EXPECT_TRUE(error_label(RuleFile::FileSets)->isHidden());
     EXPECT_TRUE(button(QStringLiteral("fileSetCreate"))->isEnabled());
     EXPECT_FALSE(patterns()->isReadOnly());
@@ -511,7 +513,8 @@ TEST_F(SearchRulesBlocksTest, WriteFailuresAreShownAndRetried) {
     break_writes(path(RuleFile::Excludes));
     type(excludes(), QStringLiteral("mine/"));
     leave(excludes());
-    EXPECT_EQ(error_label(RuleFile::Excludes)->text(), QStringLiteral("search-excludes.gitignore could not be written."));
+    EXPECT_EQ(error_label(RuleFile::Excludes)->text(),
+              QStringLiteral("search-excludes.gitignore could not be written."));
     EXPECT_TRUE(excludes()->document()->isModified());
     QFile::remove(path(RuleFile::Excludes));
     leave(excludes());
