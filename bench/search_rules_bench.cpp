@@ -1,6 +1,6 @@
 // The global rule files at their read cap, on the GUI thread where the
 // watcher re-reads them: a file-sets.json of about 20,000 small sets and an
-// exclude file of about 60,000 lines, each just under 1 MiB (target: each
+// exclude file of about 74,000 lines, each just under 1 MiB (target: each
 // read at most 16 ms), and the text form of those sets (target: 16 ms).
 // Python's json.loads of the same file, timed inside Python, is printed
 // beside it for scale.
@@ -121,6 +121,17 @@ int main(int argc, char** argv) {
     time_ms("search_rules_read_file_sets_cap_ms", kRuns, [&](int i) {
         files.read(RuleFile::FileSets);
         put(sets_path, i % 2 == 0 ? sets_text : other);
+    });
+    // A file outside the strict grammar (one number with an exponent) is
+    // judged by Qt's reader first.
+    QByteArray lenient = sets_text;
+    lenient.replace("\"Set 2\": [", "\"Set 2\": [1e0,");
+    QByteArray lenient_other = lenient;
+    lenient_other.replace("\"Set 1\"", "\"Set x\"");
+    put(sets_path, lenient_other);
+    time_ms("search_rules_read_file_sets_cap_lenient_ms", kRuns, [&](int i) {
+        files.read(RuleFile::FileSets);
+        put(sets_path, i % 2 == 0 ? lenient : lenient_other);
     });
     put(sets_path, sets_text);
     files.read(RuleFile::FileSets);

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/search_panel/rules/json_strict.h"
 #include "app/search_panel/rules/rule_file_readers.h"
 #include "app/search_panel/rules/rule_file_text.h"
 #include "app/search_panel/rules/rule_file_write.h"
@@ -105,9 +106,13 @@ void SearchRuleFiles::read(RuleFile file) {
             differs = lines != excludes_;
             excludes_ = std::move(lines);
         } else {
-            const rule_files::JsonRead json = rule_files::json_object_of(read, file_name(file));
-            if (json.error) return hold_error(file, *json.error);
-            QList<file_sets::UserSet> sets = rule_files::sets_of(json.data);
+            // Strict JSON is read straight from its text; Qt's reader judges
+            // everything else, and gives the message of an error.
+            if (!rule_files::is_plain_json_object(read.data)) {
+                const rule_files::JsonRead json = rule_files::json_object_of(read, file_name(file));
+                if (json.error) return hold_error(file, *json.error);
+            }
+            QList<file_sets::UserSet> sets = rule_files::sets_of(read.data);
             differs = sets != stored_sets_;
             stored_sets_ = std::move(sets);
         }
