@@ -1069,6 +1069,17 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PaperTextEdit</name>
+    <message>
+        <source>%1 was not inserted: it is not a regular file.</source>
+        <translation>No se insertó %1: no es un archivo normal.</translation>
+    </message>
+    <message>
+        <source>%1 was not inserted: pictures over 64 MiB are not inserted.</source>
+        <translation>No se insertó %1: no se insertan imágenes de más de 64 MiB.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfViewerWidget</name>
     <message>
         <source>Extract Text</source>
@@ -1233,6 +1244,48 @@ Open it as text anyway?</source>
     <message>
         <source>Line:</source>
         <translation>Línea:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomControl</name>
+    <message>
+        <source>Zoom out · Ctrl −</source>
+        <translation>Alejar · Ctrl −</translation>
+    </message>
+    <message>
+        <source>Zoom level</source>
+        <translation>Nivel de zoom</translation>
+    </message>
+    <message>
+        <source>Zoom in · Ctrl +</source>
+        <translation>Acercar · Ctrl +</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomMenu</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>Ajustar al ancho</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Página completa</translation>
+    </message>
+    <message>
+        <source>Ctrl + wheel — smooth zoom · 50–400%</source>
+        <translation>Ctrl + rueda — zoom suave · 50–400%</translation>
     </message>
 </context>
 </TS>

@@ -1074,6 +1074,17 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PaperTextEdit</name>
+    <message>
+        <source>%1 was not inserted: it is not a regular file.</source>
+        <translation>%1 не вставлен: это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>%1 was not inserted: pictures over 64 MiB are not inserted.</source>
+        <translation>%1 не вставлен: изображения больше 64 МиБ не вставляются.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfViewerWidget</name>
     <message>
         <source>Extract Text</source>
@@ -1238,6 +1249,48 @@ Open it as text anyway?</source>
     <message>
         <source>Line:</source>
         <translation>Строка:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomControl</name>
+    <message>
+        <source>Zoom out · Ctrl −</source>
+        <translation>Уменьшить · Ctrl −</translation>
+    </message>
+    <message>
+        <source>Zoom level</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Zoom in · Ctrl +</source>
+        <translation>Увеличить · Ctrl +</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomMenu</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Реальный размер</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>По ширине</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Страница целиком</translation>
+    </message>
+    <message>
+        <source>Ctrl + wheel — smooth zoom · 50–400%</source>
+        <translation>Ctrl + колесо — плавный масштаб · 50–400%</translation>
     </message>
 </context>
 </TS>

@@ -51,7 +51,7 @@ ZoomControl::ZoomControl(QWidget* parent) : QWidget(parent) {
     zoom_out_ = make_button(this, "zoomOut");
     zoom_out_->setFixedWidth(26);
     zoom_out_->setIconSize(QSize(13, 13));
-    zoom_out_->setToolTip(tr("Zoom out \u00b7 Ctrl \u2212"));
+    zoom_out_->setToolTip(tr("Zoom out · Ctrl −"));
     zoom_pct_ = make_button(this, "zoomPct");
     zoom_pct_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The chevron follows the number.
@@ -62,7 +62,7 @@ ZoomControl::ZoomControl(QWidget* parent) : QWidget(parent) {
     zoom_in_ = make_button(this, "zoomIn");
     zoom_in_->setFixedWidth(26);
     zoom_in_->setIconSize(QSize(13, 13));
-    zoom_in_->setToolTip(tr("Zoom in \u00b7 Ctrl +"));
+    zoom_in_->setToolTip(tr("Zoom in · Ctrl +"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -233,7 +233,7 @@ void ZoomMenu::paintEvent(QPaintEvent*) {
     painter.setFont(mono);
     painter.setPen(t.textFaint);
     painter.drawText(QRect(12, footer_top(), 214, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("Ctrl + wheel \u2014 smooth zoom \u00b7 50\u2013400%"));
+                     tr("Ctrl + wheel — smooth zoom · 50–400%"));
 }
 
 void ZoomMenu::mouseMoveEvent(QMouseEvent* event) {

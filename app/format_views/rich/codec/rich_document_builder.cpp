@@ -10,6 +10,7 @@
 #include "app/format_views/rich/codec/fragment_markers.h"
 #include "app/format_views/rich/codec/image_decode.h"
 #include "app/format_views/rich/codec/image_resources.h"
+#include "app/format_views/rich/codec/layout_rest.h"
 #include "app/format_views/rich/codec/rich_result_check.h"
 #include "app/format_views/rich/codec/sealed_html.h"
 #include "richtext/document_properties.h"
@@ -135,7 +136,11 @@ bool RichDocumentBuilder::assemble_batch(int most) {
     const int count = fragment_count();
     if (!refusal_.isEmpty() || most < 1 || next_chapter_ >= count) return next_chapter_ < count;
     UndoPaused paused(document_);
+    // Appended chapters are laid out lazily, as after setHtml.
+    LayoutRest resting(document_);
     if (scratch_ == nullptr) scratch_ = std::make_unique<SealedHtml>(document_);
+    // One change for the whole batch, for whoever listens to the document.
+    cursor_.beginEditBlock();
 
     for (int done = 0; done < most && next_chapter_ < count; ++done) {
         const size_t i = static_cast<size_t>(next_chapter_);
@@ -159,6 +164,7 @@ bool RichDocumentBuilder::assemble_batch(int most) {
         }
         ++next_chapter_;
     }
+    cursor_.endEditBlock();
     if (next_chapter_ < count) return true;
     // Every chapter is in: the copies are no longer needed.
     text_.clear();

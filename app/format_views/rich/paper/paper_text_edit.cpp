@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/format_views/rich/codec/image_resources.h"
+#include "app/format_views/rich/codec/layout_rest.h"
 #include "app/format_views/rich/codec/sealed_html.h"
 #include "app/format_views/rich/paper/reading_colors.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -92,6 +93,10 @@ PaperTextEdit::PaperTextEdit(QWidget* parent) : QTextEdit(parent) {
     base_point_size_ = size > 0 ? size : 12.0;
     apply_reading_palette();
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &PaperTextEdit::apply_reading_palette);
+    // setHtml, setPlainText and clear give the document a new root frame
+    // without the insets; they come back at once (such a document has no
+    // undo history to lose).
+    connect(document(), &QTextDocument::contentsChanged, this, &PaperTextEdit::ensure_text_insets);
     relayout_paper();
 }
 
@@ -123,8 +128,14 @@ void PaperTextEdit::set_zoom_percent(int percent) {
     if (zoom == zoom_) return;
     zoom_ = zoom;
     const bool modified = document()->isModified();
-    apply_zoom_font();
-    relayout_paper();
+    {
+        // The new font and the new sheet width are laid out once: the font
+        // changes while the layout rests, and the width (the viewport's, when
+        // it changes) wakes it.
+        LayoutRest rest(*document());
+        apply_zoom_font();
+        relayout_paper();
+    }
     if (!modified) document()->setModified(false);
     constrain_images();
     viewport()->update();
@@ -161,6 +172,10 @@ void PaperTextEdit::ensure_text_insets() {
 
 void PaperTextEdit::constrain_images() {
     QTextDocument& document = *this->document();
+    // The document's formats tell at once whether it holds any picture; a
+    // long book without one is not walked at every zoom step.
+    const QList<QTextFormat> formats = document.allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat& f) { return f.isImageFormat(); })) return;
     const int widest = std::max(paper_width(), kSheetInsets + 1) - kSheetInsets;
     struct Change {
         int position;
@@ -176,7 +191,8 @@ void PaperTextEdit::constrain_images() {
             QTextImageFormat image = format.toImageFormat();
             const QImage picture =
                 resource_image(document.resource(QTextDocument::ImageResource, QUrl(image.name())));
-            if (picture.width() <= 0) continue;
+            // A missing picture (shown as the placeholder) keeps its format.
+            if (picture.width() <= 0 || picture.cacheKey() == placeholder_image().cacheKey()) continue;
             const double width = std::min(widest, picture.width());
             const double height =
                 picture.height() < 1 ? image.height() : width / picture.width() * picture.height();
