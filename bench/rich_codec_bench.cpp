@@ -185,35 +185,38 @@ int main(int argc, char** argv) {
     bench::figure("rich_sheet_sethtml_same_html", bench::median(set_htmls), "ms");
     bench::figure("rich_sheet_assembly_vs_sethtml", bench::median(assemblies) / bench::median(set_htmls), "x");
 
-    // The same on documents no view lays out.
-    std::vector<double> plain_assemblies, plain_set_htmls;
+    // The same on documents no view lays out, each round beside the same
+    // chapters assembled by Qt alone (a scratch document per chapter,
+    // inserted as a fragment).
+    std::vector<double> plain_assemblies, plain_set_htmls, qt_only;
     for (int round = 0; round < 3; ++round) {
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        plain_assemblies.push_back(assemble(codec, bytes, document, nullptr));
-        QTextDocument baseline;
-        baseline.setUndoRedoEnabled(false);
-        bench::Stopwatch set_html;
-        baseline.setHtml(html);
-        plain_set_htmls.push_back(set_html.ms());
-    }
-    // The chapters as Qt alone assembles them (a scratch document per
-    // chapter, inserted as a fragment), for comparison.
-    std::vector<double> qt_only;
-    for (int round = 0; round < 3; ++round) {
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        bench::Stopwatch clock;
-        QTextCursor cursor(&document);
-        QTextDocument scratch;
-        for (size_t i = 0; i < book.offsets.size(); ++i) {
-            const size_t start = book.offsets[i];
-            const size_t end = i + 1 < book.offsets.size() ? book.offsets[i + 1] : book.html.size();
-            scratch.setHtml(QString::fromUtf8(book.html.data() + start, static_cast<qsizetype>(end - start)));
-            if (i > 0) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            cursor.insertFragment(QTextDocumentFragment(&scratch));
+        {
+            QTextDocument document;
+            document.setUndoRedoEnabled(false);
+            plain_assemblies.push_back(assemble(codec, bytes, document, nullptr));
         }
-        qt_only.push_back(clock.ms());
+        {
+            QTextDocument document;
+            document.setUndoRedoEnabled(false);
+            bench::Stopwatch clock;
+            QTextCursor cursor(&document);
+            QTextDocument scratch;
+            for (size_t i = 0; i < book.offsets.size(); ++i) {
+                const size_t start = book.offsets[i];
+                const size_t end = i + 1 < book.offsets.size() ? book.offsets[i + 1] : book.html.size();
+                scratch.setHtml(QString::fromUtf8(book.html.data() + start, static_cast<qsizetype>(end - start)));
+                if (i > 0) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                cursor.insertFragment(QTextDocumentFragment(&scratch));
+            }
+            qt_only.push_back(clock.ms());
+        }
+        {
+            QTextDocument baseline;
+            baseline.setUndoRedoEnabled(false);
+            bench::Stopwatch set_html;
+            baseline.setHtml(html);
+            plain_set_htmls.push_back(set_html.ms());
+        }
     }
     bench::figure("rich_assembly_total", bench::median(plain_assemblies), "ms");
     bench::figure("rich_sethtml_same_html", bench::median(plain_set_htmls), "ms");
