@@ -1,23 +1,24 @@
 #include "app/format_views/rich/rich_editor_widget.h"
 
-#include <QTextDocument>
 #include <QRegularExpression>
-#include <QTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/format_views/rich/plugin_rich_codec.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
+#include "app/format_views/rich/paper/paper_text_edit.h"
 #include "editor/io/atomic_file_writer.h"
 
 namespace zun_app {
 
 RichEditorWidget::RichEditorWidget(const PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent)
     : PlaceholderTab(parent), codec_(codec), plugins_(plugins) {
-    view_ = new QTextEdit(this);
+    view_ = new PaperTextEdit(this);
     view_->setReadOnly(true);
     column()->setContentsMargins(0, 0, 0, 0);
     // The text takes the whole tab; the message line stays empty.
     column()->insertWidget(1, view_, 100);
     connect(view_->document(), &QTextDocument::modificationChanged, this, &DocumentTab::dirtyChanged);
+    connect(view_, &PaperTextEdit::statusMessage, this, &RichEditorWidget::statusMessage);
 }
 
 bool RichEditorWidget::load_file(const std::filesystem::path& path) {
@@ -27,14 +28,13 @@ bool RichEditorWidget::load_file(const std::filesystem::path& path) {
     }
     std::string bytes;
     if (!read_regular(path, bytes)) return false;
-    const std::optional<PluginRichCodec::Text> read = codec_->read(bytes);
-    if (!read) {
-        failure_reason_ = "the plug-in could not read the document";
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (!codec_->read(data, *view_->document())) {
+        failure_reason_ = codec_->last_error().toStdString();
         return false;
     }
-    if (read->html) view_->setHtml(read->text);
-    else view_->setPlainText(read->text);
-    view_->document()->setModified(false);
+    view_->relayout_paper();
+    view_->constrain_images();
     set_path(path);
     emit wordCountChanged(view_->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
     return true;

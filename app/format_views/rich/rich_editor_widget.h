@@ -1,17 +1,15 @@
 // A rich-document tab (RTF, DOCX, EPUB and the other formats of the
 // rich-format plug-ins).
 //
-// Stand-in for the rich editor: it reads the document through its codec and
-// shows the text read-only (HTML results as formatted text). It does not
-// edit or save in the document's format: Save As writes the plain text to a
-// ".txt" target only, and restore_recovery applies nothing (the record stays
-// on disk).
+// Stand-in for the rich editor: it reads the document through its codec onto
+// the paper sheet and shows it read-only. It does not edit or save in the
+// document's format: Save As writes the plain text to a ".txt" target only,
+// and restore_recovery applies nothing (the record stays on disk).
 #pragma once
 
 #include "app/format_views/placeholder/placeholder_tab.h"
 
 class QTextDocument;
-class QTextEdit;
 
 namespace editor {
 class PluginManager;
@@ -22,6 +20,7 @@ struct Record;
 
 namespace zun_app {
 
+class PaperTextEdit;
 class PluginRichCodec;
 
 class RichEditorWidget : public PlaceholderTab {
@@ -52,7 +51,7 @@ signals:
 private:
     const PluginRichCodec* codec_;
     editor::PluginManager& plugins_;
-    QTextEdit* view_ = nullptr;
+    PaperTextEdit* view_ = nullptr;
 };
 
 }  // namespace zun_app

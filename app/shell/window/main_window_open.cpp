@@ -27,7 +27,7 @@
 #include "app/editor_tab/helpers/legacy_lock.h"
 #include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
-#include "app/format_views/rich/plugin_rich_codec.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/projects/project/project_paths.h"
@@ -97,12 +97,7 @@ PluginRichCodec* rich_plugin_codec_for(const editor::LoadedPlugin* plugin, const
     std::unique_ptr<PluginRichCodec>& slot = cache[{id, extension.toStdString()}];
     // A plug-in loaded again has a new descriptor; the old codec points at
     // the one that went.
-    if (slot == nullptr || &slot->plugin() != plugin) {
-        const EditorPluginInfo& info = *plugin->info;
-        slot = std::make_unique<PluginRichCodec>(*plugin, extension.toStdString(), info.rich_features,
-                                                 info.paragraph_styles,
-                                                 info.format_key != nullptr ? std::string(info.format_key) : std::string());
-    }
+    if (slot == nullptr || slot->plugin() != plugin) slot = std::make_unique<PluginRichCodec>(plugin, extension);
     return slot.get();
 }
 

@@ -25,7 +25,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
-#include "app/format_views/rich/plugin_rich_codec.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/sessions/banner/quarantine_banner.h"
@@ -319,9 +319,9 @@ TEST_F(OpenRoadTest, CodecsAreKeptPerPluginAndNeverServedForASwitchedOffPlugin) 
     zun_app::PluginRichCodec* first = zun_app::rich_plugin_codec_for(g_road, QStringLiteral("rtf"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(zun_app::rich_plugin_codec_for(g_road, QStringLiteral("rtf")), first);
-    EXPECT_EQ(first->image_scheme(), "first");
-    EXPECT_EQ(first->rich_features(), 3u);
-    EXPECT_EQ(first->paragraph_styles(), 1u);
+    EXPECT_EQ(first->image_scheme(), QStringLiteral("first"));
+    EXPECT_EQ(first->features(), 0x101u);
+    EXPECT_EQ(first->paragraph_styles(), 0x1u);
     zun_app::PluginRichCodec* second = zun_app::rich_plugin_codec_for(g_second, QStringLiteral("rtf"));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);

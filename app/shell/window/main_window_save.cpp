@@ -10,7 +10,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/preview/markdown_preview_provider.h"
 #include "app/editor_tab/preview/web_preview_host.h"
-#include "app/format_views/rich/plugin_rich_codec.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/projects/project/project_paths.h"
 #include "app/save_pipeline/save_document.h"
