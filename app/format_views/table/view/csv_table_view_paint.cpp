@@ -1,0 +1,130 @@
+// Painting the table, back to front: the data rows (active band, cell texts
+// in the rainbow colours, column rules, the active cell's accent bar), the
+// gutter over anything scrolled under it, then the header band and corner.
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "app/format_views/table/view/csv_table_view.h"
+#include "app/format_views/table/view/csv_cell_text.h"
+#include "app/settings_themes/themes/theme_manager.h"
+
+namespace zun_app {
+
+namespace {
+
+constexpr int kInnerMargin = 10;
+constexpr int kGutterRightPadding = 14;
+
+QColor column_color(const ThemeTokens& tokens, int column) {
+    const QColor& color = tokens.rainbow[static_cast<size_t>(column) % tokens.rainbow.size()];
+    return color.isValid() ? color : tokens.text;
+}
+
+}  // namespace
+
+void CsvTableView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    painter.fillRect(viewport()->rect(), tokens.bg);
+    if (model_ == nullptr || model_->column_count() == 0 || widths_.empty()) return;
+
+    const int x0 = gutter_width_ - horizontalScrollBar()->value();
+    const ColumnSpan span = columns_in_view();
+    paint_rows(painter, span, x0);
+    paint_gutter(painter);
+    paint_header(painter, span, x0);
+
+    const int width = viewport()->width();
+    painter.fillRect(QRect(0, 0, gutter_width_, header_height_), tokens.chrome2);
+    painter.setPen(tokens.borderStrong);
+    painter.drawLine(0, header_height_ - 1, width, header_height_ - 1);
+    painter.setPen(tokens.border);
+    painter.drawLine(gutter_width_ - 1, 0, gutter_width_ - 1, header_height_ - 1);
+}
+
+void CsvTableView::paint_rows(QPainter& painter, const ColumnSpan& span, int x0) const {
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    const int width = viewport()->width();
+    const int rows = model_->row_count();
+    const int columns = model_->column_count();
+    const int first = first_visible_row();
+    std::vector<QLine> rules;
+    for (int i = 0; i <= visible_row_count() && first + i < rows; ++i) {
+        const int row = first + i;
+        const int y = header_height_ + i * row_height_;
+        if (row == active_row_) painter.fillRect(QRect(0, y, width, row_height_), tokens.activeLine);
+        const std::vector<std::string> cells = visible_cells(row, span.last);
+        for (int c = span.first; c <= span.last; ++c) {
+            const auto column = static_cast<size_t>(c);
+            const int left = x_offsets_[column] + x0;
+            const int right = left + widths_[column];
+            if (column < cells.size() && !cells[column].empty()) {
+                const Qt::Alignment align = model_->column_is_numeric(c) ? Qt::AlignRight : Qt::AlignLeft;
+                painter.setPen(column_color(tokens, c));
+                painter.drawText(QRect(left + kInnerMargin, y, widths_[column] - 2 * kInnerMargin, row_height_),
+                                 static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                                 shown_text(cells[column], c));
+            }
+            if (c < columns - 1) rules.emplace_back(right, y, right, y + row_height_ - 1);
+        }
+        if (row == active_row_ && active_col_ < columns && static_cast<size_t>(active_col_) < widths_.size()) {
+            painter.fillRect(QRect(x_offsets_[static_cast<size_t>(active_col_)] + x0, y + 3, 2, row_height_ - 6),
+                             tokens.accent);
+        }
+    }
+    painter.setPen(tokens.border);
+    painter.drawLines(rules.data(), static_cast<int>(rules.size()));
+}
+
+void CsvTableView::paint_gutter(QPainter& painter) const {
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    const int height = viewport()->height();
+    painter.fillRect(QRect(0, header_height_, gutter_width_, height), tokens.bg);
+    painter.setFont(font());
+    const int rows = model_->row_count();
+    const int first = first_visible_row();
+    for (int i = 0; i <= visible_row_count() && first + i < rows; ++i) {
+        const int row = first + i;
+        const int y = header_height_ + i * row_height_;
+        if (row == active_row_) {
+            painter.fillRect(QRect(0, y, gutter_width_, row_height_), tokens.activeLine);
+            painter.setPen(tokens.text);
+        } else {
+            painter.setPen(tokens.gutter);
+        }
+        painter.drawText(QRect(0, y, gutter_width_ - kGutterRightPadding, row_height_),
+                         static_cast<int>(Qt::AlignRight | Qt::AlignVCenter), QString::number(row));
+    }
+    painter.setPen(tokens.border);
+    painter.drawLine(gutter_width_ - 1, 0, gutter_width_ - 1, height);
+}
+
+void CsvTableView::paint_header(QPainter& painter, const ColumnSpan& span, int x0) const {
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    painter.fillRect(QRect(0, 0, viewport()->width(), header_height_), tokens.chrome2);
+    QFont header_font = font();
+    header_font.setWeight(QFont::DemiBold);
+    painter.setFont(header_font);
+    const int columns = model_->column_count();
+    const std::vector<std::string> cells = visible_cells(0, span.last);
+    std::vector<QLine> rules;
+    painter.setPen(tokens.textDim);
+    for (int c = span.first; c <= span.last; ++c) {
+        const auto column = static_cast<size_t>(c);
+        const int left = x_offsets_[column] + x0;
+        const int right = left + widths_[column];
+        if (column < cells.size() && !cells[column].empty()) {
+            painter.drawText(QRect(left + kInnerMargin, 0, widths_[column] - 2 * kInnerMargin, header_height_),
+                             static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                             csv_cell_display_text(cells[column], encoding_));
+        }
+        if (c < columns - 1) rules.emplace_back(right, 0, right, header_height_ - 1);
+    }
+    painter.setPen(tokens.border);
+    painter.drawLines(rules.data(), static_cast<int>(rules.size()));
+    painter.setFont(font());
+}
+
+}  // namespace zun_app
