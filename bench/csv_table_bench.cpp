@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -25,10 +27,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/format_views/table/view/csv_table_view.h"
+#include "app/settings_themes/themes/theme_manager.h"
 #include "bench_support.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_bench_app.h"
@@ -87,7 +91,7 @@ std::filesystem::path generated_table() {
     for (uint64_t row = 1;; ++row) {
         std::string line = generated_row(rng, row);
         if (row == kLongCellRow) line = "0," + long_one + line.substr(line.find(',', 2));
-        if (written + chunk.size() + line.size() + 4096 >= kGiB) break;
+        if (written + chunk.size() + line.size() + long_one.size() + 4096 >= kGiB) break;
         chunk += line;
         if (chunk.size() >= 8 * kMiB) {
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -142,11 +146,37 @@ double run_ms(const QString& program, const QStringList& arguments, QByteArray* 
     return ms;
 }
 
-double frame_ms(CsvTableWidget& tab) {
-    bench::Stopwatch clock;
-    tab.view()->viewport()->repaint();
-    return clock.ms();
+double thread_cpu_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// Frame times, printed as median, 95th percentile and worst, on the clock
+// and in the GUI thread's processor time.
+struct Frames {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void add(double wall_ms, double cpu_ms) {
+        wall.push_back(wall_ms);
+        cpu.push_back(cpu_ms);
+    }
+    static double percentile(std::vector<double> values, double p) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
+    }
+    void print(const std::string& name) const {
+        for (const auto& [kind, values] : {std::pair{"wall", &wall}, std::pair{"cpu", &cpu}}) {
+            const std::string base = name + "_" + kind;
+            if (values->size() > 1) {
+                bench::figure((base + "_median_ms").c_str(), percentile(*values, 0.5), "ms");
+                bench::figure((base + "_p95_ms").c_str(), percentile(*values, 0.95), "ms");
+            }
+            bench::figure((base + "_worst_ms").c_str(), percentile(*values, 1.0), "ms");
+        }
+    }
+};
 
 }  // namespace
 
@@ -155,6 +185,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = generated_table();
     bench::warm_page_cache(path);
 
+    // The look the program runs with: its style, palette and style sheets.
+    zun_app::ThemeManager::instance().apply();
     editor::PluginManager plugins;
     CsvTableWidget tab(plugins);
     tab.resize(1920, 1080);
@@ -225,41 +257,39 @@ int main(int argc, char** argv) {
         bench::figure("csv_1g_rows_agree_with_python", counted.trimmed().toDouble() == rows ? 1 : 0, "bool");
     }
 
-    // Frames once indexed.
+    // Frames once indexed: the time on the clock and the GUI thread's own
+    // processor time (the machine may be shared), each frame from the
+    // scroll to the end of the paint.
     QScrollBar* vertical = tab.view()->verticalScrollBar();
     QScrollBar* horizontal = tab.view()->horizontalScrollBar();
-    bench::Stopwatch drag;
-    vertical->setValue(vertical->maximum());
-    tab.view()->viewport()->repaint();
-    bench::figure("csv_1g_end_frame_ms", drag.ms(), "ms");  // target: <= 16 ms
-    bench::figure("csv_1g_end_frame_again_ms", frame_ms(tab), "ms");
+    const auto frame = [&](int top, int left, Frames& into) {
+        const double cpu = thread_cpu_ms();
+        bench::Stopwatch wall;
+        vertical->setValue(top);
+        horizontal->setValue(left);
+        tab.view()->viewport()->repaint();
+        into.add(wall.ms(), thread_cpu_ms() - cpu);
+    };
+
+    Frames end;
+    frame(vertical->maximum(), 0, end);
+    end.print("csv_1g_end_frame");  // target: <= 16 ms
 
     std::mt19937 rng(5);
-    std::vector<double> frames;
-    double worst = 0;
-    for (int i = 0; i < 60; ++i) {
-        vertical->setValue(static_cast<int>(rng() % static_cast<unsigned>(vertical->maximum())) + 1);
-        horizontal->setValue(static_cast<int>(rng() % static_cast<unsigned>(std::max(1, horizontal->maximum()))));
-        bench::Stopwatch frame;
-        tab.view()->viewport()->repaint();
-        frames.push_back(frame.ms());
-        worst = std::max(worst, frames.back());
+    Frames scattered;
+    for (int i = 0; i < 200; ++i) {
+        frame(static_cast<int>(rng() % static_cast<unsigned>(vertical->maximum())) + 1,
+              static_cast<int>(rng() % static_cast<unsigned>(std::max(1, horizontal->maximum()))), scattered);
     }
-    bench::figure("csv_1g_scattered_frame_median_ms", bench::median(frames), "ms");
-    bench::figure("csv_1g_scattered_frame_worst_ms", worst, "ms");  // target: <= 16 ms
+    scattered.print("csv_1g_scattered_frame");  // target: <= 16 ms each
 
-    // The rows around the long cell, scrolled there and painted.
-    horizontal->setValue(0);
-    frames.clear();
-    worst = 0;
-    for (int top = static_cast<int>(kLongCellRow) - 40; top <= static_cast<int>(kLongCellRow); top += 4) {
-        bench::Stopwatch frame;
-        vertical->setValue(top);
-        tab.view()->viewport()->repaint();
-        frames.push_back(frame.ms());
-        worst = std::max(worst, frames.back());
+    // The rows around a 100,000-character cell, scrolled there and painted.
+    Frames long_cell;
+    for (int top = static_cast<int>(kLongCellRow) - 40; top <= static_cast<int>(kLongCellRow); top += 2) {
+        frame(top, 0, long_cell);
     }
-    bench::figure("csv_1g_long_cell_frame_median_ms", bench::median(frames), "ms");
-    bench::figure("csv_1g_long_cell_frame_worst_ms", worst, "ms");  // target: <= 16 ms
+    const int last_top = vertical->maximum();
+    for (int top = last_top - 40; top <= last_top; top += 2) frame(top, 0, long_cell);
+    long_cell.print("csv_1g_long_cell_frame");  // target: <= 16 ms each
     return 0;
 }

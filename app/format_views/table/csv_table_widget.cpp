@@ -159,6 +159,7 @@ bool CsvTableWidget::load_file(const std::filesystem::path& path) {
     // Document, model and the view's pointer change as one step: the scan of
     // the old text stops first, and nothing paints in between.
     builder_.reset();
+    progress_->hide();
     const bool large = fresh->table.size() >= editor::kLargeTextThreshold;
     auto model = large ? std::make_unique<CsvModel>(fresh->table, extension, CsvModel::Deferred{})
                        : std::make_unique<CsvModel>(fresh->table, extension);
@@ -204,7 +205,7 @@ void CsvTableWidget::start_indexing() {
     builder_ = std::make_unique<CsvIndexBuilder>(document_->table, model_->text_start(),
                                                  static_cast<uint64_t>(CsvModel::kMaxRows));
     connect(builder_.get(), &CsvIndexBuilder::advanced, this, &CsvTableWidget::take_index_batch);
-    progress_->setText(indexing_text());
+    progress_->setText(progress_text());
     progress_->show();
 }
 
@@ -220,9 +221,8 @@ void CsvTableWidget::take_index_batch() {
         progress_->hide();
         if (batch.faulted) announce(CsvLimit::ReadFault);
     } else {
-        const uint64_t size = std::max<uint64_t>(1, document_->table.size());
         progress_scanned_ = batch.scanned;
-        progress_->setText(tr("Indexing rows… %1").arg(QStringLiteral("%1%").arg(batch.scanned * 100 / size)));
+        progress_->setText(progress_text());
     }
     view_->rows_added();
     if (restore_cell_ && (model_->index_complete() || model_->row_count() > restore_cell_->first)) {
@@ -233,8 +233,9 @@ void CsvTableWidget::take_index_batch() {
     announce_model_limits();
 }
 
-QString CsvTableWidget::indexing_text() const {
-    if (!indexing()) return {};
+QString CsvTableWidget::indexing_text() const { return progress_->isVisibleTo(this) ? progress_->text() : QString(); }
+
+QString CsvTableWidget::progress_text() const {
     const uint64_t size = std::max<uint64_t>(1, document_->table.size());
     return tr("Indexing rows… %1").arg(QStringLiteral("%1%").arg(progress_scanned_ * 100 / size));
 }

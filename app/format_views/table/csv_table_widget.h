@@ -84,7 +84,7 @@ public:
     const BigFileBanner* banner() const { return banner_; }
     // The background row index is still running.
     bool indexing() const { return builder_ != nullptr; }
-    // What the bar says about it ("Indexing rows… 42%"); empty when done.
+    // What the bar shows of it ("Indexing rows… 42%"); empty when done.
     QString indexing_text() const;
 
     // The size of the large-file notice: "%1 MB" with one decimal below
@@ -106,6 +106,7 @@ signals:
 private:
     bool read_document(const std::filesystem::path& path, const std::string& extension, editor::Document& document);
     void start_indexing();
+    QString progress_text() const;
     void take_index_batch();
     void watch_path();
     void on_watched_folder_changed();

@@ -217,6 +217,19 @@ TEST_F(CsvTableWidgetTest, ALargeFileIsMappedAndIndexedInTheBackground) {
     EXPECT_EQ(rows(*tab), expected);
     EXPECT_EQ(tab->model()->row_cells(expected - 1), (std::vector<std::string>{"1", "строка\nв две", "2"}));
     EXPECT_GT(tab->view()->verticalScrollBar()->maximum(), expected - 100);
+
+    // A load while the index is built stops it; nothing of it reaches the
+    // new table.
+    std::string bigger = rows_text(0);
+    while (bigger.size() < 48 * kMiB) bigger += "2,\"длинная строка\",3\r\n";
+    ASSERT_TRUE(tab->load_file(dir_.write("bigger.csv", bigger)));
+    ASSERT_TRUE(tab->indexing());
+    ASSERT_TRUE(tab->load_file(dir_.write("small.csv", rows_text(3))));
+    EXPECT_FALSE(tab->indexing());
+    EXPECT_TRUE(tab->indexing_text().isEmpty());
+    zun_test::wait_until([] { return false; }, 200);
+    EXPECT_EQ(rows(*tab), 4);
+    EXPECT_FALSE(tab->banner()->isVisible());
 }
 
 TEST_F(CsvTableWidgetTest, AChangeOnDiskReloadsAndKeepsTheClampedCell) {

@@ -21,13 +21,14 @@ constexpr uint64_t kLongestLineBreakRun = uint64_t{64} << 10;
 
 }  // namespace
 
-CsvModel::CsvModel(const editor::PieceTable& table, std::string_view extension)
-    : CsvModel(table, extension, Deferred{}) {
+CsvModel::CsvModel(const editor::PieceTable& table, std::string_view extension, int max_rows)
+    : CsvModel(table, extension, Deferred{}, max_rows) {
     build_index();
 }
 
-CsvModel::CsvModel(const editor::PieceTable& table, std::string_view extension, Deferred)
+CsvModel::CsvModel(const editor::PieceTable& table, std::string_view extension, Deferred, int max_rows)
     : table_(table),
+      max_rows_(std::clamp(max_rows, 0, kMaxRows)),
       tab_forced_(extension == "tsv" || extension == "tab"),
       text_start_(csv_text_start(table)),
       delimiter_(tab_forced_ ? '\t' : ',') {
@@ -59,7 +60,7 @@ void CsvModel::build_index() {
 }
 
 bool CsvModel::append_start(uint64_t offset) {
-    if (row_starts_.size() > static_cast<size_t>(kMaxRows)) {
+    if (row_starts_.size() > static_cast<size_t>(max_rows_)) {
         rows_cut_ = true;
         return false;
     }
@@ -87,7 +88,7 @@ void CsvModel::finish_index(bool faulted) {
 
 int CsvModel::row_count() const {
     if (row_starts_.empty()) return 0;
-    return static_cast<int>(std::min<size_t>(row_starts_.size() - 1, static_cast<size_t>(kMaxRows)));
+    return static_cast<int>(std::min<size_t>(row_starts_.size() - 1, static_cast<size_t>(max_rows_)));
 }
 
 uint64_t CsvModel::row_begin(int row) const {

@@ -54,13 +54,14 @@ public:
     // Builds the whole row index, settles the delimiter (tab for the
     // extensions "tsv" and "tab", lower case, else detected from row 0),
     // counts the columns and resets the numeric cache.
-    CsvModel(const editor::PieceTable& table, std::string_view extension);
+    // `max_rows` (at most kMaxRows) lets a test meet the row limit.
+    CsvModel(const editor::PieceTable& table, std::string_view extension, int max_rows = kMaxRows);
 
     // Starts with no rows known: the scan's results come through
     // add_row_starts and finish_index. The delimiter and the columns are
     // settled once row 0 is complete.
     struct Deferred {};
-    CsvModel(const editor::PieceTable& table, std::string_view extension, Deferred);
+    CsvModel(const editor::PieceTable& table, std::string_view extension, Deferred, int max_rows = kMaxRows);
 
     CsvModel(const CsvModel&) = delete;
     CsvModel& operator=(const CsvModel&) = delete;
@@ -78,7 +79,7 @@ public:
     void finish_index(bool faulted = false);
     bool index_complete() const { return complete_; }
     bool index_faulted() const { return faulted_; }
-    // More rows than kMaxRows: those beyond are not counted or shown.
+    // More rows than the limit: those beyond are not counted or shown.
     bool rows_cut() const { return rows_cut_; }
     size_t index_memory_bytes() const { return row_starts_.memory_bytes(); }
 
@@ -141,6 +142,7 @@ private:
     void test_numeric_columns() const;
 
     const editor::PieceTable& table_;
+    const int max_rows_;
     bool tab_forced_ = false;
     uint64_t text_start_ = 0;
     char delimiter_ = ',';

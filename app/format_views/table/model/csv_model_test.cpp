@@ -297,6 +297,33 @@ TEST(CsvModel, TheHeaderLaysOutAtMostAHundredThousandColumns) {
     EXPECT_FALSE(full.columns_cut());
 }
 
+TEST(CsvModel, TheRowCountStopsAtItsLimitAndSaysSo) {
+    const std::string text = "h\nr1\nr2\n\"r3\nstill r3\"\nr4\nr5";
+    editor::PieceTable table(text);
+    for (const int limit : {3, 4}) {
+        const CsvModel model(table, "csv", limit);
+        EXPECT_EQ(model.row_count(), limit);
+        EXPECT_TRUE(model.rows_cut()) << limit;
+        EXPECT_EQ(model.row_text(limit - 1), limit == 3 ? "r2" : "\"r3\nstill r3\"");
+        EXPECT_TRUE(model.row_text(limit).empty());
+    }
+    // The last row ends at the end of the text: exactly the limit, no cut.
+    const CsvModel exact(table, "csv", 6);
+    EXPECT_EQ(exact.row_count(), 6);
+    EXPECT_FALSE(exact.rows_cut());
+    EXPECT_EQ(exact.row_text(5), "r5");
+
+    CsvModel deferred(table, "csv", CsvModel::Deferred{}, 3);
+    const CsvModel whole(table, "csv");
+    std::vector<uint64_t> starts;
+    for (int r = 1; r < whole.row_count(); ++r) starts.push_back(whole.row_begin(r));
+    deferred.add_row_starts(starts.data(), starts.size());
+    deferred.finish_index();
+    EXPECT_EQ(deferred.row_count(), 3);
+    EXPECT_TRUE(deferred.rows_cut());
+    EXPECT_EQ(deferred.row_text(2), "r2");
+}
+
 TEST(CsvModel, AnIndexHandedInBatchesEqualsTheOneBuiltAtOnce) {
     std::string text = "\xEF\xBB\xBFid,name,\"note\"\r\n";
     for (int i = 1; i <= 300; ++i) {

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
-#include "app/format_views/table/view/csv_cell_text.h"
 #include "app/format_views/table/model/csv_geometry.h"
+#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_text.h"
 #include "app/settings_themes/themes/theme_manager.h"
+#include "app/text_view/view/gutter_metrics.h"
 
 namespace zun_app {
 
@@ -41,15 +44,6 @@ QFont table_font() {
     return font;
 }
 
-int decimal_digits(int value) {
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 }  // namespace
 
 CsvTableView::CsvTableView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -57,6 +51,9 @@ CsvTableView::CsvTableView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(font);
     viewport()->setFont(font);
     setFocusPolicy(Qt::StrongFocus);
+    // paintEvent covers every pixel: nothing needs clearing first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
         recompute_metrics();
         update_scrollbars();
@@ -93,7 +90,7 @@ void CsvTableView::rows_added() {
     if (resample) {
         recompute_metrics();
     } else {
-        gutter_width_ = decimal_digits(std::max(1, rows)) * char_width_ + 24;
+        gutter_width_ = gutter_width_for(rows);
     }
     if (active_untouched_ && active_row_ == 0 && rows >= 2) active_row_ = 1;
     update_scrollbars();
@@ -110,6 +107,10 @@ void CsvTableView::set_text_encoding(editor::encoding::TextEncoding encoding) {
 // Metrics and scroll bars -----------------------------------------------------------
 
 void CsvTableView::recompute_metrics() {
+    cell_lines_ = CsvCellLines(font());
+    QFont header_font = font();
+    header_font.setWeight(QFont::DemiBold);
+    header_lines_ = CsvCellLines(header_font);
     const QFontMetrics metrics(font());
     char_width_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
     row_height_ = std::max(metrics.height() + 4, ThemeManager::instance().tokens().rowH);
@@ -122,30 +123,35 @@ void CsvTableView::recompute_metrics() {
     if (columns == 0) {
         widths_.clear();
         x_offsets_.assign(1, 0);
-        gutter_width_ = char_width_ + 24;
+        gutter_width_ = gutter_width_for(1);
         return;
     }
 
     std::vector<int> maxima(static_cast<size_t>(columns), 0);
-    const auto measure = [&](const std::vector<std::string>& cells, const QFontMetrics& in) {
+    const auto measure = [&](const std::vector<std::string>& cells, CsvCellLines& in) {
         for (size_t c = 0; c < std::min(cells.size(), maxima.size()); ++c) {
-            const int advance = in.horizontalAdvance(csv_cell_display_text(cells[c], encoding_));
+            const auto advance = static_cast<int>(std::ceil(in.advance(csv_cell_display_text(cells[c], encoding_))));
             maxima[c] = std::max(maxima[c], advance);
         }
     };
-    QFont header_font = font();
-    header_font.setWeight(QFont::DemiBold);
-    measure(visible_cells(0, columns - 1), QFontMetrics(header_font));
+    measure(visible_cells(0, columns - 1), header_lines_);
     const int data_rows = std::max(0, sampled_rows_ - 1);
     const auto budget_rows = static_cast<int>(std::max<int64_t>(1, kMeasuredCells / columns));
-    for (int row = 1; row <= std::min(data_rows, budget_rows); ++row) measure(visible_cells(row, columns - 1), metrics);
+    for (int row = 1; row <= std::min(data_rows, budget_rows); ++row) {
+        measure(visible_cells(row, columns - 1), cell_lines_);
+    }
 
     std::vector<int> characters;
     characters.reserve(maxima.size());
     for (const int pixels : maxima) characters.push_back((pixels + char_width_ - 1) / char_width_);
     widths_ = csv_column_widths(characters, char_width_, kInnerMargin, kMinChars, kMaxChars);
     x_offsets_ = csv_column_x_offsets(widths_);
-    gutter_width_ = decimal_digits(std::max(1, rows)) * char_width_ + 24;
+    gutter_width_ = gutter_width_for(rows);
+}
+
+// The digits of the largest row number (the count includes the header).
+int CsvTableView::gutter_width_for(int rows) const {
+    return decimal_digits(static_cast<uint64_t>(std::max(1, rows))) * char_width_ + 24;
 }
 
 void CsvTableView::update_scrollbars() {
@@ -168,7 +174,6 @@ void CsvTableView::fit_columns_to_visible() {
     if (model_ == nullptr || model_->column_count() == 0 || widths_.empty()) return;
     const ColumnSpan span = columns_in_view();
     if (span.last < span.first) return;
-    const QFontMetrics metrics(font());
     const int first = first_visible_row();
     const int last_row = std::min(model_->row_count() - 1, first + visible_row_count() + 1);
     bool grew = false;
@@ -177,7 +182,8 @@ void CsvTableView::fit_columns_to_visible() {
         const int last = std::min(span.last, static_cast<int>(cells.size()) - 1);
         for (int c = span.first; c <= last; ++c) {
             const auto column = static_cast<size_t>(c);
-            const int advance = metrics.horizontalAdvance(csv_cell_display_text(cells[column], encoding_));
+            const auto advance =
+                static_cast<int>(std::ceil(cell_lines_.advance(csv_cell_display_text(cells[column], encoding_))));
             const int width = std::min(char_width_ * kMaxChars, advance) + 2 * kInnerMargin;
             if (width > widths_[column]) {
                 widths_[column] = width;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/format_views/table/model/csv_model.h"
+#include "app/format_views/table/view/csv_cell_line.h"
 #include "editor/encoding/text_encoding.h"
 
 class QPainter;
@@ -83,6 +84,7 @@ private:
 
     void update_scrollbars();
     void ensure_active_visible();
+    int gutter_width_for(int rows) const;
     // The columns that meet the data area at the current horizontal scroll.
     ColumnSpan columns_in_view() const;
     // Cells 0..last of a row, noting a cut row once.
@@ -109,6 +111,9 @@ private:
     // The active cell is still the one setModel chose.
     bool active_untouched_ = true;
     mutable unsigned noted_limits_ = 0;
+    // Shaped texts of the cells and of the header (its weight is 600).
+    mutable CsvCellLines cell_lines_;
+    mutable CsvCellLines header_lines_;
 };
 
 }  // namespace zun_app

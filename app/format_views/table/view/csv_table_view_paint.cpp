@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "app/format_views/table/view/csv_table_view.h"
+#include "app/format_views/table/view/csv_cell_line.h"
 #include "app/format_views/table/view/csv_cell_text.h"
+#include "app/format_views/table/view/csv_table_view.h"
 #include "app/settings_themes/themes/theme_manager.h"
 
 namespace zun_app {
@@ -20,6 +21,14 @@ constexpr int kGutterRightPadding = 14;
 QColor column_color(const ThemeTokens& tokens, int column) {
     const QColor& color = tokens.rainbow[static_cast<size_t>(column) % tokens.rainbow.size()];
     return color.isValid() ? color : tokens.text;
+}
+
+// Rules are one-pixel rectangles, not lines: Qt's raster engine hands the
+// spans of a long line (or of many short ones) to its thread pool and waits
+// for it, which costs more than the drawing on a busy machine; a solid
+// rectangle is filled at once.
+void draw_rule(QPainter& painter, int x, int top, int height, const QColor& color) {
+    painter.fillRect(QRect(x, top, 1, height), color);
 }
 
 }  // namespace
@@ -38,10 +47,8 @@ void CsvTableView::paintEvent(QPaintEvent*) {
 
     const int width = viewport()->width();
     painter.fillRect(QRect(0, 0, gutter_width_, header_height_), tokens.chrome2);
-    painter.setPen(tokens.borderStrong);
-    painter.drawLine(0, header_height_ - 1, width, header_height_ - 1);
-    painter.setPen(tokens.border);
-    painter.drawLine(gutter_width_ - 1, 0, gutter_width_ - 1, header_height_ - 1);
+    painter.fillRect(QRect(0, header_height_ - 1, width, 1), tokens.borderStrong);
+    draw_rule(painter, gutter_width_ - 1, 0, header_height_, tokens.border);
 }
 
 void CsvTableView::paint_rows(QPainter& painter, const ColumnSpan& span, int x0) const {
@@ -50,7 +57,8 @@ void CsvTableView::paint_rows(QPainter& painter, const ColumnSpan& span, int x0)
     const int rows = model_->row_count();
     const int columns = model_->column_count();
     const int first = first_visible_row();
-    std::vector<QLine> rules;
+    painter.setFont(cell_lines_.font());
+    int bottom = header_height_;
     for (int i = 0; i <= visible_row_count() && first + i < rows; ++i) {
         const int row = first + i;
         const int y = header_height_ + i * row_height_;
@@ -59,30 +67,30 @@ void CsvTableView::paint_rows(QPainter& painter, const ColumnSpan& span, int x0)
         for (int c = span.first; c <= span.last; ++c) {
             const auto column = static_cast<size_t>(c);
             const int left = x_offsets_[column] + x0;
-            const int right = left + widths_[column];
             if (column < cells.size() && !cells[column].empty()) {
-                const Qt::Alignment align = model_->column_is_numeric(c) ? Qt::AlignRight : Qt::AlignLeft;
                 painter.setPen(column_color(tokens, c));
-                painter.drawText(QRect(left + kInnerMargin, y, widths_[column] - 2 * kInnerMargin, row_height_),
-                                 static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
-                                 shown_text(cells[column], c));
+                cell_lines_.draw(painter, QRect(left + kInnerMargin, y, widths_[column] - 2 * kInnerMargin, row_height_),
+                                 shown_text(cells[column], c), model_->column_is_numeric(c));
             }
-            if (c < columns - 1) rules.emplace_back(right, y, right, y + row_height_ - 1);
         }
         if (row == active_row_ && active_col_ < columns && static_cast<size_t>(active_col_) < widths_.size()) {
             painter.fillRect(QRect(x_offsets_[static_cast<size_t>(active_col_)] + x0, y + 3, 2, row_height_ - 6),
                              tokens.accent);
         }
+        bottom = y + row_height_;
     }
-    painter.setPen(tokens.border);
-    painter.drawLines(rules.data(), static_cast<int>(rules.size()));
+    // Each column's rule down the rows drawn, but the last column's.
+    for (int c = span.first; c <= std::min(span.last, columns - 2); ++c) {
+        const int right = x_offsets_[static_cast<size_t>(c)] + x0 + widths_[static_cast<size_t>(c)];
+        draw_rule(painter, right, header_height_, bottom - header_height_, tokens.border);
+    }
 }
 
 void CsvTableView::paint_gutter(QPainter& painter) const {
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
     const int height = viewport()->height();
     painter.fillRect(QRect(0, header_height_, gutter_width_, height), tokens.bg);
-    painter.setFont(font());
+    painter.setFont(cell_lines_.font());
     const int rows = model_->row_count();
     const int first = first_visible_row();
     for (int i = 0; i <= visible_row_count() && first + i < rows; ++i) {
@@ -94,36 +102,30 @@ void CsvTableView::paint_gutter(QPainter& painter) const {
         } else {
             painter.setPen(tokens.gutter);
         }
-        painter.drawText(QRect(0, y, gutter_width_ - kGutterRightPadding, row_height_),
-                         static_cast<int>(Qt::AlignRight | Qt::AlignVCenter), QString::number(row));
+        cell_lines_.draw(painter, QRect(0, y, gutter_width_ - kGutterRightPadding, row_height_), QString::number(row),
+                         true);
     }
-    painter.setPen(tokens.border);
-    painter.drawLine(gutter_width_ - 1, 0, gutter_width_ - 1, height);
+    draw_rule(painter, gutter_width_ - 1, 0, height, tokens.border);
 }
 
 void CsvTableView::paint_header(QPainter& painter, const ColumnSpan& span, int x0) const {
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
     painter.fillRect(QRect(0, 0, viewport()->width(), header_height_), tokens.chrome2);
-    QFont header_font = font();
-    header_font.setWeight(QFont::DemiBold);
-    painter.setFont(header_font);
+    painter.setFont(header_lines_.font());
     const int columns = model_->column_count();
     const std::vector<std::string> cells = visible_cells(0, span.last);
-    std::vector<QLine> rules;
     painter.setPen(tokens.textDim);
     for (int c = span.first; c <= span.last; ++c) {
         const auto column = static_cast<size_t>(c);
         const int left = x_offsets_[column] + x0;
         const int right = left + widths_[column];
         if (column < cells.size() && !cells[column].empty()) {
-            painter.drawText(QRect(left + kInnerMargin, 0, widths_[column] - 2 * kInnerMargin, header_height_),
-                             static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                             csv_cell_display_text(cells[column], encoding_));
+            header_lines_.draw(painter,
+                               QRect(left + kInnerMargin, 0, widths_[column] - 2 * kInnerMargin, header_height_),
+                               csv_cell_display_text(cells[column], encoding_), false);
         }
-        if (c < columns - 1) rules.emplace_back(right, 0, right, header_height_ - 1);
+        if (c < columns - 1) draw_rule(painter, right, 0, header_height_, tokens.border);
     }
-    painter.setPen(tokens.border);
-    painter.drawLines(rules.data(), static_cast<int>(rules.size()));
     painter.setFont(font());
 }
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/format_views/table/model/csv_model.h"
+#include "app/format_views/table/view/csv_cell_line.h"
 #include "app/format_views/table/view/csv_cell_text.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "editor/buffer/piece_table.h"
@@ -221,6 +223,18 @@ TEST_F(CsvTableViewTest, CopyTakesTheCellWithItsLineBreaks) {
     }
 }
 
+TEST_F(CsvTableViewTest, CopyTakesSixteenMebibytesOfAHugeCellAndSaysSo) {
+    const std::string huge(17 << 20, 'x');
+    Table table("a,b\nfirst," + huge + "\n");
+    view_.setModel(table.model.get());
+    QSignalSpy limits(&view_, &CsvTableView::limitReached);
+    view_.set_active_cell(1, 1);
+    view_.copy_active_cell();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), 16 << 20);
+    ASSERT_EQ(limits.count(), 1);
+    EXPECT_EQ(limits[0][0].value<zun_app::CsvLimit>(), zun_app::CsvLimit::CellCopy);
+}
+
 TEST_F(CsvTableViewTest, AClickSelectsADataCellOnly) {
     Table table(numbered_rows(5));
     view_.setModel(table.model.get());
@@ -258,7 +272,9 @@ TEST_F(CsvTableViewTest, RowsArrivingFromTheIndexGrowTheRangeAndTheWidths) {
     table.model->finish_index();
     view_.rows_added();
     const int cw = view_.char_width();
-    const int q_chars = (QFontMetrics(view_.font()).horizontalAdvance(QString(30, QLatin1Char('q'))) + cw - 1) / cw;
+    const auto q_pixels =
+        static_cast<int>(std::ceil(QFontMetricsF(view_.font()).horizontalAdvance(QString(30, QLatin1Char('q')))));
+    const int q_chars = (q_pixels + cw - 1) / cw;
     EXPECT_EQ(view_.column_widths()[1], q_chars * cw + 20) << "row 3 is in the sample";
     EXPECT_EQ(view_.verticalScrollBar()->maximum(), whole.row_count() - 20);
     EXPECT_EQ(view_.gutter_width(), 3 * view_.char_width() + 24);
@@ -271,7 +287,8 @@ TEST_F(CsvTableViewTest, ColumnsWidenAsWiderCellsScrollIntoView) {
     view_.setModel(table.model.get());
     fit_rows(20);
     const int before = view_.column_widths()[1];
-    const int fitted = QFontMetrics(view_.font()).horizontalAdvance(QString(40, QLatin1Char('k'))) + 20;
+    const int fitted =
+        static_cast<int>(std::ceil(QFontMetricsF(view_.font()).horizontalAdvance(QString(40, QLatin1Char('k'))))) + 20;
     view_.set_active_cell(301, 1);
     EXPECT_EQ(view_.column_widths()[1], fitted);
     EXPECT_GT(view_.column_widths()[1], before);
@@ -288,6 +305,21 @@ TEST_F(CsvTableViewTest, ARowPastTheWindowIsToldOnce) {
     ASSERT_EQ(limits.count(), 1);
     EXPECT_EQ(limits[0][0].value<zun_app::CsvLimit>(), zun_app::CsvLimit::RowWindow);
     EXPECT_EQ(view_.column_widths()[0], 60 * view_.char_width() + 20);
+}
+
+// The counted widths of plain ASCII must be what shaping gives, in the
+// table's font and in its header weight, or numbers would not line up.
+TEST_F(CsvTableViewTest, CountedAndShapedWidthsAgree) {
+    QFont header = view_.font();
+    header.setWeight(QFont::DemiBold);
+    for (const QFont& font : {view_.font(), header}) {
+        zun_app::CsvCellLines lines(font);
+        const QFontMetricsF metrics(font);
+        for (const char* text : {"12345.678", "Hello, world", "a b", "~!@#$%^&*()_+{}", "Москва", "東京 и 🙂", "naïve"}) {
+            const QString line = QString::fromUtf8(text);
+            EXPECT_NEAR(lines.advance(line), metrics.horizontalAdvance(line), 1.0) << text;
+        }
+    }
 }
 
 TEST(CsvCellText, CellsShowOnOneLineAndNoLongerThanAColumnNeeds) {
