@@ -70,6 +70,7 @@ CsvTableView::~CsvTableView() = default;
 
 void CsvTableView::setModel(const CsvModel* model) {
     model_ = model;
+    known_rows_ = model_ != nullptr ? model_->row_count() : 0;
     noted_limits_ = 0;
     active_row_ = model_ != nullptr && model_->row_count() >= 2 ? 1 : 0;
     active_col_ = 0;
@@ -83,7 +84,9 @@ void CsvTableView::setModel(const CsvModel* model) {
 void CsvTableView::rows_added() {
     if (model_ == nullptr) return;
     const int rows = model_->row_count();
-    const int shown_before = first_visible_row() + visible_row_count() + 1;
+    // Rows added below the screen change only the scroll bar.
+    const bool on_screen = known_rows_ <= first_visible_row() + visible_row_count();
+    known_rows_ = rows;
     const int gutter_before = gutter_width_;
     const bool resample = model_->column_count() != sampled_columns_ ||
                           sampled_rows_ < std::min(rows, kSampledDataRows + 1);
@@ -95,8 +98,7 @@ void CsvTableView::rows_added() {
     if (active_untouched_ && active_row_ == 0 && rows >= 2) active_row_ = 1;
     update_scrollbars();
     fit_columns_to_visible();
-    // Rows below the screen change only the scroll bar.
-    if (resample || gutter_width_ != gutter_before || rows <= shown_before + 1) viewport()->update();
+    if (resample || on_screen || gutter_width_ != gutter_before) viewport()->update();
 }
 
 void CsvTableView::set_text_encoding(editor::encoding::TextEncoding encoding) {

@@ -108,6 +108,8 @@ private:
     // Rows the column widths were sampled from, and the column count then.
     int sampled_rows_ = 0;
     int sampled_columns_ = 0;
+    // Rows the model had at the last setModel or rows_added.
+    int known_rows_ = 0;
     // The active cell is still the one setModel chose.
     bool active_untouched_ = true;
     mutable unsigned noted_limits_ = 0;

@@ -23,12 +23,20 @@ QColor column_color(const ThemeTokens& tokens, int column) {
     return color.isValid() ? color : tokens.text;
 }
 
-// Rules are one-pixel rectangles, not lines: Qt's raster engine hands the
-// spans of a long line (or of many short ones) to its thread pool and waits
-// for it, which costs more than the drawing on a busy machine; a solid
-// rectangle is filled at once.
+// Qt's raster engine hands a fill of more than about a hundred scan lines
+// (a line counts likewise) to its thread pool in parts and waits for them;
+// waking the pool costs more than the fill, most of all on a busy machine.
+// Tall areas are therefore filled in bands below that, and rules are
+// one-pixel rectangles.
+void fill_in_bands(QPainter& painter, const QRect& area, const QColor& color) {
+    constexpr int kBand = 64;
+    for (int y = area.top(); y <= area.bottom(); y += kBand) {
+        painter.fillRect(QRect(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y)), color);
+    }
+}
+
 void draw_rule(QPainter& painter, int x, int top, int height, const QColor& color) {
-    painter.fillRect(QRect(x, top, 1, height), color);
+    fill_in_bands(painter, QRect(x, top, 1, height), color);
 }
 
 }  // namespace
@@ -36,7 +44,7 @@ void draw_rule(QPainter& painter, int x, int top, int height, const QColor& colo
 void CsvTableView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
-    painter.fillRect(viewport()->rect(), tokens.bg);
+    fill_in_bands(painter, viewport()->rect(), tokens.bg);
     if (model_ == nullptr || model_->column_count() == 0 || widths_.empty()) return;
 
     const int x0 = gutter_width_ - horizontalScrollBar()->value();
@@ -89,7 +97,7 @@ void CsvTableView::paint_rows(QPainter& painter, const ColumnSpan& span, int x0)
 void CsvTableView::paint_gutter(QPainter& painter) const {
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
     const int height = viewport()->height();
-    painter.fillRect(QRect(0, header_height_, gutter_width_, height), tokens.bg);
+    fill_in_bands(painter, QRect(0, header_height_, gutter_width_, height), tokens.bg);
     painter.setFont(cell_lines_.font());
     const int rows = model_->row_count();
     const int first = first_visible_row();
