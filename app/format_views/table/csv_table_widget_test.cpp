@@ -227,7 +227,7 @@ TEST_F(CsvTableWidgetTest, ALargeFileIsMappedAndIndexedInTheBackground) {
     ASSERT_TRUE(tab->load_file(dir_.write("small.csv", rows_text(3))));
     EXPECT_FALSE(tab->indexing());
     EXPECT_TRUE(tab->indexing_text().isEmpty());
-    zun_test::wait_until([] { return false; }, 200);
+    QCoreApplication::processEvents();  // whatever the stopped scan had posted
     EXPECT_EQ(rows(*tab), 4);
     EXPECT_FALSE(tab->banner()->isVisible());
 }
@@ -258,7 +258,7 @@ TEST_F(CsvTableWidgetTest, AChangeOnDiskReloadsAndKeepsTheClampedCell) {
 
     // Gone, then back under the same name.
     fs::remove(path);
-    zun_test::wait_until([] { return false; }, 200);
+    ASSERT_TRUE(zun_test::wait_until([&] { return !tab->failure_reason().empty(); }, kWaitMs)) << "the reload failed";
     EXPECT_EQ(rows(*tab), 4) << "a failed reload keeps the table";
     ScratchDir::write_to(path, rows_text(7, "back"));
     ASSERT_TRUE(zun_test::wait_until([&] { return rows(*tab) == 8; }, kWaitMs));
@@ -276,10 +276,10 @@ TEST_F(CsvTableWidgetTest, AReloadThatFailsKeepsTheOldTableAndTheWatch) {
     const fs::path fifo = dir_.path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::rename(fifo, path);
-    zun_test::wait_until([] { return false; }, 300);
+    ASSERT_TRUE(zun_test::wait_until([&] { return !tab->failure_reason().empty(); }, kWaitMs)) << "the reload failed";
+    EXPECT_EQ(tab->failure_reason(), "not a regular file");
     EXPECT_EQ(rows(*tab), 5);
     EXPECT_EQ(tab->view()->active_row(), 3);
-    EXPECT_EQ(tab->failure_reason(), "not a regular file");
     // The watch goes on: a good file later reloads.
     replace_file(path, rows_text(2));
     ASSERT_TRUE(zun_test::wait_until([&] { return rows(*tab) == 3; }, kWaitMs));

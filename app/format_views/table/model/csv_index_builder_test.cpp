@@ -1,5 +1,7 @@
 #include "app/format_views/table/model/csv_index_builder.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,7 +100,7 @@ TEST(CsvIndexBuilder, ItStopsAtTheRowLimitAndWhenItGoes) {
     QObject::connect(running.get(), &CsvIndexBuilder::advanced, [&announced] { announced = true; });
     ASSERT_TRUE(zun_test::wait_until([&] { return announced; }, kWaitMs));
     running.reset();
-    zun_test::wait_until([] { return false; }, 50);
+    QCoreApplication::processEvents();  // what the scan had posted goes with it
 }
 
 TEST(CsvIndexBuilder, AFileCutShortEndsTheScanWithAFault) {
