@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "app/format_views/table/model/csv_geometry.h"
-#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_lines.h"
 #include "app/format_views/table/view/csv_cell_text.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/text_view/view/gutter_metrics.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/format_views/table/model/csv_model.h"
-#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_lines.h"
 #include "editor/encoding/text_encoding.h"
 
 class QPainter;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_lines.h"
 #include "app/format_views/table/view/csv_cell_text.h"
 #include "app/format_views/table/view/csv_table_view.h"
 #include "app/settings_themes/themes/theme_manager.h"

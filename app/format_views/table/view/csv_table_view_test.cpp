@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/format_views/table/model/csv_model.h"
-#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_lines.h"
 #include "app/format_views/table/view/csv_cell_text.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "editor/buffer/piece_table.h"

@@ -1,4 +1,4 @@
-#include "app/format_views/table/view/csv_cell_line.h"
+#include "app/format_views/table/view/csv_cell_lines.h"
 
 #include <QFontInfo>
 #include <QPainter>
