@@ -260,12 +260,52 @@
 <context>
     <name>zun_app::CsvTableWidget</name>
     <message>
-        <source>Open as Text</source>
+        <source>Open as text</source>
         <translation>Abrir como texto</translation>
     </message>
     <message>
-        <source>%1: the table view is not available yet.</source>
-        <translation>%1: la vista de tabla aún no está disponible.</translation>
+        <source>Indexing rows… %1</source>
+        <translation>Indexando filas… %1</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Este archivo</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>las expresiones regulares multilínea</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>la indexación de símbolos</translation>
+    </message>
+    <message>
+        <source>Rows longer than 1 MiB show only their first 1 MiB</source>
+        <translation>Las filas de más de 1 MiB muestran solo su primer MiB</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 columns are shown</source>
+        <translation>Solo se muestran las primeras %L1 columnas</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 rows are shown</source>
+        <translation>Solo se muestran las primeras %L1 filas</translation>
+    </message>
+    <message>
+        <source>Copied the first 16 MiB of the cell</source>
+        <translation>Se copiaron los primeros 16 MiB de la celda</translation>
+    </message>
+    <message>
+        <source>The file was cut short on disk; the table is read again</source>
+        <translation>El archivo se acortó en el disco; la tabla se vuelve a leer</translation>
     </message>
 </context>
 <context>

@@ -260,12 +260,52 @@
 <context>
     <name>zun_app::CsvTableWidget</name>
     <message>
-        <source>Open as Text</source>
+        <source>Open as text</source>
         <translation>Открыть как текст</translation>
     </message>
     <message>
-        <source>%1: the table view is not available yet.</source>
-        <translation>%1: просмотр таблицы пока недоступен.</translation>
+        <source>Indexing rows… %1</source>
+        <translation>Индексация строк… %1</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Этот файл</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>многострочные регулярные выражения</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>индексация символов</translation>
+    </message>
+    <message>
+        <source>Rows longer than 1 MiB show only their first 1 MiB</source>
+        <translation>У строк длиннее 1 МиБ показан только первый 1 МиБ</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 columns are shown</source>
+        <translation>Показаны только первые %L1 столбцов</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 rows are shown</source>
+        <translation>Показаны только первые %L1 строк</translation>
+    </message>
+    <message>
+        <source>Copied the first 16 MiB of the cell</source>
+        <translation>Скопированы первые 16 МиБ ячейки</translation>
+    </message>
+    <message>
+        <source>The file was cut short on disk; the table is read again</source>
+        <translation>Файл на диске укорочен; таблица читается заново</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/table/csv_table_widget.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/css_color.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -100,14 +101,19 @@ void MainWindow::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The table, rich-document, image and PDF kinds come with their
-        // issues; every other kind shows the common segments only.
+        // The rich-document, image and PDF kinds come with their issues;
+        // every other kind shows the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
         bar->setEncodingInteractive(false);
-        bar->setEncoding(QString());
-        bar->clearLineCol();
+        if (auto* table = qobject_cast<CsvTableWidget*>(tab)) {
+            bar->setEncoding(encoding_display_name(table->current_encoding()));
+            bar->setLineCol(table->active_cell_row_1based(), table->active_cell_col_1based());
+        } else {
+            bar->setEncoding(QString());
+            bar->clearLineCol();
+        }
         bar->clearWords();
         bar->clearImageInfo();
         bar->clearPageInfo();

@@ -40,6 +40,7 @@
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
+#include "app/format_views/table/view/csv_table_view.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_store.h"
@@ -649,6 +650,36 @@ TEST_F(TabRoadsTest, ReadOutsComeOnlyFromTheCurrentTab) {
     window->tabs()->setCurrentWidget(back);
     emit back->branchChanged("");
     EXPECT_FALSE(state.branch.has_value());
+}
+
+// The status strip of a table: its encoding, not clickable, and the active
+// cell as the gutter numbers it, the same from a refresh as from a signal.
+TEST_F(TabRoadsTest, TheTableShowsItsEncodingAndTheGuttersRowNumber) {
+    auto* table = new zun_app::CsvTableWidget(MainWindow::plugin_manager());
+    ASSERT_TRUE(table->load_file(put("строки.csv", "\xEF\xBB\xBF" "a,b,c\r\n1,2,3\r\n4,5,6\r\n")));
+    add(table);
+    const zun_app::EditorStatusBarState& state = window->editor_status_bar()->state();
+    window->update_status_segments();
+    EXPECT_EQ(state.format, "CSV");
+    EXPECT_EQ(state.encoding, "UTF-8 with BOM");
+    EXPECT_FALSE(state.encoding_interactive);
+    EXPECT_TRUE(state.eol.isEmpty());
+    EXPECT_TRUE(state.read_only);
+    EXPECT_EQ(state.line_col, std::make_pair(1, 1));
+
+    table->view()->set_active_cell(2, 2);
+    EXPECT_EQ(state.line_col, std::make_pair(2, 3));
+    window->update_status_segments();
+    EXPECT_EQ(state.line_col, std::make_pair(2, 3)) << "a refresh agrees with the signal";
+
+    ASSERT_TRUE(table->load_file(put("header.csv", "a,b\n")));
+    table->view()->set_active_cell(0, 1);
+    EXPECT_EQ(state.line_col, std::make_pair(1, 2)) << "the header row counts as 1";
+    window->update_status_segments();
+    EXPECT_EQ(state.line_col, std::make_pair(1, 2));
+
+    emit table->statusMessage("таблица говорит");
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("таблица говорит"));
 }
 
 TEST_F(TabRoadsTest, TabMessagesAndHelpRequestsReachTheWindow) {

@@ -144,6 +144,8 @@ void MainWindow::connect_tab_signals(DocumentTab* tab) {
         connect(table, &CsvTableWidget::rowColChanged, this, [this, table, is_current](int row, int column) {
             if (is_current(table) && editor_status_ != nullptr) editor_status_->setLineCol(row, column);
         });
+        connect(table, &CsvTableWidget::statusMessage, this,
+                [this](const QString& text) { statusBar()->showMessage(text, kTabMessageMs); });
     } else if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
         connect(rich, &RichEditorWidget::wordCountChanged, this, [this, rich, is_current](int count) {
             if (is_current(rich) && editor_status_ != nullptr) editor_status_->setWords(count);
