@@ -28,8 +28,8 @@ uint32_t saturating_line(uint64_t line) {
 
 }  // namespace
 
-void SearchProgress::add() {
-    ++count;
+void SearchProgress::add(uint64_t files) {
+    count += files;
     if (callable == nullptr || !*callable) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last < kProgressStep) return;

@@ -33,7 +33,7 @@ struct SearchProgress {
     size_t count = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 
-    void add();
+    void add(uint64_t files = 1);
     void report_final() const {
         if (callable != nullptr && *callable) (*callable)(count);
     }
@@ -67,9 +67,11 @@ public:
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
-    // Both answer false once the search was stopped by the caller's cancel.
+    // All three answer false once the search was stopped by the caller's cancel.
     bool add(SearchEntry entry);
     bool finish();
+    // Hands out the results that are ready, without waiting.
+    bool deliver_ready() { return deliver(); }
 
     // Delivered results that were cut at the match cap or windowed.
     uint64_t partial_results() const { return partial_results_; }

@@ -1,19 +1,16 @@
 #include "editor/workspace/search/search_one_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <limits>
 
 #include "editor/encoding/binary_gate.h"
 #include "editor/encoding/encoding_decode.h"
 #include "editor/encoding/line_endings.h"
-#include "editor/io/file_time.h"
 #include "editor/io/path_to_utf8.h"
 #include "editor/search/regex_program.h"
 #include "editor/search/text_query.h"
+#include "editor/workspace/scan/file_stamp.h"
 #include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/table/file_table.h"
 
@@ -36,12 +33,6 @@ uint32_t add_lines(uint32_t line, uint64_t count) {
 }
 
 uint64_t count_lf(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
-
-bool starts_with_wide_bom(std::string_view bytes) {
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) return true;
-    return bytes.size() >= 4 && at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF;
-}
 
 std::string& pending_slot() {
     thread_local std::string s;
@@ -237,20 +228,6 @@ std::pair<uint64_t, uint64_t> preview_cut(std::string_view line, uint64_t base, 
 
 namespace detail {
 
-uint64_t steady_ns() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
-void count_open(FileSearchStats* stats, bool ok, uint64_t ns) {
-    if (stats == nullptr) return;
-    (ok ? stats->opened : stats->open_failed).fetch_add(1, std::memory_order_relaxed);
-    stats->open_ns.fetch_add(ns, std::memory_order_relaxed);
-    const int bucket = ns < 100'000 ? 0 : ns < 1'000'000 ? 1 : ns < 10'000'000 ? 2 : ns < 100'000'000 ? 3 : 4;
-    stats->open_latency[bucket].fetch_add(1, std::memory_order_relaxed);
-}
-
 bool add_matches(FileSearchResult& result, std::string_view text, std::span<const Range> ranges,
                  const TextPlace& place, MatchBudget& budget) {
     uint32_t line = place.first_line;
@@ -319,14 +296,9 @@ std::optional<FileSearchResult> collect_matches(const std::filesystem::path& pat
 
 void stamp(FileSearchResult& result, const std::filesystem::path& path, FileSearchStats* stats) {
     const uint64_t t0 = stats ? steady_ns() : 0;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        result.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-        result.mtime_ms = mtime_ns_of(st) / 1'000'000;
-    } else {
-        result.size = 0;
-        result.mtime_ms = 0;
-    }
+    const FileStamp now = stamp_of(path).value_or(FileStamp{});
+    result.size = now.size;
+    result.mtime_ms = now.mtime_ns / 1'000'000;
     if (stats != nullptr) {
         stats->stamped.fetch_add(1, std::memory_order_relaxed);
         stats->stamp_ns.fetch_add(steady_ns() - t0, std::memory_order_relaxed);
@@ -396,8 +368,14 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
             return std::nullopt;
         }
         auto decoded = encoding::decode_text(buffer);
-        if (decoded && !decoded->text.empty())
-            result = collect_matches(path, std::move(decoded->text), query, true, budget);
+        if (!decoded || wide_text_undecoded(buffer, decoded->encoding)) {
+            // UTF-16 of an odd length or with a lone surrogate: not searched
+            // as the garbage another encoding would make of it, and said so.
+            listing.count_unreadable();
+            account();
+            return std::nullopt;
+        }
+        if (!decoded->text.empty()) result = collect_matches(path, std::move(decoded->text), query, true, budget);
         if (result) stamp(*result, path, stats);
         account();
         return result;
@@ -412,12 +390,22 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     streamed.path = path_to_utf8_generic(path);
     {
         LargeSearch search(query, budget, streamed);
+        const std::string head = buffer.substr(0, 4);
+        bool undecodable = false;
         const ReadStatus status = read_text_parts(stream, buffer, entry.cap, [&](const TextPart& part) {
+            if (wide_text_undecoded(head, part.encoding)) {
+                undecodable = true;
+                return false;
+            }
             if (part.first) search.start_over();
             search.piece(part.text);
             return !search.capped() && !(cancel && cancel());
         });
-        if (status == ReadStatus::Unreadable) listing.count_unreadable();
+        if (status == ReadStatus::Unreadable || undecodable) listing.count_unreadable();
+        if (undecodable) {
+            account();
+            return std::nullopt;
+        }
         const bool done = status == ReadStatus::Done || (status == ReadStatus::Stopped && search.capped());
         if (done && !search.capped()) search.finish();
         if (done && !streamed.matches.empty()) result = std::move(streamed);
@@ -425,18 +413,6 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     if (result) stamp(*result, path, stats);
     account();
     return result;
-}
-
-bool RichFiles::is_rich(std::string_view name) {
-    if (extractor_ == nullptr) return false;
-    const size_t dot = name.rfind('.');
-    std::string ext;
-    if (dot != std::string_view::npos && dot != 0 && name != "..") ext.assign(name.substr(dot));
-    const auto it = cache_.find(ext);
-    if (it != cache_.end()) return it->second;
-    const bool rich = extractor_->is_rich(std::filesystem::path(std::string(name)));
-    cache_.emplace(std::move(ext), rich);
-    return rich;
 }
 
 }  // namespace detail

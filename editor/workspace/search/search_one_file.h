@@ -11,13 +11,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "editor/buffer/range.h"
 #include "editor/workspace/search/file_search_types.h"
 #include "editor/workspace/search/search_listing.h"
-#include "editor/workspace/search/text_extractor.h"
+#include "editor/workspace/search/rich_files.h"
+#include "editor/workspace/search/search_stats.h"
 
 namespace editor {
 
@@ -61,23 +61,6 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
                                              const SearchListing& listing, const TextQuery& query,
                                              std::string& buffer, const std::function<bool()>& cancel,
                                              MatchBudget& budget);
-
-// Which files are rich documents, asked of the extractor once per extension.
-class RichFiles {
-public:
-    explicit RichFiles(const TextExtractor* extractor) : extractor_(extractor) {}
-    bool is_rich(std::string_view name);
-    bool is_rich(const std::filesystem::path& path) { return is_rich(std::string_view(path.filename().native())); }
-
-private:
-    const TextExtractor* extractor_;
-    std::unordered_map<std::string, bool> cache_;
-};
-
-// Counts an open's duration in the statistics' latency buckets.
-void count_open(FileSearchStats* stats, bool ok, uint64_t ns);
-
-uint64_t steady_ns();
 
 }  // namespace detail
 }  // namespace editor

@@ -14,11 +14,8 @@
 #include "editor/workspace/search/search_one_file.h"
 #include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/overlay/file_table_overlay.h"
+#include "editor/workspace/scan/file_stamp.h"
 #include "editor/workspace/table/file_table.h"
-
-#include <sys/stat.h>
-
-#include "editor/io/file_time.h"
 
 namespace editor::detail {
 
@@ -56,33 +53,7 @@ void normalize_marked(std::string& text, uint64_t& mark_a, uint64_t& mark_b) {
     mark_b = new_b;
 }
 
-bool stat_file(const std::filesystem::path& path, uint64_t& size, int64_t& mtime_ns) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    mtime_ns = mtime_ns_of(st);
-    return true;
-}
-
 }  // namespace
-
-std::filesystem::path SearchListing::open_path(const SearchEntry& entry) const {
-    if (entry.row < 0 || table == nullptr) return {};
-    if (!entry.in_overlay) return table->file_path(static_cast<size_t>(entry.row));
-    if (overlay == nullptr) return {};
-    return overlay->file_path(table->root, entry.overlay_dir, static_cast<size_t>(entry.row));
-}
-
-void SearchListing::learn_verdict(const SearchEntry& entry, FileVerdict verdict) const {
-    if (entry.row < 0) return;
-    const auto row = static_cast<size_t>(entry.row);
-    if (entry.in_overlay) {
-        if (overlay != nullptr && row < overlay->file_count() && overlay->verdict(row) != verdict)
-            overlay->set_verdict(row, verdict);
-    } else if (table != nullptr && table->verdict(row) != verdict) {
-        table->set_verdict(row, verdict);
-    }
-}
 
 Pipeline::SlotOutput Pipeline::process(const Slot& slot, WorkerBuffers& buffers, MatchBudget& budget) {
     SlotOutput out;
@@ -127,9 +98,10 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
     const uint64_t t0 = steady_ns();
     if (listing_.stored_text != nullptr && *listing_.stored_text && entry.row >= 0 && !entry.in_overlay) {
         const std::optional<StoredText> stored = (*listing_.stored_text)(static_cast<uint64_t>(entry.row));
-        uint64_t size = 0;
-        int64_t mtime_ns = 0;
-        if (stored && stat_file(path, size, mtime_ns) && size == stored->size && mtime_ns == stored->mtime_ns) {
+        const std::optional<FileStamp> now = stored ? stamp_of(path) : std::nullopt;
+        if (now && now->size == stored->size && now->mtime_ns == stored->mtime_ns) {
+            const uint64_t size = now->size;
+            const int64_t mtime_ns = now->mtime_ns;
             const bool wanted = size <= entry.cap && !stored->text.empty();
             std::string text(wanted ? stored->text.size() : 0, '\0');
             // The text lies in the index's mapping: should the segment be cut
