@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/workspace/index/build_content_index.h"
+#include "editor/workspace/index/cancel_flag.h"
 #include "editor/workspace/index/segment_file.h"
 #include "editor/workspace/index/trigram_collector.h"
 #include "editor/workspace/scan/file_stamp.h"
@@ -81,7 +82,7 @@ private:
         bool texts = false;  // a segment holding the path stores texts
     };
 
-    bool cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
+    bool cancelled() const { return cidx::cancelled(options_.cancel); }
     bool stopped() const { return stop_.load(std::memory_order_relaxed) || cancelled(); }
     uint64_t free_bytes() const;
     void raise_peak(uint64_t bytes);
