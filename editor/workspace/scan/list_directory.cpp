@@ -205,6 +205,10 @@ uint32_t list_open_folder(int fd, Listing& listing, std::vector<std::string>& su
             subdirs.emplace_back(name);
             continue;
         }
+        if (!have_stat && !context.sizes && entry.type == DT_REG) {
+            if (!push_file(listing, name, 0, 0)) return kNamesTooLarge;
+            continue;
+        }
         // Follows a link: a link to a regular file is listed with the
         // target's size and time; links to anything else are skipped.
         if (!have_stat && ::fstatat(dfd, entry.name, &st, 0) != 0) continue;

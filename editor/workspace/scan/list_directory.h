@@ -37,6 +37,7 @@ struct ListContext {
     bool follow_link = false;         // the path may be a link to a folder (only the root a user chose)
     bool refused_is_empty = true;     // a folder refusing to be read lists as present and empty, else kCannotOpen
     bool any_names = false;           // list names a table cannot store too (for a search that stores none)
+    bool sizes = true;                // false: regular files are listed without a status call, size and time 0
     std::optional<dev_t> parent_dev;  // the parent folder's device, to spot mount points
     dev_t own_dev = 0;                // set to the folder's device
     uint64_t files_left_out = 0;      // raised for each file the rules or ignore files leave out

@@ -110,6 +110,7 @@ void handle(Walk& walk, Job& job, Worker& worker, std::vector<Job>& made) {
     ListContext context;
     context.refused_is_empty = !job.rel.empty();
     context.any_names = walk.options.any_names;
+    context.sizes = walk.options.sizes;
     context.parent_dev = job.parent_dev;
     context.issues = &worker.issues;
     context.shown = shown;

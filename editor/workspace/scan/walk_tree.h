@@ -43,6 +43,9 @@ struct Walked {
 struct WalkOptions {
     // Also list names a table cannot store (a search stores none).
     bool any_names = false;
+    // List regular files without a status call each (size and time 0); a
+    // search reads them from the opened file.
+    bool sizes = true;
     // When set, each folder's listing goes here as soon as it is made, on the
     // walking thread, with the number of its files the rules left out,
     // instead of being collected. Must be thread-safe and must not throw.

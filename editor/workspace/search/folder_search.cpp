@@ -1,7 +1,8 @@
 // Find in files over a folder walked on the spot: the engine's own parallel
-// walk lists folders on threads of their own while the calling thread queues
-// their files as each listing arrives. A folder that cannot be listed is
-// passed over and counted; a root that cannot be opened is not searched.
+// walk lists folders on threads of their own and turns each listing into the
+// files to search, while the calling thread queues them as they arrive. A
+// folder that cannot be listed is passed over and counted; a root that cannot
+// be opened is not searched.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/open_folder.h"
@@ -25,18 +27,28 @@ namespace editor {
 namespace {
 
 using detail::Listing;
+using detail::SearchEntry;
 
 constexpr auto kPoll = std::chrono::milliseconds(10);
 
-// Listings handed from the walking threads to the calling thread.
-class ListingQueue {
+// The files of one listed folder, ready to be queued, and how many of its
+// files were judged without a search (left out by the rules or the filter).
+struct FolderFiles {
+    std::vector<SearchEntry> entries;
+    uint64_t judged = 0;
+};
+
+// Folders handed from the walking threads to the calling thread.
+class FolderQueue {
 public:
-    void push(Listing&& listing, uint64_t left_out) {
+    void push(FolderFiles&& files) {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            items_.emplace_back(std::move(listing), left_out);
+            items_.push_back(std::move(files));
+            wake = waiting_;
         }
-        ready_.notify_one();
+        if (wake) ready_.notify_one();
     }
     void close() {
         {
@@ -45,21 +57,25 @@ public:
         }
         ready_.notify_all();
     }
-    enum class Got { Item, Waiting, Closed };
-    // Waits a little for the next listing.
-    Got pop(std::pair<Listing, uint64_t>& out) {
+    enum class Got { Items, Waiting, Closed };
+    // Takes every folder waiting, after waiting a little for one.
+    Got take(std::deque<FolderFiles>& out) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (items_.empty() && !closed_) ready_.wait_for(lock, kPoll);
+        if (items_.empty() && !closed_) {
+            waiting_ = true;
+            ready_.wait_for(lock, kPoll);
+            waiting_ = false;
+        }
         if (items_.empty()) return closed_ ? Got::Closed : Got::Waiting;
-        out = std::move(items_.front());
-        items_.pop_front();
-        return Got::Item;
+        out.swap(items_);
+        return Got::Items;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::pair<Listing, uint64_t>> items_;
+    std::deque<FolderFiles> items_;
+    bool waiting_ = false;
     bool closed_ = false;
 };
 
@@ -67,41 +83,35 @@ private:
 // of a search's work.
 uint32_t walk_threads() { return std::max<uint32_t>(1, default_worker_threads() / 2); }
 
-// Queues the files of one listing; false once the search was cancelled.
-bool queue_listing(detail::SearchRun& run, const std::filesystem::path& root, const Listing& listing,
-                   uint64_t left_out) {
-    const FileSearchOptions& options = run.options();
+// On a walking thread: the files of one listing to search.
+FolderFiles files_of(const std::string& root, const Listing& listing, uint64_t left_out,
+                     const FileSearchOptions& options) {
+    FolderFiles files;
+    files.judged = left_out;
+    files.entries.reserve(listing.file_count());
     const QueryFilter* filter = options.filter.get();
-    run.skip(left_out);
-    const std::filesystem::path folder = listing.rel.empty() ? root : root / listing.rel;
+    std::string folder = root;
+    if (!listing.rel.empty()) (folder += '/') += listing.rel;
+    folder += '/';
     std::string rel;
     for (size_t i = 0; i < listing.file_count(); ++i) {
-        if (run.cancelled()) return false;
         const std::string_view name(listing.names.data() + listing.name_offsets[i], listing.name_lengths[i]);
         if (filter != nullptr) {
             rel.assign(listing.rel);
             if (!rel.empty()) rel += '/';
             rel += name;
             if (!filter->admits(rel)) {
-                run.skip();
+                ++files.judged;
                 continue;
             }
         }
-        const bool rich = run.is_rich(name);
-        const uint64_t cap = rich ? options.max_rich_bytes : options.max_file_bytes;
-        const uint64_t size = listing.sizes[i];
-        if (rich && size > cap) {
-            run.skip();
-            continue;
-        }
-        detail::SearchEntry entry;
-        entry.path = (folder / std::string(name)).native();
-        entry.size = size;
-        entry.cap = cap;
-        entry.rich = rich;
-        if (!run.add(std::move(entry))) return false;
+        SearchEntry& entry = files.entries.emplace_back();
+        entry.path.reserve(folder.size() + name.size());
+        (entry.path = folder) += name;
+        entry.cap = options.max_file_bytes;
+        entry.measure_size = true;  // listed without a size: never split
     }
-    return true;
+    return files;
 }
 
 }  // namespace
@@ -124,11 +134,15 @@ FileSearchOutcome file_search(const std::filesystem::path& root, const RootRules
     ::close(probe);
     run.start();
 
-    ListingQueue queue;
+    FolderQueue queue;
     std::atomic<bool> stop_walk{false};
+    const std::string root_text = root.native();
     detail::WalkOptions walk_options;
     walk_options.any_names = true;  // nothing is stored: every name can be searched
-    walk_options.receive = [&queue](Listing&& listing, uint64_t left_out) { queue.push(std::move(listing), left_out); };
+    walk_options.sizes = false;     // each file's size is read when it is opened
+    walk_options.receive = [&](Listing&& listing, uint64_t left_out) {
+        queue.push(files_of(root_text, listing, left_out, options));
+    };
     detail::Walked walked;
     ScanProgress walk_progress;
     std::thread walker([&] {
@@ -142,17 +156,29 @@ FileSearchOutcome file_search(const std::filesystem::path& root, const RootRules
         queue.close();
     });
 
-    std::pair<Listing, uint64_t> item;
+    std::deque<FolderFiles> folders;
     for (bool going = true; going;) {
-        switch (queue.pop(item)) {
-        case ListingQueue::Got::Item:
-            going = queue_listing(run, root, item.first, item.second);
+        switch (queue.take(folders)) {
+        case FolderQueue::Got::Items:
+            for (FolderFiles& files : folders) {
+                if (!going || run.cancelled()) {
+                    going = false;
+                    break;
+                }
+                run.skip(files.judged);
+                for (SearchEntry& entry : files.entries) {
+                    entry.rich = run.is_rich(detail::last_name(entry.path));
+                    if (entry.rich) entry.cap = options.max_rich_bytes;
+                }
+                going = run.add(files.entries);
+            }
+            folders.clear();
             break;
-        case ListingQueue::Got::Waiting:
+        case FolderQueue::Got::Waiting:
             // While the walk is slow, results found so far still go out.
             going = !run.cancelled() && run.deliver();
             break;
-        case ListingQueue::Got::Closed:
+        case FolderQueue::Got::Closed:
             going = false;
             break;
         }

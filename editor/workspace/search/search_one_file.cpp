@@ -5,12 +5,15 @@
 #include <limits>
 
 #include "editor/encoding/binary_gate.h"
+#include "editor/encoding/byte_scan.h"
 #include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/encoding_detect.h"
 #include "editor/encoding/line_endings.h"
 #include "editor/io/path_to_utf8.h"
 #include "editor/search/regex_program.h"
 #include "editor/search/text_query.h"
 #include "editor/workspace/scan/file_stamp.h"
+#include "editor/workspace/search/regex_lines.h"
 #include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/table/file_table.h"
 
@@ -23,6 +26,8 @@ using detail::MatchBudget;
 using detail::TextPlace;
 
 constexpr uint64_t kNoEnd = std::numeric_limits<uint64_t>::max();
+// Files up to this size are read whole before the binary test: one read.
+constexpr uint64_t kWholeReadBytes = 64u << 10;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -32,7 +37,9 @@ uint32_t add_lines(uint32_t line, uint64_t count) {
                                                       : static_cast<uint32_t>(sum);
 }
 
-uint64_t count_lf(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
+uint64_t count_lf(std::string_view text) {
+    return detail::count_byte(reinterpret_cast<const unsigned char*>(text.data()), text.size(), '\n');
+}
 
 std::string& pending_slot() {
     thread_local std::string s;
@@ -46,8 +53,8 @@ std::string& working_slot() {
 // The streamed search of a file larger than its whole-read cap.
 class LargeSearch {
 public:
-    LargeSearch(const TextQuery& query, MatchBudget& budget, FileSearchResult& result)
-        : query_(query), budget_(budget), result_(result), pending_(pending_slot()), working_(working_slot()),
+    LargeSearch(const TextQuery& query, const RegexLines* lines, MatchBudget& budget, FileSearchResult& result)
+        : query_(query), lines_(lines), budget_(budget), result_(result), pending_(pending_slot()), working_(working_slot()),
           max_newlines_(query.max_newlines()), match_bytes_(query.match_bytes()) {
         pending_.get().clear();
         working_.get().clear();
@@ -118,7 +125,7 @@ private:
         SearchOutcome outcome;
         const uint64_t room = budget_.cap - std::min<uint64_t>(budget_.cap, result_.matches.size());
         std::vector<Range> found = room == 0 ? std::vector<Range>{}
-                                             : query_.find_all_from(working, std::min(scan_from_, len), room, outcome);
+                                             : find_matches(query_, lines_, working, std::min(scan_from_, len), room, outcome);
         if (outcome.windowed) result_.windowed = true;
         size_t chosen = found.size();
         if (final) {
@@ -178,6 +185,7 @@ private:
     }
 
     const TextQuery& query_;
+    const RegexLines* lines_;
     MatchBudget& budget_;
     FileSearchResult& result_;
     detail::ScratchString pending_;
@@ -280,11 +288,12 @@ bool add_matches(FileSearchResult& result, std::string_view text, std::span<cons
     return true;
 }
 
-std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string text,
-                                                const TextQuery& query, bool cut, MatchBudget& budget) {
+std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string& text,
+                                                const TextQuery& query, const RegexLines* lines, bool cut,
+                                                MatchBudget& budget) {
     normalize_to_lf(text);
     SearchOutcome outcome;
-    const std::vector<Range> found = query.find_all_from(text, 0, budget.cap, outcome);
+    const std::vector<Range> found = find_matches(query, lines, text, 0, budget.cap, outcome);
     if (found.empty()) return std::nullopt;
     FileSearchResult result;
     result.path = path_to_utf8_generic(path);
@@ -325,27 +334,18 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
         stats->bytes_loaded.fetch_add(loaded, std::memory_order_relaxed);
     };
 
+    // The size when opened decides: a small file is read whole at once, a
+    // bigger one the binary test's prefix first (a binary file is not read on).
     buffer.clear();
-    const uint64_t prefix =
-        entry.measure_size || entry.size >= kBinarySniffBytes ? kBinarySniffBytes : entry.size;
-    detail::read_more(stream, buffer, prefix);
+    const uint64_t size = stream.file().size();
+    detail::read_more(stream, buffer, size <= std::min(entry.cap, kWholeReadBytes) ? size : kBinarySniffBytes);
     if (stream.failed()) {
         listing.count_unreadable();
         return std::nullopt;
     }
-    uint64_t size = entry.size;
-    if (entry.measure_size) {
-        if (buffer.size() == kBinarySniffBytes) {
-            if (!stream.current_size(size)) {
-                listing.count_unreadable();
-                return std::nullopt;
-            }
-        } else {
-            size = buffer.size();
-        }
-    }
     loaded = buffer.size();
-    const bool binary = !has_text_bom(buffer) && looks_binary(buffer);
+    const std::string_view sniff = std::string_view(buffer).substr(0, kBinarySniffBytes);
+    const bool binary = !has_text_bom(sniff) && looks_binary(sniff);
     listing.learn_verdict(entry, binary ? FileVerdict::Binary : FileVerdict::Text);
     if (binary) {
         if (stats) stats->binary_skipped.fetch_add(1, std::memory_order_relaxed);
@@ -363,19 +363,30 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
             return std::nullopt;
         }
         stream.close();
-        if (!starts_with_wide_bom(buffer) && !query.can_match_raw(buffer)) {
+        const bool wide = starts_with_wide_bom(buffer);
+        const RegexLines* lines = listing.regex_lines;
+        if (!wide && (!query.can_match_raw(buffer) || (lines != nullptr && !lines->may_match_raw(buffer)))) {
             account();
             return std::nullopt;
         }
-        auto decoded = encoding::decode_text(buffer);
-        if (!decoded || wide_text_undecoded(buffer, decoded->encoding)) {
-            // UTF-16 of an odd length or with a lone surrogate: not searched
-            // as the garbage another encoding would make of it, and said so.
-            listing.count_unreadable();
-            account();
-            return std::nullopt;
+        const encoding::TextEncoding enc = encoding::detect(buffer);
+        // UTF-8 is searched where it was read; other encodings are decoded.
+        std::string decoded;
+        std::string* text = &buffer;
+        if (enc == encoding::TextEncoding::Utf8Bom) {
+            buffer.erase(0, 3);
+        } else if (enc != encoding::TextEncoding::Utf8) {
+            text = &decoded;
+            if (wide_text_undecoded(buffer, enc) || !encoding::decode_into(buffer, enc, decoded)) {
+                // UTF-16 of an odd length or with a lone surrogate: not
+                // searched as the garbage another encoding would make of it,
+                // and said so.
+                listing.count_unreadable();
+                account();
+                return std::nullopt;
+            }
         }
-        if (!decoded->text.empty()) result = collect_matches(path, std::move(decoded->text), query, true, budget);
+        if (!text->empty()) result = collect_matches(path, *text, query, lines, true, budget);
         if (result) stamp(*result, path, stats);
         account();
         return result;
@@ -389,7 +400,7 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     FileSearchResult streamed;
     streamed.path = path_to_utf8_generic(path);
     {
-        LargeSearch search(query, budget, streamed);
+        LargeSearch search(query, listing.regex_lines, budget, streamed);
         const std::string head = buffer.substr(0, 4);
         bool undecodable = false;
         const ReadStatus status = read_text_parts(stream, buffer, entry.cap, [&](const TextPart& part) {

@@ -21,6 +21,7 @@
 
 namespace editor {
 
+class RegexLines;
 class TextQuery;
 
 // Lines at least this long show a window around each match as preview.
@@ -48,10 +49,11 @@ struct TextPlace {
 bool add_matches(FileSearchResult& result, std::string_view text, std::span<const Range> ranges,
                  const TextPlace& place, MatchBudget& budget);
 
-// Normalises the text's line breaks and collects its matches; nothing when
-// there are none. Size and time stay 0.
-std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string text,
-                                                const TextQuery& query, bool cut, MatchBudget& budget);
+// Normalises the text's line breaks (in place) and collects its matches;
+// nothing when there are none. Size and time stay 0.
+std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string& text,
+                                                const TextQuery& query, const RegexLines* lines, bool cut,
+                                                MatchBudget& budget);
 
 // Size and time (ms) of the file now; each 0 when it cannot be read.
 void stamp(FileSearchResult& result, const std::filesystem::path& path, FileSearchStats* stats);

@@ -11,9 +11,10 @@ FileSearchOutcome not_searched(std::string reason) {
 
 SearchRun::SearchRun(std::string_view query, const FileSearchOptions& options, const FileSearchReceiver& on_result,
                      const FileSearchCancel& cancel, const TextExtractor* extractor)
-    : options_(options), on_result_(on_result), cancel_(cancel), query_(query, options.search),
+    : options_(options), on_result_(on_result), cancel_(cancel), query_(query, options.search), regex_lines_(query_),
       extractor_(extractor != nullptr && extractor->usable() ? extractor : nullptr), rich_(extractor_) {
     listing.stats = options.stats;
+    if (regex_lines_.usable()) listing.regex_lines = &regex_lines_;
     listing.unreadable = &unreadable_;
     progress_.callable = &options.progress;
 }
@@ -41,20 +42,43 @@ bool SearchRun::cancelled() {
     return false;
 }
 
+namespace {
+
+// Single files handed to the pipeline together, under one lock: listing a
+// table row costs far less than queueing it.
+constexpr size_t kBatch = 64;
+
+}  // namespace
+
+bool SearchRun::flush_batch() {
+    if (batch_.empty()) return true;
+    const bool going = pipeline_->add(batch_);
+    batch_.clear();
+    if (!going) cancelled_ = true;
+    return going;
+}
+
 bool SearchRun::add(SearchEntry entry) {
-    if (pipeline_->add(std::move(entry))) return true;
+    batch_.push_back(std::move(entry));
+    return batch_.size() < kBatch || flush_batch();
+}
+
+bool SearchRun::add(std::span<SearchEntry> entries) {
+    if (!flush_batch()) return false;
+    if (pipeline_->add(entries)) return true;
     cancelled_ = true;
     return false;
 }
 
 bool SearchRun::deliver() {
+    if (!flush_batch()) return false;
     if (pipeline_->deliver_ready()) return true;
     cancelled_ = true;
     return false;
 }
 
 FileSearchOutcome SearchRun::finish() {
-    if (!cancelled_ && !pipeline_->finish()) cancelled_ = true;
+    if (!cancelled_ && flush_batch() && !pipeline_->finish()) cancelled_ = true;
     FileSearchOutcome outcome;
     outcome.partial_results = pipeline_->partial_results();
     pipeline_.reset();  // joins the workers

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/search/text_query.h"
 #include "editor/workspace/search/file_search.h"
 #include "editor/workspace/search/find_pipeline.h"
+#include "editor/workspace/search/regex_lines.h"
 #include "editor/workspace/search/rich_files.h"
 #include "editor/workspace/search/search_listing.h"
 
@@ -36,8 +38,10 @@ public:
     bool cancelled();
     // Counts files judged without being searched.
     void skip(uint64_t files = 1) { progress_.add(files); }
-    // Queues a file; false once the search was cancelled.
+    // Queues a file, or files, in order (single files a few at a time);
+    // false once the search was cancelled.
     bool add(SearchEntry entry);
+    bool add(std::span<SearchEntry> entries);
     // Hands out the results that are ready; false once cancelled.
     bool deliver();
     bool is_rich(std::string_view name) { return rich_.is_rich(name); }
@@ -57,13 +61,17 @@ private:
     const FileSearchReceiver& on_result_;
     const FileSearchCancel& cancel_;
     TextQuery query_;
+    RegexLines regex_lines_;
     const TextExtractor* extractor_;
     RichFiles rich_;
     SearchProgress progress_;
     std::atomic<uint64_t> unreadable_{0};
     uint64_t unlistable_ = 0;
     bool cancelled_ = false;
+    std::vector<SearchEntry> batch_;  // single files not handed to the pipeline yet
     std::optional<Pipeline> pipeline_;
+
+    bool flush_batch();
 };
 
 }  // namespace editor::detail

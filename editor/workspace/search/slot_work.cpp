@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/encoding/binary_gate.h"
+#include "editor/encoding/byte_scan.h"
 #include "editor/encoding/encoding_detect.h"
 #include "editor/io/mapping_guard.h"
 #include "editor/io/path_to_utf8.h"
@@ -22,6 +23,10 @@ namespace editor::detail {
 namespace {
 
 constexpr uint64_t kSplitSniffBytes = 65536;
+
+uint64_t count_lf(std::string_view text) {
+    return count_byte(reinterpret_cast<const unsigned char*>(text.data()), text.size(), '\n');
+}
 constexpr uint64_t kLeadBytes = 1025;
 
 // Turns CR LF and lone CR into LF in place, moving the two marks with the
@@ -110,7 +115,7 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
             const char* from = stored->text.data();
             if (!wanted || run_guarded([&] { std::memcpy(text.data(), from, text.size()); })) {
                 if (wanted) {
-                    out.result = collect_matches(path, std::move(text), query_, false, budget);
+                    out.result = collect_matches(path, text, query_, listing_.regex_lines, false, budget);
                     if (out.result) {
                         out.result->size = size;
                         out.result->mtime_ms = mtime_ns / 1'000'000;
@@ -154,7 +159,7 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
             if (read_ok && extractor_ != nullptr) text = extractor_->extract(path, bytes, stop);
             if (!read_ok) listing_.count_unreadable();
             if (text && !text->empty()) {
-                out.result = collect_matches(path, std::move(*text), query_, false, budget);
+                out.result = collect_matches(path, *text, query_, listing_.regex_lines, false, budget);
                 if (out.result) stamp(*out.result, path, nullptr);
             }
         } else if (!file.is_open()) {
@@ -249,7 +254,7 @@ void Pipeline::process_part(const Slot& slot, const std::filesystem::path& path,
 
     const std::string_view body(buffer.data() + body_start, body_end - body_start);
     const std::string_view lead_text(buffer.data(), body_start);
-    out.newlines = static_cast<uint64_t>(std::count(body.begin(), body.end(), '\n'));
+    out.newlines = count_lf(body);
     const size_t last_lf = body.rfind('\n');
     out.has_newline = last_lf != std::string_view::npos;
     out.tail_bytes = out.has_newline ? body.size() - (last_lf + 1) : body.size();
@@ -265,7 +270,7 @@ void Pipeline::process_part(const Slot& slot, const std::filesystem::path& path,
         const TextPlace place{0, out.line_start_unseen ? kPreviewLineLimit : 0, end->offset + tail < size, true};
         const bool all = add_matches(result, buffer, found, place, budget);
         result.truncated = !all || (outcome.stop == SearchStop::MatchLimit && found.size() == budget.cap);
-        const uint64_t lead_lines = static_cast<uint64_t>(std::count(lead_text.begin(), lead_text.end(), '\n'));
+        const uint64_t lead_lines = count_lf(lead_text);
         for (FileSearchMatch& m : result.matches) m.line = static_cast<uint32_t>(m.line - std::min<uint64_t>(m.line, lead_lines));
         out.result = std::move(result);
     }
