@@ -35,6 +35,17 @@ std::vector<std::string> rows(const FileTable& t) {
     return out;
 }
 
+// Removes a comb (see below) one level at a time from the bottom: its paths
+// are long, but within what remove_all can reach level by level.
+void remove_comb(const fs::path& top, const std::string& spine, const std::string& side) {
+    std::vector<fs::path> levels{top};
+    for (fs::path p = top / spine; fs::exists(p); p /= spine) levels.push_back(p);
+    for (size_t i = levels.size(); i-- > 0;) {
+        fs::remove_all(levels[i] / side);
+        if (i > 0) fs::remove(levels[i]);
+    }
+}
+
 class ScanTree : public ::testing::Test {
 protected:
     void file(const std::string& rel, const std::string& bytes = "x") {
@@ -302,6 +313,41 @@ TEST_F(ScanTree, IgnoreFilesDecideWhatIsEntered) {
     ASSERT_EQ(r.status, kScanDone);
     EXPECT_EQ(rows(*r.table),
               (std::vector<std::string>{"/", ".gitignore 11", "a/", "a/.gitignore 10", "a/keep.log 1"}));
+}
+
+// A comb: a spine of folders, each with a leaf folder beside the next one.
+// Leaves waiting for their turn keep their parents open until too many are;
+// later ones are then opened by walking down from the root again. Either
+// way every leaf is listed.
+TEST_F(ScanTree, FoldersWaitingWhileManyAreOpenAreStillListed) {
+    constexpr int kDepth = 700;  // more leaves than folders a walk keeps open
+    const auto make_comb = [&](const char* spine, const char* side) {
+        int fd = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < kDepth && fd >= 0; ++i) {
+            ::mkdirat(fd, side, 0755);
+            const int side_dir = ::openat(fd, side, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(::openat(side_dir, "x.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            ::close(side_dir);
+            ::mkdirat(fd, spine, 0755);
+            const int next = ::openat(fd, spine, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        ::close(fd);
+    };
+    // Both ways round: the order in which a folder lists the two names
+    // decides which one waits.
+    for (const auto& [spine, side] : {std::pair{"l", "s"}, std::pair{"s", "l"}}) {
+        make_comb(spine, side);
+        for (uint32_t workers : {1u, 3u}) {
+            const ScanResult r = scan(nullptr, workers);
+            ASSERT_EQ(r.status, kScanDone) << r.error;
+            EXPECT_TRUE(r.issues.empty()) << r.issues.first_reason;
+            EXPECT_EQ(r.table->file_count(), static_cast<size_t>(kDepth)) << spine << workers;
+            EXPECT_EQ(r.table->dir_count(), static_cast<size_t>(2 * kDepth + 1)) << spine << workers;
+        }
+        remove_comb(dir_.path(), spine, side);
+    }
 }
 
 TEST(Scan, DefaultWorkerThreads) {

@@ -623,6 +623,60 @@ TEST(FileSearch, RichDocumentsTwoAtATimeInQueueOrder) {
     }
 }
 
+// Every counter of the statistics is filled, and each equals what the
+// files on disk make of it.
+TEST(FileSearch, StatisticsCountWhatWasOpenedAndRead) {
+    ScratchDir dir;
+    const auto a = dir.write("a.txt", "a needle\n");
+    const auto b = dir.write("b.txt", std::string(200, 'b'));
+    const auto bin = dir.write("bin.dat", std::string("bin\0ary", 7) + std::string(43, 'x'));
+    const auto big = dir.write("big.txt", std::string(4990, 'g') + " needle\n\xD7\xA9");
+    const auto doc = dir.write("doc.epub", "zipped bytes");
+    const auto fifo = dir.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::filesystem::path> paths{a, b, bin, big, doc, dir.path("missing.txt"), fifo};
+    TextExtractor ex;
+    ex.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".epub"; };
+    ex.extract = [](const std::filesystem::path&, std::string_view, const std::function<bool()>&) {
+        return std::optional<std::string>("the needle inside");
+    };
+    FileSearchStats stats;
+    FileSearchOptions o;
+    o.threads = 2;
+    o.max_file_bytes = 1024;
+    o.part_bytes = 0;
+    o.stats = &stats;
+    const Collected c = run(paths, "needle", o, &ex);
+    ASSERT_EQ(c.results.size(), 3u);
+    EXPECT_EQ(c.outcome.unreadable_files, 2u);
+    uint64_t opened_bytes = 0;
+    for (const auto& p : {a, b, bin, big, doc}) opened_bytes += std::filesystem::file_size(p);
+    EXPECT_EQ(stats.opened.load(), 5u);
+    EXPECT_EQ(stats.open_failed.load(), 2u);
+    uint64_t buckets = 0;
+    for (const auto& bucket : stats.open_latency) buckets += bucket.load();
+    EXPECT_EQ(buckets, 7u);
+    EXPECT_GT(stats.open_ns.load(), 0u);
+    EXPECT_EQ(stats.binary_skipped.load(), 1u);
+    EXPECT_EQ(stats.large_files.load(), 1u);
+    EXPECT_EQ(stats.large_bytes.load(), std::filesystem::file_size(big));
+    EXPECT_EQ(stats.bytes_loaded.load(), opened_bytes);
+    EXPECT_GT(stats.read_ns.load(), 0u);
+    EXPECT_EQ(stats.stamped.load(), 3u);
+    EXPECT_EQ(stats.extracted.load(), 1u);
+    EXPECT_GT(stats.extract_ns.load(), 0u);
+    EXPECT_EQ(stats.stored_used.load(), 0u);
+    EXPECT_GE(stats.peak_workers, 1u);
+    EXPECT_LE(stats.peak_workers, 2u);
+    for (const FileSearchResult& r : c.results) {
+        const std::filesystem::path p(r.path);
+        EXPECT_EQ(r.size, std::filesystem::file_size(p)) << r.path;
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(r.mtime_ms, (static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec) / 1'000'000);
+    }
+}
+
 TEST(FileSearch, StoredTextsWhileCurrent) {
     ScratchDir dir;
     const auto doc = dir.write("book.epub", "needle bytes");

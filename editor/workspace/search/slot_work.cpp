@@ -147,22 +147,27 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
 
     if (turn && !stopped()) {
         FileReader file;
-        uint64_t size = entry.size;
-        if (file.open(path) && (!entry.measure_size || file.current_size(size)) && size <= entry.cap) {
+        const uint64_t open_t0 = stats ? steady_ns() : 0;
+        const bool opened = file.open(path);
+        count_open(stats, opened, stats ? steady_ns() - open_t0 : 0);
+        // The size when opened: the listed one may be stale.
+        const uint64_t size = opened ? file.file().size() : 0;
+        if (opened && size <= entry.cap) {
             std::string& bytes = buffers.read;
             bytes.clear();
             read_more(file, bytes, size);
             const bool read_ok = !file.failed();
             file.close();
+            if (stats) stats->bytes_loaded.fetch_add(bytes.size(), std::memory_order_relaxed);
             const std::function<bool()> stop = [this] { return stopped(); };
             std::optional<std::string> text;
             if (read_ok && extractor_ != nullptr) text = extractor_->extract(path, bytes, stop);
             if (!read_ok) listing_.count_unreadable();
             if (text && !text->empty()) {
                 out.result = collect_matches(path, *text, query_, listing_.regex_lines, false, budget);
-                if (out.result) stamp(*out.result, path, nullptr);
+                if (out.result) stamp(*out.result, path, stats);
             }
-        } else if (!file.is_open()) {
+        } else if (!opened) {
             listing_.count_unreadable();
         }
     }
