@@ -299,6 +299,8 @@ public:
             // The root may be a link to a folder, as for a scan, and must be readable.
             context.follow_link = folder.empty();
             context.refused_is_empty = !folder.empty();
+            context.root = &root_;
+            context.rel = folder;
             const int parent = folder.empty() ? -1 : folders_.open_parent(folder);
             if (folder.empty() || parent >= 0) {
                 if (parent >= 0) context.at = parent;

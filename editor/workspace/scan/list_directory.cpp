@@ -91,6 +91,11 @@ bool is_pseudo_file_system(int64_t type) {
     }
 }
 
+std::string ListContext::shown(const std::filesystem::path& given) const {
+    if (root == nullptr) return given.string();
+    return (rel.empty() ? *root : *root / std::string(rel)).string();
+}
+
 uint32_t open_for_listing(const std::filesystem::path& dir, ListContext& context, int& fd) {
     fd = open_folder_at(context.at, dir.c_str(), context.follow_link);
     if (fd >= 0) return kListed;
@@ -98,8 +103,7 @@ uint32_t open_for_listing(const std::filesystem::path& dir, ListContext& context
     if (error != EACCES || !context.refused_is_empty) return kCannotOpen;
     if (context.issues != nullptr) {
         ++context.issues->unlistable_folders;
-        const std::string shown = context.shown.empty() ? dir.string() : std::string(context.shown);
-        context.issues->note("a folder cannot be read: " + shown + ": " + system_text(error));
+        context.issues->note("a folder cannot be read: " + context.shown(dir) + ": " + system_text(error));
     }
     return kListed;
 }
@@ -121,7 +125,7 @@ uint32_t list_open_folder(int fd, Listing& listing, std::vector<std::string>& su
                           const std::atomic<bool>& cancel, const RootRules& rules, const IgnoreChain* chain,
                           ListContext& context) {
     ScanIssues* issues = context.issues;
-    const auto shown = [&] { return context.shown.empty() ? listing.rel : std::string(context.shown); };
+    const auto shown = [&] { return context.shown(listing.rel); };
     struct ::stat own {};
     if (::fstat(fd, &own) == 0) {
         context.own_dev = own.st_dev;

@@ -42,7 +42,12 @@ struct ListContext {
     dev_t own_dev = 0;                // set to the folder's device
     uint64_t files_left_out = 0;      // raised for each file the rules or ignore files leave out
     ScanIssues* issues = nullptr;     // counts what leaves the listing incomplete
-    std::string_view shown;           // the folder's path in messages; empty: the path given
+    // For messages: the folder's path is `root` joined with `rel` when a root
+    // is given, else the path given.
+    const std::filesystem::path* root = nullptr;
+    std::string_view rel;
+
+    std::string shown(const std::filesystem::path& given) const;
 };
 
 // Opens a folder to be listed: -1 with kListed for one that refuses reading

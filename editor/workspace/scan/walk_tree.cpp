@@ -106,14 +106,14 @@ void handle(Walk& walk, Job& job, Worker& worker, std::vector<Job>& made) {
     listing.clear();
     worker.subdirs.clear();
     listing.rel = job.rel;
-    const std::string shown = (job.rel.empty() ? walk.root : walk.root / job.rel).string();
     ListContext context;
     context.refused_is_empty = !job.rel.empty();
     context.any_names = walk.options.any_names;
     context.sizes = walk.options.sizes;
     context.parent_dev = job.parent_dev;
     context.issues = &worker.issues;
-    context.shown = shown;
+    context.root = &walk.root;
+    context.rel = job.rel;
     const bool start = job.rel == walk.start_rel;
 
     int fd = -1;
@@ -124,7 +124,8 @@ void handle(Walk& walk, Job& job, Worker& worker, std::vector<Job>& made) {
             walk.start_unlistable.store(true);
         } else {
             ++worker.issues.unlistable_folders;
-            worker.issues.note("a folder cannot be opened: " + shown + ": " + std::strerror(errno));
+            const int error = errno;
+            worker.issues.note("a folder cannot be opened: " + context.shown(job.rel) + ": " + std::strerror(error));
         }
         return;
     }
