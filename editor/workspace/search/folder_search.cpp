@@ -38,24 +38,39 @@ struct FolderFiles {
     uint64_t judged = 0;
 };
 
-// Folders handed from the walking threads to the calling thread.
+// Folders handed from the walking threads to the calling thread. The walk
+// waits while many files are queued: the calling thread hands them on only
+// as the pipeline takes them, and a tree of millions of files would
+// otherwise be held whole.
 class FolderQueue {
 public:
     void push(FolderFiles&& files) {
         bool wake = false;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
+            room_.wait(lock, [&] { return files_ < kMaxQueuedFiles || ended_; });
+            if (ended_) return;
+            files_ += files.entries.size();
             items_.push_back(std::move(files));
             wake = waiting_;
         }
         if (wake) ready_.notify_one();
     }
+    // The walk is over: nothing more comes.
     void close() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             closed_ = true;
         }
         ready_.notify_all();
+    }
+    // The calling thread takes nothing more: a waiting walk goes on.
+    void end() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        room_.notify_all();
     }
     enum class Got { Items, Waiting, Closed };
     // Takes every folder waiting, after waiting a little for one.
@@ -68,15 +83,23 @@ public:
         }
         if (items_.empty()) return closed_ ? Got::Closed : Got::Waiting;
         out.swap(items_);
+        files_ = 0;
+        lock.unlock();
+        room_.notify_all();
         return Got::Items;
     }
 
 private:
+    static constexpr uint64_t kMaxQueuedFiles = 1u << 18;
+
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::condition_variable room_;
     std::deque<FolderFiles> items_;
+    uint64_t files_ = 0;
     bool waiting_ = false;
     bool closed_ = false;
+    bool ended_ = false;
 };
 
 // Threads of the walk beside the search's workers: listing is a small part
@@ -184,6 +207,7 @@ FileSearchOutcome file_search(const std::filesystem::path& root, const RootRules
         }
     }
     stop_walk.store(true);
+    queue.end();
     walker.join();
     if (walked.status == detail::kWalkFailed && !walked.error.empty()) {
         // The root went between the probe and the walk, or an error ended the
