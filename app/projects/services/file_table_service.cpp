@@ -1,7 +1,17 @@
 #include "app/projects/services/file_table_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "editor/io/log.h"
 
 namespace zun_app {
 
@@ -16,12 +26,43 @@ void FileTableService::shutdown() {}
 bool FileTableService::ensure_zun_gitignore(const QString& zun_folder) {
     static const char* const kPrivate[] = {"*.zunftab*",          ".zunsession",          "*.zuncidx*",
                                            "*index-report.txt*", "*search-report.txt*", "recovery/"};
-    QFile file(zun_folder + QStringLiteral("/.gitignore"));
+    const QByteArray path = QFile::encodeName(zun_folder + QStringLiteral("/.gitignore"));
+    // The file is written without a temporary, so a link standing at its name
+    // (a cloned project can hold one) would redirect the append elsewhere, and
+    // a FIFO would block: only a regular file, or none, is accepted.
+    enum class Opened { File, Missing, Refused };
+    const auto open_regular = [&](int flags, int& fd) {
+        fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int error = fd < 0 ? errno : 0;
+        const char* why = nullptr;
+        struct stat st {};
+        if (fd < 0) {
+            if (error == ENOENT) return Opened::Missing;
+            why = error == ELOOP ? "it is a symbolic link" : std::strerror(error);
+        } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            why = "it is not a regular file";
+        } else {
+            return Opened::File;
+        }
+        editor::log_line(editor::LogLevel::Warn, "projects",
+                         std::string("not appending to ") + path.constData() + ": " + why);
+        return Opened::Refused;
+    };
+
     QByteArray content;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        content = file.readAll();
-        file.close();
+    int fd = -1;
+    const Opened existing = open_regular(O_RDONLY, fd);
+    if (existing == Opened::Refused) return false;
+    if (existing == Opened::File) {
+        QFile in;
+        if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        content = in.readAll();
+        if (in.error() != QFileDevice::NoError) return false;
     }
     QList<QByteArray> lines = content.split('\n');
     for (QByteArray& line : lines) line = line.trimmed();
@@ -31,8 +72,13 @@ bool FileTableService::ensure_zun_gitignore(const QString& zun_folder) {
     }
     if (missing.isEmpty()) return true;
     if (!content.isEmpty() && !content.endsWith('\n')) missing.prepend('\n');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    return file.write(missing) == missing.size() && file.flush();
+    if (open_regular(O_WRONLY | O_APPEND | O_CREAT, fd) != Opened::File) return false;
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return out.write(missing) == missing.size() && out.flush();
 }
 
 }  // namespace zun_app

@@ -1,6 +1,10 @@
 #include "app/projects/services/file_table_service.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +59,28 @@ TEST(ZunGitignore, FailsWhenTheFolderCannotHoldIt) {
     write(dir.filePath(QStringLiteral("file")), "x");
     EXPECT_FALSE(FileTableService::ensure_zun_gitignore(dir.filePath(QStringLiteral("file"))));
     EXPECT_FALSE(FileTableService::ensure_zun_gitignore(dir.filePath(QStringLiteral("missing/.zun"))));
+}
+
+TEST(ZunGitignore, RefusesALinkOrAFifoAtItsName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    write(outside, "mine\n");
+    const QString zun = dir.filePath(QStringLiteral(".zun"));
+    ASSERT_TRUE(QDir().mkpath(zun));
+    const QString path = zun + QStringLiteral("/.gitignore");
+    for (const QString& target : {outside, dir.filePath(QStringLiteral("nowhere"))}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        EXPECT_FALSE(FileTableService::ensure_zun_gitignore(zun)) << qPrintable(target);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+    EXPECT_EQ(read(outside), "mine\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
+
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(FileTableService::ensure_zun_gitignore(zun));  // returns at once instead of blocking
 }
 
 }  // namespace
