@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/plugin_host/plugin_call_guard.h"
+#include "app/plugin_host/rich_result_text.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 #include "editor/plugins/loaded_plugin.h"
 
@@ -27,15 +28,8 @@ std::optional<PluginRichCodec::Text> PluginRichCodec::read(std::string_view byte
         code = info->rich_read(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &result);
     }
     if (code != EDITOR_OK) return {};
-    Text text;
-    text.html = result.kind == EDITOR_RICH_KIND_HTML;
-    if (result.text != nullptr) {
-        // A negative length (as a signed value) means NUL-terminated, as
-        // outside plug-ins may still report it.
-        const auto length = static_cast<int64_t>(result.text_len);
-        text.text = length < 0 ? QString::fromUtf8(result.text)
-                               : QString::fromUtf8(result.text, static_cast<qsizetype>(result.text_len));
-    }
+    const RichResultText read = rich_result_text(result);
+    Text text{read.html, QString::fromUtf8(read.text.data(), static_cast<qsizetype>(read.text.size()))};
     if (result.free_result != nullptr) result.free_result(&result);
     return text;
 }
