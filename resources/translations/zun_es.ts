@@ -210,6 +210,21 @@
     </message>
 </context>
 <context>
+    <name>ProjectSearch</name>
+    <message>
+        <source>%1:%2 could not be read</source>
+        <translation>No se pudo leer %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>No se pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation>No se pudo crear la carpeta %1</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
