@@ -25,26 +25,32 @@ TEST(RichResultText, OnlyKindOneIsHtml) {
 TEST(RichResultText, LengthForms) {
     // "é" and a CJK letter, then a NUL inside the text, then more.
     static const char kBytes[] = "caf\xC3\xA9 \xE6\x96\x87\0tail";
-    const std::string before_nul = "caf\xC3\xA9 \xE6\x96\x87";
     const std::string all(kBytes, sizeof kBytes - 1);
+    using Refusal = RichResultText::Refusal;
     const struct {
         const char* name;
         const char* text;
         uint64_t length;
         std::string expected;
+        Refusal refusal;
     } cases[] = {
-        {"the stated length, NUL kept", kBytes, all.size(), all},
-        {"a shorter stated length", kBytes, 3, "caf"},
-        {"zero length", kBytes, 0, ""},
-        {"negative as signed: up to the NUL", kBytes, static_cast<uint64_t>(int64_t{-1}), before_nul},
-        {"any top-bit length", kBytes, uint64_t{1} << 63, before_nul},
-        {"null text with a length", nullptr, 12, ""},
+        {"the stated length, NUL kept", kBytes, all.size(), all, Refusal::None},
+        {"a shorter stated length", kBytes, 3, "caf", Refusal::None},
+        {"zero length", kBytes, 0, "", Refusal::None},
+        {"null text without a length", nullptr, 0, "", Refusal::None},
+        {"negative as signed: never scanned for a NUL", kBytes, static_cast<uint64_t>(int64_t{-1}), "",
+         Refusal::TooLarge},
+        {"any top-bit length", kBytes, uint64_t{1} << 63, "", Refusal::TooLarge},
+        {"2^31 bytes", kBytes, uint64_t{1} << 31, "", Refusal::TooLarge},
+        {"null text with a length", nullptr, 12, "", Refusal::Malformed},
     };
     for (const auto& c : cases) {
         EditorRichResult result{};
         result.text = c.text;
         result.text_len = c.length;
-        EXPECT_EQ(std::string(rich_result_text(result).text), c.expected) << c.name;
+        const RichResultText read = rich_result_text(result);
+        EXPECT_EQ(std::string(read.text), c.expected) << c.name;
+        EXPECT_EQ(read.refusal, c.refusal) << c.name;
     }
 }
 

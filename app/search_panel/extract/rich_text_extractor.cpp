@@ -48,7 +48,9 @@ std::optional<ReadText> read_document(const editor::LoadedPlugin& reader, const 
     // A failed call hands nothing over, so there is nothing to release.
     if (code != EDITOR_OK) return std::nullopt;
     const RichResultText read = rich_result_text(result);
-    ReadText text{read.html, QString::fromUtf8(read.text.data(), qsizetype(read.text.size()))};
+    std::optional<ReadText> text;
+    if (read.refusal == RichResultText::Refusal::None)
+        text = ReadText{read.html, QString::fromUtf8(read.text.data(), qsizetype(read.text.size()))};
     if (result.free_result != nullptr) result.free_result(&result);
     return text;
 }

@@ -149,7 +149,7 @@ TEST_F(RichTextExtractorTest, PatternsOfTheEnabledReaders) {
 }
 
 TEST_F(RichTextExtractorTest, WhatEachResultReadsAs) {
-    constexpr uint64_t kToNul = ~uint64_t{0};
+    constexpr uint64_t kAllBits = ~uint64_t{0};
     const std::string long_line(100000, 'x');
     std::string cjk_line;
     for (int i = 0; i < 50000; ++i) cjk_line += "文";
@@ -158,7 +158,7 @@ TEST_F(RichTextExtractorTest, WhatEachResultReadsAs) {
         uint32_t kind;
         int code;
         std::optional<std::string> text;  // none: the plug-in echoes the file
-        uint64_t reported;                // the result's text_len; kToNul: ends at its NUL
+        uint64_t reported;                // the result's text_len; kAllBits: all bits set
         std::optional<std::string> expected;
         int frees;
     };
@@ -172,8 +172,8 @@ TEST_F(RichTextExtractorTest, WhatEachResultReadsAs) {
         {"any non-zero code fails", EDITOR_RICH_KIND_PLAIN, 1, "lost", 0, std::nullopt, 0},
         {"the stated length reaches past a NUL", EDITOR_RICH_KIND_PLAIN, EDITOR_OK, std::string("ab\0cd", 5), 0,
          std::string("ab\0cd", 5), 1},
-        {"a negative length ends at the NUL", EDITOR_RICH_KIND_PLAIN, EDITOR_OK, std::string("ab\0cd", 5), kToNul,
-         "ab", 1},
+        {"a negative length is refused, never scanned for a NUL", EDITOR_RICH_KIND_PLAIN, EDITOR_OK,
+         std::string("ab\0cd", 5), kAllBits, std::nullopt, 1},
         {"a shorter length cuts", EDITOR_RICH_KIND_PLAIN, EDITOR_OK, "abcdef", 3, "abc", 1},
         {"scripts of the world", EDITOR_RICH_KIND_HTML, EDITOR_OK,
          "<h1>Привет</h1><div dir=\"rtl\">שלום עולם</div><li>中文 &amp; 日本語</li><br>😀 &#x1F600;", 0,

@@ -1,5 +1,7 @@
 #include "app/format_views/rich/codec/rich_document_builder.h"
 
+#include "app/plugin_host/rich_result_text.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVariant>
@@ -52,16 +54,17 @@ RichDocumentBuilder::RichDocumentBuilder(const EditorRichResult& result, QTextDo
         return;
     }
 
-    kind_ = result.kind;
+    const RichResultText body = rich_result_text(result);
+    html_ = body.html;
     format_ = result.format_key != nullptr ? QString::fromUtf8(result.format_key) : QString();
-    text_ = copy_block(result.text, result.text_len);
+    text_ = QByteArray(body.text.data(), static_cast<qsizetype>(body.text.size()));
     metadata_ = copy_block(result.metadata, result.metadata_len);
     source_archive_ = copy_block(result.source, result.source_len);
     opf_path_ = copy_block(result.package_path, result.package_path_len);
 
     // Only HTML bodies are cut into chapters; chapters whose offsets the text
     // cannot hold are dropped as a whole.
-    if (kind_ == EDITOR_RICH_KIND_HTML && result.chapter_count > 0) {
+    if (html_ && result.chapter_count > 0) {
         if (check.chapters_usable) {
             chapter_offsets_.reserve(result.chapter_count);
             chapter_titles_.reserve(result.chapter_count);
@@ -119,7 +122,7 @@ void RichDocumentBuilder::begin() {
     if (!opf_path_.isEmpty()) document_.setProperty(richtext::kPropEpubOpfPath, opf_path_);
     if (!format_.isEmpty()) document_.setProperty(richtext::kPropImageScheme, format_);
 
-    if (kind_ != EDITOR_RICH_KIND_HTML) {
+    if (!html_) {
         document_.setPlainText(QString::fromUtf8(text_));
         text_.clear();
     } else if (!chapter_offsets_.empty()) {

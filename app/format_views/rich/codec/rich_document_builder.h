@@ -59,7 +59,7 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QByteArray text_;
-    uint32_t kind_ = 0;
+    bool html_ = false;
     QString format_;
     std::vector<uint32_t> chapter_offsets_;
     std::vector<QByteArray> chapter_titles_;

@@ -1,5 +1,7 @@
 #include "app/format_views/rich/codec/rich_result_check.h"
 
+#include "app/plugin_host/rich_result_text.h"
+
 namespace zun_app {
 namespace {
 
@@ -21,7 +23,10 @@ RichResultCheck check_rich_result(const EditorRichResult& result) {
         too_large |= block == Block::TooLarge;
         null |= block == Block::Null;
     };
-    note(block_of(result.text, result.text_len));
+    // The body is read as every caller reads it.
+    const RichResultText body = rich_result_text(result);
+    too_large |= body.refusal == RichResultText::Refusal::TooLarge;
+    null |= body.refusal == RichResultText::Refusal::Malformed;
     note(block_of(result.metadata, result.metadata_len));
     note(block_of(result.source, result.source_len));
     note(block_of(result.package_path, result.package_path_len));

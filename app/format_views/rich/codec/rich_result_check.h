@@ -10,13 +10,14 @@
 
 #include <cstdint>
 
+#include "app/plugin_host/rich_result_text.h"
 #include "editor/PluginAPI/editor_plugin_api.h"
 
 namespace zun_app {
 
 // The largest block (body, metadata, archive, package path, one picture, or
 // an array of records) a result may hold.
-inline constexpr uint64_t kMaxRichBlockBytes = (uint64_t{1} << 31) - 1;
+inline constexpr uint64_t kMaxRichBlockBytes = kMaxRichTextBytes;
 
 struct RichResultCheck {
     // Empty when the result can be used; else why it is refused.
