@@ -162,6 +162,68 @@
     </message>
 </context>
 <context>
+    <name>zun_app::AboutBox</name>
+    <message>
+        <source>Document not found</source>
+        <translation>Documento no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>Falta %1 en esta instalación.
+
+Solicite una copia en legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>Acerca de Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Avisos de terceros…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Cumplimiento de LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Fuentes de Qt</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::AppearanceMenu</name>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Apariencia</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clara</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscura</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -178,6 +240,21 @@
     <message>
         <source>Learn more</source>
         <translation>Más información</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::CloseRoad</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Error al guardar</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>No se pudo escribir en el disco.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
     </message>
 </context>
 <context>
@@ -388,6 +465,53 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EncodingMenus</name>
+    <message>
+        <source>Line Separators</source>
+        <translation>Separadores de línea</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>Codi&amp;ficación</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Se perderán los cambios sin guardar de %1. ¿Volver a abrirlo en %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 no se puede leer como %2.</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -497,27 +621,374 @@
     </message>
 </context>
 <context>
-    <name>zun_app::MainWindow</name>
+    <name>zun_app::LspBinding</name>
     <message>
-        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
-        <translation>No se pudo guardar la lista de archivos de %1; se volverá a crear la próxima vez.</translation>
+        <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
+        <translation>LSP: no se encontró clangd en PATH («%1»): diagnósticos no disponibles</translation>
     </message>
+    <message>
+        <source>LSP: compile_commands.json not found — diagnostics running in fallback mode (false positives/truncated errors possible); generate the database for accuracy</source>
+        <translation>LSP: no se encontró compile_commands.json: los diagnósticos funcionan en modo de reserva (posibles falsos positivos o errores truncados); genere la base de datos para mayor precisión</translation>
+    </message>
+    <message>
+        <source>UE: .clangd is already up to date</source>
+        <translation>UE: .clangd ya está al día</translation>
+    </message>
+    <message>
+        <source>UE: .clangd generated from the UBT project — clangd is now accurate</source>
+        <translation>UE: .clangd generado a partir del proyecto UBT; clangd ahora es preciso</translation>
+    </message>
+    <message>
+        <source>UE project without VS project files — generate them (right-click the .uproject → Generate…), then retry</source>
+        <translation>Proyecto UE sin archivos de proyecto de VS: genérelos (clic derecho en el .uproject → Generate…) y vuelva a intentarlo</translation>
+    </message>
+    <message>
+        <source>UE: failed to generate .clangd (parse/write error)</source>
+        <translation>UE: no se pudo generar .clangd (error de análisis o escritura)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
     <message>
         <source>Ready</source>
         <translation>Listo</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::OpenRoad</name>
     <message>
-        <source>Search rules could not be read: %1 — %2</source>
-        <translation>No se pudieron leer las reglas de búsqueda: %1 — %2</translation>
+        <source>It is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
     </message>
     <message>
-        <source>Search rules could not be read: %1:%2</source>
-        <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Sus bytes no se pueden decodificar como texto.</translation>
     </message>
     <message>
-        <source>Update %1 ready</source>
-        <translation>Actualización %1 lista</translation>
+        <source>It could not be read.</source>
+        <translation>No se pudo leer.</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
+    </message>
+    <message>
+        <source>Failed to open PDF: %1</source>
+        <translation>No se pudo abrir el PDF: %1</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Abriendo %1…</translation>
+    </message>
+    <message>
+        <source>On %1 the application previously terminated abnormally.
+
+Open it anyway?</source>
+        <translation>Con %1 la aplicación terminó antes de forma anómala.
+
+¿Abrirlo de todos modos?</translation>
+    </message>
+    <message>
+        <source>%1 looks like a binary file.
+
+Open it as text anyway?</source>
+        <translation>%1 parece un archivo binario.
+
+¿Abrirlo como texto de todos modos?</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::OpenWays</name>
+    <message>
+        <source>Opened folder: %1</source>
+        <translation>Carpeta abierta: %1</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Abrir archivo</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Failed to read file: %1</source>
+        <translation>No se pudo leer el archivo: %1</translation>
+    </message>
+    <message>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>El PDF no tiene capa de texto (quizá sea un escaneo).</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>Extract Text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>%1: the pages of a PDF are not shown yet.</source>
+        <translation>%1: las páginas de un PDF aún no se muestran.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsBinding</name>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Complementos cargados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsPanel</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Complementos</translation>
+    </message>
+    <message>
+        <source>SANDBOXED  ·  WASM · isolated</source>
+        <translation>AISLADOS  ·  WASM · en espacio aislado</translation>
+    </message>
+    <message>
+        <source>TRUSTED  ·  native · C ABI v1</source>
+        <translation>DE CONFIANZA  ·  nativos · C ABI v1</translation>
+    </message>
+    <message>
+        <source>WASM tier not available yet</source>
+        <translation>El nivel WASM aún no está disponible</translation>
+    </message>
+    <message>
+        <source>No plugins loaded</source>
+        <translation>No hay complementos cargados</translation>
+    </message>
+    <message>
+        <source>core</source>
+        <translation>núcleo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Restaurar de todos modos</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 no se abrió: la aplicación falló con él</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on one of them</source>
+        <translation>%1 no se abrieron: la aplicación falló con uno de ellos</translation>
+    </message>
+    <message>
+        <source>%1 not opened: looks binary, and no plugin accepts it</source>
+        <translation>%1 no se abrió: parece binario y ningún complemento lo acepta</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Los cambios sin guardar de %1 no se restauraron: la aplicación falló con ellos</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecentMenuItem</name>
+    <message>
+        <source>Missing on disk</source>
+        <translation>No está en el disco</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecentMenus</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Abrir &amp;reciente</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Proyectos &amp;recientes</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>No hay proyectos recientes</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>No hay archivos recientes</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Borrar recientes</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecoveryBanner</name>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Open beside</source>
+        <translation>Abrir al lado</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Más información</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk since the last session. Apply its unsaved changes to the new version?</source>
+        <translation>%1 ha cambiado en el disco desde la última sesión. ¿Aplicar sus cambios sin guardar a la nueva versión?</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: %2 of %3 unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 ha cambiado en el disco: %2 de %3 cambios sin guardar de la última sesión ya no encajan.</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 ha cambiado en el disco: los cambios sin guardar de la última sesión ya no encajan.</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it (not fitting: %2).</source>
+        <translation>%1 ha cambiado en el disco: los cambios sin guardar de la última sesión ya no encajan (no encajan: %2).</translation>
+    </message>
+    <message>
+        <source>%1 was deleted: the unsaved changes from the last session have nothing to apply to.</source>
+        <translation>%1 se ha eliminado: los cambios sin guardar de la última sesión no tienen dónde aplicarse.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Restore the unsaved text from the last session? Saving it creates the file.</source>
+        <translation>%1 no existe. ¿Restaurar el texto sin guardar de la última sesión? Al guardarlo se creará el archivo.</translation>
+    </message>
+    <message>
+        <source>The unsaved changes from the last session could not be restored.</source>
+        <translation>No se han podido restaurar los cambios sin guardar de la última sesión.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichEditorWidget</name>
+    <message>
+        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
+        <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet.</source>
+        <translation>Guardar en este formato aún no está disponible.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet; save as a .txt file.</source>
+        <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SaveRoad</name>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>No se pudo guardar el documento en:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Exportar a PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportado a %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>No se pudo escribir el archivo: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>No se pudo guardar el PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>La vista previa de Markdown no está disponible.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SessionRestorer</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>No hay ningún repositorio en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>No hay cambios.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::TabHost</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::TextView</name>
+    <message>
+        <source>Go To Line</source>
+        <translation>Ir a la línea</translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation>Línea:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::UnsavedPolicy</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Error al guardar automáticamente: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowMenus</name>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Archivo</translation>
@@ -533,10 +1004,6 @@
     <message>
         <source>Open &amp;Folder...</source>
         <translation>Abrir &amp;carpeta...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Abrir &amp;reciente</translation>
     </message>
     <message>
         <source>&amp;Project</source>
@@ -571,10 +1038,6 @@
         <translation>&amp;Abrir proyecto…</translation>
     </message>
     <message>
-        <source>&amp;Recent Projects</source>
-        <translation>Proyectos &amp;recientes</translation>
-    </message>
-    <message>
         <source>&amp;Close Project</source>
         <translation>&amp;Cerrar proyecto</translation>
     </message>
@@ -593,98 +1056,6 @@
     <message>
         <source>Re&amp;build Content Index</source>
         <translation>Re&amp;construir el índice de contenido</translation>
-    </message>
-    <message>
-        <source>No recent files</source>
-        <translation>No hay archivos recientes</translation>
-    </message>
-    <message>
-        <source>Clear Recent</source>
-        <translation>Borrar recientes</translation>
-    </message>
-    <message>
-        <source>No recent projects</source>
-        <translation>No hay proyectos recientes</translation>
-    </message>
-    <message>
-        <source>[Untitled]</source>
-        <translation>[Sin título]</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Abrir</translation>
-    </message>
-    <message>
-        <source>Failed to open %1</source>
-        <translation>No se pudo abrir %1</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>Abrir archivo</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>Open Folder</source>
-        <translation>Abrir carpeta</translation>
-    </message>
-    <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Todavía no se pueden abrir proyectos: %1</translation>
-    </message>
-    <message>
-        <source>Its bytes cannot be decoded as text.</source>
-        <translation>Sus bytes no se pueden decodificar como texto.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>No es un archivo normal.</translation>
-    </message>
-    <message>
-        <source>It could not be read.</source>
-        <translation>No se pudo leer.</translation>
-    </message>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Cambios sin guardar</translation>
-    </message>
-    <message>
-        <source>Document not found</source>
-        <translation>Documento no encontrado</translation>
-    </message>
-    <message>
-        <source>%1 is missing from this installation.
-
-Please ask for a copy at legal@pellor.example.</source>
-        <translation>Falta %1 en esta instalación.
-
-Solicite una copia en legal@pellor.example.</translation>
-    </message>
-    <message>
-        <source>About Zun</source>
-        <translation>Acerca de Zun</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
-    </message>
-    <message>
-        <source>Third-Party Notices…</source>
-        <translation>Avisos de terceros…</translation>
-    </message>
-    <message>
-        <source>LGPL Compliance…</source>
-        <translation>Cumplimiento de LGPL…</translation>
-    </message>
-    <message>
-        <source>Qt Sources</source>
-        <translation>Fuentes de Qt</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -775,30 +1146,6 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>Ir a la &amp;línea…</translation>
     </message>
     <message>
-        <source>Line Separators</source>
-        <translation>Separadores de línea</translation>
-    </message>
-    <message>
-        <source>Windows (CRLF)</source>
-        <translation>Windows (CRLF)</translation>
-    </message>
-    <message>
-        <source>Unix (LF)</source>
-        <translation>Unix (LF)</translation>
-    </message>
-    <message>
-        <source>Mac (CR)</source>
-        <translation>Mac (CR)</translation>
-    </message>
-    <message>
-        <source>Encod&amp;ing</source>
-        <translation>Codi&amp;ficación</translation>
-    </message>
-    <message>
-        <source>&amp;Reopen with Encoding</source>
-        <translation>&amp;Reabrir con codificación</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Ver</translation>
     </message>
@@ -851,10 +1198,6 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>Profunda</translation>
     </message>
     <message>
-        <source>&amp;Appearance</source>
-        <translation>&amp;Apariencia</translation>
-    </message>
-    <message>
         <source>&amp;Help</source>
         <translation>A&amp;yuda</translation>
     </message>
@@ -886,78 +1229,28 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>No changes in the file</source>
         <translation>No hay cambios en el archivo</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::WindowProjects</name>
     <message>
-        <source>Reopen with Encoding</source>
-        <translation>Reabrir con codificación</translation>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>No se pudo guardar la lista de archivos de %1; se volverá a crear la próxima vez.</translation>
     </message>
     <message>
-        <source>Slate</source>
-        <translation>Slate</translation>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
     </message>
     <message>
-        <source>Graphite</source>
-        <translation>Graphite</translation>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Todavía no se pueden abrir proyectos: %1</translation>
     </message>
     <message>
-        <source>Light</source>
-        <translation>Clara</translation>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
     </message>
-    <message>
-        <source>Dark</source>
-        <translation>Oscura</translation>
-    </message>
-    <message>
-        <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
-        <translation>LSP: no se encontró clangd en PATH («%1»): diagnósticos no disponibles</translation>
-    </message>
-    <message>
-        <source>LSP: compile_commands.json not found — diagnostics running in fallback mode (false positives/truncated errors possible); generate the database for accuracy</source>
-        <translation>LSP: no se encontró compile_commands.json: los diagnósticos funcionan en modo de reserva (posibles falsos positivos o errores truncados); genere la base de datos para mayor precisión</translation>
-    </message>
-    <message>
-        <source>UE: .clangd is already up to date</source>
-        <translation>UE: .clangd ya está al día</translation>
-    </message>
-    <message>
-        <source>UE: .clangd generated from the UBT project — clangd is now accurate</source>
-        <translation>UE: .clangd generado a partir del proyecto UBT; clangd ahora es preciso</translation>
-    </message>
-    <message>
-        <source>UE project without VS project files — generate them (right-click the .uproject → Generate…), then retry</source>
-        <translation>Proyecto UE sin archivos de proyecto de VS: genérelos (clic derecho en el .uproject → Generate…) y vuelva a intentarlo</translation>
-    </message>
-    <message>
-        <source>UE: failed to generate .clangd (parse/write error)</source>
-        <translation>UE: no se pudo generar .clangd (error de análisis o escritura)</translation>
-    </message>
-    <message>
-        <source>%1 · not decoded</source>
-        <translation>%1 · sin decodificar</translation>
-    </message>
-    <message>
-        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
-        <translation>Se perderán los cambios sin guardar de %1. ¿Volver a abrirlo en %2?</translation>
-    </message>
-    <message>
-        <source>%1 cannot be read as %2.</source>
-        <translation>%1 no se puede leer como %2.</translation>
-    </message>
-    <message>
-        <source>Opened folder: %1</source>
-        <translation>Carpeta abierta: %1</translation>
-    </message>
-    <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Failed to read file: %1</source>
-        <translation>No se pudo leer el archivo: %1</translation>
-    </message>
-    <message>
-        <source>The PDF has no text layer (possibly a scan).</source>
-        <translation>El PDF no tiene capa de texto (quizá sea un escaneo).</translation>
-    </message>
+</context>
+<context>
+    <name>zun_app::WindowPrompts</name>
     <message>
         <source>File not found</source>
         <translation>Archivo no encontrado</translation>
@@ -975,74 +1268,8 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>Quitar de la lista</translation>
     </message>
     <message>
-        <source>Autosave failed: %1</source>
-        <translation>Error al guardar automáticamente: %1</translation>
-    </message>
-    <message>
-        <source>Plugins loaded: %1</source>
-        <translation>Complementos cargados: %1</translation>
-    </message>
-    <message>
-        <source>Failed to open PDF: %1</source>
-        <translation>No se pudo abrir el PDF: %1</translation>
-    </message>
-    <message>
-        <source>Opening %1…</source>
-        <translation>Abriendo %1…</translation>
-    </message>
-    <message>
-        <source>On %1 the application previously terminated abnormally.
-
-Open it anyway?</source>
-        <translation>Con %1 la aplicación terminó antes de forma anómala.
-
-¿Abrirlo de todos modos?</translation>
-    </message>
-    <message>
-        <source>%1 looks like a binary file.
-
-Open it as text anyway?</source>
-        <translation>%1 parece un archivo binario.
-
-¿Abrirlo como texto de todos modos?</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Error al guardar</translation>
-    </message>
-    <message>
-        <source>Could not write to disk.</source>
-        <translation>No se pudo escribir en el disco.</translation>
-    </message>
-    <message>
-        <source>Could not save the document to:
-%1</source>
-        <translation>No se pudo guardar el documento en:
-%1</translation>
-    </message>
-    <message>
-        <source>PDF (*.pdf)</source>
-        <translation>PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Export to PDF</source>
-        <translation>Exportar a PDF</translation>
-    </message>
-    <message>
-        <source>Exported to %1</source>
-        <translation>Exportado a %1</translation>
-    </message>
-    <message>
-        <source>Failed to write file: %1</source>
-        <translation>No se pudo escribir el archivo: %1</translation>
-    </message>
-    <message>
-        <source>Failed to save the PDF</source>
-        <translation>No se pudo guardar el PDF</translation>
-    </message>
-    <message>
-        <source>Markdown preview is not available.</source>
-        <translation>La vista previa de Markdown no está disponible.</translation>
+        <source>Unsaved changes</source>
+        <translation>Cambios sin guardar</translation>
     </message>
     <message numerus="yes">
         <source>%n document(s) have unsaved changes. Save before closing?</source>
@@ -1060,179 +1287,34 @@ Open it as text anyway?</source>
         <translation>El documento tiene cambios sin guardar. ¿Cerrar de todos modos?</translation>
     </message>
     <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::WindowStatus</name>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+        <source>%1 · not decoded</source>
+        <translation>%1 · sin decodificar</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::WindowUpdates</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Extraer texto</translation>
-    </message>
-    <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: las páginas de un PDF aún no se muestran.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::PluginsPanel</name>
-    <message>
-        <source>Plugins</source>
-        <translation>Complementos</translation>
-    </message>
-    <message>
-        <source>SANDBOXED  ·  WASM · isolated</source>
-        <translation>AISLADOS  ·  WASM · en espacio aislado</translation>
-    </message>
-    <message>
-        <source>TRUSTED  ·  native · C ABI v1</source>
-        <translation>DE CONFIANZA  ·  nativos · C ABI v1</translation>
-    </message>
-    <message>
-        <source>WASM tier not available yet</source>
-        <translation>El nivel WASM aún no está disponible</translation>
-    </message>
-    <message>
-        <source>No plugins loaded</source>
-        <translation>No hay complementos cargados</translation>
-    </message>
-    <message>
-        <source>core</source>
-        <translation>núcleo</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::QuarantineBanner</name>
-    <message>
-        <source>Restore Anyway</source>
-        <translation>Restaurar de todos modos</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
-    </message>
-    <message>
-        <source>%1 not opened: the app crashed on it</source>
-        <translation>%1 no se abrió: la aplicación falló con él</translation>
-    </message>
-    <message>
-        <source>%1 not opened: the app crashed on one of them</source>
-        <translation>%1 no se abrieron: la aplicación falló con uno de ellos</translation>
-    </message>
-    <message>
-        <source>%1 not opened: looks binary, and no plugin accepts it</source>
-        <translation>%1 no se abrió: parece binario y ningún complemento lo acepta</translation>
-    </message>
-    <message>
-        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
-        <translation>Los cambios sin guardar de %1 no se restauraron: la aplicación falló con ellos</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RecentMenuItem</name>
-    <message>
-        <source>Missing on disk</source>
-        <translation>No está en el disco</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RecoveryBanner</name>
-    <message>
-        <source>Apply</source>
-        <translation>Aplicar</translation>
-    </message>
-    <message>
-        <source>Open beside</source>
-        <translation>Abrir al lado</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Descartar</translation>
-    </message>
-    <message>
-        <source>Learn more</source>
-        <translation>Más información</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk since the last session. Apply its unsaved changes to the new version?</source>
-        <translation>%1 ha cambiado en el disco desde la última sesión. ¿Aplicar sus cambios sin guardar a la nueva versión?</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: %2 of %3 unsaved changes from the last session no longer fit it.</source>
-        <translation>%1 ha cambiado en el disco: %2 de %3 cambios sin guardar de la última sesión ya no encajan.</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it.</source>
-        <translation>%1 ha cambiado en el disco: los cambios sin guardar de la última sesión ya no encajan.</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it (not fitting: %2).</source>
-        <translation>%1 ha cambiado en el disco: los cambios sin guardar de la última sesión ya no encajan (no encajan: %2).</translation>
-    </message>
-    <message>
-        <source>%1 was deleted: the unsaved changes from the last session have nothing to apply to.</source>
-        <translation>%1 se ha eliminado: los cambios sin guardar de la última sesión no tienen dónde aplicarse.</translation>
-    </message>
-    <message>
-        <source>%1 does not exist. Restore the unsaved text from the last session? Saving it creates the file.</source>
-        <translation>%1 no existe. ¿Restaurar el texto sin guardar de la última sesión? Al guardarlo se creará el archivo.</translation>
-    </message>
-    <message>
-        <source>The unsaved changes from the last session could not be restored.</source>
-        <translation>No se han podido restaurar los cambios sin guardar de la última sesión.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RichEditorWidget</name>
-    <message>
-        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
-        <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
-    </message>
-    <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Guardar en este formato aún no está disponible.</translation>
-    </message>
-    <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::SettingsView</name>
-    <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
-    </message>
-    <message>
-        <source>Restart</source>
-        <translation>Reiniciar</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::SourceControlPanel</name>
-    <message>
-        <source>No repository in the current folder.</source>
-        <translation>No hay ningún repositorio en la carpeta actual.</translation>
-    </message>
-    <message>
-        <source>No changes.</source>
-        <translation>No hay cambios.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::TextView</name>
-    <message>
-        <source>Go To Line</source>
-        <translation>Ir a la línea</translation>
-    </message>
-    <message>
-        <source>Line:</source>
-        <translation>Línea:</translation>
+        <source>Update %1 ready</source>
+        <translation>Actualización %1 lista</translation>
     </message>
 </context>
 </TS>

@@ -162,6 +162,68 @@
     </message>
 </context>
 <context>
+    <name>zun_app::AboutBox</name>
+    <message>
+        <source>Document not found</source>
+        <translation>Документ не найден</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>В этой установке нет файла %1.
+
+Запросите копию по адресу legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>О программе Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Сторонние компоненты…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Соответствие LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Исходники Qt</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::AppearanceMenu</name>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Оформление</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -178,6 +240,21 @@
     <message>
         <source>Learn more</source>
         <translation>Подробнее</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::CloseRoad</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Сохранение не удалось</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>Не удалось записать на диск.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
     </message>
 </context>
 <context>
@@ -392,6 +469,53 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EncodingMenus</name>
+    <message>
+        <source>Line Separators</source>
+        <translation>Разделители строк</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>&amp;Кодировка</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Несохранённые изменения в %1 будут потеряны. Открыть заново в кодировке %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 нельзя прочитать как %2.</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -501,27 +625,374 @@
     </message>
 </context>
 <context>
-    <name>zun_app::MainWindow</name>
+    <name>zun_app::LspBinding</name>
     <message>
-        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
-        <translation>Не удалось сохранить список файлов %1; в следующий раз он будет построен заново.</translation>
+        <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
+        <translation>LSP: clangd не найден в PATH («%1») — диагностика недоступна</translation>
     </message>
+    <message>
+        <source>LSP: compile_commands.json not found — diagnostics running in fallback mode (false positives/truncated errors possible); generate the database for accuracy</source>
+        <translation>LSP: compile_commands.json не найден — диагностика работает в запасном режиме (возможны ложные срабатывания и обрезанные ошибки); создайте базу компиляции для точности</translation>
+    </message>
+    <message>
+        <source>UE: .clangd is already up to date</source>
+        <translation>UE: .clangd уже актуален</translation>
+    </message>
+    <message>
+        <source>UE: .clangd generated from the UBT project — clangd is now accurate</source>
+        <translation>UE: .clangd создан из проекта UBT — теперь clangd точен</translation>
+    </message>
+    <message>
+        <source>UE project without VS project files — generate them (right-click the .uproject → Generate…), then retry</source>
+        <translation>Проект UE без файлов проекта VS — создайте их (правый щелчок по .uproject → Generate…), затем повторите</translation>
+    </message>
+    <message>
+        <source>UE: failed to generate .clangd (parse/write error)</source>
+        <translation>UE: не удалось создать .clangd (ошибка разбора или записи)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
     <message>
         <source>Ready</source>
         <translation>Готово</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::OpenRoad</name>
     <message>
-        <source>Search rules could not be read: %1 — %2</source>
-        <translation>Не удалось прочитать правила поиска: %1 — %2</translation>
+        <source>It is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
     </message>
     <message>
-        <source>Search rules could not be read: %1:%2</source>
-        <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Его байты не декодируются как текст.</translation>
     </message>
     <message>
-        <source>Update %1 ready</source>
-        <translation>Обновление %1 готово</translation>
+        <source>It could not be read.</source>
+        <translation>Его не удалось прочитать.</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Открытие</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
+    </message>
+    <message>
+        <source>Failed to open PDF: %1</source>
+        <translation>Не удалось открыть PDF: %1</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>Открытие %1…</translation>
+    </message>
+    <message>
+        <source>On %1 the application previously terminated abnormally.
+
+Open it anyway?</source>
+        <translation>На файле %1 приложение ранее аварийно завершилось.
+
+Всё равно открыть?</translation>
+    </message>
+    <message>
+        <source>%1 looks like a binary file.
+
+Open it as text anyway?</source>
+        <translation>%1 похож на двоичный файл.
+
+Всё равно открыть как текст?</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::OpenWays</name>
+    <message>
+        <source>Opened folder: %1</source>
+        <translation>Открыта папка: %1</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открытие</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Failed to read file: %1</source>
+        <translation>Не удалось прочитать файл: %1</translation>
+    </message>
+    <message>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>В PDF нет текстового слоя (возможно, это скан).</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>Extract Text</source>
+        <translation>Извлечь текст</translation>
+    </message>
+    <message>
+        <source>%1: the pages of a PDF are not shown yet.</source>
+        <translation>%1: страницы PDF пока не отображаются.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsBinding</name>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Загружено плагинов: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsPanel</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Плагины</translation>
+    </message>
+    <message>
+        <source>SANDBOXED  ·  WASM · isolated</source>
+        <translation>В ПЕСОЧНИЦЕ  ·  WASM · изолированы</translation>
+    </message>
+    <message>
+        <source>TRUSTED  ·  native · C ABI v1</source>
+        <translation>ДОВЕРЕННЫЕ  ·  нативные · C ABI v1</translation>
+    </message>
+    <message>
+        <source>WASM tier not available yet</source>
+        <translation>Уровень WASM пока недоступен</translation>
+    </message>
+    <message>
+        <source>No plugins loaded</source>
+        <translation>Плагины не загружены</translation>
+    </message>
+    <message>
+        <source>core</source>
+        <translation>ядро</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::QuarantineBanner</name>
+    <message>
+        <source>Restore Anyway</source>
+        <translation>Всё равно восстановить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on it</source>
+        <translation>%1 не открыт: на нём приложение аварийно завершилось</translation>
+    </message>
+    <message>
+        <source>%1 not opened: the app crashed on one of them</source>
+        <translation>%1 не открыты: на одном из них приложение аварийно завершилось</translation>
+    </message>
+    <message>
+        <source>%1 not opened: looks binary, and no plugin accepts it</source>
+        <translation>%1 не открыт: похож на двоичный, и ни один модуль его не принимает</translation>
+    </message>
+    <message>
+        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
+        <translation>Несохранённые изменения %1 не восстановлены: на них приложение аварийно завершилось</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecentMenuItem</name>
+    <message>
+        <source>Missing on disk</source>
+        <translation>Нет на диске</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecentMenus</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Н&amp;едавние проекты</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>Нет недавних проектов</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>Нет недавних файлов</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Очистить список</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RecoveryBanner</name>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Open beside</source>
+        <translation>Открыть рядом</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Отбросить</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Подробнее</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk since the last session. Apply its unsaved changes to the new version?</source>
+        <translation>%1 изменился на диске после прошлого сеанса. Применить несохранённые изменения к новой версии?</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: %2 of %3 unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (%2 из %3).</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it.</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему.</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it (not fitting: %2).</source>
+        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (не подходят: %2).</translation>
+    </message>
+    <message>
+        <source>%1 was deleted: the unsaved changes from the last session have nothing to apply to.</source>
+        <translation>%1 удалён: несохранённые изменения прошлого сеанса не к чему применить.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Restore the unsaved text from the last session? Saving it creates the file.</source>
+        <translation>%1 не существует. Восстановить несохранённый текст прошлого сеанса? При сохранении файл будет создан.</translation>
+    </message>
+    <message>
+        <source>The unsaved changes from the last session could not be restored.</source>
+        <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichEditorWidget</name>
+    <message>
+        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
+        <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet.</source>
+        <translation>Сохранение в этом формате пока недоступно.</translation>
+    </message>
+    <message>
+        <source>Saving in this format is not available yet; save as a .txt file.</source>
+        <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SaveRoad</name>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>Не удалось сохранить документ в:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Экспорт в PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>Не удалось сохранить PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>Предпросмотр Markdown недоступен.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SessionRestorer</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SettingsView</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезапустить</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>No repository in the current folder.</source>
+        <translation>В текущей папке нет репозитория.</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>Изменений нет.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::TabHost</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::TextView</name>
+    <message>
+        <source>Go To Line</source>
+        <translation>Перейти к строке</translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation>Строка:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::UnsavedPolicy</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Не удалось сохранить автоматически: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowMenus</name>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Файл</translation>
@@ -537,10 +1008,6 @@
     <message>
         <source>Open &amp;Folder...</source>
         <translation>Открыть &amp;папку...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>&amp;Недавние</translation>
     </message>
     <message>
         <source>&amp;Project</source>
@@ -575,10 +1042,6 @@
         <translation>&amp;Открыть проект…</translation>
     </message>
     <message>
-        <source>&amp;Recent Projects</source>
-        <translation>Н&amp;едавние проекты</translation>
-    </message>
-    <message>
         <source>&amp;Close Project</source>
         <translation>&amp;Закрыть проект</translation>
     </message>
@@ -597,98 +1060,6 @@
     <message>
         <source>Re&amp;build Content Index</source>
         <translation>Пере&amp;строить индекс содержимого</translation>
-    </message>
-    <message>
-        <source>No recent files</source>
-        <translation>Нет недавних файлов</translation>
-    </message>
-    <message>
-        <source>Clear Recent</source>
-        <translation>Очистить список</translation>
-    </message>
-    <message>
-        <source>No recent projects</source>
-        <translation>Нет недавних проектов</translation>
-    </message>
-    <message>
-        <source>[Untitled]</source>
-        <translation>[Без имени]</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Открытие</translation>
-    </message>
-    <message>
-        <source>Failed to open %1</source>
-        <translation>Не удалось открыть %1</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>Открыть файл</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Сохранить как</translation>
-    </message>
-    <message>
-        <source>Open Folder</source>
-        <translation>Открыть папку</translation>
-    </message>
-    <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Проекты пока нельзя открывать: %1</translation>
-    </message>
-    <message>
-        <source>Its bytes cannot be decoded as text.</source>
-        <translation>Его байты не декодируются как текст.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Это не обычный файл.</translation>
-    </message>
-    <message>
-        <source>It could not be read.</source>
-        <translation>Его не удалось прочитать.</translation>
-    </message>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Несохранённые изменения</translation>
-    </message>
-    <message>
-        <source>Document not found</source>
-        <translation>Документ не найден</translation>
-    </message>
-    <message>
-        <source>%1 is missing from this installation.
-
-Please ask for a copy at legal@pellor.example.</source>
-        <translation>В этой установке нет файла %1.
-
-Запросите копию по адресу legal@pellor.example.</translation>
-    </message>
-    <message>
-        <source>About Zun</source>
-        <translation>О программе Zun</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
-    </message>
-    <message>
-        <source>Third-Party Notices…</source>
-        <translation>Сторонние компоненты…</translation>
-    </message>
-    <message>
-        <source>LGPL Compliance…</source>
-        <translation>Соответствие LGPL…</translation>
-    </message>
-    <message>
-        <source>Qt Sources</source>
-        <translation>Исходники Qt</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -779,30 +1150,6 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>Перейти к &amp;строке…</translation>
     </message>
     <message>
-        <source>Line Separators</source>
-        <translation>Разделители строк</translation>
-    </message>
-    <message>
-        <source>Windows (CRLF)</source>
-        <translation>Windows (CRLF)</translation>
-    </message>
-    <message>
-        <source>Unix (LF)</source>
-        <translation>Unix (LF)</translation>
-    </message>
-    <message>
-        <source>Mac (CR)</source>
-        <translation>Mac (CR)</translation>
-    </message>
-    <message>
-        <source>Encod&amp;ing</source>
-        <translation>&amp;Кодировка</translation>
-    </message>
-    <message>
-        <source>&amp;Reopen with Encoding</source>
-        <translation>&amp;Открыть заново в кодировке</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Вид</translation>
     </message>
@@ -855,10 +1202,6 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>Глубокий</translation>
     </message>
     <message>
-        <source>&amp;Appearance</source>
-        <translation>&amp;Оформление</translation>
-    </message>
-    <message>
         <source>&amp;Help</source>
         <translation>&amp;Справка</translation>
     </message>
@@ -890,78 +1233,28 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>No changes in the file</source>
         <translation>В файле нет изменений</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::WindowProjects</name>
     <message>
-        <source>Reopen with Encoding</source>
-        <translation>Открыть заново в кодировке</translation>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>Не удалось сохранить список файлов %1; в следующий раз он будет построен заново.</translation>
     </message>
     <message>
-        <source>Slate</source>
-        <translation>Slate</translation>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
     </message>
     <message>
-        <source>Graphite</source>
-        <translation>Graphite</translation>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Проекты пока нельзя открывать: %1</translation>
     </message>
     <message>
-        <source>Light</source>
-        <translation>Светлая</translation>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Исключения антивируса недоступны в этой системе.</translation>
     </message>
-    <message>
-        <source>Dark</source>
-        <translation>Тёмная</translation>
-    </message>
-    <message>
-        <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
-        <translation>LSP: clangd не найден в PATH («%1») — диагностика недоступна</translation>
-    </message>
-    <message>
-        <source>LSP: compile_commands.json not found — diagnostics running in fallback mode (false positives/truncated errors possible); generate the database for accuracy</source>
-        <translation>LSP: compile_commands.json не найден — диагностика работает в запасном режиме (возможны ложные срабатывания и обрезанные ошибки); создайте базу компиляции для точности</translation>
-    </message>
-    <message>
-        <source>UE: .clangd is already up to date</source>
-        <translation>UE: .clangd уже актуален</translation>
-    </message>
-    <message>
-        <source>UE: .clangd generated from the UBT project — clangd is now accurate</source>
-        <translation>UE: .clangd создан из проекта UBT — теперь clangd точен</translation>
-    </message>
-    <message>
-        <source>UE project without VS project files — generate them (right-click the .uproject → Generate…), then retry</source>
-        <translation>Проект UE без файлов проекта VS — создайте их (правый щелчок по .uproject → Generate…), затем повторите</translation>
-    </message>
-    <message>
-        <source>UE: failed to generate .clangd (parse/write error)</source>
-        <translation>UE: не удалось создать .clangd (ошибка разбора или записи)</translation>
-    </message>
-    <message>
-        <source>%1 · not decoded</source>
-        <translation>%1 · не декодировано</translation>
-    </message>
-    <message>
-        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
-        <translation>Несохранённые изменения в %1 будут потеряны. Открыть заново в кодировке %2?</translation>
-    </message>
-    <message>
-        <source>%1 cannot be read as %2.</source>
-        <translation>%1 нельзя прочитать как %2.</translation>
-    </message>
-    <message>
-        <source>Opened folder: %1</source>
-        <translation>Открыта папка: %1</translation>
-    </message>
-    <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Failed to read file: %1</source>
-        <translation>Не удалось прочитать файл: %1</translation>
-    </message>
-    <message>
-        <source>The PDF has no text layer (possibly a scan).</source>
-        <translation>В PDF нет текстового слоя (возможно, это скан).</translation>
-    </message>
+</context>
+<context>
+    <name>zun_app::WindowPrompts</name>
     <message>
         <source>File not found</source>
         <translation>Файл не найден</translation>
@@ -979,74 +1272,8 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>Убрать из списка</translation>
     </message>
     <message>
-        <source>Autosave failed: %1</source>
-        <translation>Не удалось сохранить автоматически: %1</translation>
-    </message>
-    <message>
-        <source>Plugins loaded: %1</source>
-        <translation>Загружено плагинов: %1</translation>
-    </message>
-    <message>
-        <source>Failed to open PDF: %1</source>
-        <translation>Не удалось открыть PDF: %1</translation>
-    </message>
-    <message>
-        <source>Opening %1…</source>
-        <translation>Открытие %1…</translation>
-    </message>
-    <message>
-        <source>On %1 the application previously terminated abnormally.
-
-Open it anyway?</source>
-        <translation>На файле %1 приложение ранее аварийно завершилось.
-
-Всё равно открыть?</translation>
-    </message>
-    <message>
-        <source>%1 looks like a binary file.
-
-Open it as text anyway?</source>
-        <translation>%1 похож на двоичный файл.
-
-Всё равно открыть как текст?</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Сохранение не удалось</translation>
-    </message>
-    <message>
-        <source>Could not write to disk.</source>
-        <translation>Не удалось записать на диск.</translation>
-    </message>
-    <message>
-        <source>Could not save the document to:
-%1</source>
-        <translation>Не удалось сохранить документ в:
-%1</translation>
-    </message>
-    <message>
-        <source>PDF (*.pdf)</source>
-        <translation>PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Export to PDF</source>
-        <translation>Экспорт в PDF</translation>
-    </message>
-    <message>
-        <source>Exported to %1</source>
-        <translation>Экспортировано в %1</translation>
-    </message>
-    <message>
-        <source>Failed to write file: %1</source>
-        <translation>Не удалось записать файл: %1</translation>
-    </message>
-    <message>
-        <source>Failed to save the PDF</source>
-        <translation>Не удалось сохранить PDF</translation>
-    </message>
-    <message>
-        <source>Markdown preview is not available.</source>
-        <translation>Предпросмотр Markdown недоступен.</translation>
+        <source>Unsaved changes</source>
+        <translation>Несохранённые изменения</translation>
     </message>
     <message numerus="yes">
         <source>%n document(s) have unsaved changes. Save before closing?</source>
@@ -1065,179 +1292,34 @@ Open it as text anyway?</source>
         <translation>В документе есть несохранённые изменения. Всё равно закрыть?</translation>
     </message>
     <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::WindowStatus</name>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Исключения антивируса недоступны в этой системе.</translation>
+        <source>%1 · not decoded</source>
+        <translation>%1 · не декодировано</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>Не удалось прочитать правила поиска: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>Не удалось прочитать правила поиска: %1:%2</translation>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::WindowUpdates</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Извлечь текст</translation>
-    </message>
-    <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: страницы PDF пока не отображаются.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::PluginsPanel</name>
-    <message>
-        <source>Plugins</source>
-        <translation>Плагины</translation>
-    </message>
-    <message>
-        <source>SANDBOXED  ·  WASM · isolated</source>
-        <translation>В ПЕСОЧНИЦЕ  ·  WASM · изолированы</translation>
-    </message>
-    <message>
-        <source>TRUSTED  ·  native · C ABI v1</source>
-        <translation>ДОВЕРЕННЫЕ  ·  нативные · C ABI v1</translation>
-    </message>
-    <message>
-        <source>WASM tier not available yet</source>
-        <translation>Уровень WASM пока недоступен</translation>
-    </message>
-    <message>
-        <source>No plugins loaded</source>
-        <translation>Плагины не загружены</translation>
-    </message>
-    <message>
-        <source>core</source>
-        <translation>ядро</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::QuarantineBanner</name>
-    <message>
-        <source>Restore Anyway</source>
-        <translation>Всё равно восстановить</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>%1 not opened: the app crashed on it</source>
-        <translation>%1 не открыт: на нём приложение аварийно завершилось</translation>
-    </message>
-    <message>
-        <source>%1 not opened: the app crashed on one of them</source>
-        <translation>%1 не открыты: на одном из них приложение аварийно завершилось</translation>
-    </message>
-    <message>
-        <source>%1 not opened: looks binary, and no plugin accepts it</source>
-        <translation>%1 не открыт: похож на двоичный, и ни один модуль его не принимает</translation>
-    </message>
-    <message>
-        <source>Unsaved changes to %1 not restored: the app crashed on them</source>
-        <translation>Несохранённые изменения %1 не восстановлены: на них приложение аварийно завершилось</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RecentMenuItem</name>
-    <message>
-        <source>Missing on disk</source>
-        <translation>Нет на диске</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RecoveryBanner</name>
-    <message>
-        <source>Apply</source>
-        <translation>Применить</translation>
-    </message>
-    <message>
-        <source>Open beside</source>
-        <translation>Открыть рядом</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Отбросить</translation>
-    </message>
-    <message>
-        <source>Learn more</source>
-        <translation>Подробнее</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk since the last session. Apply its unsaved changes to the new version?</source>
-        <translation>%1 изменился на диске после прошлого сеанса. Применить несохранённые изменения к новой версии?</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: %2 of %3 unsaved changes from the last session no longer fit it.</source>
-        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (%2 из %3).</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it.</source>
-        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему.</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk: the unsaved changes from the last session no longer fit it (not fitting: %2).</source>
-        <translation>%1 изменился на диске: несохранённые изменения прошлого сеанса больше не подходят к нему (не подходят: %2).</translation>
-    </message>
-    <message>
-        <source>%1 was deleted: the unsaved changes from the last session have nothing to apply to.</source>
-        <translation>%1 удалён: несохранённые изменения прошлого сеанса не к чему применить.</translation>
-    </message>
-    <message>
-        <source>%1 does not exist. Restore the unsaved text from the last session? Saving it creates the file.</source>
-        <translation>%1 не существует. Восстановить несохранённый текст прошлого сеанса? При сохранении файл будет создан.</translation>
-    </message>
-    <message>
-        <source>The unsaved changes from the last session could not be restored.</source>
-        <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::RichEditorWidget</name>
-    <message>
-        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
-        <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
-    </message>
-    <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Сохранение в этом формате пока недоступно.</translation>
-    </message>
-    <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::SettingsView</name>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>Restart</source>
-        <translation>Перезапустить</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::SourceControlPanel</name>
-    <message>
-        <source>No repository in the current folder.</source>
-        <translation>В текущей папке нет репозитория.</translation>
-    </message>
-    <message>
-        <source>No changes.</source>
-        <translation>Изменений нет.</translation>
-    </message>
-</context>
-<context>
-    <name>zun_app::TextView</name>
-    <message>
-        <source>Go To Line</source>
-        <translation>Перейти к строке</translation>
-    </message>
-    <message>
-        <source>Line:</source>
-        <translation>Строка:</translation>
+        <source>Update %1 ready</source>
+        <translation>Обновление %1 готово</translation>
     </message>
 </context>
 </TS>

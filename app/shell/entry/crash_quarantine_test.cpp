@@ -14,8 +14,8 @@
 #include "app/sessions/banner/quarantine_banner.h"
 #include "app/sessions/journal/open_journal.h"
 #include "app/shell/entry/startup.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "program_environment.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
@@ -79,7 +79,7 @@ TEST_F(CrashQuarantineTest, AFileTheProgramDiedOnIsStruckAtTheNextStart) {
         asked.append(text);
         return true;
     };
-    EXPECT_TRUE(window.open_file_in_tab(boom));
+    EXPECT_TRUE(window.open_road().open_file_in_tab(boom));
     EXPECT_EQ(asked, QStringList{QStringLiteral(
                          "On взрыв boom.txt the application previously terminated abnormally.\n\nOpen it anyway?")});
     EXPECT_FALSE(journal::is_quarantined(boom));

@@ -32,8 +32,8 @@
 #include "app/sessions/journal/open_journal.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_message_capture.h"
 #include "scratch_dir.h"
@@ -56,7 +56,7 @@ const editor::LoadedPlugin* g_second = nullptr;
 class OpenRoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        editor::PluginManager& plugins = MainWindow::plugin_manager();
+        editor::PluginManager& plugins = zun_app::plugin_manager();
         if (g_road != nullptr) return;
         g_reader = plugins.load_one(ZUN_FIXTURE_READER_PLUGIN);
         g_road = plugins.load_one(ZUN_FIXTURE_OPEN_ROAD_PLUGIN);
@@ -83,8 +83,8 @@ protected:
     void TearDown() override {
         window.reset();
         WindowPrompts::current() = saved_;
-        MainWindow::plugin_manager().set_enabled("org.zun.test.reader", true);
-        MainWindow::plugin_manager().set_enabled("org.zun.test.open_road", true);
+        zun_app::plugin_manager().set_enabled("org.zun.test.reader", true);
+        zun_app::plugin_manager().set_enabled("org.zun.test.open_road", true);
     }
 
     QString write(const std::string& name, const std::string& bytes) { return qpath(scratch.write(name, bytes)); }
@@ -151,7 +151,7 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
         const QString path = std::string(c.name) == "missing.txt" ? qpath(scratch.path("missing.txt")) : write(c.name, c.bytes);
         answer_open = c.answer;
         const QStringList recent_before = zun_app::RecentFiles::instance().items();
-        const bool opened = window->open_file_in_tab(path, c.as_text);
+        const bool opened = window->open_road().open_file_in_tab(path, c.as_text);
         const std::string what = std::string(c.name) + (c.as_text ? " as text" : "") + (c.answer ? " answered Open" : "");
         EXPECT_EQ(opened, *c.kind != '\0') << what;
         if (*c.kind != '\0') {
@@ -173,16 +173,16 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
 }
 
 TEST_F(OpenRoadTest, ACsvThatNoPluginReadsGoesThroughTheBinaryGateAsText) {
-    MainWindow::plugin_manager().set_enabled("org.zun.test.reader", false);
-    EXPECT_TRUE(window->open_file_in_tab(write("plain.csv", "a,b\n")));
+    zun_app::plugin_manager().set_enabled("org.zun.test.reader", false);
+    EXPECT_TRUE(window->open_road().open_file_in_tab(write("plain.csv", "a,b\n")));
     EXPECT_EQ(kind(), QStringLiteral("zun_app::EditorWidget"));
-    EXPECT_FALSE(window->open_file_in_tab(write("nul.csv", kNul)));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(write("nul.csv", kNul)));
     EXPECT_EQ(asked, QStringList{QStringLiteral("ask nul.csv looks like a binary file.\n\nOpen it as text anyway?")});
 }
 
 TEST_F(OpenRoadTest, TheTablesOpenAsTextGivesASecondTabBesideIt) {
     const QString path = write("rows.csv", "a,b\n");
-    ASSERT_TRUE(window->open_file_in_tab(path));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
     auto* table = qobject_cast<zun_app::CsvTableWidget*>(current());
     ASSERT_NE(table, nullptr);
     emit table->openAsTextRequested(path);
@@ -192,7 +192,7 @@ TEST_F(OpenRoadTest, TheTablesOpenAsTextGivesASecondTabBesideIt) {
 
     // Opened again without as_text, the first tab showing it comes forward.
     window->tabs()->setCurrentIndex(1);
-    EXPECT_TRUE(window->open_file_in_tab(path));
+    EXPECT_TRUE(window->open_road().open_file_in_tab(path));
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
     EXPECT_EQ(count(), 2);
 }
@@ -200,14 +200,14 @@ TEST_F(OpenRoadTest, TheTablesOpenAsTextGivesASecondTabBesideIt) {
 TEST_F(OpenRoadTest, AFileAlreadyShownIsMadeCurrentAndItsAttemptEnds) {
     const QString first = write("één.txt", "one\n");
     const QString second = write("two.txt", "two\n");
-    ASSERT_TRUE(window->open_file_in_tab(first));
-    ASSERT_TRUE(window->open_file_in_tab(second));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(first));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(second));
     EXPECT_EQ(pending(), (QStringList{first, second})) << "both still inside their hold time";
     journal::clear_pending_on_quit();
 
     // Through another spelling of the same path.
     const QString other = QDir::cleanPath(qpath(scratch.path())) + QStringLiteral("/./één.txt");
-    EXPECT_TRUE(window->open_file_in_tab(other));
+    EXPECT_TRUE(window->open_road().open_file_in_tab(other));
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
     EXPECT_TRUE(pending().isEmpty()) << "written and removed again";
@@ -222,8 +222,8 @@ TEST_F(OpenRoadTest, TheOpeningNoticeStartsAtFourMebibytesAndShowsOnce) {
         QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (text.startsWith(QStringLiteral("Opening"))) shown.append(text);
         });
-        ASSERT_TRUE(window->open_file_in_tab(path));
-        if (size < MainWindow::kAnnounceOpeningFrom) {
+        ASSERT_TRUE(window->open_road().open_file_in_tab(path));
+        if (size < zun_app::OpenRoad::kAnnounceOpeningFrom) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         } else {
             EXPECT_EQ(shown, QStringList{QStringLiteral("Opening %1…").arg(QString::fromStdString(name))});
@@ -236,7 +236,7 @@ TEST_F(OpenRoadTest, AQuarantinedFileIsOpenedOnlyWhenTheUserSaysSo) {
     quarantine(path);
     ASSERT_TRUE(journal::is_quarantined(path));
 
-    EXPECT_FALSE(window->open_file_in_tab(path));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(path));
     EXPECT_EQ(asked, QStringList{QStringLiteral(
                          "ask On <b>x<i>.txt the application previously terminated abnormally.\n\nOpen it anyway?")});
     EXPECT_EQ(count(), 0);
@@ -244,7 +244,7 @@ TEST_F(OpenRoadTest, AQuarantinedFileIsOpenedOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(journal::is_quarantined(path));
 
     answer_open = true;
-    EXPECT_TRUE(window->open_file_in_tab(path));
+    EXPECT_TRUE(window->open_road().open_file_in_tab(path));
     EXPECT_FALSE(journal::is_quarantined(path)) << "Open forgets the strike";
     EXPECT_EQ(count(), 1);
     const QString tip = window->tabs()->tabToolTip(0);
@@ -262,16 +262,16 @@ TEST_F(OpenRoadTest, DuringARestoreNothingIsAskedAndSkipsAreListedPerOwner) {
     const QStringList recent_before = zun_app::RecentFiles::instance().items();
 
     zun_test::QtMessageCapture log;
-    window->set_opening_restored_tab(true, owner);
-    EXPECT_FALSE(window->open_file_in_tab(crashed));
-    EXPECT_FALSE(window->open_file_in_tab(other));
-    EXPECT_FALSE(window->open_file_in_tab(binary));
-    EXPECT_FALSE(window->open_file_in_tab(qpath(scratch.path("gone.txt"))));
-    EXPECT_TRUE(window->open_file_in_tab(fine));
-    window->set_opening_restored_tab(false);
+    window->open_road().set_opening_restored_tab(true, owner);
+    EXPECT_FALSE(window->open_road().open_file_in_tab(crashed));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(other));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(binary));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(scratch.path("gone.txt"))));
+    EXPECT_TRUE(window->open_road().open_file_in_tab(fine));
+    window->open_road().set_opening_restored_tab(false);
 
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
-    EXPECT_EQ(window->quarantine_skips().value(owner), (QStringList{crashed, other}));
+    EXPECT_EQ(window->open_road().quarantine_skips().value(owner), (QStringList{crashed, other}));
     EXPECT_TRUE(log.warnings().contains(
         QStringLiteral("Skipping %1 during session restore: quarantined after a previous abnormal termination").arg(crashed)));
     EXPECT_TRUE(log.warnings().contains(
@@ -282,19 +282,19 @@ TEST_F(OpenRoadTest, DuringARestoreNothingIsAskedAndSkipsAreListedPerOwner) {
     EXPECT_EQ(zun_app::RecentFiles::instance().items(), recent_before) << "a restored tab is not a recent file";
     EXPECT_TRUE(window->quarantine_banner()->showing());
     EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("image.raw not opened: looks binary, and no plugin accepts it"));
-    EXPECT_EQ(window->notice_path(), binary);
+    EXPECT_EQ(window->notices().notice_path(), binary);
 
     // The user opens one of them after all: it leaves the skip list, whose
     // other entries stay in order.
     answer_open = true;
-    EXPECT_TRUE(window->open_file_in_tab(crashed));
-    EXPECT_EQ(window->quarantine_skips().value(owner), QStringList{other});
+    EXPECT_TRUE(window->open_road().open_file_in_tab(crashed));
+    EXPECT_EQ(window->open_road().quarantine_skips().value(owner), QStringList{other});
 }
 
 TEST_F(OpenRoadTest, AForcedEncodingThatCannotReadTheFileFallsBackToDetection) {
     const QString path = write("latin.txt", "plain ascii without a mark\n");
     zun_test::QtMessageCapture log;
-    EXPECT_TRUE(window->open_file_in_tab(path, false, editor::encoding::TextEncoding::Utf16Le));
+    EXPECT_TRUE(window->open_road().open_file_in_tab(path, false, editor::encoding::TextEncoding::Utf16Le));
     EXPECT_EQ(log.warnings().count(QStringLiteral("open: %1 cannot be read as utf-16le - detecting").arg(path)), 1);
     auto* editor = qobject_cast<zun_app::EditorWidget*>(current());
     ASSERT_NE(editor, nullptr);
@@ -305,12 +305,12 @@ TEST_F(OpenRoadTest, APathThatIsNotARegularFileFailsAtOnce) {
     const std::filesystem::path fifo = scratch.path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(window->open_file_in_tab(qpath(fifo)));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(fifo)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "nothing blocked on it";
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("warn Open: Failed to open %1").arg(qpath(fifo)));
     EXPECT_EQ(reasons[0], QStringLiteral("It is not a regular file."));
-    EXPECT_FALSE(window->open_file_in_tab(qpath(scratch.path())));
+    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(scratch.path())));
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(pending().isEmpty());
 }
@@ -328,15 +328,15 @@ TEST_F(OpenRoadTest, CodecsAreKeptPerPluginAndNeverServedForASwitchedOffPlugin) 
     EXPECT_NE(zun_app::rich_plugin_codec_for(g_road, QStringLiteral("docx")), first);
 
     const QString path = write("memo.rtf", "{\\rtf note}");
-    ASSERT_TRUE(window->open_file_in_tab(path));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
     auto* rich = qobject_cast<zun_app::RichEditorWidget*>(current());
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("first: note}"));
 
-    MainWindow::plugin_manager().set_enabled("org.zun.test.open_road", false);
+    zun_app::plugin_manager().set_enabled("org.zun.test.open_road", false);
     EXPECT_EQ(zun_app::rich_plugin_codec_for(g_road, QStringLiteral("rtf")), nullptr);
     window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_TRUE(window->open_file_in_tab(path));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
     rich = qobject_cast<zun_app::RichEditorWidget*>(current());
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("second: note}")) << "the plug-in still switched on reads it";
@@ -344,47 +344,47 @@ TEST_F(OpenRoadTest, CodecsAreKeptPerPluginAndNeverServedForASwitchedOffPlugin) 
 
 TEST_F(OpenRoadTest, TheJournalNamesAnOpenedFileForFiveSecondsOnly) {
     const QString first = write("first.txt", "1\n");
-    ASSERT_TRUE(window->open_file_in_tab(first));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(first));
     EXPECT_EQ(pending(), QStringList{first});
     // The window's end does not cancel the clearing.
     window.reset();
     QTest::qWait(zun_app::kOpenMarkerHoldMs / 2);
     const QString second = write("second.txt", "2\n");
     window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_TRUE(window->open_file_in_tab(second));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(second));
     EXPECT_EQ(pending(), (QStringList{first, second}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pending().contains(first); }, 30000));
     EXPECT_EQ(pending(), QStringList{second}) << "the first timer leaves the later entry alone";
     EXPECT_TRUE(QTest::qWaitFor([&] { return pending().isEmpty(); }, 30000));
 
     // A restored tab made current again is journalled anew.
-    window->give_open_marker_to(current());
+    window->open_road().give_open_marker_to(current());
     EXPECT_EQ(pending(), QStringList{second});
-    window->on_action_new();
-    window->give_open_marker_to(current());
+    window->open_ways().on_action_new();
+    window->open_road().give_open_marker_to(current());
     EXPECT_EQ(pending(), QStringList{second}) << "an untitled tab has no file to journal";
 }
 
 TEST_F(OpenRoadTest, TheBannerGoesWhenATabShowsItsFile) {
     const QString crashed = write("Crash.txt", "x\n");
-    window->show_quarantine_notice(crashed);
+    window->notices().show_quarantine_notice(crashed);
     ASSERT_TRUE(window->quarantine_banner()->showing());
     EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("Crash.txt not opened: the app crashed on it"));
 
-    window->on_action_new();
+    window->open_ways().on_action_new();
     EXPECT_TRUE(window->quarantine_banner()->showing()) << "an untitled tab never retracts it";
-    ASSERT_TRUE(window->open_file_in_tab(write("crash.txt", "other file\n")));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(write("crash.txt", "other file\n")));
     EXPECT_TRUE(window->quarantine_banner()->showing()) << "letter case counts here";
-    ASSERT_TRUE(window->open_file_in_tab(qpath(scratch.path()) + QStringLiteral("//Crash.txt")));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(qpath(scratch.path()) + QStringLiteral("//Crash.txt")));
     EXPECT_FALSE(window->quarantine_banner()->showing());
 
     // A recovery record gets no notice; several files share one.
-    window->show_quarantine_notice(QStringLiteral("/data/recovery/0b3e.zunrec"));
+    window->notices().show_quarantine_notice(QStringLiteral("/data/recovery/0b3e.zunrec"));
     EXPECT_FALSE(window->quarantine_banner()->showing());
-    EXPECT_EQ(window->notice_path(), crashed);
-    window->show_quarantine_notice(QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/r/x.zunrec"), QStringLiteral("/b/two.md")});
+    EXPECT_EQ(window->notices().notice_path(), crashed);
+    window->notices().show_quarantine_notice(QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/r/x.zunrec"), QStringLiteral("/b/two.md")});
     EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("one.txt, two.md not opened: the app crashed on one of them"));
-    EXPECT_EQ(window->notice_path(), QStringLiteral("/a/one.txt"));
+    EXPECT_EQ(window->notices().notice_path(), QStringLiteral("/a/one.txt"));
 }
 
 TEST_F(OpenRoadTest, TheQtQuestionDefaultsToCancelAndShowsTheNameLiterally) {

@@ -45,8 +45,8 @@
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/settings_themes/widgets/recent_menu_item.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "editor/document/document.h"
 #include "editor/document/document_limits.h"
 #include "editor/plugins/plugin_manager.h"
@@ -98,7 +98,7 @@ std::string text_of(const EditorWidget& editor) {
 const editor::LoadedPlugin* pdf_fixture() {
     static ScratchDir folder;
     static const editor::LoadedPlugin* plugin =
-        MainWindow::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_PDF_TEXT_PLUGIN));
+        zun_app::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_PDF_TEXT_PLUGIN));
     return plugin;
 }
 
@@ -110,7 +110,7 @@ int pdf_fixture_releases() {
 const editor::LoadedPlugin* lsp_fixture() {
     static ScratchDir folder;
     static const editor::LoadedPlugin* plugin =
-        MainWindow::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
+        zun_app::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
     return plugin;
 }
 
@@ -160,19 +160,19 @@ protected:
         return scratch.write(name, bytes);
     }
     EditorWidget* open(const std::string& name, const std::string& bytes) {
-        EXPECT_TRUE(window->open_file_in_tab(qpath(put(name, bytes))));
-        return window->current_editor();
+        EXPECT_TRUE(window->open_road().open_file_in_tab(qpath(put(name, bytes))));
+        return window->tab_host().current_editor();
     }
     // Adds a tab of another kind the way the roads do: into the strip, made
     // current, then wired.
     template <class Tab>
     Tab* add(Tab* tab) {
         window->tabs()->setCurrentIndex(window->tabs()->addTab(tab, QString()));
-        window->connect_tab_signals(tab);
+        window->tab_host().connect_tab_signals(tab);
         return tab;
     }
     QMenu* reopen_menu() const {
-        for (QAction* action : window->encoding_menu()->actions()) {
+        for (QAction* action : window->menus().encoding_menu()->actions()) {
             if (action->menu() != nullptr) return action->menu();
         }
         return nullptr;
@@ -221,14 +221,14 @@ TEST_F(TabRoadsTest, ABatchOpensProjectsFirstThenTheRestInOrderAndTheLastFileSta
         if (auto* tab = qobject_cast<DocumentTab*>(window->tabs()->widget(index)))
             events << "tab " + qpath(tab->current_path().filename());
     });
-    window->open_paths({qpath(first), qpath(scratch.path("src")), qpath(project), qpath(second)});
+    window->open_ways().open_paths({qpath(first), qpath(scratch.path("src")), qpath(project), qpath(second)});
 
     ASSERT_EQ(events.size(), 4) << events.join(" / ").toStdString();
     EXPECT_TRUE(events[0].startsWith("status ") && events[0].contains(qpath(project))) << events[0].toStdString();
     EXPECT_EQ(events[1], "tab " + qpath(first.filename()));
     EXPECT_EQ(events[2], "status Opened folder: " + qpath(scratch.path("src")));
     EXPECT_EQ(events[3], "tab " + qpath(second.filename()));
-    EXPECT_EQ(window->folders_panel()->roots(), QStringList{qpath(scratch.path("src"))});
+    EXPECT_EQ(window->side_panel().folders_panel()->roots(), QStringList{qpath(scratch.path("src"))});
     EXPECT_EQ(tab_names(), (QStringList{qpath(first.filename()), qpath(second.filename())}));
     EXPECT_EQ(window->tabs()->currentIndex(), 1);
     EXPECT_TRUE(asked.empty());
@@ -240,17 +240,17 @@ TEST_F(TabRoadsTest, OpenPathIsTrueOnlyWhenATabShowsTheFile) {
     std::filesystem::create_directory(scratch.path("folder"));
     ASSERT_EQ(::mkfifo(scratch.path("pipe").c_str(), 0600), 0);
 
-    EXPECT_TRUE(window->open_path(qpath(file)));
-    EXPECT_TRUE(window->open_path(qpath(file)));  // the tab that shows it already
-    EXPECT_FALSE(window->open_path(qpath(project)));
-    EXPECT_FALSE(window->open_path(qpath(scratch.path("folder"))));
+    EXPECT_TRUE(window->open_ways().open_path(qpath(file)));
+    EXPECT_TRUE(window->open_ways().open_path(qpath(file)));  // the tab that shows it already
+    EXPECT_FALSE(window->open_ways().open_path(qpath(project)));
+    EXPECT_FALSE(window->open_ways().open_path(qpath(scratch.path("folder"))));
     EXPECT_EQ(window->statusBar()->currentMessage(), "Opened folder: " + qpath(scratch.path("folder")));
     EXPECT_TRUE(asked.empty());
     for (const char* name : {"missing.txt", "pipe"}) {
         asked.clear();
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(window->open_path(qpath(scratch.path(name)))) << name;
+        EXPECT_FALSE(window->open_ways().open_path(qpath(scratch.path(name)))) << name;
         EXPECT_LT(clock.elapsed(), 20000) << name;  // never waits for a writer
         ASSERT_EQ(asked.size(), 1u) << name;
         EXPECT_EQ(asked[0], "warn Open: Failed to open " + scratch.path(name).string());
@@ -287,10 +287,10 @@ TEST_F(TabRoadsTest, FilesDroppedOnATextTabOpenInOneBatchInTheOrderReported) {
     emit target->fileDropped(qpath(b));
     emit target->fileDropped(qpath(a));
     emit target->fileDropped(qpath(c));
-    EXPECT_EQ(window->pending_dropped_paths(), (QStringList{qpath(b), qpath(a), qpath(c)}));
+    EXPECT_EQ(window->open_ways().pending_dropped_paths(), (QStringList{qpath(b), qpath(a), qpath(c)}));
     EXPECT_EQ(window->tabs()->count(), 1);  // nothing opens before the next turn
     ASSERT_TRUE(zun_test::wait_until([&] { return window->tabs()->count() == 4; }, 10000));
-    EXPECT_TRUE(window->pending_dropped_paths().isEmpty());
+    EXPECT_TRUE(window->open_ways().pending_dropped_paths().isEmpty());
     EXPECT_EQ(tab_names(), (QStringList{"target.txt", "б.txt", "ä.txt", "ג.txt"}));
     EXPECT_EQ(window->tabs()->currentIndex(), 3);
 }
@@ -300,7 +300,7 @@ TEST_F(TabRoadsTest, PathsFromOutsideOpenAndBringAMinimizedWindowForward) {
     window->show();
     window->showMinimized();
     ASSERT_TRUE(zun_test::wait_until([&] { return window->isMinimized(); }, 5000));
-    window->handle_external_open({qpath(file)});
+    window->open_ways().handle_external_open({qpath(file)});
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(tab_names(), QStringList{"from outside.txt"});
     EXPECT_TRUE(zun_test::wait_until([&] { return window->isActiveWindow(); }, 5000));
@@ -309,12 +309,12 @@ TEST_F(TabRoadsTest, PathsFromOutsideOpenAndBringAMinimizedWindowForward) {
 TEST_F(TabRoadsTest, TheOpenDialogRefusesANonRegularFileAtOnce) {
     ASSERT_EQ(::mkfifo(scratch.path("fifo").c_str(), 0600), 0);
     open_answer = qpath(scratch.path("fifo"));
-    window->on_action_open_file();
+    window->open_ways().on_action_open_file();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "open file");
     EXPECT_EQ(asked[1], "warn Open: Failed to open " + scratch.path("fifo").string());
     open_answer.clear();
-    window->on_action_open_file();
+    window->open_ways().on_action_open_file();
     EXPECT_EQ(asked.size(), 3u);  // a cancelled dialog opens nothing
     EXPECT_EQ(window->tabs()->count(), 0);
 }
@@ -339,13 +339,13 @@ QMenu* recent_projects_menu(MainWindow& window) {
 }
 
 TEST_F(TabRoadsTest, AnEmptyRecentListShowsOneDisabledLine) {
-    for (QMenu* menu : {window->open_recent_menu(), recent_projects_menu(*window)}) {
+    for (QMenu* menu : {window->menus().open_recent_menu(), recent_projects_menu(*window)}) {
         ASSERT_NE(menu, nullptr);
         emit menu->aboutToShow();
         ASSERT_EQ(menu->actions().size(), 1);
         EXPECT_FALSE(menu->actions()[0]->isEnabled());
     }
-    EXPECT_EQ(window->open_recent_menu()->actions()[0]->text(), "No recent files");
+    EXPECT_EQ(window->menus().open_recent_menu()->actions()[0]->text(), "No recent files");
     EXPECT_EQ(recent_projects_menu(*window)->actions()[0]->text(), "No recent projects");
 }
 
@@ -356,7 +356,7 @@ TEST_F(TabRoadsTest, RecentRowsFlagSharedNamesOpenTheirEntryAndClearRecentEmptie
     RecentFiles& recent = RecentFiles::instance();
     for (const auto& path : {two, unique, one}) recent.push(qpath(path));  // newest first: one, unique, two
 
-    QMenu* menu = window->open_recent_menu();
+    QMenu* menu = window->menus().open_recent_menu();
     emit menu->aboutToShow();
     const auto rows = rows_of(menu);
     ASSERT_EQ(rows.size(), 3u);
@@ -376,7 +376,7 @@ TEST_F(TabRoadsTest, RecentRowsFlagSharedNamesOpenTheirEntryAndClearRecentEmptie
     EXPECT_EQ(tab_names(), QStringList{"日本語.md"});
     actions[2]->trigger();  // Return on the highlighted row
     EXPECT_EQ(tab_names(), (QStringList{"日本語.md", "README.md"}));
-    EXPECT_EQ(window->current_tab()->current_path(), two);
+    EXPECT_EQ(window->tab_host().current_tab()->current_path(), two);
     actions[4]->trigger();
     EXPECT_TRUE(recent.items().isEmpty());
 }
@@ -405,19 +405,19 @@ TEST_F(TabRoadsTest, AGoneRecentFileAsksAndEachAnswerActs) {
     const std::string question = "missing gone <b>soon&amp;.txt | " + gone.string();
 
     remove_answer = false;  // Keep in list
-    window->open_recent(path);
+    window->open_ways().open_recent(path);
     ASSERT_EQ(asked, std::vector<std::string>{question});
     EXPECT_EQ(RecentFiles::instance().items(), QStringList{path});
 
     remove_answer = true;
-    window->open_recent(path);
+    window->open_ways().open_recent(path);
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_TRUE(RecentFiles::instance().items().isEmpty());
     EXPECT_EQ(window->tabs()->count(), 0);
 
     ASSERT_EQ(::mkfifo(scratch.path("fifo").c_str(), 0600), 0);
     asked.clear();
-    window->open_recent(qpath(scratch.path("fifo")));
+    window->open_ways().open_recent(qpath(scratch.path("fifo")));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "warn Open: Failed to open " + scratch.path("fifo").string());
 }
@@ -486,12 +486,12 @@ TEST_F(TabRoadsTest, NewOpensUntitledInTheEncodingOfTheSetting) {
         {"utf-16le", editor::encoding::TextEncoding::Utf16Le, 2},
         {"no such encoding", editor::encoding::TextEncoding::Utf8, 0},
     };
-    QMenu* encodings = window->encoding_menu();
+    QMenu* encodings = window->menus().encoding_menu();
     for (const Case& c : cases) {
         settings().setValue("settings/file/encoding", QString::fromLatin1(c.setting));
         zun_test::QtMessageCapture log;
-        window->on_action_new();
-        EditorWidget* tab = window->current_editor();
+        window->open_ways().on_action_new();
+        EditorWidget* tab = window->tab_host().current_editor();
         ASSERT_NE(tab, nullptr) << c.setting;
         EXPECT_EQ(tab->current_encoding(), c.expected) << c.setting;
         EXPECT_TRUE(tab->path_empty());
@@ -504,15 +504,15 @@ TEST_F(TabRoadsTest, NewOpensUntitledInTheEncodingOfTheSetting) {
 }
 
 TEST_F(TabRoadsTest, ATextOpenedBesideIsAnUntitledModifiedTabWithTheGivenTitle) {
-    window->open_file_in_tab(qpath(put("notes.txt", "\xcf\xf0\xe8\xe2\xe5\xf2\n")), false,
+    window->open_road().open_file_in_tab(qpath(put("notes.txt", "\xcf\xf0\xe8\xe2\xe5\xf2\n")), false,
                              editor::encoding::TextEncoding::Windows1251);
-    EditorWidget* source = window->current_editor();
+    EditorWidget* source = window->tab_host().current_editor();
     ASSERT_NE(source, nullptr);
     const std::string recovered = "Привет, мир 😀\nשלום עולם\n" + std::string(100000, 'x') + "\n";
     emit source->openBesideRequested(QString::fromStdString(recovered), "notes.txt (recovered)");
 
     ASSERT_EQ(window->tabs()->count(), 2);
-    EditorWidget* beside = window->current_editor();
+    EditorWidget* beside = window->tab_host().current_editor();
     ASSERT_NE(beside, source);
     EXPECT_TRUE(beside->path_empty());
     EXPECT_TRUE(beside->is_dirty());
@@ -547,7 +547,7 @@ TEST_F(TabRoadsTest, ThePdfTextLayerOpensAsAnUntitledDocument) {
     const std::string layer = "Страница 1 😀\nעמוד\n" + std::string(120000, 'z') + "\n";
     const auto pdf = put("report.v2.pdf", "%PDF-1.7 fake\n" + layer);
     const int released = pdf_fixture_releases();
-    window->on_pdf_extract(qpath(pdf));
+    window->open_ways().on_pdf_extract(qpath(pdf));
     ASSERT_EQ(window->tabs()->count(), 1);
     auto* rich = qobject_cast<zun_app::RichEditorWidget*>(window->tabs()->currentWidget());
     ASSERT_NE(rich, nullptr);
@@ -577,7 +577,7 @@ TEST_F(TabRoadsTest, APdfWithoutTextOrUnreadableOpensNothing) {
     for (const Case& c : cases) {
         asked.clear();
         if (c.bytes) put(c.name, *c.bytes);
-        window->on_pdf_extract(qpath(scratch.path(c.name)));
+        window->open_ways().on_pdf_extract(qpath(scratch.path(c.name)));
         EXPECT_EQ(asked, std::vector<std::string>{c.said}) << c.name;
         EXPECT_EQ(window->tabs()->count(), 0) << c.name;
     }
@@ -615,10 +615,10 @@ TEST_F(TabRoadsTest, LabelsFollowTheNameTitleAndDirtyFlag) {
 TEST_F(TabRoadsTest, ReadOutsComeOnlyFromTheCurrentTab) {
     EditorWidget* back = open("back.txt", "b\n");
     auto* pdf = add(new zun_app::PdfViewerWidget);
-    auto* table = add(new zun_app::CsvTableWidget(MainWindow::plugin_manager()));
-    auto* rich = add(new zun_app::RichEditorWidget(nullptr, MainWindow::plugin_manager()));
+    auto* table = add(new zun_app::CsvTableWidget(zun_app::plugin_manager()));
+    auto* rich = add(new zun_app::RichEditorWidget(nullptr, zun_app::plugin_manager()));
     EditorWidget* front = open("front.txt", "f\n");
-    const zun_app::EditorStatusBarState& state = window->editor_status_bar()->state();
+    const zun_app::EditorStatusBarState& state = window->status().editor_status_bar()->state();
     using Read = std::function<QString()>;
     const Read line_col = [&] { return state.line_col ? QString("%1:%2").arg(state.line_col->first).arg(state.line_col->second) : QString(); };
     struct Case {
@@ -655,7 +655,7 @@ TEST_F(TabRoadsTest, TabMessagesAndHelpRequestsReachTheWindow) {
     EditorWidget* text = open("a.txt", "a\n");
     emit text->statusMessage("Сохранено: a.txt");
     EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Сохранено: a.txt"));
-    auto* rich = add(new zun_app::RichEditorWidget(nullptr, MainWindow::plugin_manager()));
+    auto* rich = add(new zun_app::RichEditorWidget(nullptr, zun_app::plugin_manager()));
     emit rich->statusMessage("rich says");
     EXPECT_EQ(window->statusBar()->currentMessage(), "rich says");
 
@@ -669,18 +669,18 @@ TEST_F(TabRoadsTest, LanguageServerSyncIsForwardedOnlyWhileASessionRuns) {
     EditorWidget* text = open("main.cpp", "int main() {}\n");
     const QString path = qpath(scratch.path("main.cpp"));
     emit text->lspSync(EditorWidget::kLspOpened, path, "int main() {}\n");
-    EXPECT_TRUE(window->lsp_manager()->open_documents().isEmpty());
+    EXPECT_TRUE(window->lsp().lsp_manager()->open_documents().isEmpty());
 
     settings().setValue("settings/lsp/clangdPath", "zun-no-such-server");
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     const QString other = qpath(scratch.path("other.cpp"));
     emit text->lspSync(EditorWidget::kLspOpened, other, "int x;\n");
-    EXPECT_TRUE(window->lsp_manager()->open_documents().contains(other));
+    EXPECT_TRUE(window->lsp().lsp_manager()->open_documents().contains(other));
     emit text->lspSync(7, other, QString());  // no such kind
-    EXPECT_TRUE(window->lsp_manager()->open_documents().contains(other));
+    EXPECT_TRUE(window->lsp().lsp_manager()->open_documents().contains(other));
     emit text->lspSync(EditorWidget::kLspClosed, other, QString());
-    EXPECT_FALSE(window->lsp_manager()->open_documents().contains(other));
+    EXPECT_FALSE(window->lsp().lsp_manager()->open_documents().contains(other));
     settings().setValue("settings/lsp/enabled", false);
     settings().reset_key("settings/lsp/clangdPath");
 }
@@ -768,38 +768,38 @@ TEST_F(TabRoadsTest, TheMenusFollowTheCurrentTabKindAndSizeMode) {
         {"text, LargeText",
          [&] {
              set_mode(open("large.txt", "\xef\xbb\xbfline\rline\r"), editor::DocumentMode::LargeText);
-             window->update_line_separators_menu();
-             window->update_encoding_menu();
+             window->menus().encoding().update_line_separators_menu();
+             window->menus().encoding().update_encoding_menu();
          },
          false, "Mac (CR)", true, "UTF-8 with BOM", true},
         {"text, HugeSlice",
          [&] {
              set_mode(open("huge.txt", "a\nb\n"), editor::DocumentMode::HugeSlice);
-             window->update_line_separators_menu();
-             window->update_encoding_menu();
+             window->menus().encoding().update_line_separators_menu();
+             window->menus().encoding().update_encoding_menu();
          },
          false, "Unix (LF)", false, "UTF-8", false},
-        {"untitled text", [&] { window->on_action_new(); }, true, "Unix (LF)", true, "UTF-8", false},
+        {"untitled text", [&] { window->open_ways().on_action_new(); }, true, "Unix (LF)", true, "UTF-8", false},
         {"text not decoded",
          [&] {
              open("raw.txt", "raw\n")->document()->keep_bytes = true;
-             window->update_line_separators_menu();
-             window->update_encoding_menu();
+             window->menus().encoding().update_line_separators_menu();
+             window->menus().encoding().update_encoding_menu();
          },
          true, "Unix (LF)", false, "UTF-8", true},
         {"PDF", [&] { add(new zun_app::PdfViewerWidget); }, false, "none", false, "none", false},
-        {"table", [&] { add(new zun_app::CsvTableWidget(MainWindow::plugin_manager())); }, false, "none", false, "none", false},
+        {"table", [&] { add(new zun_app::CsvTableWidget(zun_app::plugin_manager())); }, false, "none", false, "none", false},
         {"image", [&] { add(new zun_app::ImageViewerWidget); }, false, "none", false, "none", false},
-        {"rich document", [&] { add(new zun_app::RichEditorWidget(nullptr, MainWindow::plugin_manager())); }, false,
+        {"rich document", [&] { add(new zun_app::RichEditorWidget(nullptr, zun_app::plugin_manager())); }, false,
          "none", false, "none", false},
     };
     for (const Case& c : cases) {
         c.make();
-        emit window->encoding_menu()->aboutToShow();
+        emit window->menus().encoding_menu()->aboutToShow();
         EXPECT_TRUE(all_enabled(eol_menu(), c.eol_enabled)) << c.name;
         EXPECT_EQ(checked_in(eol_menu()), c.eol_checked) << c.name;
-        EXPECT_TRUE(all_enabled(window->encoding_menu(), c.encodings_enabled)) << c.name;
-        EXPECT_EQ(checked_in(window->encoding_menu()), c.encoding_checked) << c.name;
+        EXPECT_TRUE(all_enabled(window->menus().encoding_menu(), c.encodings_enabled)) << c.name;
+        EXPECT_EQ(checked_in(window->menus().encoding_menu()), c.encoding_checked) << c.name;
         EXPECT_EQ(reopen_menu()->isEnabled(), c.reopen_enabled) << c.name;
     }
 }
@@ -807,16 +807,16 @@ TEST_F(TabRoadsTest, TheMenusFollowTheCurrentTabKindAndSizeMode) {
 TEST_F(TabRoadsTest, ConvertingToTheCurrentEncodingAddsNoUndoStep) {
     EditorWidget* editor = open("plain.txt", "Привет 😀\n");
     ASSERT_NE(editor, nullptr);
-    texted(window->encoding_menu(), "UTF-8")->trigger();
+    texted(window->menus().encoding_menu(), "UTF-8")->trigger();
     EXPECT_FALSE(editor->document()->can_undo());
     EXPECT_FALSE(editor->is_dirty());
     EXPECT_EQ(window->tabs()->tabText(0), "plain.txt");
 
-    texted(window->encoding_menu(), "UTF-16 LE")->trigger();
+    texted(window->menus().encoding_menu(), "UTF-16 LE")->trigger();
     EXPECT_TRUE(editor->document()->can_undo());
     EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf16Le);
     EXPECT_EQ(window->tabs()->tabText(0), "plain.txt*");
-    EXPECT_EQ(checked_in(window->encoding_menu()), "UTF-16 LE");
+    EXPECT_EQ(checked_in(window->menus().encoding_menu()), "UTF-16 LE");
     editor->undo();
     EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8);
 }
@@ -843,9 +843,9 @@ TEST_F(TabRoadsTest, ReopeningAsksOnlyForADirtyTabAndCancelLeavesItAlone) {
     EXPECT_EQ(editor->current_encoding(), TextEncoding::Windows1251);
     EXPECT_NE(text_of(*editor), "Привет\n");
     EXPECT_FALSE(editor->is_dirty());
-    EXPECT_EQ(checked_in(window->encoding_menu()), "Windows-1251");
+    EXPECT_EQ(checked_in(window->menus().encoding_menu()), "Windows-1251");
 
-    window->on_action_set_eol(editor::EolKind::Crlf);
+    window->menus().encoding().on_action_set_eol(editor::EolKind::Crlf);
     ASSERT_TRUE(editor->is_dirty());
     const std::string shown = text_of(*editor);
     open_question_answer = false;
@@ -879,7 +879,7 @@ TEST_F(TabRoadsTest, BytesTheChosenEncodingCannotReadAreReportedAndNothingElseIs
                                                   chosen + "."});
         EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8) << chosen;
         EXPECT_EQ(text_of(*editor), "שלום 😀\n") << chosen;
-        EXPECT_EQ(checked_in(window->encoding_menu()), "UTF-8") << chosen;
+        EXPECT_EQ(checked_in(window->menus().encoding_menu()), "UTF-8") << chosen;
     }
 
     std::filesystem::remove(scratch.path("wide.txt"));
@@ -891,9 +891,9 @@ TEST_F(TabRoadsTest, BytesTheChosenEncodingCannotReadAreReportedAndNothingElseIs
 TEST_F(TabRoadsTest, CommandsWithAnotherTabKindCurrentDoNothing) {
     EditorWidget* editor = open("a.txt", "a\n");
     add(new zun_app::PdfViewerWidget);
-    window->on_action_set_eol(editor::EolKind::Crlf);
-    window->on_action_convert_encoding(TextEncoding::Cp866);
-    window->on_action_reopen_with_encoding(TextEncoding::Cp866);
+    window->menus().encoding().on_action_set_eol(editor::EolKind::Crlf);
+    window->menus().encoding().on_action_convert_encoding(TextEncoding::Cp866);
+    window->menus().encoding().on_action_reopen_with_encoding(TextEncoding::Cp866);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
     EXPECT_EQ(editor->current_encoding(), TextEncoding::Utf8);
