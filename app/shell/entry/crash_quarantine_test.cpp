@@ -69,9 +69,9 @@ TEST_F(CrashQuarantineTest, AFileTheProgramDiedOnIsStruckAtTheNextStart) {
     zun_app::entry::strike_crashed_files(window);
     EXPECT_TRUE(journal::is_quarantined(boom));
     EXPECT_FALSE(QSettings().contains(journal::kPendingKey));
-    ASSERT_NE(window.quarantine_banner(), nullptr);
-    EXPECT_TRUE(window.quarantine_banner()->showing());
-    EXPECT_EQ(window.quarantine_banner()->text(), QStringLiteral("взрыв boom.txt not opened: the app crashed on it"));
+    ASSERT_NE(window.notices().quarantine_banner(), nullptr);
+    EXPECT_TRUE(window.notices().quarantine_banner()->showing());
+    EXPECT_EQ(window.notices().quarantine_banner()->text(), QStringLiteral("взрыв boom.txt not opened: the app crashed on it"));
 
     // Opening it again asks; Open forgets the strike and opens it.
     QStringList asked;
@@ -83,7 +83,7 @@ TEST_F(CrashQuarantineTest, AFileTheProgramDiedOnIsStruckAtTheNextStart) {
     EXPECT_EQ(asked, QStringList{QStringLiteral(
                          "On взрыв boom.txt the application previously terminated abnormally.\n\nOpen it anyway?")});
     EXPECT_FALSE(journal::is_quarantined(boom));
-    EXPECT_FALSE(window.quarantine_banner()->showing()) << "the file is open now";
+    EXPECT_FALSE(window.notices().quarantine_banner()->showing()) << "the file is open now";
 }
 
 TEST_F(CrashQuarantineTest, ASignalQuitsThroughTheNormalRoadAndLeavesNoStrike) {

@@ -113,12 +113,12 @@ void MainWindow::build_parts() {
     auto* column = new QVBoxLayout(editor_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    banner_ = new QuarantineBanner(editor_column);
-    column->addWidget(banner_);
+    auto* banner = new QuarantineBanner(editor_column);
+    column->addWidget(banner);
     column->addWidget(tabs_, 1);
     setCentralWidget(side_panel_->build_shell(editor_column));
 
-    notices_ = std::make_unique<QuarantineNotices>(*tab_host_, banner_);
+    notices_ = std::make_unique<QuarantineNotices>(*tab_host_, banner);
     open_road_ = std::make_unique<OpenRoad>(*tab_host_, *notices_, previews_.get());
     save_road_ = std::make_unique<SaveRoad>(*tab_host_);
     close_road_ = std::make_unique<CloseRoad>(*tab_host_, *recovery_, *save_road_);
@@ -195,7 +195,8 @@ void MainWindow::connect_parts() {
     connect(settings, &SettingsView::openFileRequested, &links_,
             [this](const QString& path) { open_ways_->open_paths(QStringList{path}); });
 
-    connect(banner_, &QuarantineBanner::restoreRequested, restorer_.get(), &SessionRestorer::on_restore_anyway);
+    connect(notices_->quarantine_banner(), &QuarantineBanner::restoreRequested, restorer_.get(),
+            &SessionRestorer::on_restore_anyway);
     connect(open_road_.get(), &OpenRoad::pdfExtractRequested, open_ways_.get(), &OpenWays::on_pdf_extract);
     connect(palette_, &CommandPalette::closed, &links_, [this] {
         if (EditorWidget* editor = tab_host_->current_editor()) editor->setFocus(Qt::OtherFocusReason);

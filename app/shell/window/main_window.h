@@ -21,7 +21,6 @@ class LspBinding;
 class OpenRoad;
 class OpenWays;
 class PluginsBinding;
-class QuarantineBanner;
 class QuarantineNotices;
 class RecoveryKeeper;
 class SaveRoad;
@@ -83,7 +82,6 @@ public:
     WindowUpdates& updates() const { return *updates_; }
     CommandPalette* command_palette() const { return palette_; }
     WebPreviewHost* web_preview_host() const { return previews_.get(); }
-    QuarantineBanner* quarantine_banner() const { return banner_; }
 
 public slots:
     // Asks about unsaved changes everywhere; when nothing is cancelled, arms
@@ -104,7 +102,6 @@ private:
 
     std::unique_ptr<WebPreviewHost> previews_;
     EditorTabWidget* tabs_ = nullptr;
-    QuarantineBanner* banner_ = nullptr;
     RecoveryKeeper* recovery_ = nullptr;
     CommandPalette* palette_ = nullptr;
     // Destroyed in reverse order, after the tabs and before the widgets.

@@ -215,7 +215,7 @@ TEST_F(RecoveredTabTest, ACrashWhileARecordIsRestoredHoldsItOnTheBannerUntilRest
     ASSERT_EQ(window->tabs()->count(), 1) << "the file itself opens";
     EXPECT_FALSE(editor_at(*window, 0)->is_dirty()) << "but its unsaved text waits";
     EXPECT_TRUE(QFile::exists(record));
-    auto* banner = window->quarantine_banner();
+    auto* banner = window->notices().quarantine_banner();
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->showing());
     EXPECT_TRUE(banner->text().contains("crash.txt"));

@@ -27,6 +27,7 @@
 #include "app/editor_tab/lsp/lsp_manager.h"
 #include "app/editor_tab/status/editor_status_bar.h"
 #include "app/projects/panels/project_tree_panel.h"
+#include "app/sessions/banner/quarantine_banner.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_store.h"
@@ -390,6 +391,18 @@ TEST_F(MainWindowTest, NamesFromOutsideAreShownAsPlainText) {
     shown.setHtml(window->tabs()->tabToolTip(0));
     EXPECT_EQ(shown.toPlainText(), qpath(path));
     EXPECT_EQ(zun_app::plain_tool_tip(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+TEST_F(MainWindowTest, TheQuarantineBannerGoesWhenATabShowsItsFile) {
+    const auto crashed = scratch.write("сбой.txt", "x\n");
+    auto window = make_window(MainWindow::Folders::Empty);
+    zun_app::QuarantineBanner* banner = window->notices().quarantine_banner();
+    window->notices().show_quarantine_notice(qpath(crashed));
+    ASSERT_TRUE(banner->showing());
+    window->open_ways().on_action_new();
+    EXPECT_TRUE(banner->showing()) << "an untitled tab never retracts it";
+    window->open_ways().open_path(qpath(crashed));
+    EXPECT_FALSE(banner->showing()) << "the strip's change took the notice back";
 }
 
 TEST_F(MainWindowTest, TheDestructorDeletesTheTabsWhileTheRestOfTheWindowExists) {

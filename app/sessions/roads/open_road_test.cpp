@@ -1,13 +1,15 @@
-// The open road of a window: which tab kind a file gets, the two gates and
-// their questions, the journal entries around an open, and the banner.
+// The open road on a small tab host: which tab kind a file gets, the two
+// gates and their questions, the journal entries around an open, the
+// quarantine banner's notices, and the codec cache.
+#include "app/sessions/roads/open_road.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -28,21 +30,23 @@
 #include "app/format_views/rich/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
+#include "app/plugin_host/process_plugins.h"
 #include "app/sessions/banner/quarantine_banner.h"
-#include "app/sessions/journal/open_journal.h"
-#include "app/settings_themes/settings/recent_files.h"
-#include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/tab_host_fixture.h"
 #include "app/sessions/host/window_prompts.h"
+#include "app/sessions/journal/open_journal.h"
+#include "app/sessions/roads/quarantine_notices.h"
+#include "app/settings_themes/settings/recent_files.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_message_capture.h"
 #include "scratch_dir.h"
+#include "stub_document_tab.h"
 #include "temp_settings_profile.h"
 
 namespace {
 
 namespace journal = zun_app::journal;
-using zun_app::MainWindow;
+using zun_app::OpenRoad;
 using zun_app::WindowPrompts;
 
 QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
@@ -52,6 +56,17 @@ QString qpath(const std::filesystem::path& path) { return QFile::decodeName(path
 const editor::LoadedPlugin* g_reader = nullptr;
 const editor::LoadedPlugin* g_road = nullptr;
 const editor::LoadedPlugin* g_second = nullptr;
+
+// A tab host with its banner, and the road over them.
+struct Road {
+    zun_test::TestTabHost host;
+    zun_app::QuarantineBanner* banner = new zun_app::QuarantineBanner(host.window());
+    zun_app::QuarantineNotices notices{host, banner};
+    OpenRoad road{host, notices, nullptr};
+};
+
+// An untitled tab, as New makes one.
+class UntitledTab : public zun_test::StubDocumentTab {};
 
 class OpenRoadTest : public ::testing::Test {
 protected:
@@ -78,19 +93,25 @@ protected:
             return answer_open;
         };
         zun_app::RecentFiles::instance().load();
-        window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+        fresh();
     }
     void TearDown() override {
-        window.reset();
+        at.reset();
         WindowPrompts::current() = saved_;
         zun_app::plugin_manager().set_enabled("org.zun.test.reader", true);
         zun_app::plugin_manager().set_enabled("org.zun.test.open_road", true);
     }
 
+    void fresh() { at = std::make_unique<Road>(); }
+    OpenRoad& road() { return at->road; }
+    bool open(const QString& path, bool as_text = false,
+              std::optional<editor::encoding::TextEncoding> encoding = std::nullopt) {
+        return road().open_file_in_tab(path, as_text, encoding);
+    }
     QString write(const std::string& name, const std::string& bytes) { return qpath(scratch.write(name, bytes)); }
     QStringList pending() const { return QSettings().value(journal::kPendingKey).toStringList(); }
-    QWidget* current() const { return window->tabs()->currentWidget(); }
-    int count() const { return window->tabs()->count(); }
+    QWidget* current() const { return at->host.current_page(); }
+    int count() const { return at->host.tab_count(); }
     QString kind() const { return current() == nullptr ? QString() : QString::fromLatin1(current()->metaObject()->className()); }
     void quarantine(const QString& path) {
         QSettings settings;
@@ -101,7 +122,7 @@ protected:
 
     zun_test::TempSettingsProfile profile;
     ScratchDir scratch;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Road> at;
     QStringList asked;
     QStringList reasons;
     bool answer_open = false;
@@ -145,18 +166,21 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
         {"missing.txt", "", false, false, "", "warn Open: Failed to open "},
     };
     for (const Case& c : cases) {
-        window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+        fresh();
         asked.clear();
         journal::clear_pending_on_quit();
         const QString path = std::string(c.name) == "missing.txt" ? qpath(scratch.path("missing.txt")) : write(c.name, c.bytes);
         answer_open = c.answer;
         const QStringList recent_before = zun_app::RecentFiles::instance().items();
-        const bool opened = window->open_road().open_file_in_tab(path, c.as_text);
+        const bool opened = open(path, c.as_text);
         const std::string what = std::string(c.name) + (c.as_text ? " as text" : "") + (c.answer ? " answered Open" : "");
         EXPECT_EQ(opened, *c.kind != '\0') << what;
         if (*c.kind != '\0') {
             EXPECT_EQ(kind(), QString::fromLatin1(c.kind)) << what;
-            EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), QFileInfo(path).fileName()) << what;
+            EXPECT_EQ(at->host.strip()->tabText(at->host.strip()->currentIndex()), QFileInfo(path).fileName()) << what;
+            EXPECT_EQ(at->host.strip()->tabToolTip(at->host.strip()->currentIndex()), path) << what;
+            EXPECT_EQ(at->host.wired, QList<zun_app::DocumentTab*>{qobject_cast<zun_app::DocumentTab*>(current())}) << what;
+            EXPECT_GE(at->host.follows, 1) << what << ": the read-outs follow the new tab";
             EXPECT_EQ(pending(), QStringList{path}) << what << ": held after the open";
         } else {
             EXPECT_EQ(count(), 0) << what;
@@ -174,15 +198,15 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
 
 TEST_F(OpenRoadTest, ACsvThatNoPluginReadsGoesThroughTheBinaryGateAsText) {
     zun_app::plugin_manager().set_enabled("org.zun.test.reader", false);
-    EXPECT_TRUE(window->open_road().open_file_in_tab(write("plain.csv", "a,b\n")));
+    EXPECT_TRUE(open(write("plain.csv", "a,b\n")));
     EXPECT_EQ(kind(), QStringLiteral("zun_app::EditorWidget"));
-    EXPECT_FALSE(window->open_road().open_file_in_tab(write("nul.csv", kNul)));
+    EXPECT_FALSE(open(write("nul.csv", kNul)));
     EXPECT_EQ(asked, QStringList{QStringLiteral("ask nul.csv looks like a binary file.\n\nOpen it as text anyway?")});
 }
 
 TEST_F(OpenRoadTest, TheTablesOpenAsTextGivesASecondTabBesideIt) {
     const QString path = write("rows.csv", "a,b\n");
-    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
+    ASSERT_TRUE(open(path));
     auto* table = qobject_cast<zun_app::CsvTableWidget*>(current());
     ASSERT_NE(table, nullptr);
     emit table->openAsTextRequested(path);
@@ -191,38 +215,35 @@ TEST_F(OpenRoadTest, TheTablesOpenAsTextGivesASecondTabBesideIt) {
     EXPECT_TRUE(asked.isEmpty());
 
     // Opened again without as_text, the first tab showing it comes forward.
-    window->tabs()->setCurrentIndex(1);
-    EXPECT_TRUE(window->open_road().open_file_in_tab(path));
-    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+    at->host.set_current_index(1);
+    EXPECT_TRUE(open(path));
+    EXPECT_EQ(at->host.strip()->currentIndex(), 0);
     EXPECT_EQ(count(), 2);
 }
 
 TEST_F(OpenRoadTest, AFileAlreadyShownIsMadeCurrentAndItsAttemptEnds) {
     const QString first = write("één.txt", "one\n");
     const QString second = write("two.txt", "two\n");
-    ASSERT_TRUE(window->open_road().open_file_in_tab(first));
-    ASSERT_TRUE(window->open_road().open_file_in_tab(second));
+    ASSERT_TRUE(open(first));
+    ASSERT_TRUE(open(second));
     EXPECT_EQ(pending(), (QStringList{first, second})) << "both still inside their hold time";
     journal::clear_pending_on_quit();
 
     // Through another spelling of the same path.
     const QString other = QDir::cleanPath(qpath(scratch.path())) + QStringLiteral("/./één.txt");
-    EXPECT_TRUE(window->open_road().open_file_in_tab(other));
+    EXPECT_TRUE(open(other));
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+    EXPECT_EQ(at->host.strip()->currentIndex(), 0);
     EXPECT_TRUE(pending().isEmpty()) << "written and removed again";
 }
 
 TEST_F(OpenRoadTest, TheOpeningNoticeStartsAtFourMebibytesAndShowsOnce) {
     for (const uint64_t size : {uint64_t{4194303}, uint64_t{4194304}}) {
-        window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+        fresh();
         const std::string name = "big-" + std::to_string(size) + ".log";
         const QString path = write(name, std::string(size, 'x'));
-        QStringList shown;
-        QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
-            if (text.startsWith(QStringLiteral("Opening"))) shown.append(text);
-        });
-        ASSERT_TRUE(window->open_road().open_file_in_tab(path));
+        ASSERT_TRUE(open(path));
+        const QStringList shown = at->host.painted_messages.filter(QStringLiteral("Opening"));
         if (size < zun_app::OpenRoad::kAnnounceOpeningFrom) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         } else {
@@ -236,7 +257,7 @@ TEST_F(OpenRoadTest, AQuarantinedFileIsOpenedOnlyWhenTheUserSaysSo) {
     quarantine(path);
     ASSERT_TRUE(journal::is_quarantined(path));
 
-    EXPECT_FALSE(window->open_road().open_file_in_tab(path));
+    EXPECT_FALSE(open(path));
     EXPECT_EQ(asked, QStringList{QStringLiteral(
                          "ask On <b>x<i>.txt the application previously terminated abnormally.\n\nOpen it anyway?")});
     EXPECT_EQ(count(), 0);
@@ -244,11 +265,10 @@ TEST_F(OpenRoadTest, AQuarantinedFileIsOpenedOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(journal::is_quarantined(path));
 
     answer_open = true;
-    EXPECT_TRUE(window->open_road().open_file_in_tab(path));
+    EXPECT_TRUE(open(path));
     EXPECT_FALSE(journal::is_quarantined(path)) << "Open forgets the strike";
     EXPECT_EQ(count(), 1);
-    const QString tip = window->tabs()->tabToolTip(0);
-    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;"))) << "the tooltip shows the name literally: " << tip.toStdString();
+    EXPECT_EQ(at->host.strip()->tabText(0), QStringLiteral("<b>x<i>.txt"));
 }
 
 TEST_F(OpenRoadTest, DuringARestoreNothingIsAskedAndSkipsAreListedPerOwner) {
@@ -262,16 +282,16 @@ TEST_F(OpenRoadTest, DuringARestoreNothingIsAskedAndSkipsAreListedPerOwner) {
     const QStringList recent_before = zun_app::RecentFiles::instance().items();
 
     zun_test::QtMessageCapture log;
-    window->open_road().set_opening_restored_tab(true, owner);
-    EXPECT_FALSE(window->open_road().open_file_in_tab(crashed));
-    EXPECT_FALSE(window->open_road().open_file_in_tab(other));
-    EXPECT_FALSE(window->open_road().open_file_in_tab(binary));
-    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(scratch.path("gone.txt"))));
-    EXPECT_TRUE(window->open_road().open_file_in_tab(fine));
-    window->open_road().set_opening_restored_tab(false);
+    road().set_opening_restored_tab(true, owner);
+    EXPECT_FALSE(open(crashed));
+    EXPECT_FALSE(open(other));
+    EXPECT_FALSE(open(binary));
+    EXPECT_FALSE(open(qpath(scratch.path("gone.txt"))));
+    EXPECT_TRUE(open(fine));
+    road().set_opening_restored_tab(false);
 
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
-    EXPECT_EQ(window->open_road().quarantine_skips().value(owner), (QStringList{crashed, other}));
+    EXPECT_EQ(road().quarantine_skips().value(owner), (QStringList{crashed, other}));
     EXPECT_TRUE(log.warnings().contains(
         QStringLiteral("Skipping %1 during session restore: quarantined after a previous abnormal termination").arg(crashed)));
     EXPECT_TRUE(log.warnings().contains(
@@ -280,21 +300,21 @@ TEST_F(OpenRoadTest, DuringARestoreNothingIsAskedAndSkipsAreListedPerOwner) {
     for (const QString& line : log.warnings()) failure_logged |= line.startsWith(QStringLiteral("Open: Failed to open "));
     EXPECT_TRUE(failure_logged) << log.warnings().join('\n').toStdString();
     EXPECT_EQ(zun_app::RecentFiles::instance().items(), recent_before) << "a restored tab is not a recent file";
-    EXPECT_TRUE(window->quarantine_banner()->showing());
-    EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("image.raw not opened: looks binary, and no plugin accepts it"));
-    EXPECT_EQ(window->notices().notice_path(), binary);
+    EXPECT_TRUE(at->banner->showing());
+    EXPECT_EQ(at->banner->text(), QStringLiteral("image.raw not opened: looks binary, and no plugin accepts it"));
+    EXPECT_EQ(at->notices.notice_path(), binary);
 
     // The user opens one of them after all: it leaves the skip list, whose
     // other entries stay in order.
     answer_open = true;
-    EXPECT_TRUE(window->open_road().open_file_in_tab(crashed));
-    EXPECT_EQ(window->open_road().quarantine_skips().value(owner), QStringList{other});
+    EXPECT_TRUE(open(crashed));
+    EXPECT_EQ(road().quarantine_skips().value(owner), QStringList{other});
 }
 
 TEST_F(OpenRoadTest, AForcedEncodingThatCannotReadTheFileFallsBackToDetection) {
     const QString path = write("latin.txt", "plain ascii without a mark\n");
     zun_test::QtMessageCapture log;
-    EXPECT_TRUE(window->open_road().open_file_in_tab(path, false, editor::encoding::TextEncoding::Utf16Le));
+    EXPECT_TRUE(open(path, false, editor::encoding::TextEncoding::Utf16Le));
     EXPECT_EQ(log.warnings().count(QStringLiteral("open: %1 cannot be read as utf-16le - detecting").arg(path)), 1);
     auto* editor = qobject_cast<zun_app::EditorWidget*>(current());
     ASSERT_NE(editor, nullptr);
@@ -305,12 +325,12 @@ TEST_F(OpenRoadTest, APathThatIsNotARegularFileFailsAtOnce) {
     const std::filesystem::path fifo = scratch.path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(fifo)));
+    EXPECT_FALSE(open(qpath(fifo)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "nothing blocked on it";
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("warn Open: Failed to open %1").arg(qpath(fifo)));
     EXPECT_EQ(reasons[0], QStringLiteral("It is not a regular file."));
-    EXPECT_FALSE(window->open_road().open_file_in_tab(qpath(scratch.path())));
+    EXPECT_FALSE(open(qpath(scratch.path())));
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(pending().isEmpty());
 }
@@ -328,15 +348,15 @@ TEST_F(OpenRoadTest, CodecsAreKeptPerPluginAndNeverServedForASwitchedOffPlugin) 
     EXPECT_NE(zun_app::rich_plugin_codec_for(g_road, QStringLiteral("docx")), first);
 
     const QString path = write("memo.rtf", "{\\rtf note}");
-    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
+    ASSERT_TRUE(open(path));
     auto* rich = qobject_cast<zun_app::RichEditorWidget*>(current());
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("first: note}"));
 
     zun_app::plugin_manager().set_enabled("org.zun.test.open_road", false);
     EXPECT_EQ(zun_app::rich_plugin_codec_for(g_road, QStringLiteral("rtf")), nullptr);
-    window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_TRUE(window->open_road().open_file_in_tab(path));
+    fresh();
+    ASSERT_TRUE(open(path));
     rich = qobject_cast<zun_app::RichEditorWidget*>(current());
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("second: note}")) << "the plug-in still switched on reads it";
@@ -344,47 +364,54 @@ TEST_F(OpenRoadTest, CodecsAreKeptPerPluginAndNeverServedForASwitchedOffPlugin) 
 
 TEST_F(OpenRoadTest, TheJournalNamesAnOpenedFileForFiveSecondsOnly) {
     const QString first = write("first.txt", "1\n");
-    ASSERT_TRUE(window->open_road().open_file_in_tab(first));
+    ASSERT_TRUE(open(first));
     EXPECT_EQ(pending(), QStringList{first});
-    // The window's end does not cancel the clearing.
-    window.reset();
+    // The end of the road and its strip does not cancel the clearing.
+    at.reset();
     QTest::qWait(zun_app::kOpenMarkerHoldMs / 2);
     const QString second = write("second.txt", "2\n");
-    window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_TRUE(window->open_road().open_file_in_tab(second));
+    fresh();
+    ASSERT_TRUE(open(second));
     EXPECT_EQ(pending(), (QStringList{first, second}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pending().contains(first); }, 30000));
     EXPECT_EQ(pending(), QStringList{second}) << "the first timer leaves the later entry alone";
     EXPECT_TRUE(QTest::qWaitFor([&] { return pending().isEmpty(); }, 30000));
 
     // A restored tab made current again is journalled anew.
-    window->open_road().give_open_marker_to(current());
+    road().give_open_marker_to(current());
     EXPECT_EQ(pending(), QStringList{second});
-    window->open_ways().on_action_new();
-    window->open_road().give_open_marker_to(current());
+    at->host.set_current_index(at->host.insert_tab(-1, new UntitledTab, QStringLiteral("[Untitled]"), QString()));
+    road().give_open_marker_to(current());
     EXPECT_EQ(pending(), QStringList{second}) << "an untitled tab has no file to journal";
 }
 
-TEST_F(OpenRoadTest, TheBannerGoesWhenATabShowsItsFile) {
+TEST_F(OpenRoadTest, TheBannerGoesOnceATabShowsItsFile) {
+    zun_app::QuarantineNotices& notices = at->notices;
     const QString crashed = write("Crash.txt", "x\n");
-    window->notices().show_quarantine_notice(crashed);
-    ASSERT_TRUE(window->quarantine_banner()->showing());
-    EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("Crash.txt not opened: the app crashed on it"));
+    notices.show_quarantine_notice(crashed);
+    ASSERT_TRUE(at->banner->showing());
+    EXPECT_EQ(at->banner->text(), QStringLiteral("Crash.txt not opened: the app crashed on it"));
 
-    window->open_ways().on_action_new();
-    EXPECT_TRUE(window->quarantine_banner()->showing()) << "an untitled tab never retracts it";
-    ASSERT_TRUE(window->open_road().open_file_in_tab(write("crash.txt", "other file\n")));
-    EXPECT_TRUE(window->quarantine_banner()->showing()) << "letter case counts here";
-    ASSERT_TRUE(window->open_road().open_file_in_tab(qpath(scratch.path()) + QStringLiteral("//Crash.txt")));
-    EXPECT_FALSE(window->quarantine_banner()->showing());
+    at->host.insert_tab(-1, new UntitledTab, QStringLiteral("[Untitled]"), QString());
+    notices.retract_stale_notice();
+    EXPECT_TRUE(at->banner->showing()) << "an untitled tab never retracts it";
+    ASSERT_TRUE(open(write("crash.txt", "other file\n")));
+    notices.retract_stale_notice();
+    EXPECT_TRUE(at->banner->showing()) << "letter case counts here";
+    ASSERT_TRUE(open(qpath(scratch.path()) + QStringLiteral("//Crash.txt")));
+    notices.retract_stale_notice();
+    EXPECT_FALSE(at->banner->showing());
 
     // A recovery record gets no notice; several files share one.
-    window->notices().show_quarantine_notice(QStringLiteral("/data/recovery/0b3e.zunrec"));
-    EXPECT_FALSE(window->quarantine_banner()->showing());
-    EXPECT_EQ(window->notices().notice_path(), crashed);
-    window->notices().show_quarantine_notice(QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/r/x.zunrec"), QStringLiteral("/b/two.md")});
-    EXPECT_EQ(window->quarantine_banner()->text(), QStringLiteral("one.txt, two.md not opened: the app crashed on one of them"));
-    EXPECT_EQ(window->notices().notice_path(), QStringLiteral("/a/one.txt"));
+    notices.show_quarantine_notice(QStringLiteral("/data/recovery/0b3e.zunrec"));
+    EXPECT_FALSE(at->banner->showing());
+    EXPECT_EQ(notices.notice_path(), crashed);
+    notices.show_quarantine_notice(QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/r/x.zunrec"), QStringLiteral("/b/two.md")});
+    EXPECT_EQ(at->banner->text(), QStringLiteral("one.txt, two.md not opened: the app crashed on one of them"));
+    EXPECT_EQ(notices.notice_path(), QStringLiteral("/a/one.txt"));
+    notices.show_held_recovery(QStringLiteral("Заметка"), QStringLiteral("/data/recovery/77.zunrec"));
+    EXPECT_EQ(notices.notice_path(), QStringLiteral("/data/recovery/77.zunrec"));
+    EXPECT_TRUE(at->banner->showing());
 }
 
 TEST_F(OpenRoadTest, TheQtQuestionDefaultsToCancelAndShowsTheNameLiterally) {
@@ -406,7 +433,7 @@ TEST_F(OpenRoadTest, TheQtQuestionDefaultsToCancelAndShowsTheNameLiterally) {
     });
     poll.start(20);
     const WindowPrompts dialogs = WindowPrompts::dialogs();
-    EXPECT_FALSE(dialogs.ask_open(window.get(), QStringLiteral("Open"), QStringLiteral("<b>x</b>.txt looks like a binary file.")))
+    EXPECT_FALSE(dialogs.ask_open(at->host.window(), QStringLiteral("Open"), QStringLiteral("<b>x</b>.txt looks like a binary file.")))
         << "Enter takes the default, Cancel";
     EXPECT_TRUE(seen.answered);
     EXPECT_TRUE(seen.cancel_is_default);
