@@ -71,6 +71,11 @@ TEST_F(MainWindowPaletteTest, CtrlShiftPListsTheMenusAndSaveAsRunsFromIt) {
     for (const Command& c : palette->commands()) labels << c.label;
     EXPECT_TRUE(labels.contains("File: Save As...")) << labels.join(" | ").toStdString();
     EXPECT_FALSE(labels.filter("Command Palette").size() > 0);
+    // Only what can run now is offered: with no project open the Project
+    // menu's project items are off, although that menu was never shown.
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("Project: New Project…"))) << labels.join(" | ").toStdString();
+    for (const char* off : {"Project: Close Project", "Project: Close All Projects", "Project: Rebuild Content Index"})
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(off))) << off;
 
     QTest::keyClicks(palette->input(), "save as");
     ASSERT_FALSE(palette->shown_commands().isEmpty());
