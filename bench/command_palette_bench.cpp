@@ -14,7 +14,7 @@
 #include "app/shell/palette/command_collect.h"
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/palette/fuzzy_match.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

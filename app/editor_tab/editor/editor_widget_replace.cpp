@@ -4,7 +4,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/find/find_bar.h"
-#include "app/format_views/rich/apply_case_pattern.h"
+#include "app/editor_tab/helpers/apply_case_pattern.h"
 #include "app/text_view/editing/caret_set.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"

@@ -18,7 +18,7 @@
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/text_view/view/text_view.h"
 #include "editor/plugins/plugin_manager.h"
 #include "tests/support/pixel_probe.h"
@@ -38,7 +38,7 @@ QString qpath(const std::filesystem::path& path) { return QString::fromStdString
 const editor::LoadedPlugin* lsp_fixture() {
     static ScratchDir folder;
     static const editor::LoadedPlugin* plugin =
-        MainWindow::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
+        zun_app::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
     return plugin;
 }
 
@@ -86,22 +86,22 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     const auto cpp = write("main.cpp", "int main() {}\r\n// ERROR: ünïcode 😀\nint ok;\n");
     const auto txt = write("notes.txt", "ERROR in prose\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp), qpath(txt)});
+    window->open_ways().open_paths({qpath(cpp), qpath(txt)});
     ASSERT_EQ(window->tabs()->count(), 2);
     EditorWidget* cpp_tab = editor_at(*window, 0);
     EditorWidget* txt_tab = editor_at(*window, 1);
 
     settings().setValue("settings/lsp/clangdPath", "zun-no-such-server");
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     EXPECT_TRUE(window->statusBar()->currentMessage().contains("zun-no-such-server"));
-    EXPECT_EQ(window->lsp_root(), qpath(scratch.path()));
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(scratch.path()));
 
     ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 1; }, 10000));
     EXPECT_EQ(cpp_tab->view()->diagnostics[0].line, 1u);
     EXPECT_EQ(cpp_tab->view()->diagnostics[0].length, std::string("// ERROR: ünïcode 😀").size());
     EXPECT_TRUE(txt_tab->view()->diagnostics.empty());
-    EXPECT_FALSE(window->lsp_manager()->open_documents().contains(qpath(txt)));
+    EXPECT_FALSE(window->lsp().lsp_manager()->open_documents().contains(qpath(txt)));
 
     // A changed program while running changes nothing.
     const int starts = fixture_fn<int (*)()>("fixture_lsp_started")();
@@ -114,16 +114,16 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 2; }, 10000));
 
     settings().setValue("settings/lsp/enabled", false);
-    EXPECT_FALSE(window->lsp_manager()->running());
+    EXPECT_FALSE(window->lsp().lsp_manager()->running());
     EXPECT_TRUE(cpp_tab->diagnostics().empty());
     EXPECT_TRUE(cpp_tab->view()->diagnostics.empty());
-    EXPECT_TRUE(window->lsp_root().isEmpty());
+    EXPECT_TRUE(window->lsp().lsp_root().isEmpty());
 }
 
 TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
     const auto cpp = write("a.cpp", "int a;\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp)});
+    window->open_ways().open_paths({qpath(cpp)});
     auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
     struct Case {
         int code;
@@ -142,7 +142,7 @@ TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
     for (const Case& c : cases) {
         window->statusBar()->clearMessage();
         set_code(c.code);
-        EXPECT_EQ(window->ensure_project_config(c.report), c.code);
+        EXPECT_EQ(window->lsp().ensure_project_config(c.report), c.code);
         const QString shown = window->statusBar()->currentMessage();
         if (*c.message == '\0') EXPECT_TRUE(shown.isEmpty()) << c.code << " " << shown.toStdString();
         else EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.message))) << c.code << " " << shown.toStdString();
@@ -153,19 +153,19 @@ TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
 TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
     const auto cpp = write("b.cpp", "ERROR\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp)});
-    window->on_action_show_lsp_diagnostics(true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    window->open_ways().open_paths({qpath(cpp)});
+    window->lsp().on_action_show_lsp_diagnostics(true);
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     auto started = fixture_fn<int (*)()>("fixture_lsp_started");
     const int before = started();
     auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
     set_code(1);
-    window->on_action_refresh_project_config();
+    window->lsp().on_action_refresh_project_config();
     EXPECT_EQ(started(), before);
     set_code(2);
-    window->on_action_refresh_project_config();
+    window->lsp().on_action_refresh_project_config();
     EXPECT_EQ(started(), before + 1);
-    EXPECT_TRUE(window->lsp_manager()->running());
+    EXPECT_TRUE(window->lsp().lsp_manager()->running());
     set_code(0);
     ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
 }
@@ -176,27 +176,27 @@ TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
     std::filesystem::create_directories(a);
     std::filesystem::create_directories(b);
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_NE(window->folders_panel(), nullptr);
-    window->folders_panel()->set_active_root(qpath(a));
+    ASSERT_NE(window->side_panel().folders_panel(), nullptr);
+    window->side_panel().folders_panel()->set_active_root(qpath(a));
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
-    EXPECT_EQ(window->lsp_root(), qpath(a));
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(a));
     auto started = fixture_fn<int (*)()>("fixture_lsp_started");
     const int before = started();
 
-    window->folders_panel()->set_active_root(qpath(a) + "/");
-    window->folders_panel()->set_active_root(qpath(a / "."));
+    window->side_panel().folders_panel()->set_active_root(qpath(a) + "/");
+    window->side_panel().folders_panel()->set_active_root(qpath(a / "."));
     zun_test::wait_until([] { return false; }, 900);
     EXPECT_EQ(started(), before);
 
     // A burst ending in another folder: one restart.
-    window->folders_panel()->set_active_root(qpath(b));
-    window->folders_panel()->set_active_root(qpath(a));
-    window->folders_panel()->set_active_root(qpath(b));
+    window->side_panel().folders_panel()->set_active_root(qpath(b));
+    window->side_panel().folders_panel()->set_active_root(qpath(a));
+    window->side_panel().folders_panel()->set_active_root(qpath(b));
     ASSERT_TRUE(zun_test::wait_until([&] { return started() > before; }, 10000));
     zun_test::wait_until([] { return false; }, 900);
     EXPECT_EQ(started(), before + 1);
-    EXPECT_EQ(window->lsp_root(), qpath(b));
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(b));
 }
 
 TEST_F(MainWindowLspTest, TheServerProgramIsLookedUpOnTheSearchPath) {
@@ -219,7 +219,7 @@ TEST_F(MainWindowLspTest, TheServerProgramIsLookedUpOnTheSearchPath) {
         auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
         settings().setValue("settings/lsp/clangdPath", c.configured);
         settings().setValue("settings/lsp/enabled", true);
-        ASSERT_TRUE(window->lsp_manager()->running()) << c.configured.toStdString();
+        ASSERT_TRUE(window->lsp().lsp_manager()->running()) << c.configured.toStdString();
         EXPECT_EQ(QString::fromUtf8(command()), c.passed);
         const QString shown = window->statusBar()->currentMessage();
         if (c.found) {
@@ -238,12 +238,12 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
     window->resize(1000, 700);
     window->show();
-    window->open_paths({qpath(cpp)});
+    window->open_ways().open_paths({qpath(cpp)});
     EditorWidget* tab = editor_at(*window, 0);
     zun_app::TextView* view = tab->view();
     view->setFont(zun_test::view_test_font());
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     const int pid = fixture_fn<int (*)()>("fixture_lsp_last_pid")();
     auto changes = fixture_fn<int (*)()>("fixture_lsp_changes");
     QTest::qWait(100);
