@@ -70,7 +70,7 @@ TEST(ZunGitignore, RefusesALinkOrAFifoAtItsName) {
     for (const QString& target : {outside, dir.filePath(QStringLiteral("nowhere"))}) {
         QFile::remove(path);
         ASSERT_TRUE(QFile::link(target, path));
-        EXPECT_FALSE(FileTableService::ensure_zun_gitignore(zun)) << qPrintable(target);
+        EXPECT_FALSE(zun_app::ensure_zun_gitignore(zun)) << qPrintable(target);
         EXPECT_TRUE(QFileInfo(path).isSymLink());
     }
     EXPECT_EQ(read(outside), "mine\n");
@@ -78,7 +78,7 @@ TEST(ZunGitignore, RefusesALinkOrAFifoAtItsName) {
 
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_FALSE(FileTableService::ensure_zun_gitignore(zun));  // returns at once instead of blocking
+    EXPECT_FALSE(zun_app::ensure_zun_gitignore(zun));  // returns at once instead of blocking
 }
 
 }  // namespace
