@@ -103,7 +103,9 @@ TEST_F(DiffViewTest, TheFileButtonStagesOrUnstagesOnlyWhenItMay) {
         EXPECT_EQ(stage_.count(), c.want_stage);
         EXPECT_EQ(unstage_.count(), c.want_unstage);
         for (const QSignalSpy* spy : {&stage_, &unstage_}) {
-            if (spy->count() == 1) EXPECT_EQ(spy->at(0).at(0).toString(), kPath);
+            if (spy->count() == 1) {
+                EXPECT_EQ(spy->at(0).at(0).toString(), kPath);
+            }
         }
         EXPECT_EQ(view_.path_empty(), c.model.abs_path.isEmpty());
         send_mouse(bar, QEvent::MouseMove, QPoint(5, 5));
