@@ -1,7 +1,6 @@
 #include "app/format_views/diff/diff_body.h"
 
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -9,7 +8,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "app/format_views/diff/diff_fonts.h"
