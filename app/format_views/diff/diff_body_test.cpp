@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/format_views/diff/diff_fonts.h"
-#include "app/format_views/diff/diff_test_models.h"
+#include "app/format_views/diff/diff_test_support.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "pixel_probe.h"
 #include "qt_printers.h"
@@ -35,15 +35,9 @@ using zun_test::diff_model;
 using zun_test::hunk;
 using zun_test::items_text;
 using zun_test::removed_row;
+using zun_test::send_mouse;
 
 const zun_app::ThemeTokens& tokens() { return zun_app::ThemeManager::instance().tokens(); }
-
-void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
 
 // A body shown at 900 x 400 over a model the test owns.
 class DiffBodyTest : public ::testing::Test {
@@ -401,6 +395,37 @@ TEST_F(DiffBodyTest, ChangedRowsTintTheirSidesAndMarkTheirSpans) {
     EXPECT_FALSE(zun_test::near_color(image.pixelColor(x + w / 2, edge_y), removed_left, 1));
     EXPECT_TRUE(zun_test::near_color(image.pixelColor(x - 2, edge_y), removed_left));
     EXPECT_TRUE(zun_test::near_color(image.pixelColor(x + w + 2, edge_y), removed_left));
+}
+
+}  // namespace
+
+namespace {
+
+// What of a line a column measures and draws: all of a short one, a bounded
+// start of a long one, never half of a surrogate pair.
+TEST(DiffShownText, AColumnTakesOnlyTheStartItCanShow) {
+    const QString ten_mib(10 << 20, QLatin1Char('x'));
+    QString emoji_line;
+    for (int i = 0; i < 400; ++i) emoji_line += QStringLiteral("🙂");
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        qsizetype want_size;
+    };
+    const std::vector<Case> cases = {
+        {"a short line whole", QStringLiteral("שלום 🙂 漢字"), 300, 10},
+        {"a 10 MiB line to its column and a little more", ten_mib, 700, 716},
+        {"no column: only the slack", ten_mib, -5, 16},
+        {"a cut never splits a surrogate pair", emoji_line, 101, 116},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = zun_app::shown_part(c.text, c.width);
+        EXPECT_EQ(shown.size(), c.want_size);
+        EXPECT_TRUE(c.text.startsWith(shown));
+        EXPECT_FALSE(shown.back().isHighSurrogate());
+    }
 }
 
 }  // namespace

@@ -14,10 +14,11 @@
 
 #include "app/format_views/diff/diff_body.h"
 #include "app/format_views/diff/diff_columns_header.h"
-#include "app/format_views/diff/diff_test_models.h"
+#include "app/format_views/diff/diff_test_support.h"
 #include "app/format_views/diff/diff_top_bar.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
+#include "app/settings_themes/themes/theme_manager.h"
 #include "pixel_probe.h"
 #include "qt_printers.h"
 #include "text_view_test_support.h"
@@ -31,16 +32,10 @@ using zun_test::context_row;
 using zun_test::diff_model;
 using zun_test::hunk;
 using zun_test::removed_row;
+using zun_test::send_mouse;
 
 const QString kPath = QStringLiteral("/home/u/проект/src/main.cpp");
 const QString kReason = QStringLiteral("Save the file to stage hunks");
-
-void send_mouse(QWidget* target, QEvent::Type type, QPoint at) {
-    const bool move = type == QEvent::MouseMove;
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), move ? Qt::NoButton : Qt::LeftButton,
-                      move ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
 
 class DiffViewTest : public ::testing::Test {
 protected:
@@ -202,6 +197,19 @@ TEST_F(DiffViewTest, TheHeaderAndPillNameTheComparedSides) {
         EXPECT_EQ(view_.columns_header()->right_cell().title, c.right.title);
         EXPECT_EQ(view_.columns_header()->right_cell().subtitle, c.right.subtitle);
     }
+}
+
+TEST_F(DiffViewTest, AThemeChangeLaysTheBodyOutInTheNewRowHeight) {
+    auto& themes = zun_app::ThemeManager::instance();
+    const zun_app::ThemeDirection before = themes.direction();
+    themes.setDirection(zun_app::ThemeDirection::Slate);
+    view_.set_model(diff_model({context_row(1, 1), removed_row(2), added_row(2)}, {hunk(2, 1, 2, 1)}));
+    const int slate_height = view_.body()->content_height();
+    EXPECT_EQ(slate_height, 3 * themes.tokens().rowH + zun_app::DiffBody::kBandHeight);
+    themes.setDirection(zun_app::ThemeDirection::Graphite);
+    EXPECT_EQ(view_.body()->content_height(), 3 * themes.tokens().rowH + zun_app::DiffBody::kBandHeight);
+    EXPECT_NE(view_.body()->content_height(), slate_height) << "the two themes have rows of different heights";
+    themes.setDirection(before);
 }
 
 TEST(DiffTopBar, TheFileTypeMarkTakesTheTextAfterTheLastDot) {

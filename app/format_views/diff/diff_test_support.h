@@ -1,7 +1,11 @@
-// Small diff models for the body and tab tests, written row by row.
+// What the body and tab tests share: small diff models written row by row,
+// items as text, and mouse events sent straight to a widget.
 #pragma once
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 #include <string>
@@ -54,6 +58,14 @@ std::string items_text(const Items& items) {
         text += (item.kind == zun_app::kItemBand ? "B" : "R") + std::to_string(item.index);
     }
     return text;
+}
+
+// A press of `button` (or, for a move, no button) at `at`.
+inline void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    const bool move = type == QEvent::MouseMove;
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), move ? Qt::NoButton : button,
+                      move ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
 }
 
 }  // namespace zun_test
