@@ -95,9 +95,10 @@ void DiffBody::paint_side(QPainter& painter, const DiffRow& row, bool left, int 
     const bool removed = row.kind == kDiffRowRemoved;
     const bool filler = left ? added : removed;
     const bool coloured = left ? removed : added;
+    const QColor tint = left ? tokens.delBg : tokens.addBg;
 
     if (filler) painter.fillRect(QRect(x0, y, x1 - x0, h), tokens.diffFiller);
-    if (coloured) painter.fillRect(QRect(x0, y, x1 - x0, h), left ? tokens.delBg : tokens.addBg);
+    if (coloured) painter.fillRect(QRect(x0, y, x1 - x0, h), tint);
     painter.fillRect(QRect(x0 + 48, y, 1, h + 1), tokens.border);
     const int line = left ? row.left_line : row.right_line;
     if (line > 0) {
@@ -113,8 +114,7 @@ void DiffBody::paint_side(QPainter& painter, const DiffRow& row, bool left, int 
     }
     const QRect text_box(QPoint(x0 + 64, y), QPoint(x1 - 11, y + h - 1));
     const QString shown = shown_part(row.text, text_box.width());
-    if (coloured && !row.spans.isEmpty()) {
-        const QColor tint = left ? tokens.delBg : tokens.addBg;
+    if (coloured && !row.spans.isEmpty() && tint.isValid()) {
         const QColor edge = with_alpha(left ? tokens.del : tokens.add, 85);
         const QFontMetrics metrics(painter.font());
         const bool cut = shown.size() < row.text.size();
@@ -126,7 +126,6 @@ void DiffBody::paint_side(QPainter& painter, const DiffRow& row, bool left, int 
             const qsizetype start = std::min<qsizetype>(span.start, shown.size());
             const int x = x0 + 64 + metrics.horizontalAdvance(shown.left(start));
             const int w = metrics.horizontalAdvance(shown.mid(start, std::max(0, span.length)));
-            if (!tint.isValid()) continue;
             const QRect mark(x, y + 2, w, h - 4);
             painter.fillRect(mark, tint);
             painter.setPen(edge);
