@@ -26,8 +26,6 @@ DiffBody::DiffBody(const DiffModel* model, QWidget* parent) : QAbstractScrollAre
 
 DiffBody::~DiffBody() = default;
 
-int DiffBody::row_height() const { return row_height_; }
-
 void DiffBody::rebuild_layout() {
     row_height_ = std::max(1, ThemeManager::instance().tokens().rowH);
     std::vector<RowLines> lines;

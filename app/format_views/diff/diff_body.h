@@ -100,7 +100,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    int row_height() const;
     // The item at content height `y`; -1 outside.
     int64_t item_at(int64_t y) const;
     const ChipHit* chip_at(const QPoint& position) const;
