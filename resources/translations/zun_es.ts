@@ -401,6 +401,83 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::DiffBody</name>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Preparar fragmento</translation>
+    </message>
+    <message>
+        <source>Unstage hunk</source>
+        <translation>Quitar fragmento del índice</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>Unstage Hunk</source>
+        <translation>Quitar fragmento del índice</translation>
+    </message>
+    <message>
+        <source>Stage Hunk</source>
+        <translation>Preparar fragmento</translation>
+    </message>
+    <message>
+        <source>Discard Hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Sin cambios</translation>
+    </message>
+    <message>
+        <source>Index matches HEAD</source>
+        <translation>El índice coincide con HEAD</translation>
+    </message>
+    <message>
+        <source>Working tree matches the index</source>
+        <translation>El árbol de trabajo coincide con el índice</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffColumnsHeader</name>
+    <message>
+        <source>Index</source>
+        <translation>Índice</translation>
+    </message>
+    <message>
+        <source>staged</source>
+        <translation>preparado</translation>
+    </message>
+    <message>
+        <source>Working Tree</source>
+        <translation>Árbol de trabajo</translation>
+    </message>
+    <message>
+        <source>● unstaged</source>
+        <translation>● sin preparar</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffTopBar</name>
+    <message>
+        <source>HEAD ↔ Index</source>
+        <translation>HEAD ↔ Índice</translation>
+    </message>
+    <message>
+        <source>Index ↔ Working Tree</source>
+        <translation>Índice ↔ Árbol de trabajo</translation>
+    </message>
+    <message>
+        <source>Unstage File</source>
+        <translation>Quitar archivo del índice</translation>
+    </message>
+    <message>
+        <source>Stage File</source>
+        <translation>Preparar archivo</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditController</name>
     <message>
         <source>The selection is larger than %1 MiB and was not copied.</source>

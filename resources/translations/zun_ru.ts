@@ -401,6 +401,83 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::DiffBody</name>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>Unstage hunk</source>
+        <translation>Убрать фрагмент из индекса</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Отменить изменения фрагмента</translation>
+    </message>
+    <message>
+        <source>Unstage Hunk</source>
+        <translation>Убрать фрагмент из индекса</translation>
+    </message>
+    <message>
+        <source>Stage Hunk</source>
+        <translation>Добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>Discard Hunk</source>
+        <translation>Отменить изменения фрагмента</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Изменений нет</translation>
+    </message>
+    <message>
+        <source>Index matches HEAD</source>
+        <translation>Индекс совпадает с HEAD</translation>
+    </message>
+    <message>
+        <source>Working tree matches the index</source>
+        <translation>Рабочая копия совпадает с индексом</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffColumnsHeader</name>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>staged</source>
+        <translation>в индексе</translation>
+    </message>
+    <message>
+        <source>Working Tree</source>
+        <translation>Рабочая копия</translation>
+    </message>
+    <message>
+        <source>● unstaged</source>
+        <translation>● не в индексе</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffTopBar</name>
+    <message>
+        <source>HEAD ↔ Index</source>
+        <translation>HEAD ↔ Индекс</translation>
+    </message>
+    <message>
+        <source>Index ↔ Working Tree</source>
+        <translation>Индекс ↔ Рабочая копия</translation>
+    </message>
+    <message>
+        <source>Unstage File</source>
+        <translation>Убрать файл из индекса</translation>
+    </message>
+    <message>
+        <source>Stage File</source>
+        <translation>Добавить файл в индекс</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditController</name>
     <message>
         <source>The selection is larger than %1 MiB and was not copied.</source>
