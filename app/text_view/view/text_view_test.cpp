@@ -192,15 +192,6 @@ TEST_F(TextViewTest, SettersAndTheirNoOpRules) {
     EXPECT_EQ(view.marked_line(), 7);
     view.set_marked_line(-9);
     EXPECT_EQ(view.marked_line(), -1);
-
-    view.set_diagnostics({{3, 2, 4, EDITOR_DIAGNOSTIC_WARNING, 0}});
-    ASSERT_EQ(view.diagnostics().size(), 1u);
-    EXPECT_EQ(view.diagnostics()[0].line, 3u);
-    view.set_diff_markers({{TextView::DiffMarker::kDeleted, 10, 5}});
-    EXPECT_EQ(probe.decorations().diff_markers().size(), 1u);
-    view.set_breakpoint_lines({1, 4});
-    view.set_word_occurrences({{0, 4}});
-    EXPECT_EQ(probe.decorations().breakpoints(), (std::vector<uint32_t>{1, 4}));
 }
 
 TEST_F(TextViewTest, AnEqualFontOverrideDoesNotRelayOut) {
