@@ -34,10 +34,12 @@ double paint_rows(TextView& view, QImage& image, int first, int count) {
     bench::Stopwatch watch;
     QPainter painter(&image);
     painter.setFont(view.font());
+    // One source per frame, as the painter's frame holds it.
     const zun_app::TextViewProbe probe(view);
+    const zun_app::RowTextSource source = probe.row_text_source();
     for (int k = 0; k < count; ++k) {
         const editor::layout::RowRef row = probe.layout()->row_at(first + k);
-        probe.draw_row_text(painter, row, k * view.row_height(), view.gutter_width(), 0);
+        probe.renderer().draw(painter, source, row, k * view.row_height(), view.gutter_width(), 0);
     }
     painter.end();
     return watch.ms();

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <QFont>
-#include <QFuture>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -69,7 +68,6 @@ class PluginManager;
 
 namespace zun_app {
 
-class BaseJobLatch;
 class BigFileBanner;
 class EditController;
 class ExternalChangeBanner;

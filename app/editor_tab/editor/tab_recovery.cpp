@@ -206,8 +206,8 @@ int TabRecovery::fail() {
 }
 
 void TabRecovery::apply_hunks(const std::vector<editor::patch::Hunk>& hunks, const std::vector<uint64_t>& positions,
-                               std::optional<editor::EolKind> eol,
-                               std::optional<editor::encoding::TextEncoding> encoding) {
+                              std::optional<editor::EolKind> eol,
+                              std::optional<editor::encoding::TextEncoding> encoding) {
     const uint64_t key = ++undo_group_;
     for (size_t i = hunks.size(); i-- > 0;) {
         const editor::patch::Hunk& hunk = hunks[i];
@@ -226,7 +226,7 @@ std::optional<std::vector<uint64_t>> TabRecovery::locate_pending() {
     editor::patch::LocateResult located = editor::patch::locate(text, pending_recovery_.hunks);
     if (located.missing > 0) {
         banner_->show_not_applicable(pending_recovery_.name, static_cast<int>(located.missing),
-                                              static_cast<int>(pending_recovery_.hunks.size()));
+                                     static_cast<int>(pending_recovery_.hunks.size()));
         return std::nullopt;
     }
     return std::move(located.positions);
@@ -251,7 +251,7 @@ void TabRecovery::wire_banner(RecoveryBanner* banner) {
         const std::string text = editor::patch::apply(tab_.document_->table.substr(0, tab_.document_->table.size()),
                                                       pending_recovery_.hunks, *positions);
         emit tab_.openBesideRequested(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                 EditorWidget::tr("%1 (recovered)").arg(pending_recovery_.name));
+                                      EditorWidget::tr("%1 (recovered)").arg(pending_recovery_.name));
         end(true);
     });
     QObject::connect(banner_, &RecoveryBanner::discardRequested, &tab_, [this] { end(true); });

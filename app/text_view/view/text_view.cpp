@@ -109,7 +109,7 @@ void TextView::set_font_override(const QFont& font) {
 }
 
 void TextView::on_editor_settings_changed() {
-    const ViewMetrics::SettingsChange change = metrics_.read_settings(EditorSettings::instance());
+    const bool shaping_changed = metrics_.read_settings(EditorSettings::instance());
     if (!metrics_.fold_markers_on() && !folds_.collapsed().empty()) {
         folds_.open_all();
         recompute_gutter_metrics();
@@ -120,7 +120,7 @@ void TextView::on_editor_settings_changed() {
     relayout_width();
     recompute_scrollbars();
     viewport()->update();
-    if (change.shaping) apply_editor_font();
+    if (shaping_changed) apply_editor_font();
 }
 
 void TextView::on_theme_changed() {
@@ -311,7 +311,7 @@ void TextView::on_document_change(const Document::Change& change) {
     }
 
     drop_selection_chains();
-    folds_.on_text_changed(change, line_of(change.offset));
+    folds_.on_text_changed(change, doc_->table);
     recompute_gutter_metrics();
     if (layout_) {
         layout_->on_text_changed(change);

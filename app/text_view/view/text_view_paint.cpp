@@ -97,6 +97,10 @@ PaintFrame TextView::build_paint_frame(const QRect& area) {
 }
 
 void TextView::paintEvent(QPaintEvent* event) {
+    if (!doc_) {
+        QPainter(viewport()).fillRect(event->rect(), palette().brush(QPalette::Base));
+        return;
+    }
     const PaintFrame frame = build_paint_frame(event->rect());
     QPainter painter(viewport());
     const PaintOutcome outcome = paint_frame(painter, frame, renderer_);

@@ -1,9 +1,10 @@
-// Test-only access to a text view's inside: its state groups (each changed
-// only through the group's own operations, which keep its invariants), the
-// layout manager and measurer it built, the painter's renderer, and the
-// internal steps tests drive one at a time (a viewport tick, a worker's
-// result, a gutter press). Its constness is shallow: a const probe still
-// reaches the view. No source of the program includes this header.
+// Test-only access to a text view's inside, for tests and benchmarks: its
+// state groups (each changed only through the group's own operations, which
+// keep its invariants), the layout manager and measurer it built, the
+// painter's renderer, and the internal steps tests drive one at a time (a
+// viewport tick, a worker's result, a gutter press). Its constness is
+// shallow: a const probe still reaches the view. No source of the program
+// includes this header.
 #pragma once
 
 #include <QPoint>

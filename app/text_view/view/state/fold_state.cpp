@@ -30,7 +30,7 @@ editor::FoldView FoldState::view_of(const editor::Document& document) {
     return editor::FoldView(collapsed_, lines);
 }
 
-void FoldState::on_text_changed(const editor::Document::Change& change, uint32_t at_line) {
+void FoldState::on_text_changed(const editor::Document::Change& change, const editor::PieceTable& table) {
     unchecked_ = true;
     stale_ = true;
     bump(edit_version_, "the edit version");
@@ -43,7 +43,8 @@ void FoldState::on_text_changed(const editor::Document::Change& change, uint32_t
     if (n == 0) return;
     const bool erase = change.kind == editor::Document::Change::kErase;
     const int64_t delta = erase ? -n : n;
-    const int64_t at = at_line;
+    // Looked up only here: a command at many carets changes the text once per caret.
+    const int64_t at = table.line_at(change.offset);
     constexpr int64_t kMaxLine = std::numeric_limits<uint32_t>::max();
     std::vector<editor::FoldRange> moved;
     moved.reserve(collapsed_.size());

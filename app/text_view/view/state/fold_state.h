@@ -29,9 +29,9 @@ public:
     // The collapsed folds as they stand, without that check.
     editor::FoldView view_as_is(uint32_t line_count) const { return editor::FoldView(collapsed_, line_count); }
 
-    // A text change at line `at_line`: collapsed folds move with the lines,
+    // A text change of `table`: collapsed folds move with the lines,
     // supplied ranges become stale and the edit count grows.
-    void on_text_changed(const editor::Document::Change& change, uint32_t at_line);
+    void on_text_changed(const editor::Document::Change& change, const editor::PieceTable& table);
     // Opens every fold whose body holds `line`; true when one opened.
     bool open_around(uint64_t line);
     // Supplied ranges made for text version `version`; the first supplied

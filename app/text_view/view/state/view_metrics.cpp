@@ -22,20 +22,16 @@ bool ViewMetrics::set_gutter(const GutterMetrics& gutter) {
     return changed;
 }
 
-ViewMetrics::SettingsChange ViewMetrics::read_settings(const EditorSettings& settings) {
-    SettingsChange change;
-    const bool numbers = settings.lineNumbersVisible();
-    const bool markers = settings.foldMarkersVisible();
-    change.gutter = numbers != line_numbers_on_ || markers != fold_markers_on_;
-    line_numbers_on_ = numbers;
-    fold_markers_on_ = markers;
+bool ViewMetrics::read_settings(const EditorSettings& settings) {
+    line_numbers_on_ = settings.lineNumbersVisible();
+    fold_markers_on_ = settings.foldMarkersVisible();
+    caret_width_ = std::max(0, settings.caretWidth());
     const bool ligatures = settings.ligatures();
     const bool cell_grid = settings.cellGrid();
-    change.shaping = ligatures != ligatures_ || cell_grid != cell_grid_;
+    const bool shaping = ligatures != ligatures_ || cell_grid != cell_grid_;
     ligatures_ = ligatures;
     cell_grid_ = cell_grid;
-    caret_width_ = std::max(0, settings.caretWidth());
-    return change;
+    return shaping;
 }
 
 bool ViewMetrics::set_tab_width(int width) {

@@ -20,18 +20,13 @@ class EditorSettings;
 
 class ViewMetrics {
 public:
-    // Which display settings a read changed.
-    struct SettingsChange {
-        bool gutter = false;  // line numbers or fold markers
-        bool shaping = false;  // ligatures or the cell grid: the font is applied again
-    };
-
     // Measures `font`, rows `line_height_mult` times its line spacing.
     void measure_font(const QFont& font, double line_height_mult);
     // The gutter's columns and width; true when the width changed.
     bool set_gutter(const GutterMetrics& gutter);
-    // Reads the display settings the view keeps between frames.
-    SettingsChange read_settings(const EditorSettings& settings);
+    // Reads the display settings the view keeps between frames; true when
+    // ligatures or the cell grid changed (rows are shaped anew).
+    bool read_settings(const EditorSettings& settings);
     // Below 1 becomes 4; true when the width changed.
     bool set_tab_width(int width);
     // True when the mode changed.
