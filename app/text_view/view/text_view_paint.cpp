@@ -37,7 +37,7 @@ RowTextSource TextView::row_text_source() const {
 PaintFrame TextView::build_paint_frame(const QRect& area) {
     PaintFrame frame;
     frame.area = area;
-    frame.palette = palette();
+    frame.text = row_text_source();
     if (!doc_) return frame;
 
     const EditorSettings& settings = EditorSettings::instance();
@@ -52,8 +52,6 @@ PaintFrame TextView::build_paint_frame(const QRect& area) {
     frame.carets = &carets;
     frame.preedit = &input_.preedit();
     frame.tokens = &ThemeManager::instance().tokens();
-    frame.text = row_text_source();
-    frame.font = frame.text.font;
     frame.viewport_height = viewport()->height();
     frame.row_height = row_height;
     frame.first = verticalScrollBar()->value();
@@ -81,9 +79,7 @@ PaintFrame TextView::build_paint_frame(const QRect& area) {
     }
     frame.brackets = bracket_match_at_caret();
     frame.cell = measurer_ ? static_cast<int>(measurer_->space_advance()) : metrics_.char_width();
-    frame.font_height = QFontMetricsF(frame.font).height();
-    frame.ascent = metrics_.ascent();
-    frame.char_width = metrics_.char_width();
+    frame.font_height = QFontMetricsF(frame.text.font).height();
     frame.eol_marks_on = settings.eolMarkersVisible();
     frame.whitespace = settings.whitespaceMode();
     frame.caret_px = settings.caretWidth();

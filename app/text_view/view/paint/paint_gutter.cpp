@@ -30,7 +30,7 @@ void paint_gutter(QPainter& painter, const PaintFrame& frame) {
     const int g = frame.gutter;
     const int rh = frame.row_height;
     painter.fillRect(QRect(0, 0, g, frame.viewport_height).intersected(frame.area),
-                     frame.palette.brush(QPalette::Base));
+                     frame.text.palette.brush(QPalette::Base));
 
     if (frame.layout && frame.has_rows()) {
         const editor::layout::LayoutManager& layout = *frame.layout;
@@ -38,7 +38,7 @@ void paint_gutter(QPainter& painter, const PaintFrame& frame) {
         const editor::PieceTable& table = frame.doc->table;
         const int fw = frame.fold_marker_width;
         const int bw = frame.breakpoint_col_width;
-        const QFontMetrics metrics(frame.font);
+        const QFontMetrics metrics(frame.text.font);
         // The markers and breakpoints of the shown lines, in list order.
         std::vector<DiffMarker> markers;
         for (const DiffMarker& m : decorations.diff_markers()) {
@@ -63,13 +63,13 @@ void paint_gutter(QPainter& painter, const PaintFrame& frame) {
                 const QString number = QString::number(uint64_t{line} + 1);
                 painter.setPen(caret_line ? tokens.text : tokens.gutter);
                 painter.drawText(
-                    QPoint(g - kGutterRightMargin - metrics.horizontalAdvance(number), y + frame.ascent),
+                    QPoint(g - kGutterRightMargin - metrics.horizontalAdvance(number), y + frame.text.ascent),
                     number);
             }
 
             painter.setPen(Qt::NoPen);
             if (bw >= 1 && std::find(breakpoints.begin(), breakpoints.end(), line) != breakpoints.end()) {
-                const int radius = std::max(2, frame.char_width / 3);
+                const int radius = std::max(2, frame.text.char_width / 3);
                 const int cx = bw / 2 + kGutterLeftMargin;
                 const int cy = y + rh / 2;
                 painter.setRenderHint(QPainter::Antialiasing, true);
@@ -81,7 +81,7 @@ void paint_gutter(QPainter& painter, const PaintFrame& frame) {
             if (fw >= 1 && frame.fold_source->is_header(table, line, FoldState::kIndentWidth)) {
                 const double cx = bw + fw / 2 + kGutterLeftMargin;
                 const double cy = y + rh / 2;
-                const int t = std::max(3, frame.char_width / 2) - 1;
+                const int t = std::max(3, frame.text.char_width / 2) - 1;
                 const int half = t / 2;
                 const bool closed = std::any_of(frame.folds.folds().begin(), frame.folds.folds().end(),
                                                 [line](const editor::FoldRange& f) { return f.header == line; });

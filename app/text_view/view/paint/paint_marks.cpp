@@ -176,7 +176,7 @@ void paint_squiggles(QPainter& painter, const PaintFrame& frame) {
         const int x0 = frame.screen_x(layout.x_at(ref.line, ref.sub_row, lo), ref.indent);
         const int x1 = frame.screen_x(layout.x_at(ref.line, ref.sub_row, hi), ref.indent);
         if (x1 <= x0) continue;
-        const int b = frame.y_of(row) + frame.ascent + 2;
+        const int b = frame.y_of(row) + frame.text.ascent + 2;
         QPainterPath path;
         path.moveTo(x0, b);
         bool up = true;

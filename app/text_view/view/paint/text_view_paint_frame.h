@@ -72,11 +72,9 @@ struct PaintFrame {
     const CaretSet* carets = nullptr;
     const Preedit* preedit = nullptr;
     const ThemeTokens* tokens = nullptr;
-    RowTextSource text;  // what the row text is drawn from
-    QFont font;
-    QPalette palette;
-    int ascent = 0;
-    int char_width = 0;
+    // What the text is drawn with: the document's table, the layout, the
+    // spans, the editor font and palette, the font's metrics.
+    RowTextSource text;
     int caret_px = 0;  // "settings/editor/caretWidth"
     bool caret_visible = true;
     bool line_numbers_on = true;

@@ -86,7 +86,7 @@ void describe_line(const PaintFrame& frame, uint32_t line, PaintRow& row) {
 void draw_preedit(QPainter& painter, const PaintFrame& frame, int x, int y) {
     const Preedit& preedit = *frame.preedit;
     const ThemeTokens& tokens = *frame.tokens;
-    const auto pw = [&](int n) { return preedit_width(frame.font, preedit, n); };
+    const auto pw = [&](int n) { return preedit_width(frame.text.font, preedit, n); };
     painter.save();
     for (const PreeditRun& run : preedit.runs) {
         if (!run.background) continue;
@@ -94,12 +94,12 @@ void draw_preedit(QPainter& painter, const PaintFrame& frame, int x, int y) {
         const int x1 = x + pw(run.start + run.length);
         if (x1 > x0) painter.fillRect(QRect(x0, y, x1 - x0, frame.row_height), tokens.sel);
     }
-    painter.setFont(frame.font);
-    painter.setPen(frame.palette.color(QPalette::Text));
-    painter.drawText(QPoint(x, y + frame.ascent), preedit.text);
+    painter.setFont(frame.text.font);
+    painter.setPen(frame.text.palette.color(QPalette::Text));
+    painter.drawText(QPoint(x, y + frame.text.ascent), preedit.text);
 
-    const QColor ink = frame.palette.color(QPalette::Text);
-    const int u = y + frame.ascent + std::max(1, QFontMetrics(frame.font).underlinePos());
+    const QColor ink = frame.text.palette.color(QPalette::Text);
+    const int u = y + frame.text.ascent + std::max(1, QFontMetrics(frame.text.font).underlinePos());
     // From one pixel in at the start to two in at the end, at least one wide.
     const auto underline = [&](int from, int to, int thickness) {
         const int x0 = x + pw(from) + 1;
@@ -126,7 +126,7 @@ void draw_preedit(QPainter& painter, const PaintFrame& frame, int x, int y) {
 PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRenderer& renderer) {
     PaintOutcome outcome;
     const QRect& area = frame.area;
-    painter.fillRect(area, frame.palette.brush(QPalette::Base));
+    painter.fillRect(area, frame.text.palette.brush(QPalette::Base));
     if (!frame.doc || frame.row_height < 1) return outcome;
 
     const ThemeTokens& tokens = *frame.tokens;
@@ -138,10 +138,10 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
     const int row_height = frame.row_height;
     const QRect text_area(frame.gutter, 0, frame.text_width, frame.viewport_height);
 
-    painter.setFont(frame.font);
+    painter.setFont(frame.text.font);
     painter.save();
     painter.setClipRect(text_area);
-    painter.setPen(frame.palette.color(QPalette::Text));
+    painter.setPen(frame.text.palette.color(QPalette::Text));
 
     // Marked line: every row of it, with an accent bar at the left edge.
     const int marked_line = decorations.marked_line();
@@ -189,19 +189,19 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
     const std::vector<editor::Range>& matches = decorations.search_matches();
     for (size_t k = 0; k < matches.size(); ++k)
         add_fill(matches[k], decorations.current_match() == k ? current_color : match_color);
-    const QColor highlight = frame.palette.color(QPalette::Highlight);
+    const QColor highlight = frame.text.palette.color(QPalette::Highlight);
     for (const editor::Range& range : frame.selections) add_fill(range, highlight);
     const EditorSettings::WhitespaceMode whitespace = frame.whitespace;
     const int caret_px = frame.caret_px;
     const bool whitespace_on = whitespace == EditorSettings::WhitespaceMode::All ||
                                (whitespace == EditorSettings::WhitespaceMode::Selection && !frame.selections.empty());
-    const MarkStyle marks = mark_style(frame.font, tokens.gutter);
+    const MarkStyle marks = mark_style(frame.text.font, tokens.gutter);
 
     std::optional<std::pair<int, int>> preedit_spot;
     int preedit_px = 0;
     if (!preedit.empty() && layout) {
         preedit_spot = caret_spot(table, *layout, carets.primary(), frame.folds, frame.gutter, frame.hval);
-        if (preedit_spot) preedit_px = preedit_width(frame.font, preedit, static_cast<int>(preedit.text.size()));
+        if (preedit_spot) preedit_px = preedit_width(frame.text.font, preedit, static_cast<int>(preedit.text.size()));
     }
 
     // Rows -------------------------------------------------------------------------------
@@ -274,7 +274,7 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
             int x = spot->second;
             if (k == 0 && !preedit.empty()) {
                 if (preedit.cursor < 0) continue;
-                x += preedit_width(frame.font, preedit, preedit.cursor);
+                x += preedit_width(frame.text.font, preedit, preedit.cursor);
             }
             painter.fillRect(QRect(x, frame.y_of(spot->first), caret_px, row_height), tokens.accent);
         }
@@ -284,7 +284,7 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
 
     // A line under the header of every collapsed fold.
     if (frame.folding_active && layout && frame.has_rows() && !frame.folds.folds().empty()) {
-        QColor under = frame.palette.color(QPalette::Text);
+        QColor under = frame.text.palette.color(QPalette::Text);
         under.setAlpha(70);
         for (const editor::FoldRange& fold : frame.folds.folds()) {
             if (fold.header < frame.first_line || fold.header > frame.last_line || frame.folds.is_hidden(fold.header))
