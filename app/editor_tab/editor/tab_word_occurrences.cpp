@@ -1,12 +1,11 @@
-// The editor tab's word occurrences: the other places of the word at the
-// caret, marked near the view (and around the caret when it is off screen),
-// and the jumps to the next and previous one. Independent of the find bar:
-// always case-sensitive, whole-word and literal.
+#include "app/editor_tab/editor/tab_word_occurrences.h"
+
 #include <QTimer>
 
 #include <algorithm>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/editor/tab_find.h"
 #include "app/text_view/editing/caret_set.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
@@ -36,54 +35,58 @@ std::optional<editor::Range> first_in(const editor::PieceTable& table, const std
 std::optional<std::pair<editor::Range, std::string>> word_at_head(const TextView* view,
                                                                   const editor::Document* document) {
     if (!view || !document) return std::nullopt;
-    const std::optional<editor::Range> word = view->word_range_at(view->carets.primary().head);
+    const std::optional<editor::Range> word = view->word_range_at(view->carets().primary().head);
     if (!word) return std::nullopt;
     return std::make_pair(*word, document->table.substr(word->start, word->length()));
 }
 
 }  // namespace
 
-void EditorWidget::schedule_word_highlight_recompute() {
-    if (!word_timer_) {
-        word_timer_ = new QTimer(this);
-        word_timer_->setSingleShot(true);
-        word_timer_->setInterval(kWordHighlightMs);
-        connect(word_timer_, &QTimer::timeout, this, &EditorWidget::recompute_word_occurrences);
+void TabWordOccurrences::schedule() {
+    if (!timer_) {
+        timer_ = new QTimer(&tab_);
+        timer_->setSingleShot(true);
+        timer_->setInterval(EditorWidget::kWordHighlightMs);
+        QObject::connect(timer_, &QTimer::timeout, &tab_, [this] { recompute(); });
     }
-    word_timer_->start();
+    timer_->start();
 }
 
-void EditorWidget::recompute_word_occurrences() {
-    if (!view_) return;
-    if (!document_) {
-        view_->set_word_occurrences({});
+void TabWordOccurrences::recompute() {
+    TextView* view = tab_.view_;
+    const editor::Document* document = tab_.document_.get();
+    if (!view) return;
+    if (!document) {
+        view->set_word_occurrences({});
         return;
     }
-    const Caret& primary = view_->carets.primary();
+    const Caret& primary = view->carets().primary();
     const std::optional<editor::Range> word =
-        primary.anchor == primary.head ? view_->word_range_at(primary.head) : std::nullopt;
+        primary.anchor == primary.head ? view->word_range_at(primary.head) : std::nullopt;
     if (!word) {
-        view_->set_word_occurrences({});
+        view->set_word_occurrences({});
         return;
     }
-    const editor::PieceTable& table = document_->table;
+    const editor::PieceTable& table = document->table;
     const std::string needle = table.substr(word->start, word->length());
 
     // The lines near the view, and the lines around the caret when it lies
     // outside them; both bounded in bytes as well as in lines.
-    const editor::Range near = viewport_scan_range();
+    const editor::Range near = tab_.find_.viewport_scan_range();
     std::vector<editor::Range> list = occurrences_in(table, needle, near.start, near.end);
     const uint64_t head = primary.head;
     const bool inside = head >= near.start && (head < near.end || near.end == table.size());
     if (!inside) {
         const uint32_t lines = table.line_count();
         const uint32_t caret_line = table.to_location(head).line;
-        const uint32_t first = caret_line < kCaretMarginLines ? 0 : caret_line - kCaretMarginLines;
+        constexpr uint32_t kCaretMargin = EditorWidget::kCaretMarginLines;
+        constexpr uint64_t kMarginBytes = EditorWidget::kViewMarginBytes;
+        const uint32_t first = caret_line < kCaretMargin ? 0 : caret_line - kCaretMargin;
         const uint32_t last =
-            static_cast<uint32_t>(std::min<uint64_t>(uint64_t{caret_line} + kCaretMarginLines, lines - uint64_t{1}));
-        uint64_t from = std::max(table.offset_of_line(first), head - std::min(head, kViewMarginBytes));
+            static_cast<uint32_t>(std::min<uint64_t>(uint64_t{caret_line} + kCaretMargin, lines - uint64_t{1}));
+        uint64_t from = std::max(table.offset_of_line(first), head - std::min(head, kMarginBytes));
         uint64_t to = last + uint64_t{1} >= lines ? table.size() : table.offset_of_line(last + 1);
-        to = std::min(to, head + std::min(table.size() - head, kViewMarginBytes));
+        to = std::min(to, head + std::min(table.size() - head, kMarginBytes));
         if (head >= near.end) {
             from = std::max(from, near.end);
             std::vector<editor::Range> around = occurrences_in(table, needle, from, to);
@@ -95,76 +98,78 @@ void EditorWidget::recompute_word_occurrences() {
             list = std::move(around);
         }
     }
-    view_->set_word_occurrences(std::move(list));
+    view->set_word_occurrences(std::move(list));
 }
 
-// The first chunk of a jump: the bytes the view shows, at least the smallest
-// step and at most the largest window of the windowed search.
-uint64_t EditorWidget::viewport_byte_span() const {
-    if (!view_ || !document_) return kSmallestStepBytes;
-    const editor::PieceTable& table = document_->table;
-    const uint64_t first = view_->first_visible_line();
-    const uint64_t rows = static_cast<uint64_t>(std::max(0, view_->visible_line_count()));
+uint64_t TabWordOccurrences::viewport_byte_span() const {
+    const TextView* view = tab_.view_;
+    const editor::Document* document = tab_.document_.get();
+    if (!view || !document) return EditorWidget::kSmallestStepBytes;
+    const editor::PieceTable& table = document->table;
+    const uint64_t first = view->first_visible_line();
+    const uint64_t rows = static_cast<uint64_t>(std::max(0, view->visible_line_count()));
     const uint64_t start = table.offset_of_line(static_cast<uint32_t>(std::min<uint64_t>(first, UINT32_MAX)));
     const uint64_t end = first + rows >= table.line_count()
                              ? table.size()
                              : table.offset_of_line(static_cast<uint32_t>(first + rows));
-    return std::clamp(end > start ? end - start : 0, kSmallestStepBytes, kLargestWindowBytes);
+    return std::clamp(end > start ? end - start : 0, EditorWidget::kSmallestStepBytes,
+                      EditorWidget::kLargestWindowBytes);
 }
 
 // Both jumps search in chunks away from the word, each chunk twice the one
 // before up to the largest window, and give up after the scan budget of
 // the windowed find in each direction they try, without moving.
-void EditorWidget::next_word_occurrence() {
-    const auto found = word_at_head(view_, document_.get());
+void TabWordOccurrences::next() {
+    const auto found = word_at_head(tab_.view_, tab_.document_.get());
     if (!found) return;
     const auto& [word, needle] = *found;
-    const editor::PieceTable& table = document_->table;
+    const editor::PieceTable& table = tab_.document_->table;
     const uint64_t step = viewport_byte_span();
     const auto pass = [&](uint64_t from, uint64_t to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
-        for (uint64_t scanned = 0; from < to && scanned < kScanBudgetBytes;) {
-            const uint64_t end = std::min(from + std::min(chunk, kScanBudgetBytes - scanned), to);
+        for (uint64_t scanned = 0; from < to && scanned < EditorWidget::kScanBudgetBytes;) {
+            const uint64_t end = std::min(from + std::min(chunk, EditorWidget::kScanBudgetBytes - scanned), to);
             if (std::optional<editor::Range> hit = first_in(table, needle, from, end)) return hit;
             scanned += end - from;
             from = end;
-            chunk = std::min(chunk * 2, std::max(step, kLargestWindowBytes));
+            chunk = std::min(chunk * 2, std::max(step, EditorWidget::kLargestWindowBytes));
         }
         return std::nullopt;
     };
     std::optional<editor::Range> target = pass(word.end, table.size());
     if (!target) target = pass(0, word.start);
-    if (target) jump_to_occurrence(*target);
+    if (target) jump_to(*target);
 }
 
-void EditorWidget::prev_word_occurrence() {
-    const auto found = word_at_head(view_, document_.get());
+void TabWordOccurrences::prev() {
+    const auto found = word_at_head(tab_.view_, tab_.document_.get());
     if (!found) return;
     const auto& [word, needle] = *found;
-    const editor::PieceTable& table = document_->table;
+    const editor::PieceTable& table = tab_.document_->table;
     const uint64_t step = viewport_byte_span();
     const auto pass = [&](uint64_t from, uint64_t down_to) -> std::optional<editor::Range> {
         uint64_t chunk = step;
-        for (uint64_t scanned = 0; from > down_to && scanned < kScanBudgetBytes;) {
-            const uint64_t start = from - std::min({chunk, from - down_to, kScanBudgetBytes - scanned});
+        for (uint64_t scanned = 0; from > down_to && scanned < EditorWidget::kScanBudgetBytes;) {
+            const uint64_t start = from - std::min({chunk, from - down_to, EditorWidget::kScanBudgetBytes - scanned});
             const std::vector<editor::Range> hits = occurrences_in(table, needle, start, from);
             if (!hits.empty()) return hits.back();
             scanned += from - start;
             from = start;
-            chunk = std::min(chunk * 2, std::max(step, kLargestWindowBytes));
+            chunk = std::min(chunk * 2, std::max(step, EditorWidget::kLargestWindowBytes));
         }
         return std::nullopt;
     };
     std::optional<editor::Range> target = pass(word.start, 0);
     if (!target) target = pass(table.size(), word.end);
-    if (target) jump_to_occurrence(*target);
+    if (target) jump_to(*target);
 }
 
-void EditorWidget::jump_to_occurrence(const editor::Range& range) {
-    if (!view_) return;
-    view_->carets.set_primary_range(range.start, range.start);
-    if (controller_) controller_->on_caret_moved_externally();
-    view_->scroll_to_primary();
+void TabWordOccurrences::jump_to(const editor::Range& range) {
+    TextView* view = tab_.view_;
+    if (!view) return;
+    view->set_primary_range(range.start, range.start);
+    if (tab_.controller_) tab_.controller_->on_caret_moved_externally();
+    view->scroll_to_primary();
 }
 
 }  // namespace zun_app

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/themes/theme_tokens.h"
-#include "app/text_view/view/text_view.h"
-#include "app/text_view/view/text_view_paint_frame.h"
+#include "app/text_view/view/paint/text_view_paint_frame.h"
+#include "app/text_view/view/state/fold_state.h"
+#include "app/text_view/view/state/view_decorations.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 
@@ -22,57 +23,54 @@ namespace {
 const QColor kBreakpointColor(220, 50, 47);
 constexpr int kBorderPiece = 64;
 
-bool covers(const TextView::DiffMarker& marker, uint32_t line) {
-    if (marker.kind == TextView::DiffMarker::kDeleted) return line == marker.first;
-    return line >= marker.first && uint64_t{line} < uint64_t{marker.first} + marker.count;
-}
-
 }  // namespace
 
-void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
-    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+void paint_gutter(QPainter& painter, const PaintFrame& frame) {
+    const ThemeTokens& tokens = *frame.tokens;
     const int g = frame.gutter;
     const int rh = frame.row_height;
-    painter.fillRect(QRect(0, 0, g, view.viewport()->height()).intersected(frame.area),
-                     view.palette().brush(QPalette::Base));
+    painter.fillRect(QRect(0, 0, g, frame.viewport_height).intersected(frame.area),
+                     frame.text.palette.brush(QPalette::Base));
 
-    if (view.layout && frame.has_rows()) {
-        const editor::PieceTable& table = view.doc->table;
-        const int fw = view.fold_marker_width();
-        const int bw = view.breakpoint_col_width();
-        const QFontMetrics metrics(view.font());
+    if (frame.layout && frame.has_rows()) {
+        const editor::layout::LayoutManager& layout = *frame.layout;
+        const ViewDecorations& decorations = *frame.decorations;
+        const editor::PieceTable& table = frame.doc->table;
+        const int fw = frame.fold_marker_width;
+        const int bw = frame.breakpoint_col_width;
+        const QFontMetrics metrics(frame.text.font);
         // The markers and breakpoints of the shown lines, in list order.
-        std::vector<TextView::DiffMarker> markers;
-        for (const TextView::DiffMarker& m : view.diff_markers) {
-            const uint64_t last = m.kind == TextView::DiffMarker::kDeleted ? m.first : uint64_t{m.first} + m.count;
+        std::vector<DiffMarker> markers;
+        for (const DiffMarker& m : decorations.diff_markers()) {
+            const uint64_t last = m.kind == DiffMarker::kDeleted ? m.first : uint64_t{m.first} + m.count;
             if (m.first <= frame.last_line && last >= frame.first_line) markers.push_back(m);
         }
         std::vector<uint32_t> breakpoints;
-        for (const uint32_t line : view.breakpoints)
+        for (const uint32_t line : decorations.breakpoints())
             if (line >= frame.first_line && line <= frame.last_line) breakpoints.push_back(line);
 
         painter.save();
         for (int k = frame.first; k < frame.end; ++k) {
             if (!frame.row_painted(k)) continue;
-            const editor::layout::RowRef rr = view.layout->row_at(k);
+            const editor::layout::RowRef rr = layout.row_at(k);
             const uint32_t line = rr.line;
             const int y = frame.y_of(k);
             const bool caret_line = line == frame.primary_line;
             if (caret_line && frame.current_line_on) painter.fillRect(QRect(0, y, g, rh), tokens.activeLine);
             if (!rr.first) continue;
 
-            if (view.line_numbers_on) {
+            if (frame.line_numbers_on) {
                 const QString number = QString::number(uint64_t{line} + 1);
                 painter.setPen(caret_line ? tokens.text : tokens.gutter);
                 painter.drawText(
-                    QPoint(g - TextView::kGutterRightMargin - metrics.horizontalAdvance(number), y + view.ascent),
+                    QPoint(g - kGutterRightMargin - metrics.horizontalAdvance(number), y + frame.text.ascent),
                     number);
             }
 
             painter.setPen(Qt::NoPen);
             if (bw >= 1 && std::find(breakpoints.begin(), breakpoints.end(), line) != breakpoints.end()) {
-                const int radius = std::max(2, view.char_width / 3);
-                const int cx = bw / 2 + TextView::kGutterLeftMargin;
+                const int radius = std::max(2, frame.text.char_width / 3);
+                const int cx = bw / 2 + kGutterLeftMargin;
                 const int cy = y + rh / 2;
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 painter.setBrush(kBreakpointColor);
@@ -80,10 +78,10 @@ void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
 
-            if (fw >= 1 && view.structural_folds.is_header(table, line, TextView::kFoldIndentWidth)) {
-                const double cx = bw + fw / 2 + TextView::kGutterLeftMargin;
+            if (fw >= 1 && frame.fold_source->is_header(table, line, FoldState::kIndentWidth)) {
+                const double cx = bw + fw / 2 + kGutterLeftMargin;
                 const double cy = y + rh / 2;
-                const int t = std::max(3, view.char_width / 2) - 1;
+                const int t = std::max(3, frame.text.char_width / 2) - 1;
                 const int half = t / 2;
                 const bool closed = std::any_of(frame.folds.folds().begin(), frame.folds.folds().end(),
                                                 [line](const editor::FoldRange& f) { return f.header == line; });
@@ -99,11 +97,11 @@ void paint_gutter(TextView& view, QPainter& painter, const PaintFrame& frame) {
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
 
-            if (view.hovered_diff >= 0 && static_cast<int64_t>(line) == view.hovered_diff)
+            if (frame.hovered_diff >= 0 && static_cast<int64_t>(line) == frame.hovered_diff)
                 painter.fillRect(QRect(0, y, g, rh), tokens.accentDim);
-            for (const TextView::DiffMarker& marker : markers) {
-                if (covers(marker, line))
-                    painter.fillRect(QRect(g - 4, y, 3, rh), TextView::diff_marker_color(marker.kind, tokens));
+            for (const DiffMarker& marker : markers) {
+                if (marker.covers(line))
+                    painter.fillRect(QRect(g - 4, y, 3, rh), diff_marker_color(marker.kind, tokens));
             }
         }
         painter.restore();

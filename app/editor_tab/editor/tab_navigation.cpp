@@ -1,7 +1,5 @@
-// The editor tab's navigation: the caret read-out, moves of the primary
-// caret to a line, an offset or a line-and-column position (each clamped to
-// the text and kept on code-point and CR LF boundaries), the look of the
-// search panel's fragment, and the view commands forwarded to the text view.
+#include "app/editor_tab/editor/tab_navigation.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -130,27 +128,29 @@ private:
 
 }  // namespace
 
-std::pair<int, int> EditorWidget::cursor_line_col() const {
-    if (!view_ || !document_ || frozen_) return {1, 1};
-    return line_col_for_offset(*document_, view_->carets.primary().head);
+std::pair<int, int> TabNavigation::cursor_line_col() const {
+    const TextView* view = tab_.view_;
+    if (!view || !tab_.document_ || tab_.frozen_by_disk_change()) return {1, 1};
+    return line_col_for_offset(*tab_.document_, view->carets().primary().head);
 }
 
-void EditorWidget::collapse_primary_at(uint64_t offset) {
-    view_->carets.set_primary_range(offset, offset);
-    if (controller_) controller_->on_caret_moved_externally();
-    view_->scroll_to_primary();
+void TabNavigation::collapse_primary_at(uint64_t offset) {
+    TextView* view = tab_.view_;
+    view->set_primary_range(offset, offset);
+    if (tab_.controller_) tab_.controller_->on_caret_moved_externally();
+    view->scroll_to_primary();
 }
 
-void EditorWidget::jump_to_line(uint32_t line) {
-    if (!view_ || !document_ || frozen_) return;
-    const editor::PieceTable& table = document_->table;
+void TabNavigation::jump_to_line(uint32_t line) {
+    if (!tab_.view_ || !tab_.document_ || tab_.frozen_by_disk_change()) return;
+    const editor::PieceTable& table = tab_.document_->table;
     const uint32_t last = std::max<uint32_t>(table.line_count(), 1) - 1;
     collapse_primary_at(table.offset_of_line(std::min(line, last)));
 }
 
-void EditorWidget::reveal_offset(uint64_t offset) {
-    if (!view_ || !document_ || frozen_) return;
-    const editor::PieceTable& table = document_->table;
+void TabNavigation::reveal_offset(uint64_t offset) {
+    if (!tab_.view_ || !tab_.document_ || tab_.frozen_by_disk_change()) return;
+    const editor::PieceTable& table = tab_.document_->table;
     offset = std::min(offset, table.size());
     // Back to the start of a UTF-8 sequence (at most three steps) and off
     // the gap of a CR LF pair.
@@ -161,9 +161,9 @@ void EditorWidget::reveal_offset(uint64_t offset) {
     collapse_primary_at(offset);
 }
 
-void EditorWidget::reveal_position(uint32_t line, int column, int rows_above) {
-    if (!view_ || !document_ || frozen_) return;
-    const editor::PieceTable& table = document_->table;
+void TabNavigation::reveal_position(uint32_t line, int column, int rows_above) {
+    if (!tab_.view_ || !tab_.document_ || tab_.frozen_by_disk_change()) return;
+    const editor::PieceTable& table = tab_.document_->table;
     const uint32_t last = std::max<uint32_t>(table.line_count(), 1) - 1;
     line = std::min(line, last);
     const uint64_t start = table.offset_of_line(line);
@@ -174,59 +174,7 @@ void EditorWidget::reveal_position(uint32_t line, int column, int rows_above) {
         table.for_each_chunk(start, end - start, [&walk](std::string_view chunk) { return walk.feed(chunk); });
     }
     collapse_primary_at(std::min(start + walk.offset(), end));
-    view_->scroll_line_to_top_offset(line, rows_above);
-}
-
-// The fragment look and forwarded view commands -------------------------------------------
-
-void EditorWidget::set_fragment_look(const QFont& font) {
-    fragment_look_ = true;
-    if (!view_) return;
-    view_->set_font_override(font);
-    view_->set_word_wrap(false);
-    view_->set_theme_match_fills(true);
-}
-
-void EditorWidget::set_highlighted_matches(std::vector<editor::Range> matches, std::optional<size_t> current) {
-    if (view_) view_->set_search_matches(std::move(matches), current);
-}
-
-void EditorWidget::set_marked_line(int line) {
-    if (view_) view_->set_marked_line(line);
-}
-
-int EditorWidget::marked_line() const { return view_ ? view_->marked_line : -1; }
-
-bool EditorWidget::has_selection() const {
-    if (!view_) return false;
-    const Caret& primary = view_->carets.primary();
-    return primary.anchor != primary.head;
-}
-
-uint32_t EditorWidget::line_count() const { return document_ ? document_->table.line_count() : 0; }
-
-void EditorWidget::prompt_goto_line() {
-    if (view_) view_->prompt_jump_to_line();
-}
-
-void EditorWidget::toggle_fold_at_caret() {
-    if (view_) view_->toggle_fold_at_caret();
-}
-
-void EditorWidget::goto_matching_bracket() {
-    if (view_) view_->goto_matching_bracket();
-}
-
-void EditorWidget::expand_selection_semantic() {
-    if (view_) view_->expand_selection_semantic();
-}
-
-void EditorWidget::shrink_selection_semantic() {
-    if (view_) view_->shrink_selection_semantic();
-}
-
-void EditorWidget::select_line() {
-    if (view_) view_->select_line();
+    tab_.view_->scroll_line_to_top_offset(line, rows_above);
 }
 
 }  // namespace zun_app

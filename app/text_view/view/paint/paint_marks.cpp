@@ -13,8 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "app/text_view/view/text_view.h"
-#include "app/text_view/view/text_view_paint_frame.h"
+#include "app/text_view/view/paint/text_view_paint_frame.h"
+#include "app/text_view/view/state/view_decorations.h"
+#include "editor/document/document.h"
 #include "editor/encoding/line_endings.h"
 
 namespace zun_app {
@@ -43,17 +44,17 @@ void stroke_cells(QPainter& painter, QPointF origin, double cell, std::initializ
 
 }  // namespace
 
-MarkStyle mark_style(const TextView& view, const QColor& gutter_token) {
+MarkStyle mark_style(const QFont& font, const QColor& gutter_token) {
     MarkStyle style;
     style.color = gutter_token;
     style.color.setAlpha(140);
-    const double width = std::max(1.5, 0.05 * QFontInfo(view.font()).pixelSize());
+    const double width = std::max(1.5, 0.05 * QFontInfo(font).pixelSize());
     style.pen = QPen(style.color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     return style;
 }
 
-std::pair<uint64_t, uint64_t> shown_bytes(const TextView& view, const PaintFrame& frame, const PaintRow& row) {
-    const editor::layout::LayoutManager& layout = *view.layout;
+std::pair<uint64_t, uint64_t> shown_bytes(const PaintFrame& frame, const PaintRow& row) {
+    const editor::layout::LayoutManager& layout = *frame.layout;
     const editor::layout::RowRef& ref = row.ref;
     const float left = static_cast<float>(frame.hval) - ref.indent;
     uint64_t from = layout.byte_at_x(ref.line, ref.sub_row, left);
@@ -65,14 +66,14 @@ std::pair<uint64_t, uint64_t> shown_bytes(const TextView& view, const PaintFrame
     return {from, to};
 }
 
-void paint_whitespace_marks(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
-                            const MarkStyle& style, bool only_selected) {
-    const editor::layout::LayoutManager& layout = *view.layout;
+void paint_whitespace_marks(QPainter& painter, const PaintFrame& frame, const PaintRow& row, const MarkStyle& style,
+                            bool only_selected) {
+    const editor::layout::LayoutManager& layout = *frame.layout;
     const editor::layout::RowRef& ref = row.ref;
     if (ref.end <= ref.start) return;
     const auto [from, to] = row.shown;
     if (to <= from) return;
-    const std::string bytes = view.doc->table.substr(row.line_start + from, to - from);
+    const std::string bytes = frame.doc->table.substr(row.line_start + from, to - from);
 
     const double w = frame.cell;
     const double yc = row.y + frame.font_height / 2;
@@ -111,9 +112,8 @@ void paint_whitespace_marks(const TextView& view, QPainter& painter, const Paint
     painter.restore();
 }
 
-void paint_line_break_mark(const TextView& view, QPainter& painter, const PaintFrame& frame, const PaintRow& row,
-                           const MarkStyle& style) {
-    const editor::Document& doc = *view.doc;
+void paint_line_break_mark(QPainter& painter, const PaintFrame& frame, const PaintRow& row, const MarkStyle& style) {
+    const editor::Document& doc = *frame.doc;
     const uint64_t break_length = row.line_end - (row.line_start + row.content_length);
     editor::EolKind kind = editor::EolKind::Lf;
     if (break_length == 2) {
@@ -123,7 +123,7 @@ void paint_line_break_mark(const TextView& view, QPainter& painter, const PaintF
     }
     const editor::layout::RowRef& ref = row.ref;
     const int x =
-        frame.screen_x(view.layout->x_at(ref.line, ref.sub_row, row.content_length), ref.indent) + row.preedit_shift;
+        frame.screen_x(frame.layout->x_at(ref.line, ref.sub_row, row.content_length), ref.indent) + row.preedit_shift;
     const QPointF origin(x + 0.5 * frame.cell, row.y + frame.font_height / 2);
     const double w = frame.cell;
 
@@ -148,21 +148,21 @@ void paint_line_break_mark(const TextView& view, QPainter& painter, const PaintF
     painter.restore();
 }
 
-void paint_squiggles(const TextView& view, QPainter& painter, const PaintFrame& frame) {
-    if (!view.layout || !frame.has_rows()) return;
-    const editor::layout::LayoutManager& layout = *view.layout;
-    const editor::PieceTable& table = view.doc->table;
+void paint_squiggles(QPainter& painter, const PaintFrame& frame) {
+    if (!frame.layout || !frame.has_rows()) return;
+    const editor::layout::LayoutManager& layout = *frame.layout;
+    const editor::PieceTable& table = frame.doc->table;
     const uint32_t lines = table.line_count();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    for (const EditorDiagnostic& item : view.diagnostics) {
+    for (const EditorDiagnostic& item : frame.decorations->diagnostics()) {
         // Only lines of the candidate rows can hold a start row among them.
         if (item.line >= lines || item.length == 0 || item.line < frame.first_line || item.line > frame.last_line)
             continue;
         const auto line = static_cast<uint32_t>(item.line);
         if (frame.folds.is_hidden(line)) continue;
-        const QColor color = TextView::diagnostic_color(item.severity);
+        const QColor color = diagnostic_color(item.severity);
         if (!color.isValid()) continue;
         const int row = layout.visual_row_of(line, item.column);
         if (!frame.row_painted(row)) continue;
@@ -176,7 +176,7 @@ void paint_squiggles(const TextView& view, QPainter& painter, const PaintFrame& 
         const int x0 = frame.screen_x(layout.x_at(ref.line, ref.sub_row, lo), ref.indent);
         const int x1 = frame.screen_x(layout.x_at(ref.line, ref.sub_row, hi), ref.indent);
         if (x1 <= x0) continue;
-        const int b = frame.y_of(row) + view.ascent + 2;
+        const int b = frame.y_of(row) + frame.text.ascent + 2;
         QPainterPath path;
         path.moveTo(x0, b);
         bool up = true;

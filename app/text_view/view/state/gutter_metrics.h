@@ -7,6 +7,11 @@
 
 namespace zun_app {
 
+// The fixed margins of the gutter, in pixels; change markers stand in the
+// right one.
+constexpr int kGutterLeftMargin = 8;
+constexpr int kGutterRightMargin = 14;
+
 struct GutterInputs {
     bool has_document = false;
     int row_height = 0;

@@ -1,4 +1,4 @@
-#include "app/text_view/view/caret_row.h"
+#include "app/text_view/view/paint/caret_row.h"
 
 namespace zun_app {
 

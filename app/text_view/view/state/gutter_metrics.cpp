@@ -1,4 +1,4 @@
-#include "app/text_view/view/gutter_metrics.h"
+#include "app/text_view/view/state/gutter_metrics.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,8 +7,6 @@ namespace zun_app {
 
 namespace {
 
-constexpr int kLeftMargin = 8;
-constexpr int kRightMargin = 14;
 constexpr int kMinDigits = 3;
 
 }  // namespace
@@ -28,7 +26,7 @@ GutterMetrics compute_gutter_metrics(const GutterInputs& in) {
     out.number_digits = std::max(kMinDigits, decimal_digits(in.line_count));
     // 64-bit sums saturated to int: a huge character width cannot wrap.
     const int64_t cw = in.char_width;
-    int64_t width = kLeftMargin + kRightMargin;
+    int64_t width = kGutterLeftMargin + kGutterRightMargin;
     if (in.breakpoints_allowed) width += cw;
     if (in.folding_allowed && in.fold_markers_on) width += cw;
     if (in.line_numbers_on) width += int64_t{out.number_digits} * cw;

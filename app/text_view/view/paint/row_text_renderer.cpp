@@ -1,8 +1,5 @@
-// The text of one visual row: each painted document line keeps a shaped Qt
-// layout whose lines are the engine's rows of that line, so glyphs stand
-// where the caret stops are; lines too long to shape, and rows Qt cannot be
-// made to break like the engine, are drawn run by run at the engine's
-// positions.
+#include "app/text_view/view/paint/row_text_renderer.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -18,9 +15,10 @@
 #include "app/text_view/measure/cluster_advances.h"
 #include "app/text_view/measure/font_traits.h"
 #include "app/text_view/measure/qt_paragraph_shaper.h"
-#include "app/text_view/view/caret_row.h"
-#include "app/text_view/view/text_view.h"
 #include "app/text_view/measure/utf16_clusters.h"
+#include "app/text_view/view/paint/caret_row.h"
+#include "app/text_view/view/state/view_decorations.h"
+#include "editor/buffer/piece_table.h"
 #include "editor/layout/permissive_utf8.h"
 
 namespace zun_app {
@@ -173,32 +171,46 @@ std::vector<uint64_t> row_ends_of(const editor::layout::ParagraphLayout& rows) {
 
 }  // namespace
 
-QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
-    if (!doc || !layout) return nullptr;
-    const editor::PieceTable& table = doc->table;
+RowTextRenderer::PaintLayout::PaintLayout() = default;
+RowTextRenderer::PaintLayout::~PaintLayout() = default;
+RowTextRenderer::PaintLayout::PaintLayout(PaintLayout&&) noexcept = default;
+RowTextRenderer::PaintLayout& RowTextRenderer::PaintLayout::operator=(PaintLayout&&) noexcept = default;
+
+RowTextRenderer::RowTextRenderer() = default;
+RowTextRenderer::~RowTextRenderer() = default;
+
+void RowTextRenderer::keep_lines(uint32_t from, uint64_t to) {
+    std::erase_if(layouts_, [&](const auto& entry) { return entry.first < from || entry.first > to; });
+}
+
+QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t line) {
+    if (!source.ready()) return nullptr;
+    const editor::PieceTable& table = *source.table;
+    const editor::layout::LayoutManager& layout = *source.layout;
     const uint32_t lines = table.line_count();
     if (line >= lines) return nullptr;
 
-    const uint64_t layout_stamp = layout->layout_generation();
-    const uint64_t measurer_stamp = measurer ? measurer->generation() : 0;
-    const float width = layout->effective_wrap_width();
-    const uint64_t indent_stamp = layout->indent_generation();
-    PaintLayout& entry = paint_layouts[line];
+    const uint64_t layout_stamp = layout.layout_generation();
+    const uint64_t measurer_stamp = source.measurer_generation;
+    const float width = layout.effective_wrap_width();
+    const uint64_t indent_stamp = layout.indent_generation();
+    const uint64_t spans_stamp = source.decorations->spans_generation();
+    PaintLayout& entry = layouts_[line];
     // A line too long to shape is drawn by the fallback painter; its rows
     // are never listed whole (a long line's are found in windows).
-    if (layout->line_length(line) >= kUnshapedText) {
+    if (layout.line_length(line) >= kUnshapedText) {
         entry.layout.reset();
         return nullptr;
     }
     const bool stamps_hold = entry.layout && entry.layout_generation == layout_stamp &&
                              entry.measurer_generation == measurer_stamp && entry.wrap_width == width &&
-                             entry.indent_generation == indent_stamp && entry.spans_generation == spans_generation;
+                             entry.indent_generation == indent_stamp && entry.spans_generation == spans_stamp;
 
     // The stamps cover everything the layout was built from except the
     // engine's rows themselves, which a background result may replace under
     // the same stamps: the rows it was built for are compared too. Edits drop
     // the layouts of the lines they touch, so the text need not be re-read.
-    std::vector<uint64_t> row_ends = row_ends_of(layout->layout_of(line));
+    std::vector<uint64_t> row_ends = row_ends_of(layout.layout_of(line));
     if (stamps_hold && entry.row_ends == row_ends) return entry.layout.get();
 
     const uint64_t start = table.offset_of_line(line);
@@ -216,28 +228,25 @@ QTextLayout* TextView::ensure_paint_layout(uint32_t line) {
         return nullptr;
     }
 
-    const std::vector<EditorTokenSpan>* bucket = nullptr;
-    if (line >= spans_first_line && line - spans_first_line < line_spans.size())
-        bucket = &line_spans[line - spans_first_line];
-    entry.layout = build_paint_layout(text, bucket, width, row_ends);
+    entry.layout = build(source, text, source.decorations->spans_of_line(line), width, row_ends);
     entry.layout_generation = layout_stamp;
     entry.measurer_generation = measurer_stamp;
     entry.wrap_width = width;
     entry.indent_generation = indent_stamp;
-    entry.spans_generation = spans_generation;
+    entry.spans_generation = spans_stamp;
     entry.row_ends = std::move(row_ends);
     return entry.layout.get();
 }
 
-std::unique_ptr<QTextLayout> TextView::build_paint_layout(std::string_view text,
-                                                          const std::vector<EditorTokenSpan>* bucket,
-                                                          float wrap_width, const std::vector<uint64_t>& row_ends) {
-    const QFont font = paint_font(this->font(), ligatures);
+std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source, std::string_view text,
+                                                    const std::vector<EditorTokenSpan>* bucket, float wrap_width,
+                                                    const std::vector<uint64_t>& row_ends) {
+    const QFont font = paint_font(source.font, source.ligatures);
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);
     auto shaped = std::make_unique<QTextLayout>(utf16.text, font);
     shaped->setCacheEnabled(true);
     const double space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
-    const double tab = tab_width * space;
+    const double tab = source.tab_width * space;
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -254,12 +263,12 @@ std::unique_ptr<QTextLayout> TextView::build_paint_layout(std::string_view text,
             const int from = unit[size_t(span.start)];
             const int to = unit[size_t(end)];
             if (from >= to) continue;
-            formats.append({from, to - from, char_format(style_of_class(span.syntax_class, palette()))});
+            formats.append({from, to - from, char_format(style_of_class(span.syntax_class, source.palette))});
         }
         const std::vector<std::pair<int, int>> drifted = drifted_bold_clusters(utf16.text, font, formats);
         if (!drifted.empty()) formats = drop_bold_on(formats, drifted);
     }
-    if (cell_grid && is_monospace(font)) formats.append(cell_snap.formats(utf16.text, font, space));
+    if (source.cell_grid && is_monospace(font)) formats.append(cell_snap_.formats(utf16.text, font, space));
     if (!formats.isEmpty()) shaped->setFormats(formats);
 
     if (!row_ends.empty()) {
@@ -278,7 +287,7 @@ std::unique_ptr<QTextLayout> TextView::build_paint_layout(std::string_view text,
         return shaped;
     }
 
-    const double indent = compute_indent(text, tab_width, space, wrap_width, wrap_indent_mode);
+    const double indent = compute_indent(text, source.tab_width, space, wrap_width, source.wrap_indent_mode);
     shaped->beginLayout();
     double y = 0;
     for (bool first = true;; first = false) {
@@ -292,40 +301,42 @@ std::unique_ptr<QTextLayout> TextView::build_paint_layout(std::string_view text,
     return shaped;
 }
 
-void TextView::draw_row_text(QPainter& painter, const RowRef& row, const std::vector<EditorTokenSpan>* bucket, int y,
-                             int x_origin, int horizontal_scroll) {
-    QTextLayout* shaped = ensure_paint_layout(row.line);
+void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const RowRef& row, int y, int x_origin,
+                           int horizontal_scroll) {
+    QTextLayout* shaped = layout_of(source, row.line);
     if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) {
-        draw_row_text_fallback(painter, row, bucket, y, x_origin, horizontal_scroll);
+        draw_fallback(painter, source, row, y, x_origin, horizontal_scroll);
         return;
     }
     const QTextLine line = shaped->lineAt(row.sub_row);
-    painter.setPen(palette().color(QPalette::Text));
+    painter.setPen(source.palette.color(QPalette::Text));
     line.draw(&painter, QPointF(x_origin + row.indent - horizontal_scroll, y - line.y()));
 }
 
-void TextView::draw_row_text_fallback(QPainter& painter, const RowRef& row,
-                                      const std::vector<EditorTokenSpan>* bucket, int y, int x_origin,
-                                      int horizontal_scroll) {
-    if (!doc || !layout || row.end <= row.start) return;
+void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& source, const RowRef& row, int y,
+                                    int x_origin, int horizontal_scroll) {
+    if (!source.ready() || row.end <= row.start) return;
+    const editor::PieceTable& table = *source.table;
+    const std::vector<EditorTokenSpan>* bucket = source.decorations->spans_of_line(row.line);
     // Only the clusters that meet the text area, each run placed at the x
     // of its first caret stop, so glyphs stand where the caret stops are.
-    const float margin = 2.0f * static_cast<float>(std::max(char_width, 1));
-    const float x_from = static_cast<float>(horizontal_scroll - (x_origin - gutter_width)) - row.indent - margin;
-    const float x_to = x_from + static_cast<float>(text_area_width()) + 2 * margin;
+    const float margin = 2.0f * static_cast<float>(std::max(source.char_width, 1));
+    const float x_from =
+        static_cast<float>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
+    const float x_to = x_from + static_cast<float>(source.text_area_width) + 2 * margin;
     std::vector<editor::layout::RowStop> stops;
-    layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
     if (stops.size() < 2) return;
-    const uint64_t line_start = doc->table.offset_of_line(row.line);
+    const uint64_t line_start = table.offset_of_line(row.line);
     const uint64_t first = stops.front().byte;
-    const std::string bytes = doc->table.substr(line_start + first, stops.back().byte - first);
+    const std::string bytes = table.substr(line_start + first, stops.back().byte - first);
 
-    const QFont editor_font = paint_font(font(), ligatures);
-    const bool snap_clusters = cell_grid && is_monospace(editor_font);
-    const QPalette& colours = palette();
+    const QFont editor_font = paint_font(source.font, source.ligatures);
+    const bool snap_clusters = source.cell_grid && is_monospace(editor_font);
+    const QPalette& colours = source.palette;
     constexpr uint32_t kNoClass = std::numeric_limits<uint32_t>::max();
     uint32_t current = kNoClass;
-    const int baseline = y + ascent;
+    const int baseline = y + source.ascent;
     const auto screen_x = [&](float x) {
         return saturated_px(std::trunc(double(x) + row.indent) + x_origin - horizontal_scroll);
     };

@@ -1,4 +1,4 @@
-#include "app/text_view/view/span_buckets.h"
+#include "app/text_view/view/state/span_buckets.h"
 
 #include <algorithm>
 #include <limits>
