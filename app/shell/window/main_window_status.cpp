@@ -13,6 +13,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/rich/rich_editor_widget.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/css_color.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -99,9 +100,19 @@ void MainWindow::update_status_segments() {
         bar->clearWords();
         bar->clearPageInfo();
         bar->clearImageInfo();
+    } else if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+        bar->clearBranch();
+        bar->setEol(QString());
+        bar->setLargeText(false, QString());
+        bar->setEncodingInteractive(false);
+        bar->setEncoding(QString());
+        bar->clearLineCol();
+        bar->setWords(rich->word_count());
+        bar->clearImageInfo();
+        bar->clearPageInfo();
     } else {
-        // The table, rich-document, image and PDF kinds come with their
-        // issues; every other kind shows the common segments only.
+        // The table, image and PDF kinds come with their issues; every
+        // other kind shows the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
