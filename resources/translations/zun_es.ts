@@ -567,6 +567,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::LinkPopover</name>
+    <message>
+        <source>Open in browser</source>
+        <translation>Abrir en el navegador</translation>
+    </message>
+    <message>
+        <source>Copy address</source>
+        <translation>Copiar dirección</translation>
+    </message>
+    <message>
+        <source>Break link</source>
+        <translation>Quitar enlace</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::MainWindow</name>
     <message>
         <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
@@ -1275,12 +1290,112 @@ Open it as text anyway?</source>
         <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Guardar en este formato aún no está disponible.</translation>
+        <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
+        <translation>No se pudo volver a leer el libro: solo se muestra una parte y no se puede guardar. Vuelva a abrir el archivo para editarlo.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
+        <source>Loading book… %v / %m</source>
+        <translation>Cargando libro… %v / %m</translation>
+    </message>
+    <message>
+        <source>Back to document</source>
+        <translation>Volver al documento</translation>
+    </message>
+    <message>
+        <source>Edit metadata (description)</source>
+        <translation>Editar metadatos (descripción)</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Responda al aviso de recuperación antes de guardar</translation>
+    </message>
+    <message>
+        <source>The book is still loading</source>
+        <translation>El libro aún se está cargando</translation>
+    </message>
+    <message>
+        <source>Only part of the book is loaded; it is not saved. Reopen the file to edit it.</source>
+        <translation>Solo se cargó una parte del libro; no se guarda. Vuelva a abrir el archivo para editarlo.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>No se pudo guardar %1: %2</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Negrita</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Cursiva</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Subrayado</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Tachado</translation>
+    </message>
+    <message>
+        <source>Bullet list</source>
+        <translation>Lista con viñetas</translation>
+    </message>
+    <message>
+        <source>Numbered list</source>
+        <translation>Lista numerada</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>Alinear a la izquierda</translation>
+    </message>
+    <message>
+        <source>Align centre</source>
+        <translation>Centrar</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Alinear a la derecha</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>Justificar</translation>
+    </message>
+    <message>
+        <source>Link… · Ctrl+K</source>
+        <translation>Enlace… · Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Image…</source>
+        <translation>Imagen…</translation>
+    </message>
+    <message>
+        <source>Paragraph style</source>
+        <translation>Estilo de párrafo</translation>
+    </message>
+    <message>
+        <source>Body</source>
+        <translation>Texto normal</translation>
+    </message>
+    <message>
+        <source>Heading 1</source>
+        <translation>Título 1</translation>
+    </message>
+    <message>
+        <source>Heading 2</source>
+        <translation>Título 2</translation>
+    </message>
+    <message>
+        <source>Heading 3</source>
+        <translation>Título 3</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Cita</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Código</translation>
     </message>
 </context>
 <context>

@@ -571,6 +571,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::LinkPopover</name>
+    <message>
+        <source>Open in browser</source>
+        <translation>Открыть в браузере</translation>
+    </message>
+    <message>
+        <source>Copy address</source>
+        <translation>Копировать адрес</translation>
+    </message>
+    <message>
+        <source>Break link</source>
+        <translation>Убрать ссылку</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::MainWindow</name>
     <message>
         <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
@@ -1280,12 +1295,112 @@ Open it as text anyway?</source>
         <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Сохранение в этом формате пока недоступно.</translation>
+        <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
+        <translation>Книгу не удалось прочитать заново: показана только её часть, и её нельзя сохранить. Откройте файл снова, чтобы редактировать его.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
+        <source>Loading book… %v / %m</source>
+        <translation>Загрузка книги… %v / %m</translation>
+    </message>
+    <message>
+        <source>Back to document</source>
+        <translation>Вернуться к документу</translation>
+    </message>
+    <message>
+        <source>Edit metadata (description)</source>
+        <translation>Редактировать метаданные (описание)</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Ответьте на панель восстановления перед сохранением</translation>
+    </message>
+    <message>
+        <source>The book is still loading</source>
+        <translation>Книга ещё загружается</translation>
+    </message>
+    <message>
+        <source>Only part of the book is loaded; it is not saved. Reopen the file to edit it.</source>
+        <translation>Загружена только часть книги; она не сохраняется. Откройте файл снова, чтобы редактировать его.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>Не удалось сохранить %1: %2</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Полужирный</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Подчёркнутый</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Зачёркнутый</translation>
+    </message>
+    <message>
+        <source>Bullet list</source>
+        <translation>Маркированный список</translation>
+    </message>
+    <message>
+        <source>Numbered list</source>
+        <translation>Нумерованный список</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>По левому краю</translation>
+    </message>
+    <message>
+        <source>Align centre</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>По правому краю</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>По ширине</translation>
+    </message>
+    <message>
+        <source>Link… · Ctrl+K</source>
+        <translation>Ссылка… · Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Image…</source>
+        <translation>Изображение…</translation>
+    </message>
+    <message>
+        <source>Paragraph style</source>
+        <translation>Стиль абзаца</translation>
+    </message>
+    <message>
+        <source>Body</source>
+        <translation>Основной текст</translation>
+    </message>
+    <message>
+        <source>Heading 1</source>
+        <translation>Заголовок 1</translation>
+    </message>
+    <message>
+        <source>Heading 2</source>
+        <translation>Заголовок 2</translation>
+    </message>
+    <message>
+        <source>Heading 3</source>
+        <translation>Заголовок 3</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Цитата</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
     </message>
 </context>
 <context>

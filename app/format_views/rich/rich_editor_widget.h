@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "app/editor_tab/tab/document_tab.h"
+#include "app/format_views/rich/glyphs/doc_glyphs.h"
 #include "app/format_views/zoom/zoom_model.h"
 #include "editor/recovery/fingerprint.h"
 
@@ -56,7 +57,6 @@ class PaperTextEdit;
 class PluginRichCodec;
 class RichDocumentBuilder;
 class ZoomControl;
-enum class DocGlyph : int;
 
 class RichEditorWidget : public DocumentTab {
     Q_OBJECT
