@@ -3,6 +3,7 @@
 // recovery, extracted PDF text, and the metadata (description) editor.
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -12,6 +13,7 @@
 
 #include <string>
 
+#include "app/format_views/rich/codec/layout_rest.h"
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/codec/rich_document_builder.h"
 #include "app/format_views/rich/paper/paper_text_edit.h"
@@ -65,24 +67,30 @@ bool RichEditorWidget::begin_load(const QByteArray& bytes) {
     // The document's signals wait until the document is in.
     const QScopedValueRollback<bool> quiet(signals_held_, true);
     QTextDocument* document = paper_->document();
-    builder_ = codec_->begin_read(bytes, *document);
+    {
+        // The document is filled and the caret put back at its start while
+        // its layout rests: a caret moved on a document not yet laid out
+        // would have all of it laid out at once. Afterwards the sheet lays
+        // it out a screenful at a time.
+        const LayoutRest resting(*document);
+        builder_ = codec_->begin_read(bytes, *document);
+        if (builder_ == nullptr) {
+            if (!codec_->read(bytes, *document)) return false;
+        } else {
+            builder_->begin();
+            if (builder_->fragment_count() > 0) {
+                document->setUndoRedoEnabled(false);
+                builder_->assemble_batch(kFirstBatch);
+            }
+        }
+        refresh_after_batch(true);
+    }
+    partial_ = false;
     if (builder_ == nullptr) {
-        if (!codec_->read(bytes, *document)) return false;
         document->setModified(false);
         document->clearUndoRedoStacks();
-        refresh_after_batch(true);
-        partial_ = false;
         return true;
     }
-
-    builder_->begin();
-    const bool chapters = builder_->fragment_count() > 0;
-    if (chapters) {
-        document->setUndoRedoEnabled(false);
-        builder_->assemble_batch(kFirstBatch);
-    }
-    refresh_after_batch(true);
-    partial_ = false;
     if (builder_->next_chapter() >= builder_->fragment_count()) {
         builder_->finish();
         builder_.reset();
@@ -149,8 +157,10 @@ void RichEditorWidget::refresh_after_batch(bool to_start) {
     paper_->relayout_paper();
     paper_->constrain_images();
     if (!to_start) return;
+    // The caret at the start is at the top left.
     paper_->setTextCursor(QTextCursor(paper_->document()));
-    paper_->ensureCursorVisible();
+    paper_->verticalScrollBar()->setValue(0);
+    paper_->horizontalScrollBar()->setValue(0);
 }
 
 void RichEditorWidget::show_load_indicator(int total) {

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <chrono>
 #include <memory>
@@ -307,6 +308,25 @@ TEST_F(RichLoadTest, TheBaseIsTheFileAsLoaded) {
     ASSERT_TRUE(rich->load_file(put("empty.rtf", QByteArray())));
     EXPECT_TRUE(rich->base_bytes().isEmpty());
     EXPECT_FALSE(rich->base_fingerprint().has_value());
+}
+
+TEST_F(RichLoadTest, ALongDocumentIsLaidOutOnlyWhereItIsShown) {
+    // Opening or reopening a long body lays out the screenful shown, not the
+    // whole document (which would stall the window for seconds at 10 MB).
+    QString body;
+    for (int i = 0; i < 3000; ++i) body += QStringLiteral("<p>Абзац %1: שלום עולם 漢字 😀 and some words</p>").arg(i);
+    auto rich = tab(book_plugins().fb2.get());
+    rich->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
+    const auto file = put("long.fb2", BookScript().text(body));
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_TRUE(rich->load_file(file));
+        zun_test::paper_of(*rich)->viewport()->repaint();
+        QTextDocument* document = rich->document();
+        EXPECT_GT(document->firstBlock().layout()->lineCount(), 0) << open;
+        EXPECT_EQ(document->lastBlock().previous().layout()->lineCount(), 0) << open << ": laid out on demand only";
+        EXPECT_EQ(zun_test::paper_of(*rich)->textCursor().position(), 0);
+    }
 }
 
 }  // namespace
