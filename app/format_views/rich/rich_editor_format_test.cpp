@@ -353,4 +353,20 @@ TEST_F(RichFormatTest, EditCommandsGoToTheEditorShown) {
     EXPECT_EQ(paper()->toPlainText(), QStringLiteral("Текст")) << "back on the paper, undo is the document's";
 }
 
+TEST_F(RichFormatTest, TheWordCountLeavesTheKeystrokePathAndIsExactAfterAPause) {
+    paper()->setPlainText(QStringLiteral("Жили-были"));
+    QSignalSpy words(tab.get(), &RichEditorWidget::wordCountChanged);
+    QSignalSpy changed(tab.get(), &RichEditorWidget::contentChanged);
+    paper()->setFocus();
+    paper()->moveCursor(QTextCursor::End);
+    // Keys typed in a burst: each reports a change, none counts words.
+    QTest::keyClicks(paper(), QStringLiteral(" one two  three"));
+    EXPECT_EQ(changed.count(), 15);
+    EXPECT_EQ(words.count(), 0);
+    // After the pause, one count of the text as it is now.
+    QTRY_COMPARE_WITH_TIMEOUT(words.count(), 1, kWaitMs);
+    EXPECT_EQ(words.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(tab->word_count(), 4);
+}
+
 }  // namespace
