@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -52,7 +51,6 @@ class IRichFormatCodec;
 
 namespace zun_app {
 
-class LinkPopover;
 class PaperTextEdit;
 class PluginRichCodec;
 class RichDocumentBuilder;
@@ -161,6 +159,7 @@ public:
     // Links and pictures come later; these do nothing yet (stand-ins).
     void open_link(const QString& href);
     void link_action();
+    void remove_link();
     void insert_image(const QByteArray& bytes, const QString& mime, const QString& caption);
     void insert_image_dialog();
 
@@ -209,7 +208,6 @@ private:
     void align_center() { align(Qt::AlignHCenter); }
     void align_right() { align(Qt::AlignRight); }
     void align_justify() { align(Qt::AlignJustify); }
-    void remove_link();
     void on_caret_moved();
 
     // Zoom.
@@ -243,8 +241,6 @@ private:
     QToolButton* justify_ = nullptr;
     QToolButton* link_ = nullptr;
     QToolButton* image_ = nullptr;
-    LinkPopover* link_popover_ = nullptr;
-    QElapsedTimer popover_closed_;
     QWidget* toolbar_ = nullptr;
     QToolButton* description_toggle_ = nullptr;
     QFrame* description_separator_ = nullptr;

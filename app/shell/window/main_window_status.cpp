@@ -100,26 +100,21 @@ void MainWindow::update_status_segments() {
         bar->clearWords();
         bar->clearPageInfo();
         bar->clearImageInfo();
-    } else if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
-        bar->clearBranch();
-        bar->setEol(QString());
-        bar->setLargeText(false, QString());
-        bar->setEncodingInteractive(false);
-        bar->setEncoding(QString());
-        bar->clearLineCol();
-        bar->setWords(rich->word_count());
-        bar->clearImageInfo();
-        bar->clearPageInfo();
     } else {
-        // The table, image and PDF kinds come with their issues; every
-        // other kind shows the common segments only.
+        // The table, image and PDF kinds come with their issues; a rich
+        // document shows its words, every other kind the common segments
+        // only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
         bar->setEncodingInteractive(false);
         bar->setEncoding(QString());
         bar->clearLineCol();
-        bar->clearWords();
+        if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+            bar->setWords(rich->word_count());
+        } else {
+            bar->clearWords();
+        }
         bar->clearImageInfo();
         bar->clearPageInfo();
     }
