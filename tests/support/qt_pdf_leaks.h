@@ -1,9 +1,10 @@
-// Qt 6.4's PDF widgets leave a little behind that no caller can free: a
+// Qt 6.4's PDF classes leave a little behind that no caller can free: a
 // QPdfPageRenderer in its threaded mode never deletes its render thread
-// object (with the thread's wait condition and data) when it goes, and
-// QPdfView leaves its scroller gesture registered. Tests build those objects
-// through make_pdf_object, which keeps what their construction allocates out
-// of the leak check; everything they allocate later is still checked.
+// object (with the thread's wait condition and data) when it goes, QPdfView
+// leaves its scroller gesture registered, and QPdfDocument keeps the loader
+// of a file it failed to load. Tests build those objects, and load broken
+// files, through these helpers, which keep what that one call allocates out
+// of the leak check; everything allocated later is still checked.
 #pragma once
 
 #include <memory>
@@ -15,12 +16,17 @@
 
 namespace zun_test {
 
-template <typename T, typename... Args>
-std::unique_ptr<T> make_pdf_object(Args&&... args) {
+template <typename F>
+decltype(auto) without_leak_check(F&& call) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler unchecked;
 #endif
-    return std::make_unique<T>(std::forward<Args>(args)...);
+    return std::forward<F>(call)();
+}
+
+template <typename T, typename... Args>
+std::unique_ptr<T> make_pdf_object(Args&&... args) {
+    return without_leak_check([&] { return std::make_unique<T>(std::forward<Args>(args)...); });
 }
 
 }  // namespace zun_test

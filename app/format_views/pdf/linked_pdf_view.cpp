@@ -9,7 +9,6 @@
 #include <QPdfLink>
 #include <QPdfPageNavigator>
 #include <QPdfSearchModel>
-#include <QPdfSelection>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -240,10 +239,9 @@ void LinkedPdfView::follow_anchor(const QString& fragment) {
     anchor_pages_.clear();
     if (!document_ready()) return;
 
-    QPointer<QPdfDocument> doc = document();
     anchor_build_ = std::make_unique<AnchorIndexBuilder>(
-        doc->pageCount(), [this](int page) { return link_model_.read_links(page); },
-        [doc](int page) { return doc ? doc->getAllText(page).text() : QString(); });
+        document()->pageCount(), [this](int page) { return link_model_.read_links(page); },
+        [this](int page) { return link_model_.read_text(page); });
     pending_anchor_ = fragment;
     status_note_->setText(tr("Finding the heading of the link…"));
     place_status_note();

@@ -6,6 +6,7 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
 #include <QPdfLink>
 #include <QPdfLinkModel>
+#include <QPdfSelection>
 #else
 #include <QFile>
 #include <QVariant>
@@ -47,6 +48,8 @@ struct PdfLinkSource::Reader {
         }
         return links;
     }
+
+    QString text(QPdfDocument& document, int page) { return document.getAllText(page).text(); }
 
     QPdfLinkModel model;
 };
@@ -117,6 +120,12 @@ struct PdfLinkSource::Reader {
         return links;
     }
 
+    QString text(const QPdfDocument&, int page) {
+        if (!poppler || page < 0 || page >= poppler->numPages()) return {};
+        const std::unique_ptr<Poppler::Page> source = poppler->page(page);
+        return source ? source->text(QRectF()) : QString();
+    }
+
     QFile file;
     std::unique_ptr<Poppler::Document> poppler;
 };
@@ -140,6 +149,12 @@ QList<PdfLink> PdfLinkSource::read_links(int page) {
     if (!document_ || document_->status() != QPdfDocument::Status::Ready || !in_document(*document_, page)) return {};
     if (!reader_) reader_ = std::make_unique<Reader>(*document_);
     return reader_->read(*document_, page);
+}
+
+QString PdfLinkSource::read_text(int page) {
+    if (!document_ || document_->status() != QPdfDocument::Status::Ready || !in_document(*document_, page)) return {};
+    if (!reader_) reader_ = std::make_unique<Reader>(*document_);
+    return reader_->text(*document_, page);
 }
 
 const QList<PdfLink>& PdfLinkSource::links_on_page(int page) {

@@ -1,8 +1,11 @@
 // The links of a PDF's pages, for the page view's hit tests and its anchor
-// index. Qt PDF's link model is private before Qt 6.6: there the links are
-// read from the file itself through poppler's Qt 6 library (the file the
-// document was loaded from by load_pdf_document); from Qt 6.6 on they come
-// from QPdfLinkModel. GUI thread only.
+// index, and the page text that index reads to resolve anchor links. Qt
+// PDF's link model is private before Qt 6.6: there both are read from the
+// file itself through poppler's Qt 6 library (the file the document was
+// loaded from by load_pdf_document); poppler's text also spares the GUI
+// thread Qt PDF's engine lock, which the render thread holds while it
+// renders, and Qt 6.4's text calls leak on every page without text. From
+// Qt 6.6 on they come from QPdfLinkModel and the document. GUI thread only.
 #pragma once
 
 #include <QHash>
@@ -39,6 +42,9 @@ public:
 
     // The same, read afresh and not kept (for passes over every page).
     QList<PdfLink> read_links(int page);
+
+    // The whole text of `page`; empty when it has none or cannot be read.
+    QString read_text(int page);
 
 private:
     struct Reader;
