@@ -50,6 +50,13 @@ LinkedPdfView::LinkedPdfView(QWidget* parent)
     viewport()->setCursor(Qt::OpenHandCursor);
 
     connect(this, &QPdfView::documentChanged, this, &LinkedPdfView::attach_document);
+    // The base has laid the pages out anew when it announces a zoom.
+    const auto keep_zoom_anchor = [this] {
+        const QPoint centre(viewport()->width() / 2, viewport()->height() / 2);
+        keep_in_place(zoom_anchor_.x() >= 0 ? zoom_anchor_ : centre);
+    };
+    connect(this, &QPdfView::zoomFactorChanged, this, keep_zoom_anchor);
+    connect(this, &QPdfView::zoomModeChanged, this, keep_zoom_anchor);
     connect(&renders_, &PdfRenderCache::pageRendered, viewport(), qOverload<>(&QWidget::update));
 
     anchor_turns_.setInterval(0);
@@ -86,6 +93,7 @@ void LinkedPdfView::attach_document(QPdfDocument* document) {
     link_model_.set_document(document);
     renders_.set_document(document);
     page_sizes_.clear();
+    shown_.valid = false;
     stop_anchor_index();
     anchors_indexed_ = false;
     anchor_pages_.clear();
@@ -95,6 +103,7 @@ void LinkedPdfView::attach_document(QPdfDocument* document) {
 }
 
 void LinkedPdfView::on_status_changed() {
+    shown_.valid = false;
     page_sizes_.clear();
     renders_.clear();
     link_model_.reset();
@@ -149,6 +158,38 @@ void LinkedPdfView::set_current_result_index(int index) {
     if (index == current_result_) return;
     current_result_ = index;
     viewport()->update();
+}
+
+void LinkedPdfView::keep_in_place(QPoint anchor) {
+    if (!shown_.valid || !document_ready()) return;
+    const QHash<int, pdf_highlight::PageSlot> before = pdf_highlight::layout_pages(shown_.input);
+    if (before.isEmpty()) return;
+    // The page under the anchor: the last one that starts above it.
+    const QPoint d = anchor + shown_.scroll;
+    int page = -1;
+    int first = -1;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (first < 0 || it.key() < first) first = it.key();
+        if (it->rect.top() <= d.y() && it.key() > page) page = it.key();
+    }
+    if (page < 0) page = first;
+    const pdf_highlight::PageSlot old_slot = before.value(page);
+    if (old_slot.scale <= 0) return;
+    const QPointF point((d.x() - old_slot.rect.x()) / old_slot.scale, (d.y() - old_slot.rect.y()) / old_slot.scale);
+
+    const QHash<int, pdf_highlight::PageSlot> after = page_slots();
+    const auto slot = after.constFind(page);
+    if (slot == after.constEnd()) return;
+    horizontalScrollBar()->setValue(pdf_highlight::nearest(slot->rect.x() + point.x() * slot->scale) - anchor.x());
+    verticalScrollBar()->setValue(pdf_highlight::nearest(slot->rect.y() + point.y() * slot->scale) - anchor.y());
+    remember_place();
+}
+
+void LinkedPdfView::remember_place() {
+    // Until the next paint, the place just shown is the one to keep.
+    if (!shown_.valid) return;
+    shown_.input = layout_input();
+    shown_.scroll = scroll_offset();
 }
 
 // ---- Links -----------------------------------------------------------------
@@ -221,6 +262,7 @@ void LinkedPdfView::show_location(int page, QPointF location, qreal zoom) {
     if (slot == placed.constEnd()) return;
     horizontalScrollBar()->setValue(pdf_highlight::nearest(slot->rect.x() + location.x() * slot->scale));
     verticalScrollBar()->setValue(pdf_highlight::nearest(slot->rect.y() + location.y() * slot->scale));
+    remember_place();
 }
 
 // ---- Anchor index ----------------------------------------------------------
@@ -351,23 +393,34 @@ void LinkedPdfView::wheelEvent(QWheelEvent* event) {
     if (dy == 0 || !wheel_zoom_) return;
     // Each small step of a fine-grained wheel counts as one notch.
     const int notches = std::abs(dy) < 120 ? (dy > 0 ? 1 : -1) : dy / 120;
+    zoom_anchor_ = event->position().toPoint();
     wheel_zoom_(notches);
+    zoom_anchor_ = QPoint(-1, -1);
 }
 
 void LinkedPdfView::resizeEvent(QResizeEvent* event) {
     QPdfView::resizeEvent(event);
+    // In the fit modes a resize scales every page.
+    if (zoomMode() != QPdfView::ZoomMode::Custom) keep_in_place(QPoint(0, 0));
     if (status_note_->isVisible()) place_status_note();
 }
+
 
 // ---- Painting --------------------------------------------------------------
 
 void LinkedPdfView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().brush(QPalette::Dark));
-    if (!document_ready() || document()->pageCount() <= 0) return;
+    if (!document_ready() || document()->pageCount() <= 0) {
+        last_frame_ = {};
+        return;
+    }
     ensure_page_sizes();
-    const QHash<int, pdf_highlight::PageSlot> placed = pdf_highlight::layout_pages(layout_input());
-    const QPoint scroll = scroll_offset();
+    shown_.input = layout_input();
+    shown_.scroll = scroll_offset();
+    shown_.valid = true;
+    const QHash<int, pdf_highlight::PageSlot> placed = pdf_highlight::layout_pages(shown_.input);
+    const QPoint scroll = shown_.scroll;
     const QRect visible(scroll, viewport()->size());
     painter.translate(-scroll);
     paint_pages(painter, placed, visible);
@@ -377,9 +430,15 @@ void LinkedPdfView::paintEvent(QPaintEvent* event) {
 void LinkedPdfView::paint_pages(QPainter& painter, const QHash<int, pdf_highlight::PageSlot>& placed,
                                 const QRect& visible) {
     const qreal ratio = devicePixelRatioF();
-    QList<QPair<int, QSize>> wanted;
+    const int band = PdfRenderCache::kBandHeight;
+    last_frame_ = {};
+    QList<PdfRenderCache::Want> wanted;
+    QList<PdfRenderCache::Want> next;  // the rows just out of view, asked for after the ones in view
     int first_shown = -1;
     int last_shown = -1;
+    const auto pixels_of = [ratio](const QRect& rect) {
+        return QSize(pdf_highlight::nearest(rect.width() * ratio), pdf_highlight::nearest(rect.height() * ratio));
+    };
     const int count = static_cast<int>(page_sizes_.size());
     for (int page = 0; page < count; ++page) {
         const auto slot = placed.constFind(page);
@@ -387,23 +446,54 @@ void LinkedPdfView::paint_pages(QPainter& painter, const QHash<int, pdf_highligh
         if (first_shown < 0) first_shown = page;
         last_shown = page;
         const QRect& rect = slot->rect;
-        const QSize pixels(pdf_highlight::nearest(rect.width() * ratio), pdf_highlight::nearest(rect.height() * ratio));
+        const QSize pixels = pixels_of(rect);
+        // The page's rows in view, in drawn pixels.
+        const int top = pdf_highlight::nearest((std::max(visible.top(), rect.top()) - rect.top()) * ratio);
+        const int bottom =
+            pdf_highlight::nearest((std::min(visible.bottom(), rect.bottom()) - rect.top() + 1) * ratio) - 1;
+
         painter.fillRect(rect, Qt::white);
-        const PdfRenderCache::Found found = renders_.find(page, pixels);
-        if (!found.image.isNull()) {
+        const QList<const PdfRenderCache::Render*> renders = renders_.find(page, pixels);
+        for (const PdfRenderCache::Render* render : renders) {
+            const double fx = static_cast<double>(rect.width()) / render->size.width();
+            const double fy = static_cast<double>(rect.height()) / render->size.height();
             // An earlier render drawn scaled is quick: smoothing waits for the sharp one.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, found.sharp);
-            painter.drawImage(QRectF(rect), found.image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            for (auto it = render->bands.constBegin(); it != render->bands.constEnd(); ++it) {
+                const QRectF target(rect.x(), rect.y() + it.key() * band * fy, it->width() * fx, it->height() * fy);
+                if (!target.intersects(visible)) continue;
+                // Renders are transparent around the ink: a band hides what
+                // an earlier size drew there.
+                painter.fillRect(target, Qt::white);
+                painter.drawImage(target, *it);
+            }
         }
-        wanted.append({page, pixels});
+        ++last_frame_.pages;
+        if (renders.isEmpty())
+            ++last_frame_.blank;
+        else if (renders_.has_rows(page, pixels, top, bottom))
+            ++last_frame_.sharp;
+        else
+            ++last_frame_.scaled;
+        wanted.append({page, pixels, top, bottom});
+        next.append({page, pixels, top - band, top - 1});
+        next.append({page, pixels, bottom + 1, bottom + band});
     }
-    // The neighbours next, so a scroll finds them ready.
+    // The neighbours next, so that a scroll finds them ready.
     for (int page : {last_shown + 1, first_shown - 1}) {
         if (first_shown < 0) break;
         const auto slot = placed.constFind(page);
         if (slot == placed.constEnd()) continue;
-        wanted.append({page, QSize(pdf_highlight::nearest(slot->rect.width() * ratio),
-                                   pdf_highlight::nearest(slot->rect.height() * ratio))});
+        const QSize pixels = pixels_of(slot->rect);
+        if (page > last_shown)
+            next.append({page, pixels, 0, band - 1});
+        else
+            next.append({page, pixels, pixels.height() - band, pixels.height() - 1});
+    }
+    for (PdfRenderCache::Want& want : next) {
+        want.top = std::max(want.top, 0);
+        want.bottom = std::min(want.bottom, want.pixels.height() - 1);
+        if (want.top <= want.bottom) wanted.append(want);
     }
     renders_.set_wanted(wanted);
 }

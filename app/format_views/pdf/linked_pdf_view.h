@@ -11,6 +11,9 @@
 // QPdfView's own placement; hit tests, highlights and jumps all take each
 // page's scale from there (Qt 6.4 reports a zoom factor of 1 in the fit
 // modes, and its page navigator moves to a page but ignores the place on it).
+// A zoom keeps the place under the pointer (Ctrl+wheel) or at the centre
+// still, and a resize in a fit mode the place at the top-left corner: Qt
+// 6.4 keeps the scroll value, which then shows other pages.
 #pragma once
 
 #include <QHash>
@@ -80,6 +83,17 @@ public:
     // True while the page text is being read to resolve an anchor link.
     bool indexing_anchors() const { return anchor_build_ != nullptr; }
 
+    // What the last painted frame showed of the pages in view: drawn from
+    // their sharp render, from an earlier render scaled, or blank (no render
+    // of the page yet).
+    struct FrameReport {
+        int pages = 0;
+        int sharp = 0;
+        int scaled = 0;
+        int blank = 0;
+    };
+    const FrameReport& last_frame() const { return last_frame_; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -96,6 +110,8 @@ private:
 
     void attach_document(QPdfDocument* document);
     void on_status_changed();
+    void keep_in_place(QPoint anchor);
+    void remember_place();
     bool document_ready() const;
     void ensure_page_sizes();
     pdf_highlight::LayoutInput layout_input() const;
@@ -127,6 +143,15 @@ private:
     int press_vscroll_ = 0;
     int current_result_ = -1;
     Hit hovered_;
+    FrameReport last_frame_;
+    // The layout and scroll of the last painted frame: what the user saw
+    // when a zoom or a resize comes.
+    struct Shown {
+        pdf_highlight::LayoutInput input;
+        QPoint scroll;
+        bool valid = false;
+    } shown_;
+    QPoint zoom_anchor_{-1, -1};  // the pointer of a Ctrl+wheel under way
     PdfRenderCache renders_;
     QMetaObject::Connection status_connection_;
     std::unique_ptr<AnchorIndexBuilder> anchor_build_;

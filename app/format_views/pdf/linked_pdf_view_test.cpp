@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -317,6 +318,57 @@ TEST_F(LinkedPdfViewTest, CtrlWheelZoomsByNotchesThroughTheOwner) {
     EXPECT_EQ(vertical()->value(), scrolled);
 }
 
+// The page and the point on it (in points) under a viewport position.
+QPair<int, QPointF> place_under(LinkedPdfView& view, QPoint at) {
+    const QPoint d = at + QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const auto placed = view.page_slots();
+    for (auto it = placed.constBegin(); it != placed.constEnd(); ++it) {
+        if (it->rect.contains(d))
+            return {it.key(), QPointF((d.x() - it->rect.x()) / it->scale, (d.y() - it->rect.y()) / it->scale)};
+    }
+    return {-1, {}};
+}
+
+TEST_F(LinkedPdfViewTest, ZoomingKeepsThePlaceUnderThePointerOrAtTheCentreStill) {
+    view_->show_location(5, QPointF(100, 250));
+    surface()->repaint();
+    const QPoint centre(surface()->width() / 2, surface()->height() / 2);
+    const auto at_centre = place_under(*view_, centre);
+    ASSERT_EQ(at_centre.first, 5);
+    for (double zoom : {1.7, 0.6, 1.0}) {
+        view_->setZoomFactor(zoom);
+        surface()->repaint();
+        const auto now = place_under(*view_, centre);
+        EXPECT_EQ(now.first, 5) << zoom;
+        EXPECT_NEAR(now.second.x(), at_centre.second.x(), 1.0) << zoom;
+        EXPECT_NEAR(now.second.y(), at_centre.second.y(), 1.0) << zoom;
+    }
+
+    view_->set_wheel_zoom([this](int notches) { view_->setZoomFactor(view_->zoomFactor() * std::pow(1.05, notches)); });
+    const QPoint pointer(150, 120);
+    const auto under = place_under(*view_, pointer);
+    for (int dy : {120, 240, -120}) {
+        QWheelEvent event(pointer, surface()->mapToGlobal(pointer), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface(), &event);
+        surface()->repaint();
+        const auto now = place_under(*view_, pointer);
+        EXPECT_EQ(now.first, under.first) << dy;
+        EXPECT_NEAR(now.second.y(), under.second.y(), 1.0) << dy;
+    }
+
+    // In fit-to-width a resize scales the pages: the top-left place stays.
+    view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    surface()->repaint();
+    const auto top_left = place_under(*view_, QPoint(0, 0));
+    view_->resize(600, 700);
+    QApplication::processEvents();
+    surface()->repaint();
+    const auto after = place_under(*view_, QPoint(0, 0));
+    EXPECT_EQ(after.first, top_left.first);
+    EXPECT_NEAR(after.second.y(), top_left.second.y(), 1.5);
+}
+
 TEST_F(LinkedPdfViewTest, AnAnchorLinkGoesToThePageShowingItsHeadingOnceTheTextIsRead) {
     view_->set_pan_mode(false);
     auto* note = view_->findChild<QLabel*>(QStringLiteral("pdfViewNote"));
@@ -416,9 +468,11 @@ protected:
         return view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // Pixels in the one-point margin the fill adds left of the match box.
+    // Pixels in the one-point margin the fill adds left of the match box
+    // (2.7 pixels at this zoom; the glyph's antialiased edge may reach into
+    // its last pixel).
     int margin_pixels(const QImage& image, const QRectF& fill, const QColor& color) {
-        const QRect band(qCeil(fill.left()) + 1, qCeil(fill.top() + fill.height() / 3), 1, qFloor(fill.height() / 3));
+        const QRect band(qCeil(fill.left()), qCeil(fill.top() + fill.height() / 3), 1, qFloor(fill.height() / 3));
         return zun_test::count_near(image, band, color, 3);
     }
 
@@ -434,7 +488,7 @@ TEST_F(PdfHighlightPaintTest, MatchesAreFilledAndTheCurrentOneOutlinedInCyan) {
     const QColor fill = zun_test::blend(QColor(QStringLiteral("#80B0C4DE")), Qt::white);
     for (int result : {0, 1}) {
         const QRectF rect = fill_of(result);
-        const QRect band(qCeil(rect.left()) + 1, qCeil(rect.top() + rect.height() / 3), 1, qFloor(rect.height() / 3));
+        const QRect band(qCeil(rect.left()), qCeil(rect.top() + rect.height() / 3), 1, qFloor(rect.height() / 3));
         if (result == 0) EXPECT_EQ(margin_pixels(image, rect, fill), band.height()) << "fill of result 0";
         // Just outside the fill the page is white.
         const QRect outside(qFloor(rect.left()) - 4, band.top(), 1, band.height());
@@ -479,10 +533,19 @@ TEST_F(PdfHighlightPaintTest, AZoomStepShowsTheEarlierRenderScaledUntilTheSharpO
         const QRect page = slot.rect.translated(-view_->horizontalScrollBar()->value(), -view_->verticalScrollBar()->value());
         return zun_test::count_near(image, page.intersected(image.rect()), Qt::black, 90);
     };
-    ASSERT_TRUE(zun_test::wait_until([&] { return ink() > 200; }, kWaitMs));
+    const auto all_sharp = [&] {
+        view_->viewport()->repaint();
+        const LinkedPdfView::FrameReport& f = view_->last_frame();
+        return f.pages > 0 && f.sharp == f.pages;
+    };
+    ASSERT_TRUE(zun_test::wait_until(all_sharp, kWaitMs));
+    ASSERT_GT(ink(), 200);
     for (double zoom : {2.2, 2.4, 1.1}) {
         view_->setZoomFactor(zoom);
         EXPECT_GT(ink(), 100) << "blank page right after the zoom to " << zoom;
+        EXPECT_EQ(view_->last_frame().blank, 0);
+        EXPECT_GT(view_->last_frame().scaled, 0);
+        ASSERT_TRUE(zun_test::wait_until(all_sharp, kWaitMs)) << zoom;
     }
 }
 

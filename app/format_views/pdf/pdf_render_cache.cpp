@@ -3,6 +3,7 @@
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,9 +12,11 @@ namespace zun_app {
 
 namespace {
 
-// One page renders while the next waits, so the render thread never idles
+// One band renders while the next waits, so the render thread never idles
 // and never works through a backlog.
 constexpr int kInFlight = 2;
+// Earlier sizes of a page drawn under a missing render: the nearest two.
+constexpr int kStandIns = 2;
 
 }  // namespace
 
@@ -40,71 +43,122 @@ void PdfRenderCache::clear() {
     bytes_ = 0;
 }
 
+void PdfRenderCache::set_budget(qint64 bytes) {
+    budget_ = bytes;
+    trim();
+}
+
 QSize PdfRenderCache::render_size(QSize pixels) {
     const qint64 area = qint64(pixels.width()) * pixels.height();
     if (pixels.width() <= 0 || pixels.height() <= 0 || area <= kMaxPagePixels) return pixels;
     const double factor = std::sqrt(static_cast<double>(kMaxPagePixels) / static_cast<double>(area));
-    return QSize(std::max(1, static_cast<int>(pixels.width() * factor)), std::max(1, static_cast<int>(pixels.height() * factor)));
+    return QSize(std::max(1, static_cast<int>(pixels.width() * factor)),
+                 std::max(1, static_cast<int>(pixels.height() * factor)));
 }
 
-PdfRenderCache::Found PdfRenderCache::find(int page, QSize pixels) {
+QPair<int, int> PdfRenderCache::bands_of(QSize pixels, QSize size, int top, int bottom) {
+    const int last_band = (size.height() - 1) / kBandHeight;
+    const auto band = [&](int row) {
+        const qint64 scaled = pixels.height() > 0 ? qint64(row) * size.height() / pixels.height() : 0;
+        return static_cast<int>(std::clamp<qint64>(scaled / kBandHeight, 0, last_band));
+    };
+    return {band(std::max(0, top)), band(std::max(0, bottom))};
+}
+
+QList<const PdfRenderCache::Render*> PdfRenderCache::find(int page, QSize pixels) {
     const QSize size = render_size(pixels);
-    const Key key{page, size.width(), size.height()};
-    if (auto exact = entries_.find(key); exact != entries_.end()) {
-        exact->used = ++clock_;
-        return Found{exact->image, true};
-    }
+    QList<const Render*> found;
     const auto sizes = sizes_of_page_.constFind(page);
-    if (sizes == sizes_of_page_.constEnd()) return {};
-    const QSize* best = nullptr;
-    for (const QSize& kept : *sizes) {
-        if (!best || std::abs(kept.width() - size.width()) < std::abs(best->width() - size.width())) best = &kept;
+    if (sizes == sizes_of_page_.constEnd()) return found;
+
+    QList<QSize> others;
+    for (const QSize& kept : *sizes)
+        if (kept != size) others.append(kept);
+    // Nearest last, so it is drawn over the farther ones.
+    std::sort(others.begin(), others.end(), [&](const QSize& a, const QSize& b) {
+        return std::abs(a.width() - size.width()) > std::abs(b.width() - size.width());
+    });
+    if (others.size() > kStandIns) others.erase(others.begin(), others.end() - kStandIns);
+    others.append(size);
+    for (const QSize& kept : others) {
+        const auto entry = entries_.find(Key{page, kept.width(), kept.height()});
+        if (entry == entries_.end()) continue;
+        entry->used = ++clock_;
+        found.append(&entry->render);
     }
-    if (!best) return {};
-    Entry& entry = entries_[Key{page, best->width(), best->height()}];
-    entry.used = ++clock_;
-    return Found{entry.image, false};
+    return found;
 }
 
-void PdfRenderCache::set_wanted(const QList<QPair<int, QSize>>& wanted) {
+bool PdfRenderCache::has_rows(int page, QSize pixels, int top, int bottom) const {
+    const QSize size = render_size(pixels);
+    const auto entry = entries_.constFind(Key{page, size.width(), size.height()});
+    if (entry == entries_.constEnd() || size.isEmpty()) return false;
+    const auto [first, last] = bands_of(pixels, size, top, bottom);
+    for (int band = first; band <= last; ++band)
+        if (!entry->render.bands.contains(band)) return false;
+    return true;
+}
+
+void PdfRenderCache::set_wanted(const QList<Want>& wanted) {
     wanted_.clear();
-    for (const auto& [page, pixels] : wanted) {
-        const QSize size = render_size(pixels);
-        if (size.isEmpty()) continue;
-        const Key key{page, size.width(), size.height()};
-        if (!wanted_.contains(key)) wanted_.append(key);
+    for (const Want& want : wanted) {
+        const QSize size = render_size(want.pixels);
+        if (size.isEmpty() || want.bottom < want.top) continue;
+        const Key key{want.page, size.width(), size.height()};
+        const auto [first, last] = bands_of(want.pixels, size, want.top, want.bottom);
+        for (int band = first; band <= last; ++band) {
+            const BandKey wanted_band{key, band};
+            if (!wanted_.contains(wanted_band)) wanted_.append(wanted_band);
+        }
     }
     request_more();
 }
 
+bool PdfRenderCache::wanted_now(const Key& key) const {
+    return std::any_of(wanted_.cbegin(), wanted_.cend(), [&](const BandKey& band) { return band.key == key; });
+}
+
 void PdfRenderCache::request_more() {
     if (!document_ || document_->status() != QPdfDocument::Status::Ready) return;
-    for (const Key& key : std::as_const(wanted_)) {
+    for (const BandKey& wanted : std::as_const(wanted_)) {
         if (in_flight_.size() >= kInFlight) return;
-        if (entries_.contains(key)) continue;
-        bool pending = false;
-        for (const Key& flying : std::as_const(in_flight_)) pending = pending || flying == key;
-        if (pending) continue;
-        const quint64 id = renderer_->requestPage(key.page, QSize(key.width, key.height));
-        in_flight_.insert(id, key);
+        const auto entry = entries_.constFind(wanted.key);
+        if (entry != entries_.constEnd() && entry->render.bands.contains(wanted.band)) continue;
+        if (std::find(in_flight_.cbegin(), in_flight_.cend(), wanted) != in_flight_.cend()) continue;
+        const QSize page_size(wanted.key.width, wanted.key.height);
+        const int top = wanted.band * kBandHeight;
+        const QRect clip(0, top, page_size.width(), std::min(kBandHeight, page_size.height() - top));
+        QPdfDocumentRenderOptions options;
+        options.setScaledSize(page_size);
+        options.setScaledClipRect(clip);
+        const quint64 id = renderer_->requestPage(wanted.key.page, clip.size(), options);
+        in_flight_.insert(id, wanted);
     }
 }
 
-void PdfRenderCache::on_rendered(int page, QSize size, const QImage& image, QPdfDocumentRenderOptions, quint64 id) {
+void PdfRenderCache::on_rendered(int page, QSize, const QImage& image, QPdfDocumentRenderOptions, quint64 id) {
     const auto flying = in_flight_.constFind(id);
     if (flying == in_flight_.constEnd()) return;  // asked for before the last clear
-    const Key key = *flying;
+    const BandKey band = *flying;
     in_flight_.erase(flying);
-    if (key.page != page || QSize(key.width, key.height) != size) return;
-    if (!image.isNull()) {
-        if (auto old = entries_.find(key); old != entries_.end()) bytes_ -= old->image.sizeInBytes();
-        else sizes_of_page_[page].append(size);
-        entries_.insert(key, Entry{image, ++clock_});
-        bytes_ += image.sizeInBytes();
-        trim();
-    } else {
+    if (band.key.page != page) return;
+    if (image.isNull()) {
         // A page the engine cannot render is not asked for again in this turn.
-        wanted_.removeAll(key);
+        wanted_.removeAll(band);
+    } else {
+        auto entry = entries_.find(band.key);
+        if (entry == entries_.end()) {
+            entry = entries_.insert(band.key, Entry{Render{QSize(band.key.width, band.key.height), {}}, 0, 0});
+            sizes_of_page_[page].append(entry->render.size);
+        }
+        QImage& slot = entry->render.bands[band.band];
+        entry->bytes -= slot.sizeInBytes();
+        bytes_ -= slot.sizeInBytes();
+        slot = image;
+        entry->bytes += image.sizeInBytes();
+        bytes_ += image.sizeInBytes();
+        entry->used = ++clock_;
+        trim();
     }
     emit pageRendered(page);
     request_more();
@@ -115,7 +169,7 @@ void PdfRenderCache::trim() {
         auto victim = entries_.end();
         quint64 oldest = std::numeric_limits<quint64>::max();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->used < oldest && !wanted_.contains(it.key())) {
+            if (it->used < oldest && !wanted_now(it.key())) {
                 oldest = it->used;
                 victim = it;
             }
@@ -123,7 +177,7 @@ void PdfRenderCache::trim() {
         // What is in view stays even over the budget.
         if (victim == entries_.end()) return;
         const Key key = victim.key();
-        bytes_ -= victim->image.sizeInBytes();
+        bytes_ -= victim->bytes;
         entries_.erase(victim);
         QList<QSize>& sizes = sizes_of_page_[key.page];
         sizes.removeAll(QSize(key.width, key.height));

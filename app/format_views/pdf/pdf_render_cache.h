@@ -1,9 +1,12 @@
-// The page view's rendered pages. Renders come from QPdfPageRenderer on its
-// own thread, at most two at a time and the most wanted first, so a burst of
-// zoom steps never queues renders nobody looks at any more. Until the sharp
-// render of a page arrives, the view draws the nearest earlier render of that
-// page scaled: a zoom step never shows a blank page. Kept renders are bounded
-// by a byte budget, the least recently drawn going first. GUI thread only.
+// The page view's rendered pages. Pages render in bands of kBandHeight
+// pixels through QPdfPageRenderer on its own thread, only the bands in view
+// and next to it, at most two at a time and the most wanted first: a burst
+// of zoom steps never queues renders nobody looks at any more, and the GUI
+// thread, which shares Qt PDF's engine lock with the render thread, never
+// waits for more than one short band. Until the sharp bands of a page
+// arrive, the view draws the page's earlier renders scaled: a zoom step
+// never shows a blank page. Kept renders are bounded by a byte budget, the
+// least recently drawn going first. GUI thread only.
 #pragma once
 
 #include <QHash>
@@ -24,9 +27,10 @@ class PdfRenderCache : public QObject {
 
 public:
     static constexpr qint64 kDefaultBudget = qint64(256) << 20;
-    // The largest image rendered for one page; a larger page is rendered
+    static constexpr int kBandHeight = 256;
+    // The largest page rendered, in pixels; a larger page is rendered
     // smaller and drawn scaled up.
-    static constexpr qint64 kMaxPagePixels = qint64(40) << 20;
+    static constexpr qint64 kMaxPagePixels = qint64(64) << 20;
 
     explicit PdfRenderCache(QObject* parent = nullptr);
     ~PdfRenderCache() override;
@@ -37,27 +41,40 @@ public:
     // Forgets every render (the document changed).
     void clear();
 
-    void set_budget(qint64 bytes) { budget_ = bytes; }
+    void set_budget(qint64 bytes);
     qint64 bytes_kept() const { return bytes_; }
 
-    struct Found {
-        QImage image;        // null when the page has no render at all yet
-        bool sharp = false;  // rendered at the size asked for
+    // One render size of a page and the bands of it that are there; band i
+    // covers the rows from i × kBandHeight of a page `size` pixels large.
+    struct Render {
+        QSize size;
+        QHash<int, QImage> bands;
     };
-    // The render of `page` at `pixels`, else the page's render nearest in
-    // size; marks it as drawn now.
-    Found find(int page, QSize pixels);
+    // What there is to draw `page` at `pixels` with, to be drawn in order:
+    // earlier renders of other sizes (nearest last), then the render at this
+    // size, when any. Marks them as drawn now.
+    QList<const Render*> find(int page, QSize pixels);
+    // Whether the rows `top` to `bottom` of `page` drawn at `pixels` are
+    // there at that size.
+    bool has_rows(int page, QSize pixels, int top, int bottom) const;
 
-    // The renders wanted now, most wanted first (the pages in view, then
-    // their neighbours); replaces the earlier list. Missing ones are asked
+    // The rows `top` to `bottom` of `page` drawn at `pixels`, wanted now.
+    struct Want {
+        int page;
+        QSize pixels;
+        int top;
+        int bottom;
+    };
+    // The renders wanted now, most wanted first (the bands in view, then
+    // their neighbours); replaces the earlier list. Missing bands are asked
     // for as render slots free up.
-    void set_wanted(const QList<QPair<int, QSize>>& wanted);
+    void set_wanted(const QList<Want>& wanted);
 
     // The size a page drawn at `pixels` is rendered at (capped).
     static QSize render_size(QSize pixels);
 
 signals:
-    // A render of `page` arrived.
+    // A band of `page` arrived.
     void pageRendered(int page);
 
 private:
@@ -68,21 +85,31 @@ private:
         bool operator==(const Key&) const = default;
     };
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.page, key.width, key.height); }
+    struct BandKey {
+        Key key;
+        int band;
+        bool operator==(const BandKey&) const = default;
+    };
     struct Entry {
-        QImage image;
+        Render render;
         quint64 used = 0;
+        qint64 bytes = 0;
     };
 
+    // The bands of a render `size` large covering the rows `top` to `bottom`
+    // of the page drawn at `pixels`, as [first, last].
+    static QPair<int, int> bands_of(QSize pixels, QSize size, int top, int bottom);
     void request_more();
     void on_rendered(int page, QSize size, const QImage& image, QPdfDocumentRenderOptions options, quint64 id);
     void trim();
+    bool wanted_now(const Key& key) const;
 
     QPointer<QPdfDocument> document_;
     QPdfPageRenderer* renderer_;
     QHash<Key, Entry> entries_;
     QHash<int, QList<QSize>> sizes_of_page_;
-    QHash<quint64, Key> in_flight_;
-    QList<Key> wanted_;
+    QHash<quint64, BandKey> in_flight_;
+    QList<BandKey> wanted_;
     quint64 clock_ = 0;
     qint64 bytes_ = 0;
     qint64 budget_ = kDefaultBudget;

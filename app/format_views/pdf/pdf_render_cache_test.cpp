@@ -17,6 +17,7 @@ namespace zun_app {
 namespace {
 
 constexpr int kWaitMs = 30000;
+constexpr int kBand = PdfRenderCache::kBandHeight;
 
 class PdfRenderCacheTest : public ::testing::Test {
 protected:
@@ -33,10 +34,16 @@ protected:
         cache_->set_document(&document_);
     }
 
-    // Asks for `page` at `size` and waits until it is there.
+    // Asks for the whole of `page` at `size` and waits until it is there.
     bool render(int page, QSize size) {
-        cache_->set_wanted({{page, size}});
-        return zun_test::wait_until([&] { return cache_->find(page, size).sharp; }, kWaitMs);
+        cache_->set_wanted({{page, size, 0, size.height() - 1}});
+        return zun_test::wait_until([&] { return cache_->has_rows(page, size, 0, size.height() - 1); }, kWaitMs);
+    }
+
+    QList<QSize> sizes_found(int page, QSize size) {
+        QList<QSize> sizes;
+        for (const PdfRenderCache::Render* render : cache_->find(page, size)) sizes.append(render->size);
+        return sizes;
     }
 
     QTemporaryDir dir_;
@@ -44,28 +51,50 @@ protected:
     std::unique_ptr<PdfRenderCache> cache_;
 };
 
-TEST_F(PdfRenderCacheTest, AnEarlierRenderStandsInUntilTheSharpOneArrives) {
-    EXPECT_TRUE(cache_->find(0, QSize(150, 200)).image.isNull());
+TEST_F(PdfRenderCacheTest, EarlierRendersStandInUntilTheSharpOneArrives) {
+    EXPECT_TRUE(cache_->find(0, QSize(150, 200)).isEmpty());
     ASSERT_TRUE(render(0, QSize(150, 200)));
-    EXPECT_EQ(cache_->find(0, QSize(150, 200)).image.size(), QSize(150, 200));
+    const QList<const PdfRenderCache::Render*> exact = cache_->find(0, QSize(150, 200));
+    ASSERT_EQ(exact.size(), 1);
+    EXPECT_EQ(exact[0]->bands.value(0).size(), QSize(150, 200));  // one band holds the small page
 
-    const PdfRenderCache::Found stand_in = cache_->find(0, QSize(300, 400));
-    EXPECT_FALSE(stand_in.sharp);
-    EXPECT_EQ(stand_in.image.size(), QSize(150, 200));
-    EXPECT_TRUE(cache_->find(1, QSize(300, 400)).image.isNull());  // renders are per page
+    EXPECT_EQ(sizes_found(0, QSize(600, 800)), QList<QSize>{QSize(150, 200)});
+    EXPECT_FALSE(cache_->has_rows(0, QSize(600, 800), 0, 10));
+    EXPECT_TRUE(cache_->find(1, QSize(600, 800)).isEmpty());  // renders are per page
 
+    ASSERT_TRUE(render(0, QSize(600, 800)));
     ASSERT_TRUE(render(0, QSize(300, 400)));
-    // Two renders of the page: the nearest size stands in for a third.
-    EXPECT_EQ(cache_->find(0, QSize(280, 373)).image.size(), QSize(300, 400));
-    EXPECT_EQ(cache_->find(0, QSize(160, 213)).image.size(), QSize(150, 200));
+    // The sizes drawn under the one asked for: the nearest two of the others,
+    // farther first, then the render at that size itself.
+    EXPECT_EQ(sizes_found(0, QSize(590, 787)), (QList<QSize>{QSize(300, 400), QSize(600, 800)}));
+    EXPECT_EQ(sizes_found(0, QSize(300, 400)), (QList<QSize>{QSize(600, 800), QSize(150, 200), QSize(300, 400)}));
+}
+
+TEST_F(PdfRenderCacheTest, OnlyTheBandsInViewAreRendered) {
+    const QSize size(600, 800);  // four bands of 256 rows, the last one short
+    cache_->set_wanted({{2, size, 300, 520}});
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(2, size, 300, 520); }, kWaitMs));
+    const PdfRenderCache::Render* render = cache_->find(2, size).value(0);
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->bands.keys().size(), 2);
+    EXPECT_TRUE(render->bands.contains(1) && render->bands.contains(2));
+    EXPECT_FALSE(cache_->has_rows(2, size, 0, 799));
+    EXPECT_EQ(render->bands.value(1).size(), QSize(600, kBand));
+
+    cache_->set_wanted({{2, size, 700, 799}});
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(2, size, 0 + 3 * kBand, 799); }, kWaitMs));
+    EXPECT_EQ(cache_->find(2, size).value(0)->bands.value(3).size(), QSize(600, 800 - 3 * kBand));
 }
 
 TEST_F(PdfRenderCacheTest, RendersNobodyWantsAnyMoreAreNeverAskedFor) {
     QSignalSpy rendered(cache_.get(), &PdfRenderCache::pageRendered);
-    // A burst of zoom steps: each frame wants a new size for page 0.
-    for (int step = 0; step < 40; ++step) cache_->set_wanted({{0, QSize(100 + 10 * step, 133 + 13 * step)}});
-    const QSize last(490, 640);
-    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->find(0, last).sharp; }, kWaitMs));
+    // A burst of zoom steps: each frame wants page 0 at a new size.
+    QSize last;
+    for (int step = 0; step < 40; ++step) {
+        last = QSize(100 + 10 * step, 133 + 13 * step);
+        cache_->set_wanted({{0, last, 0, 100}});
+    }
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(0, last, 0, 100); }, kWaitMs));
     // Two asked for before the burst moved on, then the last one.
     EXPECT_LE(rendered.count(), 3);
 }
@@ -79,19 +108,20 @@ TEST_F(PdfRenderCacheTest, KeptRendersStayWithinTheBudgetLeastRecentlyDrawnFirst
     cache_->find(0, size);  // drawn again: page 1 is now the older one
     ASSERT_TRUE(render(2, size));
     EXPECT_LE(cache_->bytes_kept(), 2 * one);
-    EXPECT_TRUE(cache_->find(0, size).sharp);
-    EXPECT_TRUE(cache_->find(1, size).image.isNull());
-    EXPECT_TRUE(cache_->find(2, size).sharp);
+    EXPECT_TRUE(cache_->has_rows(0, size, 0, 199));
+    EXPECT_TRUE(cache_->find(1, size).isEmpty());
+    EXPECT_TRUE(cache_->has_rows(2, size, 0, 199));
 
     // What is in view stays, even past the budget.
     cache_->set_budget(1);
-    cache_->set_wanted({{3, size}, {4, size}});
-    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->find(3, size).sharp && cache_->find(4, size).sharp; }, kWaitMs));
+    cache_->set_wanted({{3, size, 0, 199}, {4, size, 0, 199}});
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(3, size, 0, 199) && cache_->has_rows(4, size, 0, 199); },
+                                     kWaitMs));
     EXPECT_EQ(cache_->bytes_kept(), 2 * one);
 
     cache_->clear();
     EXPECT_EQ(cache_->bytes_kept(), 0);
-    EXPECT_TRUE(cache_->find(3, size).image.isNull());
+    EXPECT_TRUE(cache_->find(3, size).isEmpty());
 }
 
 TEST_F(PdfRenderCacheTest, HugePagesRenderCappedAndKeepTheirShape) {
@@ -100,9 +130,20 @@ TEST_F(PdfRenderCacheTest, HugePagesRenderCappedAndKeepTheirShape) {
     EXPECT_NEAR(double(huge.width()) / huge.height(), 2.0, 0.01);
     EXPECT_EQ(PdfRenderCache::render_size(QSize(800, 1000)), QSize(800, 1000));
     EXPECT_EQ(PdfRenderCache::render_size(QSize(0, 10)), QSize(0, 10));
-    cache_->set_wanted({{0, QSize(0, 0)}, {99, QSize(10, 10)}});  // nothing to render, a page beyond the end
+
+    // A page drawn too large is rendered at the capped size: its bands map
+    // onto the drawn rows in proportion.
+    const QSize drawn(20000, 20000);
+    cache_->set_wanted({{0, drawn, 0, 100}});
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(0, drawn, 0, 100); }, kWaitMs));
+    const PdfRenderCache::Render* render = cache_->find(0, drawn).value(0);
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->size, PdfRenderCache::render_size(drawn));
+    EXPECT_EQ(render->bands.size(), 1);
+
+    cache_->set_wanted({{0, QSize(0, 0), 0, 0}, {99, QSize(10, 10), 0, 9}});  // nothing to render, a page past the end
     QApplication::processEvents();
-    EXPECT_TRUE(cache_->find(0, QSize(0, 0)).image.isNull());
+    EXPECT_TRUE(cache_->find(99, QSize(10, 10)).isEmpty());
 }
 
 }  // namespace
