@@ -8,14 +8,14 @@
 //   longest gap a 10 ms probe timer sees, and the time until the jump.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfSearchModel>
 #include <QScrollBar>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,9 @@ std::string build_document() {
     return path;
 }
 
-double max_of(const std::vector<double>& values) { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+double max_of(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
 
 void send_ctrl_wheel(QWidget* surface, int dy) {
     const QPointF at(surface->width() / 2.0, surface->height() / 2.0);
@@ -119,8 +121,8 @@ int main(int argc, char** argv) {
     bench::pump_until([&] { return all_sharp(view); }, 30000);
     int visible_matches = 0;
     for (const auto& [page, slot] : view.page_slots().asKeyValueRange()) {
-        const QRect shown(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value(), view.viewport()->width(),
-                          view.viewport()->height());
+        const QRect shown(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value(),
+                          view.viewport()->width(), view.viewport()->height());
         if (slot.rect.intersects(shown)) visible_matches += static_cast<int>(search.resultsOnPage(page).size());
     }
     view.set_current_result_index(3);

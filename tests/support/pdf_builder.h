@@ -48,7 +48,8 @@ public:
         Page& p = pages_.at(page);
         std::string data;
         for (int y = 0; y < pixels_high; ++y)
-            for (int x = 0; x < pixels_wide; ++x) data.push_back(static_cast<char>((x * 255 / std::max(1, pixels_wide - 1) + y * 7) & 0xFF));
+            for (int x = 0; x < pixels_wide; ++x)
+                data.push_back(static_cast<char>((x * 255 / std::max(1, pixels_wide - 1) + y * 7) & 0xFF));
         const int id = static_cast<int>(p.images.size());
         p.images.push_back(Image{pixels_wide, pixels_high, std::move(data)});
         char cmd[192];
@@ -152,8 +153,9 @@ public:
                 std::snprintf(rect, sizeof rect, "[%.2f %.2f %.2f %.2f]", link.rect.x,
                               p.height - link.rect.y - link.rect.height, link.rect.x + link.rect.width,
                               p.height - link.rect.y);
-                const std::string body =
-                    link.kind == LinkKind::Raw ? link.raw : "/Dest " + dest(link.target, link.left, link.top, link.zoom);
+                const std::string body = link.kind == LinkKind::Raw
+                                             ? link.raw
+                                             : "/Dest " + dest(link.target, link.left, link.top, link.zoom);
                 objects[id.first_annot - 1 + i] =
                     "<< /Type /Annot /Subtype /Link /Rect " + std::string(rect) + " /Border [0 0 0] " + body + " >>";
             }
@@ -168,7 +170,8 @@ public:
                               " /Count " + std::to_string(count) + " >>");
             for (int i = 0; i < count; ++i) {
                 const auto& [title, page] = outline_[i];
-                std::string item = "<< /Title " + literal(title) + " /Parent " + ref(root) + " /Dest " + dest(page, 0, 0, 0);
+                std::string item =
+                    "<< /Title " + literal(title) + " /Parent " + ref(root) + " /Dest " + dest(page, 0, 0, 0);
                 if (i > 0) item += " /Prev " + ref(first + i - 1);
                 if (i + 1 < count) item += " /Next " + ref(first + i + 1);
                 objects.push_back(item + " >>");

@@ -34,12 +34,14 @@ inline QString write_checked_pdf(const PdfBuilder& builder, const QTemporaryDir&
     const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
     if (!qpdf.isEmpty()) {
         QByteArray report;
-        EXPECT_EQ(run(qpdf, {QStringLiteral("--check"), path}, &report), 0) << name.toStdString() << ": " << report.toStdString();
+        EXPECT_EQ(run(qpdf, {QStringLiteral("--check"), path}, &report), 0)
+            << name.toStdString() << ": " << report.toStdString();
     }
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (!pdftotext.isEmpty() && !expected_text.isEmpty()) {
         QByteArray text;
-        EXPECT_EQ(run(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}, &text), 0);
+        EXPECT_EQ(run(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}, &text),
+                  0);
         const QString found = QString::fromUtf8(text);
         for (const QString& expected : expected_text)
             EXPECT_TRUE(found.contains(expected)) << name.toStdString() << " lacks " << expected.toStdString();

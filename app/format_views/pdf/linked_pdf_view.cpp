@@ -405,7 +405,6 @@ void LinkedPdfView::resizeEvent(QResizeEvent* event) {
     if (status_note_->isVisible()) place_status_note();
 }
 
-
 // ---- Painting --------------------------------------------------------------
 
 void LinkedPdfView::paintEvent(QPaintEvent* event) {

@@ -102,8 +102,11 @@ protected:
         pdf.add_text(1, 72, 72, 14, "Contents");
         pdf.add_text(1, 72, 100, 12, "Introduction");
         pdf.add_text(4, 72, 72, 18, "Getting Started");
-        pdf.add_text(4, 72, 100, 12, "Caf\xE9 \xDC" "bersicht");
-        path_ = zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("links.pdf"), {QStringLiteral("Getting Started")});
+        pdf.add_text(4, 72, 100, 12,
+                     "Caf\xE9 \xDC"
+                     "bersicht");
+        path_ =
+            zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("links.pdf"), {QStringLiteral("Getting Started")});
 
         view_ = zun_test::make_pdf_object<LinkedPdfView>();
         view_->resize(900, 700);
@@ -213,7 +216,8 @@ TEST_F(LinkedPdfViewTest, AGoToShowsItsPageAndTheLocationOnIt) {
         EXPECT_EQ(current_page(), 2) << int(mode);
         const pdf_highlight::PageSlot slot = view_->page_slots().value(2);
         // Fit modes report a zoom factor of 1: the place comes from the page's own scale.
-        EXPECT_EQ(vertical()->value(), std::min(vertical()->maximum(), pdf_highlight::nearest(slot.rect.y() + 300 * slot.scale)))
+        EXPECT_EQ(vertical()->value(),
+                  std::min(vertical()->maximum(), pdf_highlight::nearest(slot.rect.y() + 300 * slot.scale)))
             << int(mode);
     }
 }
@@ -222,8 +226,8 @@ TEST_F(LinkedPdfViewTest, LinksLeadingNowhereDoNothing) {
     view_->set_pan_mode(false);
     BoxAnswer never([](QMessageBox& box) { box.reject(); });
     const int before = vertical()->value();
-    click(centre_of(kBadGoto));   // a destination on page 10,000
-    click(centre_of(kEmpty));     // no link at all
+    click(centre_of(kBadGoto));              // a destination on page 10,000
+    click(centre_of(kEmpty));                // no link at all
     click(on_screen(0, QPointF(611, 400)));  // where the far-off link would be, if it were on the page
     EXPECT_EQ(current_page(), 0);
     EXPECT_EQ(vertical()->value(), before);
@@ -239,7 +243,11 @@ TEST_F(LinkedPdfViewTest, APressThatMovesFivePixelsPansInsteadOfFollowing) {
     const struct {
         QPoint move;
         bool follows;
-    } rows[] = {{QPoint(2, 2), true}, {QPoint(-2, 2), true}, {QPoint(3, 2), false}, {QPoint(-3, -2), false}, {QPoint(0, 5), false}};
+    } rows[] = {{QPoint(2, 2), true},
+                {QPoint(-2, 2), true},
+                {QPoint(3, 2), false},
+                {QPoint(-3, -2), false},
+                {QPoint(0, 5), false}};
     for (const auto& row : rows) {
         view_->show_location(0, QPointF(0, 0));
         horizontal()->setValue(100);
@@ -278,7 +286,8 @@ TEST_F(LinkedPdfViewTest, CursorAndTooltipTellWhatAClickWouldDo) {
     hover(centre_of(kGoto));
     EXPECT_EQ(surface()->toolTip(), QStringLiteral("<qt>Page 3</qt>"));
     hover(centre_of(kMarkup));
-    EXPECT_TRUE(surface()->toolTip().contains(QStringLiteral("q=&amp;lt;b&amp;gt;x"))) << surface()->toolTip().toStdString();
+    EXPECT_TRUE(surface()->toolTip().contains(QStringLiteral("q=&amp;lt;b&amp;gt;x")))
+        << surface()->toolTip().toStdString();
     hover(centre_of(kHuge));
     EXPECT_LT(surface()->toolTip().size(), 260);
     EXPECT_TRUE(surface()->toolTip().contains(QChar(0x2026)));
@@ -434,8 +443,8 @@ protected:
         pdf.add_text(0, 72, 120, 20, "Find the needle in this haystack");
         pdf.add_text(0, 72, 200, 20, "another needle here");
         pdf.add_text(1, 72, 120, 20, "a needle on the second page");
-        const QString path =
-            zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("needles.pdf"), {QStringLiteral("another needle here")});
+        const QString path = zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("needles.pdf"),
+                                                         {QStringLiteral("another needle here")});
         view_ = zun_test::make_pdf_object<LinkedPdfView>();
         view_->resize(1000, 800);
         view_->setPageMode(QPdfView::PageMode::MultiPage);
@@ -530,7 +539,8 @@ TEST_F(PdfHighlightPaintTest, AZoomStepShowsTheEarlierRenderScaledUntilTheSharpO
     const auto ink = [&] {
         const QImage image = frame();
         const pdf_highlight::PageSlot slot = view_->page_slots().value(0);
-        const QRect page = slot.rect.translated(-view_->horizontalScrollBar()->value(), -view_->verticalScrollBar()->value());
+        const QRect page =
+            slot.rect.translated(-view_->horizontalScrollBar()->value(), -view_->verticalScrollBar()->value());
         return zun_test::count_near(image, page.intersected(image.rect()), Qt::black, 90);
     };
     const auto all_sharp = [&] {

@@ -17,18 +17,19 @@ TEST(PdfAnchorFragmentTest, OnlyLinksIntoTheDocumentItselfNameAnAnchor) {
         {"about:srcdoc#part-2", "part-2"},          // any about: address
         {"ABOUT:blank#intro", "intro"},             // the scheme is read lower-cased
         {"#Getting%20Started", "Getting Started"},  // percent-decoded, case kept
-        {"#caf%C3%A9", "caf\u00E9"},                 // as UTF-8
+        {"#caf%C3%A9", "caf\u00E9"},                // as UTF-8
         {"#%E7%AC%AC%E4%B8%80%E7%AB%A0", "\u7B2C\u4E00\u7AE0"},
-        {"#a%23b", "a#b"},                          // everything after the first '#'
-        {"https://example.org/guide#intro", ""},    // a real address: external
+        {"#a%23b", "a#b"},                        // everything after the first '#'
+        {"https://example.org/guide#intro", ""},  // a real address: external
         {"file:///tmp/guide.html#intro", ""},
-        {"about:blank#", ""},                        // an empty fragment
+        {"about:blank#", ""},  // an empty fragment
         {"#", ""},
         {"https://example.org/", ""},
         {"", ""},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(internal_anchor_fragment(QUrl(QString::fromUtf8(row.url))), QString::fromUtf8(row.fragment)) << row.url;
+        EXPECT_EQ(internal_anchor_fragment(QUrl(QString::fromUtf8(row.url))), QString::fromUtf8(row.fragment))
+            << row.url;
     }
 }
 
@@ -40,23 +41,36 @@ TEST(PdfAnchorSlugTest, HeadingsBecomeSlugs) {
         {"Getting   Started!", "getting-started"},
         {"Step 2 - Run", "step-2---run"},
         {"   padded on both sides \t\n", "padded-on-both-sides"},
-        {"don't_stop.now", "dontstopnow"},                     // punctuation drops out, joins nothing
-        {"Launch \xF0\x9F\x9A\x80 now", "launch-now"},         // an emoji is neither kept nor a break
-        {"\xC3\x9C" "ber Caf\xC3\xA9", "\xC3\xBC" "ber-caf\xC3\xA9"},
-        {"\xD0\x92\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5 \xD0\x92", "\xD0\xB2\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5-\xD0\xB2"},
-        {"\xC4\xB8", "\xD0\xBA"},                                // kra reads as the Cyrillic ka
-        {"\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE6\xA6\x82\xE8\xA6\x81", "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0-\xE6\xA6\x82\xE8\xA6\x81"},
-        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7-\xD8\xA8\xD9\x83"},
-        {"a\xC2\xA0" "b\xC2\x85" "c\xE2\x80\x83" "d", "a-b-c-d"},  // no-break, next-line and em spaces part
-        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // simple mapping: no final sigma
+        {"don't_stop.now", "dontstopnow"},              // punctuation drops out, joins nothing
+        {"Launch \xF0\x9F\x9A\x80 now", "launch-now"},  // an emoji is neither kept nor a break
+        {"\xC3\x9C"
+         "ber Caf\xC3\xA9",
+         "\xC3\xBC"
+         "ber-caf\xC3\xA9"},
+        {"\xD0\x92\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5 \xD0\x92",
+         "\xD0\xB2\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5-\xD0\xB2"},
+        {"\xC4\xB8", "\xD0\xBA"},  // kra reads as the Cyrillic ka
+        {"\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE6\xA6\x82\xE8\xA6\x81",
+         "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0-\xE6\xA6\x82\xE8\xA6\x81"},
+        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83",
+         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7-\xD8\xA8\xD9\x83"},
+        {"a\xC2\xA0"
+         "b\xC2\x85"
+         "c\xE2\x80\x83"
+         "d",
+         "a-b-c-d"},  // no-break, next-line and em spaces part
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91",
+         "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // simple mapping: no final sigma
         {"", ""},
         {" \t ", ""},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(anchor_slug(QString::fromUtf8(row.text)), QString::fromUtf8(row.slug)) << row.text;
     }
-    const QString long_heading = QString(100000, QLatin1Char('W')) + QStringLiteral("  ") + QString(100000, QChar(0x4E00));
-    EXPECT_EQ(anchor_slug(long_heading), QString(100000, QLatin1Char('w')) + QLatin1Char('-') + QString(100000, QChar(0x4E00)));
+    const QString long_heading =
+        QString(100000, QLatin1Char('W')) + QStringLiteral("  ") + QString(100000, QChar(0x4E00));
+    EXPECT_EQ(anchor_slug(long_heading),
+              QString(100000, QLatin1Char('w')) + QLatin1Char('-') + QString(100000, QChar(0x4E00)));
 }
 
 // A document as the builder sees it: the anchor links of each page and
@@ -95,7 +109,8 @@ TEST(PdfAnchorIndexTest, ContentsPagesAreSkippedAndTheFirstPageWins) {
     for (const QString& heading : headings) cover << QLatin1Char('#') + anchor_slug(heading);
     pages.anchors = {cover};
     pages.texts = {QStringLiteral("Cover"), QStringLiteral("Contents\n") + headings.join(QLatin1Char('\n'))};
-    for (const QString& heading : headings) pages.texts << heading + QStringLiteral("\nbody text; see also ") + headings.first();
+    for (const QString& heading : headings)
+        pages.texts << heading + QStringLiteral("\nbody text; see also ") + headings.first();
 
     const QHash<QString, int> index = build(pages);
     ASSERT_EQ(index.size(), 12);
@@ -120,7 +135,7 @@ TEST(PdfAnchorIndexTest, NamesThatMatchNoSlugHaveNoPage) {
     pages.texts = {QStringLiteral("Getting Started"), QStringLiteral("Getting started now")};
     const QHash<QString, int> index = build(pages);
     EXPECT_FALSE(index.contains(QStringLiteral("Getting-Started")));  // capitals never match a slug
-    EXPECT_EQ(index.value(QStringLiteral("getting"), -1), 0);          // a whole slug word
+    EXPECT_EQ(index.value(QStringLiteral("getting"), -1), 0);         // a whole slug word
     EXPECT_EQ(index.value(QStringLiteral("started-now"), -1), 1);
     EXPECT_EQ(index.size(), 2);  // the external address is not wanted
 }

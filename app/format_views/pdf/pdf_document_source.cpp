@@ -14,12 +14,18 @@ constexpr char kSourcePathProperty[] = "zun.pdf.sourcePath";
 
 const char* error_text(QPdfDocument::Error error) {
     switch (error) {
-    case QPdfDocument::Error::FileNotFound: return "file not found";
-    case QPdfDocument::Error::InvalidFileFormat: return "not a PDF file or damaged";
-    case QPdfDocument::Error::IncorrectPassword: return "password protected";
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return "unsupported security scheme";
-    case QPdfDocument::Error::DataNotYetAvailable: return "data not yet available";
-    default: return "cannot be read as PDF";
+    case QPdfDocument::Error::FileNotFound:
+        return "file not found";
+    case QPdfDocument::Error::InvalidFileFormat:
+        return "not a PDF file or damaged";
+    case QPdfDocument::Error::IncorrectPassword:
+        return "password protected";
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return "unsupported security scheme";
+    case QPdfDocument::Error::DataNotYetAvailable:
+        return "data not yet available";
+    default:
+        return "cannot be read as PDF";
     }
 }
 

@@ -17,10 +17,10 @@ namespace zun_app::pdf_highlight {
 
 // The view's state at the time of painting.
 struct LayoutInput {
-    QList<QSizeF> page_sizes;  // points, page 0 first
-    double screen_resolution = 1.0;  // pixels per point at zoom 1
+    QList<QSizeF> page_sizes;                                   // points, page 0 first
+    double screen_resolution = 1.0;                             // pixels per point at zoom 1
     QPdfView::ZoomMode zoom_mode = QPdfView::ZoomMode::Custom;  // other values count as custom
-    double zoom_factor = 1.0;  // custom mode only
+    double zoom_factor = 1.0;                                   // custom mode only
     QSize viewport;
     QMargins margins;
     int page_spacing = 0;

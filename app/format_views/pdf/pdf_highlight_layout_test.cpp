@@ -34,7 +34,9 @@ TEST(PdfHighlightMergeTest, BoxesFoldIntoOneRectanglePerLine) {
         {"overlap 5 of 10 stays apart",
          {QRectF(0, 100, 20, 10), QRectF(30, 105, 20, 10)},
          {QRectF(0, 100, 20, 10), QRectF(30, 105, 20, 10)}},
-        {"a wide gap on one line is spanned", {QRectF(10, 50, 5, 12), QRectF(400, 50, 8, 12)}, {QRectF(10, 50, 398, 12)}},
+        {"a wide gap on one line is spanned",
+         {QRectF(10, 50, 5, 12), QRectF(400, 50, 8, 12)},
+         {QRectF(10, 50, 398, 12)}},
         {"a small box inside a tall band", {QRectF(0, 0, 10, 20), QRectF(50, 9, 4, 2)}, {QRectF(0, 0, 54, 20)}},
         {"zero heights never merge, not even equal ones",
          {QRectF(0, 10, 10, 0), QRectF(0, 10, 10, 0)},
@@ -64,7 +66,8 @@ LayoutInput one_page(QSizeF size, ZoomMode zoom, QSize viewport, QMargins margin
 }
 
 TEST(PdfHighlightLayoutTest, FitWidthScalesThePageToTheViewportBetweenTheMargins) {
-    const auto placed = layout_pages(one_page(QSizeF(612, 792), ZoomMode::FitToWidth, QSize(600, 800), QMargins(6, 6, 6, 6)));
+    const auto placed =
+        layout_pages(one_page(QSizeF(612, 792), ZoomMode::FitToWidth, QSize(600, 800), QMargins(6, 6, 6, 6)));
     ASSERT_EQ(placed.size(), 1);
     EXPECT_EQ(placed[0].rect, QRect(6, 6, 588, 761));
     EXPECT_NEAR(placed[0].scale, 588.0 / 612.0, 1e-12);
@@ -210,15 +213,19 @@ TEST_F(PdfViewPlacementTest, TheLayoutIsTheWidgetsOwnPlacement) {
         {"multi, custom 1.37, margins", PageMode::MultiPage, ZoomMode::Custom, 1.37, QMargins(10, 20, 30, 40), 17,
          QSize(800, 600)},
         {"multi, custom 0.33", PageMode::MultiPage, ZoomMode::Custom, 0.33, QMargins(-1, 0, 0, 0), 0, QSize(1200, 900)},
-        {"multi, fit width", PageMode::MultiPage, ZoomMode::FitToWidth, 1.0, QMargins(-1, 0, 0, 0), -1, QSize(700, 500)},
+        {"multi, fit width", PageMode::MultiPage, ZoomMode::FitToWidth, 1.0, QMargins(-1, 0, 0, 0), -1,
+         QSize(700, 500)},
         {"multi, fit width, margins", PageMode::MultiPage, ZoomMode::FitToWidth, 1.0, QMargins(3, 9, 25, 2), 11,
          QSize(640, 480)},
-        {"multi, fit in view", PageMode::MultiPage, ZoomMode::FitInView, 1.0, QMargins(-1, 0, 0, 0), -1, QSize(900, 500)},
+        {"multi, fit in view", PageMode::MultiPage, ZoomMode::FitInView, 1.0, QMargins(-1, 0, 0, 0), -1,
+         QSize(900, 500)},
         {"multi, fit in view, margins", PageMode::MultiPage, ZoomMode::FitInView, 1.0, QMargins(12, 4, 8, 16), 9,
          QSize(500, 900)},
         {"single, custom 1.5", PageMode::SinglePage, ZoomMode::Custom, 1.5, QMargins(-1, 0, 0, 0), -1, QSize(800, 600)},
-        {"single, fit width", PageMode::SinglePage, ZoomMode::FitToWidth, 1.0, QMargins(7, 7, 7, 7), 5, QSize(600, 400)},
-        {"single, fit in view", PageMode::SinglePage, ZoomMode::FitInView, 1.0, QMargins(-1, 0, 0, 0), -1, QSize(640, 640)},
+        {"single, fit width", PageMode::SinglePage, ZoomMode::FitToWidth, 1.0, QMargins(7, 7, 7, 7), 5,
+         QSize(600, 400)},
+        {"single, fit in view", PageMode::SinglePage, ZoomMode::FitInView, 1.0, QMargins(-1, 0, 0, 0), -1,
+         QSize(640, 640)},
     };
     for (const PlacementCase& c : cases) {
         const auto made = zun_test::make_pdf_object<QPdfView>();
@@ -253,7 +260,8 @@ TEST_F(PdfViewPlacementTest, TheLayoutIsTheWidgetsOwnPlacement) {
             EXPECT_EQ(view.horizontalScrollBar()->maximum(),
                       std::max(0, widest + in.margins.left() + in.margins.right() - in.viewport.width()))
                 << what;
-            EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, bottom + in.margins.bottom() - in.viewport.height()))
+            EXPECT_EQ(view.verticalScrollBar()->maximum(),
+                      std::max(0, bottom + in.margins.bottom() - in.viewport.height()))
                 << what;
             // A jump puts the page's top at the top of the viewport (a single
             // page is shown from its top margin).

@@ -12,11 +12,11 @@
 namespace zun_app {
 
 struct PdfLink {
-    int page = -1;            // 0-based destination page, -1 when the link names none
-    QPointF location;         // the place on that page, points from its top-left
-    double zoom = 0;          // the destination's zoom, 0 to keep the view's
-    QUrl url;                 // the address of a URI link
-    QList<QRectF> rectangles; // where the link lies on its own page, in points
+    int page = -1;             // 0-based destination page, -1 when the link names none
+    QPointF location;          // the place on that page, points from its top-left
+    double zoom = 0;           // the destination's zoom, 0 to keep the view's
+    QUrl url;                  // the address of a URI link
+    QList<QRectF> rectangles;  // where the link lies on its own page, in points
 
     // A link leads somewhere when it names a page or a non-empty valid address.
     bool leads_somewhere() const { return page >= 0 || (url.isValid() && !url.isEmpty()); }

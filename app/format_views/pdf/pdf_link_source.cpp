@@ -159,7 +159,8 @@ QString PdfLinkSource::read_text(int page) {
 
 const QList<PdfLink>& PdfLinkSource::links_on_page(int page) {
     static const QList<PdfLink> kNone;
-    if (!document_ || document_->status() != QPdfDocument::Status::Ready || !in_document(*document_, page)) return kNone;
+    if (!document_ || document_->status() != QPdfDocument::Status::Ready || !in_document(*document_, page))
+        return kNone;
     if (const auto found = kept_.constFind(page); found != kept_.constEnd()) return *found;
     if (kept_.size() >= kKeptPages) kept_.clear();
     return *kept_.insert(page, read_links(page));

@@ -53,7 +53,8 @@ TEST_F(PdfLinkSourceTest, ReadsAddressesPagesAndNamedDestinationsInPoints) {
     pdf.add_named_destination("chapter-two", 1, 0, 120);
     pdf.add_outline_item("Start", 0);
     pdf.add_outline_item("Chapter two", 1);
-    ASSERT_TRUE(load(zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("links.pdf"), {QStringLiteral("Links to elsewhere")})))
+    ASSERT_TRUE(load(
+        zun_test::write_checked_pdf(pdf, dir_, QStringLiteral("links.pdf"), {QStringLiteral("Links to elsewhere")})))
         << error_;
 
     const QList<PdfLink>& links = source_.links_on_page(0);
@@ -130,8 +131,8 @@ TEST_F(PdfLinkSourceTest, AReloadReadsTheNewFile) {
     second.add_uri_link(0, {10, 40, 50, 20}, "mailto:someone@second.example");
     ASSERT_TRUE(load(zun_test::write_checked_pdf(first, dir_, QStringLiteral("first.pdf"))));
     ASSERT_EQ(source_.links_on_page(0).size(), 1);
-    ASSERT_TRUE(load_pdf_document(document_, zun_test::write_checked_pdf(second, dir_, QStringLiteral("second.pdf")).toStdString(),
-                                  &error_));
+    ASSERT_TRUE(load_pdf_document(
+        document_, zun_test::write_checked_pdf(second, dir_, QStringLiteral("second.pdf")).toStdString(), &error_));
     source_.reset();
     ASSERT_EQ(source_.links_on_page(0).size(), 2);
     EXPECT_EQ(source_.links_on_page(0)[0].url.host(), QStringLiteral("second.example"));

@@ -63,8 +63,8 @@ TEST(PdfPropsPopoverTest, RowsComeInThreeGroupsWithSeparatorsOnlyBetweenGroupsWi
         {"middle group empty", first_and_last, {"Author", "—", "Protection"}, 93},
         {"everything",
          full_props(),
-         {"Title", "Author", "Created", "Modified", "—", "Pages", "Page size", "File size", "PDF version", "—", "Engine",
-          "Text layer", "Protection"},
+         {"Title", "Author", "Created", "Modified", "—", "Pages", "Page size", "File size", "PDF version", "—",
+          "Engine", "Text layer", "Protection"},
          30 + 11 * 22 + 2 * 11 + 8},
     };
     for (const Case& c : cases) {
@@ -179,7 +179,8 @@ TEST(PdfPropsPopoverPaintTest, TextsFromTheDocumentShowAsTheyStand) {
         int right = -1;
         for (int x = 112; x < 284; ++x)
             for (int y = 30; y < 52; ++y)
-                if (!zun_test::near_color(image.pixelColor(x, y), panel, 24) && zun_test::near_color(image.pixelColor(x, y), text, 120))
+                if (!zun_test::near_color(image.pixelColor(x, y), panel, 24) &&
+                    zun_test::near_color(image.pixelColor(x, y), text, 120))
                     right = std::max(right, x);
         return right - 112;
     };

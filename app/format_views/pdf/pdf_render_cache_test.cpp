@@ -115,8 +115,8 @@ TEST_F(PdfRenderCacheTest, KeptRendersStayWithinTheBudgetLeastRecentlyDrawnFirst
     // What is in view stays, even past the budget.
     cache_->set_budget(1);
     cache_->set_wanted({{3, size, 0, 199}, {4, size, 0, 199}});
-    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(3, size, 0, 199) && cache_->has_rows(4, size, 0, 199); },
-                                     kWaitMs));
+    ASSERT_TRUE(zun_test::wait_until(
+        [&] { return cache_->has_rows(3, size, 0, 199) && cache_->has_rows(4, size, 0, 199); }, kWaitMs));
     EXPECT_EQ(cache_->bytes_kept(), 2 * one);
 
     cache_->clear();
