@@ -567,6 +567,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::LinkedPdfView</name>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Finding the heading of the link…</source>
+        <translation>Buscando el encabezado del enlace…</translation>
+    </message>
+    <message>
+        <source>Finding the heading of the link… %1%</source>
+        <translation>Buscando el encabezado del enlace… %1%</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::MainWindow</name>
     <message>
         <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
@@ -1136,6 +1151,80 @@ Open it as text anyway?</source>
     <message>
         <source>Virus-scanner exclusions are not available on this system.</source>
         <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfLinkOpening</name>
+    <message>
+        <source>Open Link</source>
+        <translation>Abrir enlace</translation>
+    </message>
+    <message>
+        <source>This link leads outside the web:
+
+%1
+
+Open it with the program the system has for it?</source>
+        <translation>Este enlace no lleva a una página web:
+
+%1
+
+¿Abrirlo con el programa que el sistema tiene para ese tipo de dirección?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfPropsPopover</name>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Creado</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modificado</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>Versión PDF</translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Text layer</source>
+        <translation>Capa de texto</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Protección</translation>
+    </message>
+    <message>
+        <source>DOCUMENT PROPERTIES</source>
+        <translation>PROPIEDADES DEL DOCUMENTO</translation>
     </message>
 </context>
 <context>

@@ -571,6 +571,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::LinkedPdfView</name>
+    <message>
+        <source>Page %1</source>
+        <translation>Страница %1</translation>
+    </message>
+    <message>
+        <source>Finding the heading of the link…</source>
+        <translation>Поиск заголовка, к которому ведёт ссылка…</translation>
+    </message>
+    <message>
+        <source>Finding the heading of the link… %1%</source>
+        <translation>Поиск заголовка, к которому ведёт ссылка… %1%</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::MainWindow</name>
     <message>
         <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
@@ -1141,6 +1156,80 @@ Open it as text anyway?</source>
     <message>
         <source>Virus-scanner exclusions are not available on this system.</source>
         <translation>Исключения антивируса недоступны в этой системе.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfLinkOpening</name>
+    <message>
+        <source>Open Link</source>
+        <translation>Открыть ссылку</translation>
+    </message>
+    <message>
+        <source>This link leads outside the web:
+
+%1
+
+Open it with the program the system has for it?</source>
+        <translation>Эта ссылка ведёт не на веб-страницу:
+
+%1
+
+Открыть её программой, которую система назначила для таких адресов?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfPropsPopover</name>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Автор</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Создан</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Изменён</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Страниц</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>Версия PDF</translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation>Движок</translation>
+    </message>
+    <message>
+        <source>Text layer</source>
+        <translation>Слой текста</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Защита</translation>
+    </message>
+    <message>
+        <source>DOCUMENT PROPERTIES</source>
+        <translation>СВОЙСТВА ДОКУМЕНТА</translation>
     </message>
 </context>
 <context>

@@ -431,6 +431,63 @@ TEST_F(LinkedPdfViewTest, ATruncatedFileIsShownAsFarAsItGoesWithoutCrashing) {
     }
 }
 
+// A thousand pages, one of them a picture without text: the page text is
+// read a slice at a time while the window goes on answering, and the click
+// lands on its heading's page at the end.
+TEST(LinkedPdfViewLongDocumentTest, TheAnchorPassOverAThousandPagesKeepsTheWindowAnswering) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    zun_test::PdfBuilder pdf;
+    for (int page = 0; page < 1000; ++page) {
+        pdf.add_page(page % 3 ? 612 : 420, page % 3 ? 792 : 595);
+        if (page == 500) {
+            pdf.add_image(page, {40, 40, 300, 400}, 64, 64);
+            continue;
+        }
+        pdf.add_text(page, 40, 60, 16, "Section " + std::to_string(page + 1));
+        for (int line = 0; line < 20; ++line)
+            pdf.add_text(page, 40, 90 + 14 * line, 10, "body text of section " + std::to_string(page + 1));
+    }
+    pdf.add_uri_link(0, {40, 500, 200, 20}, "#section-998");
+    const QString path = zun_test::write_checked_pdf(pdf, dir, QStringLiteral("long.pdf"), {QStringLiteral("Section 998")});
+
+    QPdfDocument document;
+    const auto view = zun_test::make_pdf_object<LinkedPdfView>();
+    view->resize(800, 600);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setDocument(&document);
+    view->set_pan_mode(false);
+    std::string error;
+    ASSERT_TRUE(load_pdf_document(document, path.toStdString(), &error)) << error;
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* note = view->findChild<QLabel*>(QStringLiteral("pdfViewNote"));
+    ASSERT_NE(note, nullptr);
+
+    int ticks = 0;
+    bool saw_progress = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        saw_progress = saw_progress || (note->isVisible() && note->text().contains(QLatin1Char('%')));
+    });
+    const pdf_highlight::PageSlot first = view->page_slots().value(0);
+    const QPoint link(pdf_highlight::nearest(first.rect.x() + 140 * first.scale),
+                      pdf_highlight::nearest(first.rect.y() + 510 * first.scale));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, link);
+    ASSERT_TRUE(view->indexing_anchors());
+    probe.start(10);
+    ASSERT_TRUE(zun_test::wait_until([&] { return !view->indexing_anchors(); }, 120000));
+    probe.stop();
+    EXPECT_EQ(view->pageNavigator()->currentPage(), 997);
+    EXPECT_EQ(view->verticalScrollBar()->value(),
+              std::min(view->verticalScrollBar()->maximum(), view->page_slots().value(997).rect.y()));
+    // 2,000 page reads took many turns of the event loop, not one.
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(saw_progress);
+    EXPECT_FALSE(note->isVisible());
+}
+
 // ---- Search highlights ----------------------------------------------------------
 
 class PdfHighlightPaintTest : public ::testing::Test {

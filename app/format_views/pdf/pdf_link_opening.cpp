@@ -7,12 +7,6 @@
 
 namespace zun_app {
 
-namespace {
-
-QString tr_open(const char* text) { return QCoreApplication::translate("zun_app::PdfLinkOpening", text); }
-
-}  // namespace
-
 bool opens_without_asking(const QUrl& url) {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
@@ -29,11 +23,14 @@ QString link_address_text(const QUrl& url, int max_chars) {
 bool confirm_open_link(QWidget* parent, const QUrl& url) {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(tr_open("Open Link"));
+    box.setWindowTitle(QCoreApplication::translate("zun_app::PdfLinkOpening", "Open Link"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(tr_open("This link leads outside the web:\n\n%1\n\nOpen it with the program the system has for it?")
+    box.setText(QCoreApplication::translate(
+                    "zun_app::PdfLinkOpening",
+                    "This link leads outside the web:\n\n%1\n\nOpen it with the program the system has for it?")
                     .arg(link_address_text(url)));
-    QPushButton* open = box.addButton(tr_open("Open"), QMessageBox::AcceptRole);
+    QPushButton* open =
+        box.addButton(QCoreApplication::translate("zun_app::PdfLinkOpening", "Open"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
