@@ -1,8 +1,9 @@
 // The PDF page view on a 1,000-page text PDF (50 lines a page), 1920 × 1080,
 // offscreen:
 // - Ctrl+wheel zoom steps in the middle of the document: the time of each
-//   frame (the wheel event, the relayout and the paint), whether any page in
-//   view was blank, and how long until every page in view is sharp again;
+//   frame (the wheel event, the relayout and the paint) on the clock and in
+//   the GUI thread's processor time, whether any page in view was blank, and
+//   how long until every page in view is sharp again;
 // - frames with a search match on every visible line;
 // - the first click on an anchor link, whose page text must be read: the
 //   longest gap a 10 ms probe timer sees, and the time until the jump.
@@ -89,13 +90,15 @@ int main(int argc, char** argv) {
     // Zoom steps in the middle of the document, each after the pages were sharp.
     view.show_location(kPages / 2, QPointF(0, 0));
     bench::pump_until([&] { return all_sharp(view); }, 30000);
-    std::vector<double> frames, sharp_after;
+    std::vector<double> frames, frames_cpu, sharp_after;
     int blank_frames = 0, scaled_frames = 0;
     for (int step = 0; step < 12; ++step) {
         bench::Stopwatch frame;
+        const double cpu = bench::thread_cpu_ms();
         send_ctrl_wheel(view.viewport(), step < 8 ? 120 : -120);
         view.viewport()->repaint();
         frames.push_back(frame.ms());
+        frames_cpu.push_back(bench::thread_cpu_ms() - cpu);
         blank_frames += view.last_frame().blank > 0;
         scaled_frames += view.last_frame().scaled > 0;
         bench::Stopwatch sharp;
@@ -104,6 +107,8 @@ int main(int argc, char** argv) {
     }
     bench::figure("pdf_zoom_step_frame_median", bench::median(frames), "ms");
     bench::figure("pdf_zoom_step_frame_max", max_of(frames), "ms");
+    bench::figure("pdf_zoom_step_frame_cpu_median", bench::median(frames_cpu), "ms");
+    bench::figure("pdf_zoom_step_frame_cpu_max", max_of(frames_cpu), "ms");
     bench::figure("pdf_zoom_step_frames_with_a_blank_page", blank_frames, "frames");
     bench::figure("pdf_zoom_step_frames_showing_scaled_renders", scaled_frames, "frames");
     bench::figure("pdf_zoom_step_sharp_after_median", bench::median(sharp_after), "ms");
@@ -126,16 +131,19 @@ int main(int argc, char** argv) {
         if (slot.rect.intersects(shown)) visible_matches += static_cast<int>(search.resultsOnPage(page).size());
     }
     view.set_current_result_index(3);
-    std::vector<double> match_frames;
+    std::vector<double> match_frames, match_frames_cpu;
     for (int i = 0; i < 40; ++i) {
         view.verticalScrollBar()->setValue(i % 2 ? 40 : 0);
         bench::Stopwatch frame;
+        const double cpu = bench::thread_cpu_ms();
         view.viewport()->repaint();
         match_frames.push_back(frame.ms());
+        match_frames_cpu.push_back(bench::thread_cpu_ms() - cpu);
     }
     bench::figure("pdf_match_frame_matches_in_view", visible_matches, "matches");
     bench::figure("pdf_match_frame_median", bench::median(match_frames), "ms");
     bench::figure("pdf_match_frame_max", max_of(match_frames), "ms");
+    bench::figure("pdf_match_frame_cpu_max", max_of(match_frames_cpu), "ms");
     search.setSearchString(QString());
     view.set_highlight_model(nullptr);
 

@@ -451,20 +451,25 @@ void LinkedPdfView::paint_pages(QPainter& painter, const QHash<int, pdf_highligh
         const int bottom =
             pdf_highlight::nearest((std::min(visible.bottom(), rect.bottom()) - rect.top() + 1) * ratio) - 1;
 
-        painter.fillRect(rect, Qt::white);
-        const QList<const PdfRenderCache::Render*> renders = renders_.find(page, pixels);
-        for (const PdfRenderCache::Render* render : renders) {
-            const double fx = static_cast<double>(rect.width()) / render->size.width();
-            const double fy = static_cast<double>(rect.height()) / render->size.height();
-            // An earlier render drawn scaled is quick: smoothing waits for the sharp one.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            for (auto it = render->bands.constBegin(); it != render->bands.constEnd(); ++it) {
+        const QRect shown = rect.intersected(visible);
+        painter.fillRect(shown, Qt::white);
+        const QList<const PdfRenderCache::Render*> renders = renders_.find(page, pixels, top, bottom);
+        // An earlier render drawn scaled is quick: smoothing waits for the sharp one.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (qsizetype layer = 0; layer < renders.size(); ++layer) {
+            const PdfRenderCache::Render& render = *renders[layer];
+            const double fx = static_cast<double>(rect.width()) / render.size.width();
+            const double fy = static_cast<double>(rect.height()) / render.size.height();
+            for (auto it = render.bands.constBegin(); it != render.bands.constEnd(); ++it) {
                 const QRectF target(rect.x(), rect.y() + it.key() * band * fy, it->width() * fx, it->height() * fy);
-                if (!target.intersects(visible)) continue;
-                // Renders are transparent around the ink: a band hides what
-                // an earlier size drew there.
-                painter.fillRect(target, Qt::white);
-                painter.drawImage(target, *it);
+                const QRectF part = target.intersected(QRectF(shown));
+                if (part.isEmpty()) continue;
+                // Renders are transparent around the ink: over a lower
+                // layer a band first hides what that layer drew there.
+                if (layer > 0) painter.fillRect(part, Qt::white);
+                const QRectF source((part.x() - target.x()) / fx, (part.y() - target.y()) / fy, part.width() / fx,
+                                    part.height() / fy);
+                painter.drawImage(part, *it, source);
             }
         }
         ++last_frame_.pages;

@@ -65,26 +65,46 @@ QPair<int, int> PdfRenderCache::bands_of(QSize pixels, QSize size, int top, int 
     return {band(std::max(0, top)), band(std::max(0, bottom))};
 }
 
-QList<const PdfRenderCache::Render*> PdfRenderCache::find(int page, QSize pixels) {
+bool PdfRenderCache::covers(const Render& render, QSize pixels, int top, int bottom) {
+    if (render.size.isEmpty()) return false;
+    const auto [first, last] = bands_of(pixels, render.size, top, bottom);
+    for (int band = first; band <= last; ++band)
+        if (!render.bands.contains(band)) return false;
+    return true;
+}
+
+QList<const PdfRenderCache::Render*> PdfRenderCache::find(int page, QSize pixels, int top, int bottom) {
     const QSize size = render_size(pixels);
     QList<const Render*> found;
     const auto sizes = sizes_of_page_.constFind(page);
     if (sizes == sizes_of_page_.constEnd()) return found;
 
-    QList<QSize> others;
-    for (const QSize& kept : *sizes)
-        if (kept != size) others.append(kept);
-    // Nearest last, so it is drawn over the farther ones.
-    std::sort(others.begin(), others.end(), [&](const QSize& a, const QSize& b) {
-        return std::abs(a.width() - size.width()) > std::abs(b.width() - size.width());
-    });
-    if (others.size() > kStandIns) others.erase(others.begin(), others.end() - kStandIns);
-    others.append(size);
-    for (const QSize& kept : others) {
-        const auto entry = entries_.find(Key{page, kept.width(), kept.height()});
-        if (entry == entries_.end()) continue;
-        entry->used = ++clock_;
-        found.append(&entry->render);
+    Entry* exact = nullptr;
+    if (const auto it = entries_.find(Key{page, size.width(), size.height()}); it != entries_.end()) exact = &*it;
+    if (!exact || !covers(exact->render, pixels, top, bottom)) {
+        QList<QSize> others;
+        for (const QSize& kept : *sizes)
+            if (kept != size) others.append(kept);
+        std::sort(others.begin(), others.end(), [&](const QSize& a, const QSize& b) {
+            return std::abs(a.width() - size.width()) < std::abs(b.width() - size.width());
+        });
+        // The nearest first; a farther one only where the nearer ones leave rows out.
+        QList<Entry*> stand_ins;
+        for (const QSize& kept : others) {
+            if (stand_ins.size() >= kStandIns) break;
+            const auto it = entries_.find(Key{page, kept.width(), kept.height()});
+            if (it == entries_.end()) continue;
+            stand_ins.append(&*it);
+            if (covers(it->render, pixels, top, bottom)) break;
+        }
+        for (auto it = stand_ins.crbegin(); it != stand_ins.crend(); ++it) {
+            (*it)->used = ++clock_;
+            found.append(&(*it)->render);
+        }
+    }
+    if (exact) {
+        exact->used = ++clock_;
+        found.append(&exact->render);
     }
     return found;
 }

@@ -50,10 +50,12 @@ public:
         QSize size;
         QHash<int, QImage> bands;
     };
-    // What there is to draw `page` at `pixels` with, to be drawn in order:
-    // earlier renders of other sizes (nearest last), then the render at this
-    // size, when any. Marks them as drawn now.
-    QList<const Render*> find(int page, QSize pixels);
+    // What there is to draw the rows `top` to `bottom` of `page` at `pixels`
+    // with, to be drawn in order: as few earlier renders of other sizes as
+    // cover those rows (the nearest last; none when the render at this size
+    // covers them), then the render at this size, when any. Marks them as
+    // drawn now. The pointers hold until the cache changes.
+    QList<const Render*> find(int page, QSize pixels, int top, int bottom);
     // Whether the rows `top` to `bottom` of `page` drawn at `pixels` are
     // there at that size.
     bool has_rows(int page, QSize pixels, int top, int bottom) const;
@@ -99,6 +101,7 @@ private:
     // The bands of a render `size` large covering the rows `top` to `bottom`
     // of the page drawn at `pixels`, as [first, last].
     static QPair<int, int> bands_of(QSize pixels, QSize size, int top, int bottom);
+    static bool covers(const Render& render, QSize pixels, int top, int bottom);
     void request_more();
     void on_rendered(int page, QSize size, const QImage& image, QPdfDocumentRenderOptions options, quint64 id);
     void trim();

@@ -40,9 +40,11 @@ protected:
         return zun_test::wait_until([&] { return cache_->has_rows(page, size, 0, size.height() - 1); }, kWaitMs);
     }
 
+    // The sizes find() gives to draw the whole page at `size` with.
     QList<QSize> sizes_found(int page, QSize size) {
         QList<QSize> sizes;
-        for (const PdfRenderCache::Render* render : cache_->find(page, size)) sizes.append(render->size);
+        for (const PdfRenderCache::Render* render : cache_->find(page, size, 0, size.height() - 1))
+            sizes.append(render->size);
         return sizes;
     }
 
@@ -52,29 +54,37 @@ protected:
 };
 
 TEST_F(PdfRenderCacheTest, EarlierRendersStandInUntilTheSharpOneArrives) {
-    EXPECT_TRUE(cache_->find(0, QSize(150, 200)).isEmpty());
+    EXPECT_TRUE(sizes_found(0, QSize(150, 200)).isEmpty());
     ASSERT_TRUE(render(0, QSize(150, 200)));
-    const QList<const PdfRenderCache::Render*> exact = cache_->find(0, QSize(150, 200));
+    const QList<const PdfRenderCache::Render*> exact = cache_->find(0, QSize(150, 200), 0, 199);
     ASSERT_EQ(exact.size(), 1);
     EXPECT_EQ(exact[0]->bands.value(0).size(), QSize(150, 200));  // one band holds the small page
 
     EXPECT_EQ(sizes_found(0, QSize(600, 800)), QList<QSize>{QSize(150, 200)});
     EXPECT_FALSE(cache_->has_rows(0, QSize(600, 800), 0, 10));
-    EXPECT_TRUE(cache_->find(1, QSize(600, 800)).isEmpty());  // renders are per page
+    EXPECT_TRUE(sizes_found(1, QSize(600, 800)).isEmpty());  // renders are per page
 
     ASSERT_TRUE(render(0, QSize(600, 800)));
     ASSERT_TRUE(render(0, QSize(300, 400)));
-    // The sizes drawn under the one asked for: the nearest two of the others,
-    // farther first, then the render at that size itself.
-    EXPECT_EQ(sizes_found(0, QSize(590, 787)), (QList<QSize>{QSize(300, 400), QSize(600, 800)}));
-    EXPECT_EQ(sizes_found(0, QSize(300, 400)), (QList<QSize>{QSize(600, 800), QSize(150, 200), QSize(300, 400)}));
+    // A render at the size asked for that covers the rows is all there is to draw.
+    EXPECT_EQ(sizes_found(0, QSize(300, 400)), QList<QSize>{QSize(300, 400)});
+    // Otherwise the nearest other size stands in, when it covers the rows.
+    EXPECT_EQ(sizes_found(0, QSize(590, 787)), QList<QSize>{QSize(600, 800)});
+
+    // A nearest size with only some of its bands gets the next nearest under it.
+    cache_->set_wanted({{0, QSize(900, 1200), 0, 100}});
+    ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(0, QSize(900, 1200), 0, 100); }, kWaitMs));
+    EXPECT_EQ(sizes_found(0, QSize(880, 1173)), (QList<QSize>{QSize(600, 800), QSize(900, 1200)}));
+    const auto top_rows = cache_->find(0, QSize(880, 1173), 0, 100);
+    ASSERT_EQ(top_rows.size(), 1);
+    EXPECT_EQ(top_rows[0]->size, QSize(900, 1200));
 }
 
 TEST_F(PdfRenderCacheTest, OnlyTheBandsInViewAreRendered) {
     const QSize size(600, 800);  // four bands of 256 rows, the last one short
     cache_->set_wanted({{2, size, 300, 520}});
     ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(2, size, 300, 520); }, kWaitMs));
-    const PdfRenderCache::Render* render = cache_->find(2, size).value(0);
+    const PdfRenderCache::Render* render = cache_->find(2, size, 300, 520).value(0);
     ASSERT_NE(render, nullptr);
     EXPECT_EQ(render->bands.keys().size(), 2);
     EXPECT_TRUE(render->bands.contains(1) && render->bands.contains(2));
@@ -83,7 +93,7 @@ TEST_F(PdfRenderCacheTest, OnlyTheBandsInViewAreRendered) {
 
     cache_->set_wanted({{2, size, 700, 799}});
     ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(2, size, 0 + 3 * kBand, 799); }, kWaitMs));
-    EXPECT_EQ(cache_->find(2, size).value(0)->bands.value(3).size(), QSize(600, 800 - 3 * kBand));
+    EXPECT_EQ(cache_->find(2, size, 700, 799).value(0)->bands.value(3).size(), QSize(600, 800 - 3 * kBand));
 }
 
 TEST_F(PdfRenderCacheTest, RendersNobodyWantsAnyMoreAreNeverAskedFor) {
@@ -105,11 +115,11 @@ TEST_F(PdfRenderCacheTest, KeptRendersStayWithinTheBudgetLeastRecentlyDrawnFirst
     cache_->set_budget(2 * one);
     ASSERT_TRUE(render(0, size));
     ASSERT_TRUE(render(1, size));
-    cache_->find(0, size);  // drawn again: page 1 is now the older one
+    cache_->find(0, size, 0, 199);  // drawn again: page 1 is now the older one
     ASSERT_TRUE(render(2, size));
     EXPECT_LE(cache_->bytes_kept(), 2 * one);
     EXPECT_TRUE(cache_->has_rows(0, size, 0, 199));
-    EXPECT_TRUE(cache_->find(1, size).isEmpty());
+    EXPECT_TRUE(sizes_found(1, size).isEmpty());
     EXPECT_TRUE(cache_->has_rows(2, size, 0, 199));
 
     // What is in view stays, even past the budget.
@@ -121,7 +131,7 @@ TEST_F(PdfRenderCacheTest, KeptRendersStayWithinTheBudgetLeastRecentlyDrawnFirst
 
     cache_->clear();
     EXPECT_EQ(cache_->bytes_kept(), 0);
-    EXPECT_TRUE(cache_->find(3, size).isEmpty());
+    EXPECT_TRUE(sizes_found(3, size).isEmpty());
 }
 
 TEST_F(PdfRenderCacheTest, HugePagesRenderCappedAndKeepTheirShape) {
@@ -136,14 +146,14 @@ TEST_F(PdfRenderCacheTest, HugePagesRenderCappedAndKeepTheirShape) {
     const QSize drawn(20000, 20000);
     cache_->set_wanted({{0, drawn, 0, 100}});
     ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(0, drawn, 0, 100); }, kWaitMs));
-    const PdfRenderCache::Render* render = cache_->find(0, drawn).value(0);
+    const PdfRenderCache::Render* render = cache_->find(0, drawn, 0, 100).value(0);
     ASSERT_NE(render, nullptr);
     EXPECT_EQ(render->size, PdfRenderCache::render_size(drawn));
     EXPECT_EQ(render->bands.size(), 1);
 
     cache_->set_wanted({{0, QSize(0, 0), 0, 0}, {99, QSize(10, 10), 0, 9}});  // nothing to render, a page past the end
     QApplication::processEvents();
-    EXPECT_TRUE(cache_->find(99, QSize(10, 10)).isEmpty());
+    EXPECT_TRUE(sizes_found(99, QSize(10, 10)).isEmpty());
 }
 
 }  // namespace
