@@ -12,9 +12,11 @@ namespace zun_app {
 
 namespace {
 
-// One band renders while the next waits, so the render thread never idles
-// and never works through a backlog.
-constexpr int kInFlight = 2;
+// One band at a time: the GUI thread waits on Qt PDF's engine lock for at
+// most one band when it lays pages out or reads them, and the render thread
+// never works through a backlog; it idles only for the turn of the event
+// loop that asks for the next band.
+constexpr int kInFlight = 1;
 // Earlier sizes of a page drawn under a missing render: the nearest two.
 constexpr int kStandIns = 2;
 

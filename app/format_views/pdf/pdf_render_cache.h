@@ -1,6 +1,6 @@
 // The page view's rendered pages. Pages render in bands of kBandHeight
 // pixels through QPdfPageRenderer on its own thread, only the bands in view
-// and next to it, at most two at a time and the most wanted first: a burst
+// and next to it, one at a time and the most wanted first: a burst
 // of zoom steps never queues renders nobody looks at any more, and the GUI
 // thread, which shares Qt PDF's engine lock with the render thread, never
 // waits for more than one short band. Until the sharp bands of a page

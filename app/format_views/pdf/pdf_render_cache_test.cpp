@@ -105,8 +105,8 @@ TEST_F(PdfRenderCacheTest, RendersNobodyWantsAnyMoreAreNeverAskedFor) {
         cache_->set_wanted({{0, last, 0, 100}});
     }
     ASSERT_TRUE(zun_test::wait_until([&] { return cache_->has_rows(0, last, 0, 100); }, kWaitMs));
-    // Two asked for before the burst moved on, then the last one.
-    EXPECT_LE(rendered.count(), 3);
+    // The one under way when the burst began, then the last one.
+    EXPECT_LE(rendered.count(), 2);
 }
 
 TEST_F(PdfRenderCacheTest, KeptRendersStayWithinTheBudgetLeastRecentlyDrawnFirst) {
