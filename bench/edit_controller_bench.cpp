@@ -4,6 +4,7 @@
 // change listener, the layout manager's bookkeeping and the refresh after
 // the command, the posted work run before the clock stops), with word wrap
 // off and on.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QScrollBar>
 

@@ -4,6 +4,7 @@
 // ends in "No nearby match"), the refresh of the list near the view in that
 // file and in a 1 GiB file that is one single line, and Replace All of
 // 1,000,000 matches in a Normal document with its undo.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QFont>

@@ -3,6 +3,7 @@
 // indexing), then typing latency from key press to the end of the next
 // painted frame, after indexing, in that file and at the end of a 1 GiB file
 // that is one single line.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QFont>

@@ -2,6 +2,7 @@
 // 2 GiB mapped document with one edit saved through the tab (throughput and
 // heap growth, sampled while the write runs), and the cost of a watcher
 // notification whose disk stamp is unchanged on that document.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QString>

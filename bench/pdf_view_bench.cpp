@@ -7,6 +7,7 @@
 // - frames with a search match on every visible line;
 // - the first click on an anchor link, whose page text must be read: the
 //   longest gap a 10 ms probe timer sees, and the time until the jump.
+// Links: zun_app_format_views
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>

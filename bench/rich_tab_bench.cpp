@@ -11,6 +11,7 @@
 //   same HTML;
 // - saving the document, and the serializer's, the plug-in's and the
 //   write's shares of it.
+// Links: zun_app_format_views
 #include <dlfcn.h>
 
 #include <QApplication>

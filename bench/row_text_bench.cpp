@@ -4,6 +4,7 @@
 // - one 8,192-byte line wrapped over many rows, repainted (every row checks
 //   its line against the engine's rows);
 // - 60 rows of a 20,000-byte line, drawn by the fallback painter.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>

@@ -4,6 +4,7 @@
 // read at most 16 ms), and the text form of those sets (target: 16 ms).
 // Python's json.loads of the same file, timed inside Python, is printed
 // beside it for scale.
+// Links: zun_app_search_panel
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -10,6 +10,7 @@
 //   and no index job started by binding the view;
 // - a 1 GiB file scrolled from start to end with wrap off and on: heap and
 //   RSS growth beyond the finished index.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>

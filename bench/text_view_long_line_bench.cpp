@@ -6,6 +6,7 @@
 //   Latin and Cyrillic words and a 100k-character ASCII line in view;
 // - GUI-thread time of End, Ctrl+End, a click and Page Down on the 1 GiB
 //   line, before the background pass over it and after it.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>

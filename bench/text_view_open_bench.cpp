@@ -12,6 +12,7 @@
 //   of the load.
 // Inputs are generated in $ZUN_BENCH_DIR and reused; the page cache is
 // warmed before each timed open.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>

@@ -6,6 +6,7 @@
 // - the paint-layout cache while scrolling down several thousand lines: the
 //   most lines it held after a frame, against the visible lines + 129;
 // - the same viewport without a document, for the cost of the background.
+// Links: zun_app_text_view
 #include <QApplication>
 #include <QFont>
 #include <QImage>
