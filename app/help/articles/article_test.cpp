@@ -69,6 +69,13 @@ TEST(LoadArticle, GivesTheHeaderTheBodyAndItsAnchors) {
               "```text\n# not a heading {#fenced}\n```\n\n"
               "### Whole word\n");
     EXPECT_EQ(article->anchors, (Anchors{{"options", 1}, {"whole-word", 2}}));
+
+    // Only line feeds go from the start of the body: the indent of a code
+    // block that opens it stays.
+    const auto indented = load_article("en", "20-search/indented");
+    ASSERT_TRUE(indented);
+    EXPECT_EQ(indented->markdown, "    zun --line 10 notes.md\n\nA code block opens the body.\n");
+    EXPECT_TRUE(indented->anchors.isEmpty());
 }
 
 TEST(LoadArticle, MalformedAndHugeResourcesLoadQuietly) {
