@@ -9,6 +9,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/projects/status/scan_status_segment.h"
 #include "app/search_panel/rules/search_rule_files.h"
@@ -104,8 +105,8 @@ void WindowStatus::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The rich-document, image and PDF kinds come with their issues;
-        // every other kind shows the common segments only.
+        // The rich-document and PDF kinds come with their issues; every
+        // other kind shows the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
@@ -118,7 +119,13 @@ void WindowStatus::update_status_segments() {
             bar->clearLineCol();
         }
         bar->clearWords();
-        bar->clearImageInfo();
+        // The picture's size in its file and as decoded (an image plug-in
+        // decodes a picture over its budget scaled down).
+        if (auto* image = qobject_cast<ImageViewerWidget*>(tab); image != nullptr && !image->image().isNull()) {
+            bar->setImageInfo(image->source_size(), image->image().size());
+        } else {
+            bar->clearImageInfo();
+        }
         bar->clearPageInfo();
     }
     bar->setReadOnly(tab->is_read_only(), QString());
