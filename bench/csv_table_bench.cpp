@@ -12,6 +12,7 @@
 // - the anonymous memory the index holds a row once built (target 8.5 B)
 //   and at its peak while building (target 12 B).
 // The input is generated in $ZUN_BENCH_DIR and reused.
+// Links: zun_app_format_views
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>

@@ -12,6 +12,7 @@
 // - frames around a changed line of 10 MiB with a changed part every 1,000
 //   bytes, and its from_abi.
 // The inputs are generated in $ZUN_BENCH_DIR and reused.
+// Links: zun_app_format_views
 #include <QScrollBar>
 
 #include <sys/wait.h>

@@ -3,8 +3,6 @@
 // percentile and worst.
 #pragma once
 
-#include <time.h>
-
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -13,12 +11,6 @@
 #include "bench_support.h"
 
 namespace bench {
-
-inline double thread_cpu_ms() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 struct Frames {
     std::vector<double> wall;

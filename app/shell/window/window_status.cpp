@@ -14,6 +14,7 @@
 #include "app/projects/status/scan_status_segment.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/sessions/host/tab_host.h"
+#include "app/format_views/rich/rich_editor_widget.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/shell/projects/window_projects.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -105,8 +106,9 @@ void WindowStatus::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The rich-document and PDF kinds come with their issues; every
-        // other kind shows the common segments only.
+        // A table shows its encoding and active cell, a rich document its
+        // words, a picture its sizes; the PDF kind comes with its issue and
+        // every other kind shows the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
@@ -118,7 +120,11 @@ void WindowStatus::update_status_segments() {
             bar->setEncoding(QString());
             bar->clearLineCol();
         }
-        bar->clearWords();
+        if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+            bar->setWords(rich->word_count());
+        } else {
+            bar->clearWords();
+        }
         // The picture's size in its file and as decoded (an image plug-in
         // decodes a picture over its budget scaled down).
         if (auto* image = qobject_cast<ImageViewerWidget*>(tab); image != nullptr && !image->image().isNull()) {
