@@ -276,6 +276,16 @@ void DiffPeekPopover::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+bool DiffPeekPopover::event(QEvent* event) {
+    // With the focus in the card, Escape is the card's, not a shortcut of
+    // the window under it.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void DiffPeekPopover::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         dismiss();

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -190,7 +191,7 @@ TEST_F(DiffPeekCard, TheButtonsFollowTheOffersAndThePin) {
         EXPECT_TRUE(zun_test::near_color(revert_outline, c.can_revert ? over_card(tokens().border) : tokens().overlay))
             << c.name;
         EXPECT_TRUE(zun_test::near_color(image.pixelColor(0, card->height() / 2),
-                                         c.pinned ? tokens().accent : tokens().borderStrong))
+                                         over_card(c.pinned ? tokens().accent : tokens().borderStrong)))
             << c.name;
 
         // Presses: each live button reports itself and the card stays; a
@@ -257,45 +258,67 @@ TEST_F(DiffPeekCard, EscapeDismissesAndGoesNoFurther) {
     EXPECT_EQ(shortcut.count(), 0) << "the card consumed the Escape";
     EXPECT_FALSE(card->isVisible());
     // Hidden, it watches nothing: Escape belongs to the window again.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     QTest::keyClick(other, Qt::Key_Escape);
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_EQ(shortcut.count(), 1);
 
-    // Unpinned, Escape on the card itself closes it.
+    // Unpinned, Escape closes it while the focus is in it.
     model.pinned = false;
     show(model);
+    card->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+    card->setFocus();
     QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_EQ(dismissed.count(), 2);
+    EXPECT_EQ(shortcut.count(), 1) << "the focused card took the Escape";
     EXPECT_FALSE(card->isVisible());
 }
 
 TEST_F(DiffPeekCard, OutsideTextIsPaintedAsWritten) {
-    // Markup in the label or a line is drawn as its characters: the tags
-    // add ink.
-    const auto ink = [&](const QString& title, const QString& line) {
+    // Markup in the label or a line is drawn as its characters: the ink
+    // ends where the literal text ends.
+    const auto ink_right = [](const QImage& image, const QRect& area, const QColor& background) {
+        int right = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (!zun_test::near_color(image.pixelColor(x, y), background, 24)) right = std::max(right, x);
+        return right;
+    };
+    const struct {
+        const char* name;
+        QString title;
+        QString line;
+    } cases[] = {
+        {"plain", QStringLiteral("x"), QStringLiteral("y")},
+        {"markup", QStringLiteral("<b>x</b>"), QStringLiteral("<i>y</i> &amp; <br>z")},
+        {"non-ASCII", QStringLiteral("ветка/ünï"), QStringLiteral("שלום 漢字")},
+    };
+    for (const auto& c : cases) {
         PeekModel model = hunk(1, 0, 0);
-        model.title = title;
-        model.added = {line};
+        model.title = c.title;
+        model.added = {c.line};
         show(model);
         const QImage image = shot();
-        const QColor text = tokens().text;
-        const QColor dim = tokens().textDim;
-        const int header = zun_test::count_near(image, QRect(10, 0, 200, card->header_height()), dim, 60);
-        const int row = zun_test::count_near(image, QRect(20, card->header_height() + 4, 300, card->row_height()),
-                                             text, 60);
+        const QFontMetrics metrics(card->font());
+        const int header = ink_right(image, QRect(10, 2, 200, card->header_height() - 4), tokens().overlay);
+        EXPECT_NEAR(header, 10 + metrics.horizontalAdvance(QStringLiteral("HEAD · ") + c.title), 3) << c.name;
+        const QRect row(20, card->header_height() + 5, 360, card->row_height() - 2);
+        EXPECT_NEAR(ink_right(image, row, over_card(tokens().addBg)), 20 + metrics.horizontalAdvance(c.line), 3)
+            << c.name;
         card->hide();
-        return std::pair(header, row);
-    };
-    const auto plain = ink(QStringLiteral("x"), QStringLiteral("y"));
-    const auto marked = ink(QStringLiteral("<b>x</b>"), QStringLiteral("<i>y</i>"));
-    EXPECT_GT(marked.first, plain.first * 3);
-    EXPECT_GT(marked.second, plain.second * 3);
+    }
 
-    // A line of 100,000 characters (right-to-left, CJK, emoji) paints too.
+    // A line of 100,000 characters (right-to-left, CJK, emoji) paints to
+    // the card's right margin.
     QString long_line;
     while (long_line.size() < 100000) long_line += QStringLiteral("שלום 漢字 🙂 ");
-    const auto longest = ink(QStringLiteral("feature/ünïcode"), long_line);
-    EXPECT_GT(longest.second, 0);
+    PeekModel model = hunk(1, 0, 0);
+    model.added = {long_line};
+    show(model);
+    const QRect row(20, card->header_height() + 5, card->width() - 21, card->row_height() - 2);
+    EXPECT_GT(ink_right(zun_test::grab_image(*card), row, over_card(tokens().addBg)), card->width() - 40);
 }
 
 }  // namespace
