@@ -1,6 +1,7 @@
 #include "app/format_views/image/checker_view.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace zun_app {
 
@@ -25,10 +26,17 @@ void CheckerView::drawBackground(QPainter* painter, const QRectF& exposed) {
         tile.fillRect(kCell, kCell, kCell, kCell, second);
         tile_base_ = base.rgba();
     }
+    QRegion board(area);
+    if (!covered_.isNull()) {
+        // A pixel in from the mapped edges: a smoothed edge blends with
+        // what lies under it.
+        board -= mapFromScene(covered_).boundingRect().adjusted(1, 1, -1, -1);
+    }
     painter->save();
     painter->resetTransform();
     painter->setBrushOrigin(0, 0);
-    painter->fillRect(area, QBrush(tile_));
+    const QBrush cells(tile_);
+    for (const QRect& part : board) painter->fillRect(part, cells);
     painter->restore();
 }
 

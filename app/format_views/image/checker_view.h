@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QGraphicsView>
 #include <QPixmap>
+#include <QRectF>
 
 namespace zun_app {
 
@@ -20,6 +21,9 @@ public:
 
     // The second colour of the board for a Base colour.
     static QColor second_color(const QColor& base);
+    // The scene area an opaque picture covers, where the board would never
+    // show and is not painted; a null rectangle for none.
+    void set_covered(const QRectF& scene_area) { covered_ = scene_area; }
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& exposed) override;
@@ -28,6 +32,7 @@ private:
     // Two cells by two, in viewport pixels; made again when Base changes.
     QPixmap tile_;
     QRgb tile_base_ = 0;
+    QRectF covered_;
 };
 
 }  // namespace zun_app

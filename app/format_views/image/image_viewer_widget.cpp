@@ -64,8 +64,13 @@ ImageViewerWidget::~ImageViewerWidget() = default;
 bool ImageViewerWidget::load_file(const editor::LoadedPlugin* plugin, const std::filesystem::path& path) {
     DecodedPicture decoded = decode_picture_file(plugin, path);
     if (decoded.image.isNull()) return false;
-    // Copied by its conversion: an opaque picture is drawn without blending.
-    QPixmap pixmap = QPixmap::fromImage(decoded.image);
+    // The pixmap is premultiplied; an opaque picture's is the same pixels
+    // without the alpha channel, which is drawn without blending. Either is
+    // a copy of its own.
+    const QImage& rows = decoded.image;
+    QPixmap pixmap = decoded.opaque ? QPixmap::fromImage(QImage(rows.constBits(), rows.width(), rows.height(),
+                                                                rows.bytesPerLine(), QImage::Format_RGBX8888))
+                                    : QPixmap::fromImage(rows);
     if (pixmap.isNull()) return false;
 
     image_ = std::move(decoded.image);
@@ -75,6 +80,7 @@ bool ImageViewerWidget::load_file(const editor::LoadedPlugin* plugin, const std:
     item_ = scene->addPixmap(pixmap);
     pixmap = QPixmap();
     scene->setSceneRect(item_->boundingRect());
+    view_->set_covered(decoded.opaque ? item_->boundingRect() : QRectF());
     path_ = path;
     fit_to_window();
     emit pathChanged();

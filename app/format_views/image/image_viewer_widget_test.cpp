@@ -252,6 +252,45 @@ TEST_F(ImageTab, TheCheckerboardStaysFixedToTheViewport) {
     }
 }
 
+TEST_F(ImageTab, AnOpaquePictureHidesTheBoardOnlyWhereItLies) {
+    const struct {
+        const char* name;
+        QColor right;
+        QImage::Format pixmap_format;
+    } cases[] = {
+        {"opaque", QColor(0, 0, 255), QImage::Format_RGB32},
+        {"one pixel half clear", QColor(0, 0, 255, 128), QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto& c : cases) {
+        // 2000 x 1000 in a 400 x 300 view: 400 x 200 at the middle, bands of
+        // board above and below.
+        QImage picture = halves(2000, 1000, QColor(255, 0, 0), QColor(0, 0, 255));
+        picture.setPixelColor(1999, 999, c.right);
+        ASSERT_TRUE(load("picture.png", picture)) << c.name;
+        QPixmap pixmap = item_of(tab)->pixmap();
+        EXPECT_EQ(pixmap.toImage().format(), c.pixmap_format) << c.name;
+        EXPECT_NE(pixmap.toImage().constBits(), tab.image().constBits()) << c.name << ": the pixmap is a copy";
+        pixmap = QPixmap();
+
+        const QImage shot = zun_test::grab_image(*viewport());
+        const QColor base = tab.view()->palette().color(QPalette::Base);
+        const QColor second = CheckerView::second_color(base);
+        const auto board = [&](int x, int y) {
+            return zun_test::near_color(shot.pixelColor(x, y), (x / 12 + y / 12) % 2 == 0 ? second : base, 1);
+        };
+        const QRect shown = tab.view()->mapFromScene(item_of(tab)->sceneBoundingRect()).boundingRect();
+        ASSERT_GT(shown.top(), 30) << c.name;
+        for (int x = 6; x < shot.width(); x += 25) {
+            EXPECT_TRUE(board(x, 8)) << c.name << " above, at " << x;
+            EXPECT_TRUE(board(x, shot.height() - 8)) << c.name << " below, at " << x;
+        }
+        EXPECT_TRUE(zun_test::near_color(shot.pixelColor(shown.left() + 40, shown.center().y()), QColor(255, 0, 0)))
+            << c.name;
+        EXPECT_TRUE(zun_test::near_color(shot.pixelColor(shown.right() - 40, shown.top() + 20), QColor(0, 0, 255)))
+            << c.name;
+    }
+}
+
 TEST_F(ImageTab, TheTabIsReadOnlyAndCopiesItsPicture) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before ✓"));

@@ -28,14 +28,41 @@ bool image_answer_sound(const EditorImageResult& answer) {
 
 namespace {
 
+// Every fourth byte of `row` (the alpha of RGBA pixels, `bytes` a multiple
+// of 4) is 255. Eight bytes at a time, whatever the byte order.
+bool row_opaque(const uchar* row, size_t bytes) {
+    const auto word_at = [](const uchar* eight) {
+        uint64_t word;
+        std::memcpy(&word, eight, 8);
+        return word;
+    };
+    static const uchar kAlphaBytes[8] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+    const uint64_t alpha = word_at(kAlphaBytes);
+    uint64_t all = ~uint64_t{0};
+    size_t at = 0;
+    for (; at + 8 <= bytes; at += 8) all &= word_at(row + at);
+    if (at < bytes) {
+        // The last pixel of an odd width, twice.
+        uchar last[8];
+        std::memcpy(last, row + at, 4);
+        std::memcpy(last + 4, row + at, 4);
+        all &= word_at(last);
+    }
+    return (all & alpha) == alpha;
+}
+
 // The rows of a sound answer in an image of our own; null when there is no
-// memory for it.
-QImage copy_rows(const EditorImageResult& answer) {
+// memory for it. `opaque` tells whether every alpha byte is 255, read from
+// each row while it is still in the cache.
+QImage copy_rows(const EditorImageResult& answer, bool& opaque) {
     QImage image(static_cast<int>(answer.width), static_cast<int>(answer.height), QImage::Format_RGBA8888);
     if (image.isNull()) return image;
     const size_t row = size_t{answer.width} * 4;
+    opaque = true;
     for (uint32_t y = 0; y < answer.height; ++y) {
-        std::memcpy(image.scanLine(static_cast<int>(y)), answer.pixels + answer.stride * y, row);
+        uchar* line = image.scanLine(static_cast<int>(y));
+        std::memcpy(line, answer.pixels + answer.stride * y, row);
+        if (opaque) opaque = row_opaque(line, row);
     }
     return image;
 }
@@ -84,7 +111,7 @@ DecodedPicture decode_picture_file(const editor::LoadedPlugin* plugin, const std
                  static_cast<unsigned long long>(answer.stride), static_cast<unsigned long long>(answer.pixels_size));
         decoded.failure = "the image reader's answer does not fit its rows";
     } else {
-        decoded.image = copy_rows(answer);
+        decoded.image = copy_rows(answer, decoded.opaque);
         if (decoded.image.isNull()) {
             decoded.failure = "not enough memory for the picture";
         } else {

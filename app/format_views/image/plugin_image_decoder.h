@@ -31,6 +31,8 @@ struct DecodedPicture {
     QImage image;
     // The picture's size in the file, before the plug-in scaled it.
     QSize source_size{-1, -1};
+    // Every pixel's alpha is 255.
+    bool opaque = false;
     // Why it failed, in plain English; empty on success.
     std::string failure;
 };

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "allocation_tracker.h"
+#include "book_script.h"
 #include "app/format_views/image/plugin_image_decoder.h"
 #include "editor/plugins/loaded_plugin.h"
 #include "image_reader_fixture.h"
@@ -167,6 +168,30 @@ TEST_F(PictureFiles, WhatIsReadOfTheFile) {
 
     EXPECT_TRUE(decode_picture_file(fixture().plugin(), dir.path("missing.png")).image.isNull());
     EXPECT_EQ(fixture().reads(), reads);
+}
+
+TEST_F(PictureFiles, OpacityIsToldFromEveryAlphaByte) {
+    const struct {
+        const char* name;
+        int width;
+        QPoint translucent;  // a pixel of alpha 254, or none
+        bool opaque;
+    } cases[] = {
+        {"even width, opaque", 6, {-1, -1}, true},
+        {"odd width, opaque", 5, {-1, -1}, true},
+        {"odd width, the last pixel", 5, {4, 2}, false},
+        {"even width, the first pixel", 6, {0, 0}, false},
+        {"one column", 1, {0, 1}, false},
+    };
+    for (const auto& c : cases) {
+        QImage picture(c.width, 3, QImage::Format_ARGB32);
+        picture.fill(QColor(12, 200, 77));
+        if (c.translucent.x() >= 0) picture.setPixelColor(c.translucent, QColor(12, 200, 77, 254));
+        const DecodedPicture decoded =
+            decode("alpha.png", zun_test::encoded_picture(picture, "PNG").toStdString());
+        ASSERT_FALSE(decoded.image.isNull()) << c.name;
+        EXPECT_EQ(decoded.opaque, c.opaque) << c.name;
+    }
 }
 
 int g_entry_calls = 0;
