@@ -146,6 +146,9 @@ void SearchResultModel::flush() {
     uint64_t rows_left = store_.rows_left();
     uint64_t spans_left = store_.spans_left();
     int64_t added = 0;
+    size_t files = 0;
+    size_t lines = 0;
+    size_t spans = 0;
     for (qsizetype f = 0; f < pending_.size() && rows_left > 0; ++f) {
         const Pending& p = pending_[f];
         --rows_left;
@@ -165,9 +168,15 @@ void SearchResultModel::flush() {
             used += n;
             ++take.lines;
         }
-        if (take.lines > 0) added += collapse_all_ ? 1 : 1 + take.lines;
+        if (take.lines > 0) {
+            added += collapse_all_ ? 1 : 1 + take.lines;
+            ++files;
+            lines += size_t(take.lines);
+            spans += size_t(used);
+        }
         if (full) break;
     }
+    store_.reserve_more(files, lines, spans);
 
     const int old_rows = store_.row_count();
     if (added > 0) beginInsertRows(QModelIndex(), old_rows, int(old_rows + added - 1));

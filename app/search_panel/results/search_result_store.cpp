@@ -11,6 +11,14 @@ uint64_t reserved_bytes(const std::vector<T>& array) {
     return uint64_t(array.capacity()) * sizeof(T);
 }
 
+// Room for `more` elements, growing by at least half again as much, the way
+// appending one by one would.
+template <typename T>
+void grow_for(std::vector<T>& array, size_t more) {
+    const size_t needed = array.size() + more;
+    if (needed > array.capacity()) array.reserve(std::max(needed, array.capacity() + array.capacity() / 2));
+}
+
 }  // namespace
 
 void SearchResultStore::clear() {
@@ -33,6 +41,15 @@ int32_t SearchResultStore::add_file(StoredFile file) {
     row_start_.push_back(int32_t(row_count_));
     ++row_count_;
     return int32_t(files_.size()) - 1;
+}
+
+void SearchResultStore::reserve_more(size_t files, size_t lines, size_t matches) {
+    grow_for(files_, files);
+    grow_for(first_line_, files);
+    grow_for(collapsed_, files);
+    grow_for(row_start_, files);
+    grow_for(lines_, lines);
+    grow_for(spans_, matches);
 }
 
 void SearchResultStore::add_line(int32_t file, uint32_t line0, std::span<const MatchSpan> matches,

@@ -34,6 +34,9 @@ public:
     // row; its index, or -1 when the files and lines, every one expanded,
     // fill kMaxResultRows rows already.
     int32_t add_file(StoredFile file);
+    // Makes room for this many more files, lines and matches in one step,
+    // so that a large batch moves each array at most once.
+    void reserve_more(size_t files, size_t lines, size_t matches);
     // Appends a line to `file` when it is the last file; ignored otherwise,
     // and when the rows or the matches would pass their 32-bit range.
     void add_line(int32_t file, uint32_t line0, std::span<const MatchSpan> matches, const QString& text);

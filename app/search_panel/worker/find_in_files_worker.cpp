@@ -1,5 +1,7 @@
 #include "app/search_panel/worker/find_in_files_worker.h"
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -27,6 +29,7 @@ namespace {
 constexpr uint64_t kPlainBytes = 4'194'304;
 constexpr uint64_t kRichBytes = 67'108'864;
 constexpr uint64_t kPartBytes = 4'194'304;
+constexpr uint64_t kTrimAfterMatches = 100'000;
 
 // The number of distinct lines of a result's matches, which arrive in line
 // order.
@@ -174,6 +177,9 @@ void FindInFilesWorker::start(const QList<Root>& roots, const QString& query, bo
     flush_files(epoch);
     emit scanFinished(epoch, elapsed_ms, saturate_int(run.files), saturate_i64(run.matches), stopped,
                       run.shortfall.note());
+    // A run with many matches moved far more memory through the engine's
+    // threads than its results keep; hand the freed pages back.
+    if (run.matches >= kTrimAfterMatches) ::malloc_trim(0);
 }
 
 void FindInFilesWorker::search_roots(Run& run, const QList<Root>& roots, std::vector<IndexNarrowing>& narrowed) {
