@@ -5,8 +5,9 @@
 // batch, beside a bare editor::file_search over the same table snapshot
 // with the same options, and ripgrep over the same folder (rules that leave
 // nothing out on both sides). Then a case-sensitive refinement of a
-// case-insensitive run against the full runs. Times are the median of three
-// runs after one warm-up.
+// case-insensitive run against the full runs, and the engine alone over the
+// refinement's file list. Times are the median of seven runs after one
+// warm-up.
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -196,12 +197,22 @@ int main(int argc, char** argv) {
         matched_bytes += r.size;
         matched.emplace_back(r.path);
     });
+    // The engine alone over that list, case-sensitive: the floor of any
+    // refinement.
+    std::vector<double> bare_refined;
+    for (int i = 0; i <= kRounds; ++i) {
+        bench::Stopwatch watch;
+        editor::file_search(matched, "unsigned long", worker_options(true), [](editor::FileSearchResult) {});
+        if (i > 0) bare_refined.push_back(watch.ms());
+    }
     uint64_t all_bytes = 0;
     for (const uint64_t size : root.snapshot.table->data.file_size) all_bytes += size;
     bench::figure("worker_refine_ms", bench::median(refined), "ms");
     bench::figure("worker_refine_full_ms", bench::median(full), "ms");
     bench::figure("worker_refine_ratio", bench::median(refined) / bench::median(full), "x");
     bench::figure("worker_refine_strict_full_ms", bench::median(full_strict), "ms");
+    bench::figure("worker_refine_bare_ms", bench::median(bare_refined), "ms");
+    bench::figure("worker_refine_bare_ratio", bench::median(bare_refined) / bench::median(full), "x");
     bench::figure("worker_refine_files", double(matched.size()), "files");
     bench::figure("worker_refine_bytes_share", double(matched_bytes) / double(all_bytes), "x");
     bench::figure("worker_refine_matches", double(refined_matches), "matches");
