@@ -6,6 +6,7 @@
 // - every tab can be written: the tick saves all ten (and the scan of the
 //   whole text alone is shown too).
 // Inputs are generated in a temporary folder that is removed at the end.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // 1,000 menu labels for each keystroke of a typed query (the mean over the
 // keystrokes of many typings), and opening the palette over a main window's
 // full menu bar (collecting, listing and placing; median of 50 openings).
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>

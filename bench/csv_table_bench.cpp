@@ -12,12 +12,11 @@
 // - the anonymous memory the index holds a row once built (target 8.5 B)
 //   and at its peak while building (target 12 B).
 // The input is generated in $ZUN_BENCH_DIR and reused.
+// Links: zun_app_format_views
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +33,7 @@
 #include "app/format_views/table/view/csv_table_view.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "bench_support.h"
+#include "frame_times.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_bench_app.h"
 #include "qt_bench_events.h"
@@ -146,38 +146,6 @@ double run_ms(const QString& program, const QStringList& arguments, QByteArray* 
     return ms;
 }
 
-double thread_cpu_ms() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Frame times, printed as median, 95th percentile and worst, on the clock
-// and in the GUI thread's processor time.
-struct Frames {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-
-    void add(double wall_ms, double cpu_ms) {
-        wall.push_back(wall_ms);
-        cpu.push_back(cpu_ms);
-    }
-    static double percentile(std::vector<double> values, double p) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
-    }
-    void print(const std::string& name) const {
-        for (const auto& [kind, values] : {std::pair{"wall", &wall}, std::pair{"cpu", &cpu}}) {
-            const std::string base = name + "_" + kind;
-            if (values->size() > 1) {
-                bench::figure((base + "_median_ms").c_str(), percentile(*values, 0.5), "ms");
-                bench::figure((base + "_p95_ms").c_str(), percentile(*values, 0.95), "ms");
-            }
-            bench::figure((base + "_worst_ms").c_str(), percentile(*values, 1.0), "ms");
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,21 +230,21 @@ int main(int argc, char** argv) {
     // scroll to the end of the paint.
     QScrollBar* vertical = tab.view()->verticalScrollBar();
     QScrollBar* horizontal = tab.view()->horizontalScrollBar();
-    const auto frame = [&](int top, int left, Frames& into) {
-        const double cpu = thread_cpu_ms();
+    const auto frame = [&](int top, int left, bench::Frames& into) {
+        const double cpu = bench::thread_cpu_ms();
         bench::Stopwatch wall;
         vertical->setValue(top);
         horizontal->setValue(left);
         tab.view()->viewport()->repaint();
-        into.add(wall.ms(), thread_cpu_ms() - cpu);
+        into.add(wall.ms(), bench::thread_cpu_ms() - cpu);
     };
 
-    Frames end;
+    bench::Frames end;
     frame(vertical->maximum(), 0, end);
     end.print("csv_1g_end_frame");  // target: <= 16 ms
 
     std::mt19937 rng(5);
-    Frames scattered;
+    bench::Frames scattered;
     for (int i = 0; i < 200; ++i) {
         frame(static_cast<int>(rng() % static_cast<unsigned>(vertical->maximum())) + 1,
               static_cast<int>(rng() % static_cast<unsigned>(std::max(1, horizontal->maximum()))), scattered);
@@ -284,7 +252,7 @@ int main(int argc, char** argv) {
     scattered.print("csv_1g_scattered_frame");  // target: <= 16 ms each
 
     // The rows around a 100,000-character cell, scrolled there and painted.
-    Frames long_cell;
+    bench::Frames long_cell;
     for (int top = static_cast<int>(kLongCellRow) - 40; top <= static_cast<int>(kLongCellRow); top += 2) {
         frame(top, 0, long_cell);
     }

@@ -2,6 +2,7 @@
 // to construct a window (the first one, which also builds the process-wide
 // services, and the median of later ones), and open_path of a generated
 // 2 GiB file of lines until its tab is current and painted.
+// Links: zun_app_shell
 #include <QAction>
 #include <QApplication>
 #include <QDir>

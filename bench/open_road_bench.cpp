@@ -2,6 +2,7 @@
 // until the tab is current, minus the text tab's load_file of the same file
 // (both with the file in the page cache); the median of several rounds. The
 // file lives in a temporary folder that is removed at the end.
+// Links: zun_app_shell
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -2,6 +2,7 @@
 // the tabs whose edits no recovery record holds (writing the records of the
 // others), once with every base fingerprint ready and once with all of them
 // still being computed, when the wait for them is shared by all the tabs.
+// Links: zun_app_shell
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,6 +11,7 @@
 // - the heap begin_read adds beyond the plug-in's own allocations at its
 //   peak (the moment the plug-in's result is released), against the result's
 //   size: the result is copied once.
+// Links: zun_app_format_views
 #include <QApplication>
 #include <QTextDocument>
 #include <QTextEdit>

@@ -8,6 +8,7 @@
 //    at most 2 % more).
 //  - How soon an extraction waiting for a busy plug-in gives up after its
 //    cancel (the turn re-checks every 25 ms).
+// Links: zun_app_search_panel
 #include <dlfcn.h>
 
 #include <QDir>

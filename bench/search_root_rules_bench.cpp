@@ -3,6 +3,7 @@
 // project_rules_for, as every sync of the search roots runs both per root
 // on the GUI thread (target: 16 ms). Beside it the same with every project
 // restricted by 1,000 "only" patterns more.
+// Links: zun_app_search_panel
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 // active tab is current and painted, and the largest gap a 10 ms GUI probe
 // sees); restoring one untitled tab from a record of 10 MiB of changes (its
 // largest probe gap); and writing a project record of 500 tabs.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // refresh after a caret move at the end of a 1 GiB one-line document, and
 // collapsing and restoring the side panel until the posted layout has run
 // and the window has painted again.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>

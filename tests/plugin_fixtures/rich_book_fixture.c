@@ -13,6 +13,10 @@
  * NUL-terminated), so that a read past a block's end shows under
  * AddressSanitizer.
  *
+ * rich_write writes a book script back: the metadata ('m') when there is
+ * any, then the document's HTML as the body ('t'), without chapter marks; it
+ * fails (code -5) for a document whose HTML holds "WRITE-FAIL".
+ *
  * recovery_apply reads its patch as a book script, except "MISMATCH <n>"
  * (code -9, failing hunk n) and "FAIL" (code -5). recovery_diff answers
  * "<base size>|" followed by the document's HTML, and fails (code -5, its
@@ -256,6 +260,41 @@ static int book_recovery_apply(const unsigned char* base, size_t base_len, const
     return parse_script(patch, patch_len, out);
 }
 
+/* One record of a book script onto `out`; 0 when memory ran out. */
+static int put_record(EditorBuffer* out, unsigned char tag, const void* payload, uint64_t size) {
+    if (size > 0xFFFFFFFFu) return 0;
+    const size_t needed = (size_t)out->size + 5 + (size_t)size;
+    if (needed > out->capacity) {
+        unsigned char* grown = (unsigned char*)realloc(out->data, needed);
+        if (grown == NULL) return 0;
+        out->data = grown;
+        out->capacity = needed;
+    }
+    unsigned char* at = out->data + out->size;
+    at[0] = tag;
+    for (int i = 0; i < 4; ++i) at[1 + i] = (unsigned char)((size >> (8 * i)) & 0xFF);
+    if (size > 0) memcpy(at + 5, payload, (size_t)size);
+    out->size = needed;
+    return 1;
+}
+
+static int contains(const char* text, uint64_t size, const char* needle) {
+    const size_t n = strlen(needle);
+    for (uint64_t i = 0; i + n <= size; ++i)
+        if (memcmp(text + i, needle, n) == 0) return 1;
+    return 0;
+}
+
+static int book_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
+    if (doc == NULL || out == NULL) return EDITOR_ERR_INVALID;
+    memset(out, 0, sizeof *out);
+    if (contains(doc->html, doc->html_size, "WRITE-FAIL")) return EDITOR_ERR_FAILED;
+    out->free = buffer_free;
+    const int ok = (doc->metadata == NULL || put_record(out, 'm', doc->metadata, doc->metadata_size)) &&
+                   put_record(out, 't', doc->html, doc->html_size);
+    return ok ? EDITOR_OK : EDITOR_ERR_NO_MEMORY;
+}
+
 #if defined(FIXTURE_EPUB)
 #define FIXTURE_ID "org.zun.test.book_epub"
 #define FIXTURE_EXTENSION "epub"
@@ -284,9 +323,10 @@ static const EditorPluginInfo kInfo = {
     .api_version = EDITOR_PLUGIN_API_VERSION,
     .id = FIXTURE_ID,
     .name = "Book fixture",
-    .capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RECOVERY,
+    .capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER | EDITOR_CAP_RECOVERY,
     .rich_extensions = kRichExtensions,
     .rich_read = book_rich_read,
+    .rich_write = book_rich_write,
     .rich_features = FIXTURE_FEATURES,
     .paragraph_styles = FIXTURE_STYLES,
 #ifdef FIXTURE_KEY

@@ -27,6 +27,8 @@ bool save_noting_reason(DocumentTab* tab, QString* reason, Save save) {
     QMetaObject::Connection listen;
     if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
         listen = QObject::connect(editor, &EditorWidget::statusMessage, [reason](const QString& text) { *reason = text; });
+    } else if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+        listen = QObject::connect(rich, &RichEditorWidget::statusMessage, [reason](const QString& text) { *reason = text; });
     }
     const bool saved = save();
     QObject::disconnect(listen);
@@ -74,6 +76,12 @@ bool SaveRoad::save_current_tab_as(const QString& path) {
     }
 
     const QString extension = lower_extension(target);
+    // A rich tab saved in another rich format reads that format next time.
+    if (auto* rich = qobject_cast<RichEditorWidget*>(tab); rich != nullptr && !extension.isEmpty()) {
+        if (const editor::LoadedPlugin* format = plugin_manager().find_rich_reader(extension.toStdString())) {
+            if (PluginRichCodec* codec = rich_plugin_codec_for(format, extension)) rich->set_codec(codec);
+        }
+    }
     const editor::LoadedPlugin* reader = nullptr;
     if (qobject_cast<EditorWidget*>(tab) != nullptr && !extension.isEmpty()) {
         reader = plugin_manager().find_rich_reader(extension.toStdString());

@@ -60,7 +60,7 @@ bool process_gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 // its top).
 int squiggle_pixels(zun_app::TextView& view, uint32_t line) {
     const QImage image = zun_test::grab_image(*view.viewport());
-    const QRect band(0, static_cast<int>(line) * view.row_height, image.width(), view.row_height + 2);
+    const QRect band(0, static_cast<int>(line) * view.row_height(), image.width(), view.row_height() + 2);
     return zun_test::count_near(image, band, zun_app::TextView::diagnostic_color(EDITOR_DIAGNOSTIC_ERROR), 60);
 }
 
@@ -97,10 +97,10 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     EXPECT_TRUE(window->statusBar()->currentMessage().contains("zun-no-such-server"));
     EXPECT_EQ(window->lsp().lsp_root(), qpath(scratch.path()));
 
-    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 1; }, 10000));
-    EXPECT_EQ(cpp_tab->view()->diagnostics[0].line, 1u);
-    EXPECT_EQ(cpp_tab->view()->diagnostics[0].length, std::string("// ERROR: ünïcode 😀").size());
-    EXPECT_TRUE(txt_tab->view()->diagnostics.empty());
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics().size() == 1; }, 10000));
+    EXPECT_EQ(cpp_tab->view()->diagnostics()[0].line, 1u);
+    EXPECT_EQ(cpp_tab->view()->diagnostics()[0].length, std::string("// ERROR: ünïcode 😀").size());
+    EXPECT_TRUE(txt_tab->view()->diagnostics().empty());
     EXPECT_FALSE(window->lsp().lsp_manager()->open_documents().contains(qpath(txt)));
 
     // A changed program while running changes nothing.
@@ -111,12 +111,12 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     // A new error line goes out with the coalesced change notice.
     cpp_tab->document()->table.insert(0, "ERROR one\n");
     cpp_tab->schedule_lsp_sync();
-    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 2; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics().size() == 2; }, 10000));
 
     settings().setValue("settings/lsp/enabled", false);
     EXPECT_FALSE(window->lsp().lsp_manager()->running());
     EXPECT_TRUE(cpp_tab->diagnostics().empty());
-    EXPECT_TRUE(cpp_tab->view()->diagnostics.empty());
+    EXPECT_TRUE(cpp_tab->view()->diagnostics().empty());
     EXPECT_TRUE(window->lsp().lsp_root().isEmpty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
     EXPECT_EQ(started(), before + 1);
     EXPECT_TRUE(window->lsp().lsp_manager()->running());
     set_code(0);
-    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics().size() == 1; }, 10000));
 }
 
 TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
@@ -251,7 +251,7 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
 
     const int before = changes();
     view->setFocus();
-    view->carets.reset_to(tab->document()->table.size());
+    view->reset_carets_to(tab->document()->table.size());
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "// ERROR ");
     // Beyond ASCII the key carries only its text.
@@ -266,10 +266,10 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
         armed = armed || (timer->isActive() && timer->interval() == EditorWidget::kLspSyncDelayMs);
     EXPECT_TRUE(armed);
 
-    ASSERT_TRUE(zun_test::wait_until([&] { return view->diagnostics.size() == 1; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return view->diagnostics().size() == 1; }, 10000));
     EXPECT_EQ(changes(), before + 1) << "one notice for the burst";
-    EXPECT_EQ(view->diagnostics[0].line, 1u);
-    EXPECT_EQ(view->diagnostics[0].length, std::string("// ERROR üï 😀").size());
+    EXPECT_EQ(view->diagnostics()[0].line, 1u);
+    EXPECT_EQ(view->diagnostics()[0].length, std::string("// ERROR üï 😀").size());
     QTest::qWait(50);
     EXPECT_GT(squiggle_pixels(*view, 1), 0);
     EXPECT_EQ(squiggle_pixels(*view, 0), 0);
@@ -277,7 +277,7 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
     // Off: the child is gone and so are the squiggles.
     settings().setValue("settings/lsp/enabled", false);
     EXPECT_TRUE(process_gone(pid));
-    EXPECT_TRUE(view->diagnostics.empty());
+    EXPECT_TRUE(view->diagnostics().empty());
     QTest::qWait(50);
     EXPECT_EQ(squiggle_pixels(*view, 1), 0);
 }

@@ -15,10 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/sessions/recovery/recovery_keeper.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -274,6 +277,34 @@ TEST_F(MainWindowSaveTest, ExportToPdfFollowsTheCurrentTabAndWritesRichTabs) {
     window->save_road().on_action_export_pdf();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Exported to ") + prompts.export_answer);
     EXPECT_TRUE(std::filesystem::exists(scratch.path("out.pdf")));
+}
+
+TEST_F(MainWindowSaveTest, ARichTabSavedInAnotherRichFormatReadsItNextAndAFailedWriteSaysWhy) {
+    load_fixture(ZUN_FIXTURE_RICH_BOOK_FB2_PLUGIN);
+    load_fixture(ZUN_FIXTURE_RICH_BOOK_RTF_PLUGIN);
+    const QByteArray book = QByteArray("t") + QByteArray(4, '\0') + QStringLiteral("<p>Сказка о рыбке 🐟</p>").toUtf8();
+    QByteArray script = book;
+    const quint32 size = static_cast<quint32>(book.size() - 5);
+    for (int i = 0; i < 4; ++i) script[1 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    window->open_ways().open_path(qpath(scratch.write("сказка.fb2", script.toStdString())));
+    auto* rich = qobject_cast<RichEditorWidget*>(window->tab_host().current_tab());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(window->status().editor_status_bar()->state().words, std::optional<int>(4));
+
+    // The save road shows why a write failed, and the Save As that follows.
+    scratch.write("file", "not a folder");
+    prompts.save_answers = {qpath(scratch.path("file") / "сказка.fb2")};
+    EXPECT_FALSE(window->save_road().on_action_save_as());
+    ASSERT_EQ(prompts.reasons.size(), 1);
+    EXPECT_TRUE(prompts.reasons[0].contains(QStringLiteral("Not a directory"))) << prompts.reasons[0].toStdString();
+
+    // Saved as RTF, the tab reads RTF through that format's reader next.
+    ASSERT_TRUE(window->save_road().save_current_tab_as(qpath(scratch.path("сказка.rtf"))));
+    const richtext::IRichFormatCodec* rtf =
+        zun_app::rich_plugin_codec_for(zun_app::plugin_manager().find_rich_reader("rtf"), QStringLiteral("rtf"));
+    EXPECT_EQ(rich->codec(), rtf);
+    ASSERT_TRUE(rich->load_file(scratch.path("сказка.rtf")));
+    EXPECT_TRUE(rich->document()->toPlainText().contains(QStringLiteral("Сказка о рыбке 🐟")));
 }
 
 }  // namespace

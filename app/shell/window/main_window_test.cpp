@@ -329,16 +329,16 @@ TEST_F(MainWindowTest, DiagnosticsReachTheTabOfTheSameFileOnly) {
 
     const std::vector<EditorDiagnostic> diags{EditorDiagnostic{0, 4, 4, EDITOR_DIAGNOSTIC_ERROR, 0}};
     emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path("alias.cpp")), diags);
-    ASSERT_EQ(real_tab->view()->diagnostics.size(), 1u);
-    EXPECT_EQ(real_tab->view()->diagnostics[0].column, 4u);
-    EXPECT_TRUE(other_tab->view()->diagnostics.empty());
+    ASSERT_EQ(real_tab->view()->diagnostics().size(), 1u);
+    EXPECT_EQ(real_tab->view()->diagnostics()[0].column, 4u);
+    EXPECT_TRUE(other_tab->view()->diagnostics().empty());
 
     emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path() / "sub" / ".." / "main.cpp"), {});
-    EXPECT_TRUE(real_tab->view()->diagnostics.empty()) << "dot parts resolve to the same file";
+    EXPECT_TRUE(real_tab->view()->diagnostics().empty()) << "dot parts resolve to the same file";
 
     emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path("unopened.cpp")), diags);
-    EXPECT_TRUE(real_tab->view()->diagnostics.empty());
-    EXPECT_TRUE(other_tab->view()->diagnostics.empty());
+    EXPECT_TRUE(real_tab->view()->diagnostics().empty());
+    EXPECT_TRUE(other_tab->view()->diagnostics().empty());
 }
 
 TEST_F(MainWindowTest, ARuleFileErrorShowsOnceInTheReporterWindow) {

@@ -13,6 +13,7 @@
 #include "app/projects/status/scan_status_segment.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/sessions/host/tab_host.h"
+#include "app/format_views/rich/rich_editor_widget.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/shell/projects/window_projects.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -104,8 +105,9 @@ void WindowStatus::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The rich-document, image and PDF kinds come with their issues;
-        // every other kind shows the common segments only.
+        // The image and PDF kinds come with their issues; a table shows
+        // its encoding and active cell, a rich document its words, every
+        // other kind the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
@@ -117,7 +119,11 @@ void WindowStatus::update_status_segments() {
             bar->setEncoding(QString());
             bar->clearLineCol();
         }
-        bar->clearWords();
+        if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+            bar->setWords(rich->word_count());
+        } else {
+            bar->clearWords();
+        }
         bar->clearImageInfo();
         bar->clearPageInfo();
     }

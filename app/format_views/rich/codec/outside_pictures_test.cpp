@@ -98,13 +98,24 @@ TEST_F(OutsidePictures, TheBuilderNeverReadsThem) {
         const char* what;
         const QByteArray* body;
         std::vector<EditorRichChapter>* chapters;
-    } cases[] = {{"whole body", &whole, &none}, {"chapters", &body, &two}};
+        bool on_sheet;  // a shown sheet's document, which parses a whole body in place
+    } cases[] = {{"whole body", &whole, &none, false},
+                 {"chapters", &body, &two, false},
+                 {"whole body on the sheet", &whole, &none, true},
+                 {"chapters on the sheet", &body, &two, true}};
     for (const auto& c : cases) {
         zun_test::OpenWatch watch(dir.path());
         ASSERT_TRUE(watch.valid());
-        QTextDocument document;
+        QTextDocument plain;
+        OpenPaper paper;
+        if (c.on_sheet) {
+            paper.resize(900, 700);
+            paper.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&paper));
+        }
+        QTextDocument& document = c.on_sheet ? *paper.document() : plain;
         ASSERT_TRUE(zun_app::assemble_rich_document(result(*c.body, *c.chapters), document)) << c.what;
-        const QImage image = rendered(document);
+        const QImage image = c.on_sheet ? zun_test::grab_image(paper) : rendered(document);
         EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("Текст и картинки"))) << c.what;
         EXPECT_EQ(count(image, Qt::red), 0) << c.what;
         EXPECT_GT(count(image, Qt::green), 2 * 30 * 30 - 100) << c.what << ": the book's picture and the data: one";

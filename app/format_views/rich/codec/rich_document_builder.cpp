@@ -128,10 +128,18 @@ void RichDocumentBuilder::begin() {
     } else if (!chapter_offsets_.empty()) {
         cursor_ = QTextCursor(&document_);
     } else {
-        SealedHtml sealed(document_);
-        sealed.parse(strip_fragment_markers(QString::fromUtf8(text_)));
-        sealed.fill_empty_target();
+        // Filled whole, a body would be laid out at once on a shown sheet;
+        // resting, it is laid out a screenful at a time, as after setHtml.
+        LayoutRest resting(document_);
+        const QString html = strip_fragment_markers(QString::fromUtf8(text_));
         text_.clear();
+        if (SealedHtml::parses_in_place(document_)) {
+            SealedHtml::parse_into(document_, html);
+        } else {
+            SealedHtml sealed(document_);
+            sealed.parse(html);
+            sealed.fill_empty_target();
+        }
     }
 }
 

@@ -38,6 +38,48 @@ struct FormatChange {
     QTextCharFormat format;
 };
 
+// Every picture of `parsed` that `target` does not hold becomes the
+// placeholder (a data: URL picture is decoded into the target instead), and
+// background pictures it does not hold are dropped.
+void seal(QTextDocument& parsed, QTextDocument& target) {
+    std::vector<FormatChange> changes;
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            bool changed = false;
+            if (format.isImageFormat()) {
+                QTextImageFormat image = format.toImageFormat();
+                const QString name = image.name();
+                if (!has_image_resource(target, name)) {
+                    const QImage picture = data_url_picture(name);
+                    if (!picture.isNull()) {
+                        add_image_resource(target, name, picture);
+                    } else {
+                        ensure_placeholder(target);
+                        image.setName(placeholder_image_name());
+                        format = image;
+                        changed = true;
+                    }
+                }
+            }
+            if (format.hasProperty(QTextFormat::BackgroundImageUrl) &&
+                !has_image_resource(target, format.stringProperty(QTextFormat::BackgroundImageUrl))) {
+                format.clearProperty(QTextFormat::BackgroundImageUrl);
+                if (format.background().style() == Qt::TexturePattern) format.clearBackground();
+                changed = true;
+            }
+            if (changed) changes.push_back({fragment.position(), fragment.length(), std::move(format)});
+        }
+    }
+    QTextCursor cursor(&parsed);
+    for (const FormatChange& change : changes) {
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
+    }
+}
+
 }  // namespace
 
 QVariant SealedHtml::ScratchDocument::loadResource(int type, const QUrl& name) {
@@ -58,49 +100,10 @@ void SealedHtml::parse(const QString& html) {
     scratch_.setDefaultFont(target_.defaultFont());
     scratch_.setDefaultStyleSheet(target_.defaultStyleSheet());
     scratch_.setHtml(html);
-    seal();
+    seal(scratch_, target_);
 }
 
 int SealedHtml::first_heading_level() const { return scratch_.firstBlock().blockFormat().headingLevel(); }
-
-void SealedHtml::seal() {
-    std::vector<FormatChange> changes;
-    for (QTextBlock block = scratch_.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            bool changed = false;
-            if (format.isImageFormat()) {
-                QTextImageFormat image = format.toImageFormat();
-                const QString name = image.name();
-                if (!has_image_resource(target_, name)) {
-                    const QImage picture = data_url_picture(name);
-                    if (!picture.isNull()) {
-                        add_image_resource(target_, name, picture);
-                    } else {
-                        ensure_placeholder(target_);
-                        image.setName(placeholder_image_name());
-                        format = image;
-                        changed = true;
-                    }
-                }
-            }
-            if (format.hasProperty(QTextFormat::BackgroundImageUrl) &&
-                !has_image_resource(target_, format.stringProperty(QTextFormat::BackgroundImageUrl))) {
-                format.clearProperty(QTextFormat::BackgroundImageUrl);
-                if (format.background().style() == Qt::TexturePattern) format.clearBackground();
-                changed = true;
-            }
-            if (changed) changes.push_back({fragment.position(), fragment.length(), std::move(format)});
-        }
-    }
-    QTextCursor cursor(&scratch_);
-    for (const FormatChange& change : changes) {
-        cursor.setPosition(change.position);
-        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.format);
-    }
-}
 
 void SealedHtml::fill_empty_target() {
     // A whole document inserted into an empty one keeps its first block's
@@ -110,6 +113,15 @@ void SealedHtml::fill_empty_target() {
     target_.rootFrame()->setFrameFormat(scratch_.rootFrame()->frameFormat());
     target_.setMetaInformation(QTextDocument::DocumentTitle,
                                scratch_.metaInformation(QTextDocument::DocumentTitle));
+}
+
+bool SealedHtml::parses_in_place(const QTextDocument& target) {
+    return target.property(kGuardedLoaderProperty).toBool();
+}
+
+void SealedHtml::parse_into(QTextDocument& target, const QString& html) {
+    target.setHtml(html);
+    seal(target, target);
 }
 
 }  // namespace zun_app

@@ -15,6 +15,11 @@
 
 namespace zun_app {
 
+// Set (true) on a document whose resource loader never reads the file system
+// and answers unknown pictures with the placeholder (the paper sheet's):
+// HTML may be parsed straight into such a document and sealed there.
+inline constexpr char kGuardedLoaderProperty[] = "zun.guardedLoader";
+
 class SealedHtml {
 public:
     // Parses for `target`, which must outlive this object.
@@ -35,6 +40,14 @@ public:
     // left them (the target's image resources stay).
     void fill_empty_target();
 
+    // Whether `target` carries kGuardedLoaderProperty.
+    static bool parses_in_place(const QTextDocument& target);
+    // setHtml on `target` itself, which must parse in place, and its
+    // pictures sealed before anything lays them out (the caller keeps its
+    // layout resting): one copy of a long body fewer than parse() and
+    // fill_empty_target().
+    static void parse_into(QTextDocument& target, const QString& html);
+
 private:
     class ScratchDocument : public QTextDocument {
     public:
@@ -46,8 +59,6 @@ private:
     private:
         QTextDocument& target_;
     };
-
-    void seal();
 
     QTextDocument& target_;
     ScratchDocument scratch_;

@@ -91,6 +91,8 @@ PaperTextEdit::PaperTextEdit(QWidget* parent) : QTextEdit(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     const double size = document()->defaultFont().pointSizeF();
     base_point_size_ = size > 0 ? size : 12.0;
+    // loadResource below never reads a file: HTML may be parsed in place.
+    document()->setProperty(kGuardedLoaderProperty, true);
     apply_reading_palette();
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &PaperTextEdit::apply_reading_palette);
     // setHtml, setPlainText and clear give the document a new root frame

@@ -17,7 +17,7 @@
 #include "app/format_views/table/view/csv_cell_lines.h"
 #include "app/format_views/table/view/csv_cell_text.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/text_view/view/gutter_metrics.h"
+#include "app/text_view/view/state/gutter_metrics.h"
 
 namespace zun_app {
 
