@@ -100,19 +100,7 @@ void FileTableService::set_roots(const QObject* owner, const QList<Root>& roots)
     Watchers taken;
     {
         std::lock_guard lock(mutex_);
-        QStringList left;
-        for (auto it = states_.begin(); it != states_.end(); ++it) {
-            if (!folders.contains(it.key()) && it->registrations.count(owner) != 0) left.append(it.key());
-        }
-        for (const QString& folder : left) {
-            State& state = states_[folder];
-            state.registrations.erase(owner);
-            if (state.registrations.empty()) {
-                drop_locked(folder, changes, taken);
-            } else {
-                update_registration_locked(folder, state, changes, taken);
-            }
-        }
+        withdraw_locked(owner, folders, changes, taken);
         for (const Root& root : roots) {
             State* existing = find_locked(root.folder);
             if (existing == nullptr) {
@@ -137,21 +125,28 @@ void FileTableService::release(const QObject* owner) {
     Watchers taken;
     {
         std::lock_guard lock(mutex_);
-        QStringList held;
-        for (auto it = states_.begin(); it != states_.end(); ++it) {
-            if (it->registrations.count(owner) != 0) held.append(it.key());
-        }
-        for (const QString& folder : held) {
-            State& state = states_[folder];
-            state.registrations.erase(owner);
-            if (state.registrations.empty()) {
-                drop_locked(folder, changes, taken);
-            } else {
-                update_registration_locked(folder, state, changes, taken);
-            }
-        }
+        withdraw_locked(owner, {}, changes, taken);
     }
     finish_changes(changes, taken, false);
+}
+
+// Takes `owner`'s registration off every folder it holds outside `kept`: a
+// folder nobody else holds is dropped, the others derive their root again.
+void FileTableService::withdraw_locked(const QObject* owner, const QSet<QString>& kept, Changes& changes,
+                                       Watchers& taken) {
+    QStringList left;
+    for (auto it = states_.begin(); it != states_.end(); ++it) {
+        if (!kept.contains(it.key()) && it->registrations.count(owner) != 0) left.append(it.key());
+    }
+    for (const QString& folder : left) {
+        State& state = states_[folder];
+        state.registrations.erase(owner);
+        if (state.registrations.empty()) {
+            drop_locked(folder, changes, taken);
+        } else {
+            update_registration_locked(folder, state, changes, taken);
+        }
+    }
 }
 
 // The root a folder's registrations give now, compared with the one it had:

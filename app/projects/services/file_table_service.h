@@ -215,6 +215,7 @@ private:
 
     // Registry (file_table_service.cpp).
     struct Changes;
+    void withdraw_locked(const QObject* owner, const QSet<QString>& kept, Changes& changes, Watchers& taken);
     void update_registration_locked(const QString& folder, State& state, Changes& changes, Watchers& taken);
     void drop_locked(const QString& folder, Changes& changes, Watchers& taken);
     void restart_locked(const QString& folder, State& state, Watchers& taken);

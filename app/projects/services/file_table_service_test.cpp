@@ -166,15 +166,19 @@ TEST_F(FileTableServiceTest, ACreatedFileShowsInTheOverlay) {
     EXPECT_EQ(shown_paths(service->snapshot(folder)),
               (std::vector<std::string>{"документ.txt", "שלום/עולם.md"}));
 
+    // The folder and the file's writes may come in several batches: the file
+    // shows once they have all been applied.
     file("tree/新しい/😀 emoji.txt", std::string(100'000, 'x'));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const auto snapshot = service->snapshot(folder);
             const auto paths = shown_paths(snapshot);
-            return snapshot.overlay && std::find(paths.begin(), paths.end(), "新しい/😀 emoji.txt") != paths.end();
+            return snapshot.overlay && std::find(paths.begin(), paths.end(), "新しい/😀 emoji.txt") != paths.end() &&
+                   service->pending_changes(folder).empty();
         },
         kWaitMs));
-    EXPECT_TRUE(service->pending_changes(folder).empty());
+    EXPECT_EQ(shown_paths(service->snapshot(folder)),
+              (std::vector<std::string>{"документ.txt", "שלום/עולם.md", "新しい/😀 emoji.txt"}));
 }
 
 TEST_F(FileTableServiceTest, AWatcherThatCannotStartWarnsOnceAndLeavesTheRootToSearches) {
@@ -247,8 +251,11 @@ TEST_F(FileTableServiceTest, RootsThatCannotBeListed) {
     ASSERT_TRUE(service->snapshot(gone).table);
     fs::remove_all(at("gone"));
     QSignalSpy finished(service.get(), &FileTableService::reconcileFinished);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service->is_folder_missing(gone); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->is_folder_missing(gone) && !finished.isEmpty(); }, kWaitMs));
     EXPECT_TRUE(service->snapshot(gone).table);  // the last table stays
+    // The watcher may have reported the loss more than once meanwhile.
+    ASSERT_TRUE(FileTableServiceProbe::settle(*service));
+    QCoreApplication::processEvents();
     const int checks = finished.size();
     editor::DirWatcher::Batch batch;
     batch.must_rescan = true;
@@ -326,10 +333,13 @@ TEST_F(FileTableServiceTest, PendingChangesBeyondFiftyThousandAreLostAndRescanne
     FileTableServiceProbe::deliver(*service, folder, batch);
     EXPECT_FALSE(service->has_lost_changes(folder));
     EXPECT_EQ(service->pending_changes(folder).size(), 50'000u);
+    // One path more: they are dropped at once and the worker, woken, checks
+    // the whole root instead (it may already be doing so).
     batch.paths = {"one-more"};
     FileTableServiceProbe::deliver(*service, folder, batch);
-    EXPECT_TRUE(service->has_lost_changes(folder));
     EXPECT_TRUE(service->pending_changes(folder).empty());
+    EXPECT_TRUE(service->has_lost_changes(folder) || service->is_reconciling(folder) ||
+                jobs.count(JobKind::Reconcile, folder) == 2);
     ASSERT_TRUE(FileTableServiceProbe::settle(*service));
     EXPECT_EQ(jobs.count(JobKind::Reconcile, folder), 2);  // the first check and one more
     EXPECT_EQ(jobs.count(JobKind::Apply, folder), 0);

@@ -166,21 +166,21 @@ bool FileTableService::queue_due_changes_locked(int64_t now, std::optional<int64
             continue;
         }
         if (state.pending.empty()) continue;
-        if (!state.table) {  // the coming load or scan covers them
-            state.pending.clear();
-            state.pending_created.clear();
-            continue;
-        }
         const bool applying = std::any_of(queue_.begin(), queue_.end(), [&](const Job& job) {
             return job.kind == JobKind::Apply && job.root == it.key();
         });
         if (applying) continue;
         const int64_t due = std::min(state.last_change + kQuietNs, state.first_change + kLongestWaitNs);
-        if (due <= now) {
-            queue_locked(JobKind::Apply, it.key());
-        } else if (!next_due || due < *next_due) {
-            next_due = due;
+        if (due > now) {
+            if (!next_due || due < *next_due) next_due = due;
+            continue;
         }
+        if (!state.table) {  // the next check covers them
+            state.pending.clear();
+            state.pending_created.clear();
+            continue;
+        }
+        queue_locked(JobKind::Apply, it.key());
     }
     return queued_reconcile;
 }
