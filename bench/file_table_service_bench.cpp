@@ -1,10 +1,13 @@
 // The file table service over a real source tree ($ZUN_BENCH_CORPUS, the
 // Linux tree that scripts/bench prepares) with a warm page cache, each
 // figure beside the engine call it wraps, in the same run:
-// - cold: set_roots to reconcileFinished against scan_tree run directly, and
-//   the inline save against save_file_table;
-// - warm (table stored): the table in snapshot(), the rescan against a
-//   direct rescan, and how many tables were written (none);
+// - cold: set_roots to reconcileFinished against scan_tree run directly (the
+//   service starts the folder's watcher before it scans, so the watcher's
+//   start is shown beside them), and the inline save against
+//   save_file_table;
+// - warm (table stored): the table in snapshot(), the rescan (from the table
+//   in snapshot() to reconcileFinished) against a direct rescan, and how
+//   many tables were written (none);
 // - GUI thread: query times and the gaps a 10 ms timer sees during those
 //   checks;
 // - 20,000 files touched over 2 s and 60,000 at once, in a scratch folder;
@@ -12,11 +15,14 @@
 // Generated files go to a scratch folder under the bench data folder, removed
 // at the end.
 // Links: zun_app_projects
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +44,7 @@
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/scan_tree.h"
 #include "editor/workspace/table/file_table_file.h"
+#include "editor/workspace/watch/dir_watcher.h"
 #include "qt_bench_app.h"
 
 namespace {
@@ -144,9 +151,25 @@ double register_and_check(FileTableService& service, const QObject& owner, const
     return ms_between(begin, end);
 }
 
+// "<prefix><n><suffix>", built by appending (GCC 12 warns wrongly about
+// a literal plus a temporary string).
+std::string numbered(const char* prefix, int n, const char* suffix = "") {
+    std::string out(prefix);
+    out.append(std::to_string(n)).append(suffix);
+    return out;
+}
+
 void touch(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << bytes;
+}
+
+// One appended byte through a plain descriptor, the cheapest real change.
+void append_byte(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, "z", 1);
+    ::close(fd);
 }
 
 // The size the snapshot shows for `dir`/`name` (overlay first), or -1.
@@ -176,7 +199,8 @@ void cold_and_warm(const fs::path& corpus, const fs::path& scratch) {
     const QString table_file = FileTableService::table_file_for(root);
     const std::string key = FileTableService::table_key_for(root).toStdString();
 
-    std::vector<double> scans, rescans, saves, colds, inline_saves, warm_tables, warm_rescans;
+    std::vector<double> scans, rescans, saves, watch_starts, colds, inline_saves, warm_tables, warm_rescans,
+        warm_totals;
     double gap_ms = 0;
     double p99_us = 0;
     size_t queries = 0;
@@ -191,6 +215,12 @@ void cold_and_warm(const fs::path& corpus, const fs::path& scratch) {
         direct.restart();
         editor::save_file_table(table, key, rules.fingerprint, scratch / "direct.zunftab");
         saves.push_back(direct.ms());
+        direct.restart();
+        {
+            std::shared_ptr<const editor::RootRules> shared(&rules, [](const editor::RootRules*) {});
+            auto watcher = editor::DirWatcher::start(corpus, shared, [](editor::DirWatcher::Batch) {}, nullptr);
+            watch_starts.push_back(direct.ms());
+        }
 
         // Cold: nothing stored.
         QFile::remove(table_file);
@@ -232,25 +262,30 @@ void cold_and_warm(const fs::path& corpus, const fs::path& scratch) {
         const auto begin = Clock::now();
         service.set_roots(&window, {root});
         while (!service.snapshot(root.folder).table) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        warm_tables.push_back(ms_between(begin, Clock::now()));
+        const auto loaded = Clock::now();
+        warm_tables.push_back(ms_between(begin, loaded));
         bench::pump_until([&] { return finished; }, 600'000);
-        warm_rescans.push_back(ms_between(begin, end));
+        warm_rescans.push_back(ms_between(loaded, end));
+        warm_totals.push_back(ms_between(begin, end));
     }
     std::error_code ec;
     const double table_bytes = static_cast<double>(fs::file_size(zun_app::native_path(table_file), ec));
 
     bench::figure("files", static_cast<double>(table.file_count()), "files");
     bench::figure("scan_tree_ms", median(scans), "ms");
+    bench::figure("watcher_start_ms", median(watch_starts), "ms");
     bench::figure("cold_set_roots_to_reconcile_finished_ms", median(colds), "ms");
     bench::figure("cold_ratio", median(colds) / median(scans), "x (target <= 1.1)");
+    bench::figure("cold_ratio_to_scan_and_watcher_start", median(colds) / (median(scans) + median(watch_starts)), "x");
     bench::figure("save_file_table_ms", median(saves), "ms");
     bench::figure("inline_save_ms", median(inline_saves), "ms");
     bench::figure("save_ratio", median(inline_saves) / median(saves), "x (target <= 1.1)");
     bench::figure("table_file_size", table_bytes / (1 << 20), "MiB");
     bench::figure("warm_table_in_snapshot_ms", median(warm_tables), "ms (target <= 100)");
     bench::figure("direct_rescan_ms", median(rescans), "ms");
-    bench::figure("warm_set_roots_to_reconcile_finished_ms", median(warm_rescans), "ms");
+    bench::figure("warm_rescan_ms", median(warm_rescans), "ms");
     bench::figure("warm_rescan_ratio", median(warm_rescans) / median(rescans), "x (target <= 1.1)");
+    bench::figure("warm_set_roots_to_reconcile_finished_ms", median(warm_totals), "ms");
     bench::figure("written", warm_writes, "tables (target 0)");
     bench::figure("gui_query_p99_us", p99_us, "us (target <= 1000)");
     bench::figure("gui_queries", static_cast<double>(queries), "queries");
@@ -265,10 +300,10 @@ void bursts(const fs::path& scratch) {
     constexpr int kPerDir = 1000;
     std::vector<fs::path> files;
     for (int d = 0; d < kDirs; ++d) {
-        const fs::path dir = tree / ("d" + std::to_string(d));
+        const fs::path dir = tree / numbered("d", d);
         fs::create_directories(dir);
         for (int f = 0; f < kPerDir; ++f) {
-            files.push_back(dir / ("f" + std::to_string(f) + ".txt"));
+            files.push_back(dir / numbered("f", f, ".txt"));
             touch(files.back(), "x");
         }
     }
@@ -322,12 +357,17 @@ void bursts(const fs::path& scratch) {
     // 60,000 at once: too many to apply one by one.
     jobs.clear();
     touched = false;
-    std::thread all([&] {
-        for (const fs::path& file : files) touch(file, "z");
-        touched = true;
-    });
+    // Four threads, so that all are touched before the watcher's next batch.
+    std::atomic<int> touching{4};
+    std::vector<std::thread> all;
+    for (size_t part = 0; part < 4; ++part) {
+        all.emplace_back([&, part] {
+            for (size_t i = part; i < files.size(); i += 4) append_byte(files[i]);
+            if (--touching == 0) touched = true;
+        });
+    }
     bench::pump_until([&] { return touched.load(); }, 120'000);
-    all.join();
+    for (std::thread& thread : all) thread.join();
     const auto checked = [&] { return !jobs.of(FileTableService::JobKind::Reconcile).empty(); };
     bench::pump_until(checked, 120'000);
     // Any batch still on its way arrives within the watcher's 0.3 s.
@@ -353,7 +393,7 @@ void slow_shutdown(const fs::path& scratch) {
     const QString project_file = qpath(base / "p/.zun/.zunproject");
     QList<FileTableService::Root> roots;
     for (int i = 0; i < 10; ++i) {
-        const fs::path dir = base / "p" / ("r" + std::to_string(i));
+        const fs::path dir = base / "p" / numbered("r", i);
         fs::create_directories(dir);
         touch(dir / "a.txt", "a");
         roots.append(FileTableService::Root{qpath(dir), project_file, nullptr});
@@ -370,7 +410,11 @@ void slow_shutdown(const fs::path& scratch) {
     };
     FileTableService service(seams);
     QObject window;
-    for (const FileTableService::Root& r : roots) register_and_check(service, window, r);
+    // One owner holds all ten: each set_roots call is its complete set.
+    QSet<QString> checked;
+    QObject::connect(&service, &FileTableService::reconcileFinished, [&](const QString& r) { checked.insert(r); });
+    service.set_roots(&window, roots);
+    bench::pump_until([&] { return checked.size() == roots.size(); }, 600'000);
     for (const FileTableService::Root& r : roots) service.snapshot(r.folder).table->set_verdict(0, editor::FileVerdict::Text);
     const FileTableService::Root gone{qpath(base / "p/gone"), project_file, nullptr};
     touch(zun_app::native_path(FileTableService::table_file_for(gone)), "t");

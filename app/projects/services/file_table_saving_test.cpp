@@ -150,13 +150,13 @@ TEST_F(FileTableSavingTest, AppliedChangesDebounceTheSaveForFiveMinutesAtMost) {
 
     std::vector<int> intervals;
     for (int change = 0; change < 16; ++change) {
-        if (change > 0) clock_.advance(20s - 300ms);  // applied every 20 s
+        if (change > 0) clock_.advance(20s - 325ms);  // applied every 20 s, once quiet
         const std::string name = "c" + std::to_string(change) + ".txt";
         file("tree/" + name);
         editor::DirWatcher::Batch batch;
         batch.paths = {name};
         FileTableServiceProbe::deliver(*service, folder, batch);
-        clock_.advance(300ms);
+        clock_.advance(325ms);
         ASSERT_TRUE(FileTableServiceProbe::settle(*service));
         QCoreApplication::processEvents();  // the re-arm the apply posted
         ASSERT_TRUE(FileTableServiceProbe::save_timer_active(*service) || change == 15);

@@ -271,14 +271,15 @@ TEST_F(FileTableServiceTest, RootsThatCannotBeListed) {
     batch.paths = {"later.txt"};
     FileTableServiceProbe::deliver(*service, plain, batch);
     EXPECT_EQ(service->pending_changes(plain).size(), 1u);
-    clock_.advance(std::chrono::milliseconds(300));
+    clock_.advance(std::chrono::milliseconds(325));
     ASSERT_TRUE(FileTableServiceProbe::settle(*service));
     EXPECT_TRUE(service->pending_changes(plain).empty());
     EXPECT_FALSE(service->has_lost_changes(plain));
 }
 
 // Batches every 100 ms for 10 s: applied every 2 s while they keep coming,
-// then once 300 ms after the last.
+// then once 300 ms (and the 25 ms that tell quiet from a watcher's next
+// batch) after the last.
 TEST_F(FileTableServiceTest, ChangesAreAppliedAfterAQuietSpellOrTwoSecondsAtMost) {
     use_manual_clock_ = true;
     file("tree/seed.txt");
@@ -305,7 +306,7 @@ TEST_F(FileTableServiceTest, ChangesAreAppliedAfterAQuietSpellOrTwoSecondsAtMost
     }
     EXPECT_EQ(applied_at, (std::vector<int64_t>{2000, 4100, 6200, 8300}));
     EXPECT_FALSE(service->pending_changes(folder).empty());
-    clock_.advance(std::chrono::milliseconds(299));
+    clock_.advance(std::chrono::milliseconds(324));
     ASSERT_TRUE(FileTableServiceProbe::settle(*service));
     EXPECT_EQ(jobs.count(JobKind::Apply, folder), 4);
     clock_.advance(std::chrono::milliseconds(1));

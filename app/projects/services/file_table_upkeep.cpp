@@ -27,8 +27,12 @@ namespace zun_app {
 namespace {
 
 // A burst of change batches is applied once it has been quiet this long, but
-// never later than kLongestWaitNs after its first batch.
+// never later than kLongestWaitNs after its first batch. A watcher delivers
+// at most one batch per 300 ms, so while changes keep coming its batches
+// arrive right on the quiet period's end: quiet is judged a little after
+// it, or a steady stream of changes would be applied at every batch.
 constexpr int64_t kQuietNs = 300'000'000;
+constexpr int64_t kBeatGraceNs = 25'000'000;
 constexpr int64_t kLongestWaitNs = 2'000'000'000;
 // More pending paths than this are not applied one by one: the root is
 // checked again as a whole.
@@ -170,7 +174,7 @@ bool FileTableService::queue_due_changes_locked(int64_t now, std::optional<int64
             return job.kind == JobKind::Apply && job.root == it.key();
         });
         if (applying) continue;
-        const int64_t due = std::min(state.last_change + kQuietNs, state.first_change + kLongestWaitNs);
+        const int64_t due = std::min(state.last_change + kQuietNs + kBeatGraceNs, state.first_change + kLongestWaitNs);
         if (due > now) {
             if (!next_due || due < *next_due) next_due = due;
             continue;
@@ -193,17 +197,20 @@ void FileTableService::load(const QString& folder, uint64_t generation) {
         if (state == nullptr || state->table) return;
         root = state->root;
     }
+    // The stored table first, so that searches have it at once; the watch
+    // starts after it but before the check that follows the load, and that
+    // check covers whatever changed in between.
     const uint64_t stamp = rules_of(root)->fingerprint;
+    if (std::optional<editor::FileTable> stored = read_stored_table(root, stamp)) {
+        touch_table_file(table_file_for(root));
+        auto table = std::make_shared<const editor::FileTable>(std::move(*stored));
+        std::lock_guard lock(mutex_);
+        State* state = live_locked(folder, generation);
+        if (state == nullptr || state->table) return;
+        state->table = std::move(table);
+        state->rebuilding = false;
+    }
     start_watch(folder, generation);
-    std::optional<editor::FileTable> stored = read_stored_table(root, stamp);
-    if (!stored) return;
-    touch_table_file(table_file_for(root));
-    auto table = std::make_shared<const editor::FileTable>(std::move(*stored));
-    std::lock_guard lock(mutex_);
-    State* state = live_locked(folder, generation);
-    if (state == nullptr || state->table) return;
-    state->table = std::move(table);
-    state->rebuilding = false;
 }
 
 void FileTableService::start_watch(const QString& folder, uint64_t generation) {
