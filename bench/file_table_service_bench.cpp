@@ -5,9 +5,9 @@
 //   service starts the folder's watcher before it scans, so the watcher's
 //   start is shown beside them), and the inline save against
 //   save_file_table;
-// - warm (table stored): the table in snapshot(), the rescan (from the table
-//   in snapshot() to reconcileFinished) against a direct rescan, and how
-//   many tables were written (none);
+// - warm (table stored): the table in snapshot(), the rescan (the check job,
+//   from the end of the load to its own end) against a direct rescan, and
+//   how many tables were written (none);
 // - GUI thread: query times and the gaps a 10 ms timer sees during those
 //   checks;
 // - 20,000 files touched over 2 s and 60,000 at once, in a scratch folder;
@@ -246,7 +246,9 @@ void cold_and_warm(const fs::path& corpus, const fs::path& scratch) {
         }
 
         // Warm: the table is stored.
+        JobTimes warm_jobs;
         FileTableService::Seams counting;
+        counting.job_done = warm_jobs.seam();
         counting.save_table = [&](const FileTableService::Root& r, const editor::FileTable& t, uint64_t stamp) {
             ++warm_writes;
             return FileTableService::write_table(r, t, stamp);
@@ -262,10 +264,13 @@ void cold_and_warm(const fs::path& corpus, const fs::path& scratch) {
         const auto begin = Clock::now();
         service.set_roots(&window, {root});
         while (!service.snapshot(root.folder).table) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const auto loaded = Clock::now();
-        warm_tables.push_back(ms_between(begin, loaded));
+        warm_tables.push_back(ms_between(begin, Clock::now()));
         bench::pump_until([&] { return finished; }, 600'000);
-        warm_rescans.push_back(ms_between(loaded, end));
+        // The rescan is the check job itself, which runs once the load (the
+        // table read, then the watcher's start) is done.
+        const auto loads = warm_jobs.of(FileTableService::JobKind::Load);
+        const auto checks = warm_jobs.of(FileTableService::JobKind::Reconcile);
+        if (!loads.empty() && !checks.empty()) warm_rescans.push_back(ms_between(loads.front(), checks.front()));
         warm_totals.push_back(ms_between(begin, end));
     }
     std::error_code ec;
