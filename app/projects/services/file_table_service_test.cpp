@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "app/projects/services/file_table_test_fixture.h"
 #include "app/projects/services/native_path.h"
@@ -55,7 +56,23 @@ QStringList signalled(const QSignalSpy& spy) {
     return out;
 }
 
-class FileTableServiceTest : public FileTableFixture {};
+class FileTableServiceTest : public FileTableFixture {
+protected:
+    // A service whose worker's jobs go to `jobs`. An unwatched one gives its
+    // roots no watcher, so the test is the only source of change batches
+    // (the warning that says so is kept off the test's output).
+    std::unique_ptr<FileTableService> make_logged_service(JobLog& jobs, bool unwatched) {
+        FileTableService::Seams seams;
+        seams.job_done = jobs.seam();
+        if (unwatched) {
+            seams.watch.watch_budget = 0;
+            quiet_.emplace();
+        }
+        return make_service(std::move(seams));
+    }
+
+    std::optional<StderrCapture> quiet_;
+};
 
 TEST_F(FileTableServiceTest, OwnersShareOneRootThatGoesWithTheLast) {
     file("tree/a.txt");
@@ -220,9 +237,7 @@ TEST_F(FileTableServiceTest, AWatchedHealthyRootNeedsNoReconcile) {
     use_manual_clock_ = true;
     file("tree/a.txt");
     JobLog jobs;
-    FileTableService::Seams seams;
-    seams.job_done = jobs.seam();
-    auto service = make_service(std::move(seams));
+    auto service = make_logged_service(jobs, false);
     const QString folder = q("tree");
     register_and_wait(*service, &window_a_, {root(folder)});
     clock_.advance(std::chrono::hours(1));
@@ -284,11 +299,7 @@ TEST_F(FileTableServiceTest, ChangesAreAppliedAfterAQuietSpellOrTwoSecondsAtMost
     use_manual_clock_ = true;
     file("tree/seed.txt");
     JobLog jobs;
-    FileTableService::Seams seams;
-    seams.job_done = jobs.seam();
-    seams.watch.watch_budget = 0;  // the test is the only source of batches
-    StderrCapture quiet;
-    auto service = make_service(std::move(seams));
+    auto service = make_logged_service(jobs, true);
     const QString folder = q("tree");
     register_and_wait(*service, &window_a_, {root(folder)});
 
@@ -321,11 +332,7 @@ TEST_F(FileTableServiceTest, PendingChangesBeyondFiftyThousandAreLostAndRescanne
     use_manual_clock_ = true;
     file("tree/a.txt");
     JobLog jobs;
-    FileTableService::Seams seams;
-    seams.job_done = jobs.seam();
-    seams.watch.watch_budget = 0;
-    StderrCapture quiet;
-    auto service = make_service(std::move(seams));
+    auto service = make_logged_service(jobs, true);
     const QString folder = q("tree");
     register_and_wait(*service, &window_a_, {root(folder)});
 
@@ -357,11 +364,7 @@ TEST_F(FileTableServiceTest, ABatchDuringTheFirstCheckIsAppliedToItsTable) {
         if (rel.empty() && scan_gate != nullptr) scan_gate->wait();
     });
     JobLog jobs;
-    FileTableService::Seams seams;
-    seams.job_done = jobs.seam();
-    seams.watch.watch_budget = 0;
-    StderrCapture quiet;
-    auto service = make_service(std::move(seams));
+    auto service = make_logged_service(jobs, true);
     const QString folder = q("tree");
     QSignalSpy finished(service.get(), &FileTableService::reconcileFinished);
     service->set_roots(&window_a_, {root(folder)});
