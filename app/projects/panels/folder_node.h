@@ -23,6 +23,9 @@ struct FolderNode {
     // The node's row in parent->children when it was placed or last looked
     // up; rows before it that come or go leave it stale until the next look.
     uint32_t row_hint = 0;
+    // How many children are folders: below a listed folder, folders come
+    // first, so a row's kind is known from its parent alone.
+    uint32_t folder_count = 0;
     bool is_dir = false;
     bool is_root = false;  // a top-level folder row
     bool is_separator = false;

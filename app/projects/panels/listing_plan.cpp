@@ -33,8 +33,10 @@ ListingPlan plan_listing(const std::vector<ListedEntry>& old_children, std::vect
         if (fresh.empty()) return plan;
         ListingPlan::Insertion all;
         all.nodes.reserve(fresh.size());
-        for (size_t i = 0; i < fresh.size(); ++i)
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            all.folders += fresh[i].is_dir ? 1 : 0;
             all.nodes.push_back(make_entry_node(std::move(fresh[i]), parent, static_cast<uint32_t>(i)));
+        }
         plan.insertions.push_back(std::move(all));
         return plan;
     }
@@ -69,6 +71,7 @@ ListingPlan plan_listing(const std::vector<ListedEntry>& old_children, std::vect
             plan.insertions.back().row + plan.insertions.back().nodes.size() != row) {
             plan.insertions.push_back({row, {}});
         }
+        plan.insertions.back().folders += entry.is_dir ? 1 : 0;
         plan.insertions.back().nodes.push_back(make_entry_node(std::move(entry), parent, row));
     }
     return plan;

@@ -20,7 +20,8 @@ struct ListingPlan {
         // The row of the first node, counted once the removals are done and
         // the insertions before this one made.
         uint32_t row = 0;
-        std::vector<std::unique_ptr<FolderNode>> nodes;
+        std::vector<std::unique_ptr<FolderNode>> nodes;  // folders first
+        uint32_t folders = 0;                            // how many of them are folders
     };
     std::vector<uint32_t> removed;      // rows of the old children that go, ascending
     std::vector<Insertion> insertions;  // ascending rows; two never touch

@@ -56,7 +56,15 @@ TEST_P(ListingPlanTest, GivesTheChildrenInTheirPlaces) {
         EXPECT_LT(before.row + before.nodes.size(), plan.insertions[i].row) << "touching insertions not joined";
     }
     for (const auto& insertion : plan.insertions) {
-        for (const auto& node : insertion.nodes) EXPECT_EQ(node->parent, &parent);
+        uint32_t folders = 0;
+        for (size_t k = 0; k < insertion.nodes.size(); ++k) {
+            EXPECT_EQ(insertion.nodes[k]->parent, &parent);
+            if (insertion.nodes[k]->is_dir) {
+                EXPECT_EQ(folders, k) << "a folder after a file in one insertion";
+                ++folders;
+            }
+        }
+        EXPECT_EQ(insertion.folders, folders);
     }
 }
 

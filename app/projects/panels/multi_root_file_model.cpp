@@ -20,8 +20,7 @@ constexpr int kListingThreads = 4;
 // folders first, so each group is searched by halves.
 const FolderNode* find_child(const FolderNode* node, const QString& name) {
     const auto& children = node->children;
-    const auto files = std::partition_point(children.begin(), children.end(),
-                                            [](const std::unique_ptr<FolderNode>& c) { return c->is_dir; });
+    const auto files = children.begin() + node->folder_count;
     for (const auto& [first, last] : {std::pair(children.begin(), files), std::pair(files, children.end())}) {
         auto at = std::partition_point(first, last, [&](const std::unique_ptr<FolderNode>& c) {
             return listed_before(c->name, name);
@@ -55,10 +54,25 @@ MultiRootFileModel::MultiRootFileModel(QObject* parent, std::shared_ptr<const Fo
     connect(&check_timer_, &QTimer::timeout, this, &MultiRootFileModel::check_roots);
 }
 
-MultiRootFileModel::~MultiRootFileModel() { mailbox_->close(); }
+MultiRootFileModel::~MultiRootFileModel() {
+    mailbox_->close();
+    // Listing jobs still running read nodes of the tree: it goes when the
+    // last of them ends.
+    for (const auto& [node, pending] : pending_) {
+        if (pending.hold) holding_.push_back(pending.hold);
+    }
+    pending_.clear();
+    std::vector<std::unique_ptr<Node>> tree;
+    tree.push_back(std::move(root_));
+    dispose(std::move(tree));
+}
 
+// An index carries its parent node and its row: the view lays out a million
+// rows asking for their indexes and flags, and each then reads only the one
+// parent, not a million nodes.
 MultiRootFileModel::Node* MultiRootFileModel::node_for(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : root_.get();
+    if (!index.isValid()) return root_.get();
+    return static_cast<Node*>(index.internalPointer())->children[static_cast<size_t>(index.row())].get();
 }
 
 int MultiRootFileModel::row_of(const Node* node) const {
@@ -82,7 +96,7 @@ int MultiRootFileModel::row_of(const Node* node) const {
 
 QModelIndex MultiRootFileModel::index_for_node(const Node* node) const {
     if (node == nullptr || node == root_.get()) return {};
-    return createIndex(row_of(node), 0, const_cast<Node*>(node));
+    return createIndex(row_of(node), 0, node->parent);
 }
 
 QString MultiRootFileModel::path_of(const Node* node) {
@@ -114,12 +128,12 @@ QModelIndex MultiRootFileModel::index(int row, int column, const QModelIndex& pa
     if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0)) return {};
     const Node* node = node_for(parent);
     if (static_cast<size_t>(row) >= node->children.size()) return {};
-    return createIndex(row, 0, node->children[static_cast<size_t>(row)].get());
+    return createIndex(row, 0, const_cast<Node*>(node));
 }
 
 QModelIndex MultiRootFileModel::parent(const QModelIndex& index) const {
     if (!index.isValid()) return {};
-    return index_for_node(node_for(index)->parent);
+    return index_for_node(static_cast<const Node*>(index.internalPointer()));
 }
 
 int MultiRootFileModel::rowCount(const QModelIndex& parent) const {
@@ -149,11 +163,15 @@ void MultiRootFileModel::fetchMore(const QModelIndex& parent) {
 
 Qt::ItemFlags MultiRootFileModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
+    const auto* parent = static_cast<const Node*>(index.internalPointer());
+    if (parent != root_.get()) {
+        // Tells the view it need not ask a file row for children.
+        const bool file = static_cast<uint32_t>(index.row()) >= parent->folder_count;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | (file ? Qt::ItemNeverHasChildren : Qt::NoItemFlags);
+    }
     const Node* node = node_for(index);
     if (node->is_separator || node->is_header) return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    // Tells the view it need not ask a file row for children.
-    if (!node->is_dir) flags |= Qt::ItemNeverHasChildren;
     if (node->is_root && !node->is_project_folder && can_join_project(node->path)) flags |= Qt::ItemIsDragEnabled;
     return flags;
 }

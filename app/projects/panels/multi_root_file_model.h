@@ -138,11 +138,15 @@ public:
     bool busy() const;
 
 private:
+    // What a listing job reads of the tree: the folder's children, by
+    // pointer. Nodes that go while the job runs are kept here until it ends.
+    struct ListingHold;
     // A listed folder with a listing on its way or rows going in.
     struct Pending {
         uint64_t ticket = 0;        // the listing on its way; 0 while its rows go in
         bool rerun = false;         // asked for again meanwhile: list once more afterwards
         bool dropped_last = false;  // the previous listing was dropped as stale
+        std::shared_ptr<ListingHold> hold;  // of the listing on its way
     };
     struct Arrival;
 
@@ -193,6 +197,7 @@ private:
     QTimer pump_timer_;
     QTimer check_timer_;
     QSet<QString> logged_folders_;  // folders whose unreadable names were logged
+    std::vector<std::shared_ptr<ListingHold>> holding_;  // jobs that read nodes about to go
 };
 
 }  // namespace zun_app

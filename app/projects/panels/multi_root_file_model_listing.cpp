@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/projects/panels/listing_plan.h"
 #include "app/projects/panels/listing_threads.h"
@@ -24,6 +25,11 @@ constexpr qint64 kTurnBudgetNs = 6'000'000;
 constexpr size_t kChunkRows = 32768;
 
 }  // namespace
+
+struct MultiRootFileModel::ListingHold {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<std::vector<std::unique_ptr<Node>>>> kept;
+};
 
 struct MultiRootFileModel::Arrival {
     Node* node = nullptr;  // only compared until pending_ vouches for it
@@ -59,12 +65,20 @@ void MultiRootFileModel::refresh_directory(const QString& path) {
 void MultiRootFileModel::start_listing(Node* node, Pending& pending) {
     pending.ticket = ++next_ticket_;
     pending.rerun = false;
-    std::vector<ListedEntry> old_children;
-    old_children.reserve(node->children.size());
-    for (const auto& child : node->children) old_children.push_back({child->name, child->is_dir});
-    auto job = [source = source_, mailbox = mailbox_, node, ticket = pending.ticket, folder = path_of(node),
-                old = std::move(old_children), this]() mutable {
+    pending.hold = std::make_shared<ListingHold>();
+    // The children by pointer: copying a million names here would hold up
+    // the GUI. Their names and kinds never change, nothing else touches this
+    // folder's children until the listing is in, and nodes that go meanwhile
+    // stay in the job's hold.
+    std::vector<const Node*> children;
+    children.reserve(node->children.size());
+    for (const auto& child : node->children) children.push_back(child.get());
+    auto job = [source = source_, mailbox = mailbox_, hold = pending.hold, node, ticket = pending.ticket,
+                folder = path_of(node), children = std::move(children), this]() mutable {
         FolderListing listing = source->list(folder);
+        std::vector<ListedEntry> old;
+        old.reserve(children.size());
+        for (const Node* child : children) old.push_back({child->name, child->is_dir});
         auto arrival = std::make_shared<Arrival>();
         arrival->node = node;
         arrival->ticket = ticket;
@@ -72,6 +86,8 @@ void MultiRootFileModel::start_listing(Node* node, Pending& pending) {
         arrival->plan = plan_listing(old, std::move(listing.entries), node);
         arrival->folder = std::move(folder);
         old.clear();
+        children.clear();
+        hold.reset();
         mailbox->post([this, arrival] { on_listed(arrival); });
     };
     threads_->post(std::move(job));
@@ -92,6 +108,7 @@ void MultiRootFileModel::on_listed(std::shared_ptr<Arrival> arrival) {
     }
     pending.dropped_last = false;
     pending.ticket = 0;
+    pending.hold.reset();
     arrivals_.push_back(std::move(arrival));
     schedule_pump();
 }
@@ -136,7 +153,10 @@ bool MultiRootFileModel::apply_step(Arrival& arrival, const QElapsedTimer& turn)
         std::vector<std::unique_ptr<Node>> gone(std::make_move_iterator(children.begin() + from),
                                                 std::make_move_iterator(children.begin() + to + 1));
         children.erase(children.begin() + from, children.begin() + to + 1);
-        for (const auto& child : gone) forget_subtree(child.get());
+        for (const auto& child : gone) {
+            if (child->is_dir) --node->folder_count;
+            forget_subtree(child.get());
+        }
         endRemoveRows();
         dispose(std::move(gone));
         arrival.removals_done += last - first + 1;
@@ -149,6 +169,11 @@ bool MultiRootFileModel::apply_step(Arrival& arrival, const QElapsedTimer& turn)
         const size_t row = insertion.row + arrival.inserted_nodes;
         beginInsertRows(parent, static_cast<int>(row), static_cast<int>(row + count - 1));
         const auto first = insertion.nodes.begin() + static_cast<std::ptrdiff_t>(arrival.inserted_nodes);
+        // The insertion's folders come first (counted on the listing thread,
+        // so that no node is read here).
+        const size_t folders_before = std::min<size_t>(insertion.folders, arrival.inserted_nodes);
+        node->folder_count +=
+            static_cast<uint32_t>(std::min<size_t>(insertion.folders, arrival.inserted_nodes + count) - folders_before);
         children.insert(children.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(first),
                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
         endInsertRows();
@@ -182,7 +207,12 @@ void MultiRootFileModel::forget_subtree(const Node* gone) {
         return false;
     };
     for (auto it = pending_.begin(); it != pending_.end();) {
-        it = inside(it->first) ? pending_.erase(it) : std::next(it);
+        if (!inside(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.hold) holding_.push_back(it->second.hold);
+        it = pending_.erase(it);
     }
     arrivals_.erase(std::remove_if(arrivals_.begin(), arrivals_.end(),
                                    [&](const std::shared_ptr<Arrival>& a) { return inside(a->node); }),
@@ -191,6 +221,16 @@ void MultiRootFileModel::forget_subtree(const Node* gone) {
 }
 
 void MultiRootFileModel::dispose(std::vector<std::unique_ptr<Node>> nodes) {
+    if (!holding_.empty()) {
+        // A job still reads some of them: they go with the last job's hold.
+        auto kept = std::make_shared<std::vector<std::unique_ptr<Node>>>(std::move(nodes));
+        for (const auto& hold : holding_) {
+            std::lock_guard lock(hold->mutex);
+            hold->kept.push_back(kept);
+        }
+        holding_.clear();
+        return;
+    }
     const bool large = nodes.size() > 64 || std::any_of(nodes.begin(), nodes.end(), [](const auto& n) {
                            return !n->children.empty();
                        });

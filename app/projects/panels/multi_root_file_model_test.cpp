@@ -541,6 +541,26 @@ TEST_F(ModelTest, ListingOfARemovedRootIsDropped) {
     EXPECT_EQ(top_names(), QStringList{"other"});
 }
 
+// The same for a refresh, whose job reads the folder's old rows once the
+// listing is in: the rows that went meanwhile are still there to read.
+TEST_F(ModelTest, RefreshOfAFolderThatGoesWhileItIsReadIsDropped) {
+    use_scripted_source();
+    const QString r = qpath(dir("r"));
+    scripted_->script(r, {listing_of({"sub/", "a.txt", "b.txt"}), listing_of({"c.txt"})});
+    scripted_->script(r + "/sub", {listing_of({"inner.txt"})});
+    model_->add_root(r);
+    ASSERT_EQ(model_->rowCount(expand(r)), 3);
+    scripted_->close(r);
+    model_->refresh_directory(r);
+    ASSERT_TRUE(wait_until([&] { return scripted_->list_calls(r) == 2; }, kListingTimeoutMs));
+    model_->remove_root(r);
+    QSignalSpy inserted(model_.get(), &QAbstractItemModel::rowsInserted);
+    scripted_->open(r);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inserted.size(), 0);
+    EXPECT_EQ(model_->rowCount(), 0);
+}
+
 // A folder whose listing never returns (a dead mount) holds up nothing
 // else: other roots list and refresh, and the model can go.
 TEST_F(ModelTest, FolderThatNeverAnswersHoldsUpNoOtherFolder) {

@@ -1,6 +1,5 @@
 #include "app/projects/panels/project_tree_panel.h"
 
-#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,9 +16,11 @@
 
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
+#include "app/projects/panels/folder_watcher.h"
 #include "app/projects/panels/folders_delegate.h"
 #include "app/projects/panels/folders_marks.h"
 #include "app/projects/panels/folders_style.h"
+#include "app/projects/panels/folders_tree.h"
 #include "app/settings_themes/themes/theme_manager.h"
 
 namespace zun_app {
@@ -59,7 +60,7 @@ void ProjectTreePanel::build() {
     hint_->setContentsMargins(14, 8, 14, 4);
     layout->addWidget(hint_);
 
-    tree_ = new QTreeView(this);
+    tree_ = new FoldersTree(this);
     tree_->setObjectName(QStringLiteral("foldersTree"));
     tree_->setHeaderHidden(true);
     tree_->setIndentation(0);
@@ -72,6 +73,7 @@ void ProjectTreePanel::build() {
     tree_->setExpandsOnDoubleClick(false);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->setMouseTracking(true);
+    tree_->viewport()->setAttribute(Qt::WA_Hover);  // the row under the pointer gets its fill
     tree_->setDragEnabled(true);
     tree_->setDragDropMode(QAbstractItemView::DragOnly);
     tree_->setModel(model_);
@@ -85,7 +87,8 @@ void ProjectTreePanel::build() {
     drop_zone_->setAttribute(Qt::WA_TransparentForMouseEvents);
     drop_zone_->hide();
 
-    watcher_ = new QFileSystemWatcher(this);
+    watcher_ = new FolderWatcher(this);
+    watcher_->setObjectName(QStringLiteral("foldersWatcher"));
 
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
         if (parent.isValid()) return;
@@ -118,7 +121,7 @@ void ProjectTreePanel::build() {
     connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) { watch_directory(index); });
     connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { unwatch_directory(index); });
     connect(tree_, &QWidget::customContextMenuRequested, this, &ProjectTreePanel::show_context_menu);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &ProjectTreePanel::on_directory_changed);
+    connect(watcher_, &FolderWatcher::directoryChanged, this, &ProjectTreePanel::on_directory_changed);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ProjectTreePanel::apply_theme);
 
     apply_theme();

@@ -20,7 +20,6 @@
 
 #include "app/projects/panels/multi_root_file_model.h"
 
-class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -32,6 +31,7 @@ namespace zun_app {
 
 class DotsButton;
 class FolderSource;
+class FolderWatcher;
 
 class ProjectTreePanel : public QWidget {
     Q_OBJECT
@@ -137,7 +137,7 @@ private:
 
     MultiRootFileModel* model_ = nullptr;
     QTreeView* tree_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
+    FolderWatcher* watcher_ = nullptr;
     QWidget* head_ = nullptr;
     QLabel* title_ = nullptr;
     QToolButton* open_folder_button_ = nullptr;

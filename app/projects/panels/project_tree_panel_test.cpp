@@ -11,7 +11,6 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +31,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/projects/panels/folder_watcher.h"
 #include "app/projects/panels/folders_delegate.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "inotify_watches.h"
@@ -545,9 +545,10 @@ TEST_F(PanelTest, ExpandedFolderShowsAFileCreatedInIt) {
     panel_->add_root(qpath(root));
     expand(qpath(root), 2);
     expand(qpath(root / "via link"), 0);
-    auto* watcher = panel_->findChild<QFileSystemWatcher*>();
+    auto* watcher = panel_->findChild<FolderWatcher*>();
     ASSERT_NE(watcher, nullptr);
-    EXPECT_TRUE(watcher->directories().contains(qpath(root)));
+    ASSERT_TRUE(wait_until([&] { return watcher->is_established(qpath(root)); }, kTimeoutMs));
+    ASSERT_TRUE(wait_until([&] { return watcher->is_established(qpath(root / "via link")); }, kTimeoutMs));
 
     file("watched/新しい 😀.txt");
     EXPECT_TRUE(wait_until([&] { return row_of(qpath(root / "新しい 😀.txt")).isValid(); }, kTimeoutMs));
@@ -556,7 +557,7 @@ TEST_F(PanelTest, ExpandedFolderShowsAFileCreatedInIt) {
         << "a folder reached through a link refreshes under its own path";
 
     tree()->collapse(row_of(qpath(root / "via link")));
-    EXPECT_FALSE(watcher->directories().contains(qpath(root / "via link")));
+    EXPECT_FALSE(watcher->is_watched(qpath(root / "via link")));
     fs::remove_all(root / "via link");
     fs::remove(root / "old.txt");
     EXPECT_TRUE(wait_until([&] { return model()->rowCount(row_of(qpath(root))) == 1; }, kTimeoutMs));
@@ -588,8 +589,10 @@ TEST(PanelWatchLimit, FolderBeyondTheWatchLimitStaysUnwatched) {
     }
     tree->expand(model->index(0, 0));
     tree->expand(model->index(1, 0));
-    auto* watcher = panel.findChild<QFileSystemWatcher*>();
+    auto* watcher = panel.findChild<FolderWatcher*>();
+    EXPECT_TRUE(wait_until([&] { return !watcher->is_watched(second); }, kTimeoutMs)) << "the refused watch is kept";
     EXPECT_EQ(watcher->directories(), QStringList{first});
+    ASSERT_TRUE(watcher->is_established(first));
     ScratchDir::write_to(scratch.path() / "first" / "new.txt", "x");
     EXPECT_TRUE(wait_until([&] { return model->rowCount(model->index(0, 0)) == 1; }, kTimeoutMs));
     EXPECT_TRUE(panel.isVisible());
@@ -683,6 +686,28 @@ const HeightCase kHeightCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Part, PanelRowHeight, ::testing::ValuesIn(kHeightCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Rows going in and out above the separator move its widget with its row.
+TEST_F(PanelTest, RowWidgetsFollowTheirRowsAsListingsComeAndGo) {
+    const QString p = qpath(dir("p"));
+    FolderListing many;
+    for (int i = 0; i < 3000; ++i) many.entries.push_back({QStringLiteral("file %1.txt").arg(i), false});
+    scripted_->script(p, {many, zun_test::listing_of({"only.txt"})});
+    panel_->set_projects({section("/p/.zun/.zunproject", "P", {p})});
+    QWidget* separator = child<QWidget>("foldersSeparator");
+    ASSERT_NE(separator, nullptr);
+    const auto placed = [&] {
+        const QRect row = tree()->visualRect(model()->index(model()->separator_row(), 0));
+        return separator->geometry() == row || (!row.intersects(tree()->viewport()->rect()) && !separator->isVisible());
+    };
+    tree()->expand(row_of(p));
+    ASSERT_TRUE(wait_until([&] { return model()->rowCount(row_of(p)) == 3000; }, kTimeoutMs));
+    EXPECT_TRUE(wait_until(placed, kTimeoutMs)) << "the widget stayed where its row was";
+    tree()->scrollToTop();
+    model()->refresh_directory(p);
+    ASSERT_TRUE(wait_until([&] { return model()->rowCount(row_of(p)) == 1; }, kTimeoutMs));
+    EXPECT_TRUE(wait_until([&] { return placed() && separator->isVisible(); }, kTimeoutMs));
+}
 
 TEST_F(PanelTest, HeaderAndSeparatorRowsAreThirtySixPixels) {
     panel_->set_projects({section("/p/.zun/.zunproject", "P", {qpath(dir("p"))})});

@@ -1,8 +1,8 @@
 // Watching the folders that are expanded, and refreshing them when they
 // change on disk.
 #include <QDir>
-#include <QFileSystemWatcher>
 
+#include "app/projects/panels/folder_watcher.h"
 #include "app/projects/panels/project_tree_panel.h"
 
 namespace zun_app {
@@ -13,15 +13,13 @@ void ProjectTreePanel::watch_directory(const QModelIndex& index) {
         return;
     const QString path = index.data(MultiRootFileModel::PathRole).toString();
     if (path.isEmpty()) return;
-    const QString native = QDir::toNativeSeparators(path);
     // A folder that is gone, or that the system has no watch left for,
     // stays unwatched: the watcher refuses it and nothing else happens.
-    if (!watcher_->directories().contains(native)) watcher_->addPath(native);
+    watcher_->watch(QDir::toNativeSeparators(path));
 }
 
 void ProjectTreePanel::unwatch_directory(const QModelIndex& index) {
-    const QString native = QDir::toNativeSeparators(index.data(MultiRootFileModel::PathRole).toString());
-    if (!native.isEmpty() && watcher_->directories().contains(native)) watcher_->removePath(native);
+    watcher_->unwatch(QDir::toNativeSeparators(index.data(MultiRootFileModel::PathRole).toString()));
 }
 
 void ProjectTreePanel::on_directory_changed(const QString& path) {
@@ -39,7 +37,7 @@ void ProjectTreePanel::prune_watched() {
     prune_queued_ = false;
     const QStringList watched = watcher_->directories();
     for (const QString& native : watched) {
-        if (!model_->contains_directory(QDir::fromNativeSeparators(native))) watcher_->removePath(native);
+        if (!model_->contains_directory(QDir::fromNativeSeparators(native))) watcher_->unwatch(native);
     }
 }
 
