@@ -7,6 +7,8 @@
 //   `find DIR -mindepth 1 -maxdepth 1 -printf '%Y %f\n'` over the same folder;
 // - refreshing the listed folder of 100,000 entries after one file came:
 //   the GUI thread's processor time until the new row is painted;
+// - a root on a mount that never answers, expanded and refreshed while the
+//   panel repaints: the longest gap of the probe;
 // - the Linux source tree ($ZUN_BENCH_CORPUS) as a free root: the first
 //   frame with its row after add_root, and with its top-level entries after
 //   it is expanded.
@@ -30,10 +32,13 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,7 +239,8 @@ void scroll_million_rows(const fs::path& base) {
         const QString root = QString::fromStdString(tree_dir.string());
         fx.panel.add_root(root);
         fx.tree->expand(top_row(fx.model, root));
-        fx.idle(600000);
+        bench::pump_until([&] { return !fx.model->busy() && fx.model->rowCount(top_row(fx.model, root)) == 1000; },
+                          600000);
         fx.tree->expandAll();
         const int folders = fx.model->rowCount(top_row(fx.model, root));
         bench::pump_until([&] {
@@ -341,6 +347,75 @@ void measure_expansion(const fs::path& folder, int entries, const char* label, d
     }
 }
 
+// A folder source whose listings and checks of one folder never return, as
+// on a mount that does not answer (released at the end of the run).
+class StuckSource : public zun_app::FolderSource {
+public:
+    explicit StuckSource(QString stuck) : stuck_(std::move(stuck)) {}
+    zun_app::FolderListing list(const QString& folder) const override {
+        wait_if_stuck(folder);
+        return zun_app::disk_folder_source()->list(folder);
+    }
+    bool exists(const QString& path) const override {
+        wait_if_stuck(path);
+        return zun_app::disk_folder_source()->exists(path);
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+    }
+
+private:
+    void wait_if_stuck(const QString& path) const {
+        if (path != stuck_) return;
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return released_; });
+    }
+    QString stuck_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;
+    bool released_ = false;
+};
+
+// A root whose mount never answers, expanded, refreshed and checked while
+// the panel repaints for two seconds: the longest gap of the probe.
+void stuck_root(const fs::path& base) {
+    const fs::path stuck = base / "stuck";
+    const fs::path live = base / "live";
+    fill_folder(live, 1000, "live_");
+    fs::create_directories(stuck);
+    auto source = std::make_shared<StuckSource>(QString::fromStdString(stuck.string()));
+    {
+        ProjectTreePanel panel(nullptr, source);
+        panel.setGeometry(0, 0, 360, kScreenHeight);
+        panel.show();
+        auto* tree = panel.findChild<QTreeView*>(QStringLiteral("foldersTree"));
+        auto* model = qobject_cast<MultiRootFileModel*>(tree->model());
+        const QString stuck_root = QString::fromStdString(stuck.string());
+        const QString live_root = QString::fromStdString(live.string());
+        panel.add_root(stuck_root);
+        panel.add_root(live_root);
+        Probe probe;
+        probe.start();
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, [&] {
+            tree->viewport()->update();
+            model->refresh_directory(stuck_root);
+        });
+        repaint.start(16);
+        tree->expand(top_row(model, stuck_root));
+        tree->expand(top_row(model, live_root));
+        bench::pump_until([] { return false; }, 2500);  // past a root check
+        bench::figure("folders_stuck_root_max_probe_gap", probe.stop(), "ms");
+        bench::figure("folders_stuck_root_live_rows", model->rowCount(top_row(model, live_root)), "rows");
+    }
+    source->release();
+    fs::remove_all(live);
+}
+
 void linux_tree(const fs::path& corpus, const fs::path& base) {
     if (corpus.empty()) return;
     Fixture fx(base / "project");
@@ -378,7 +453,7 @@ int main(int argc, char** argv) {
     const fs::path shm = "/dev/shm";
     const fs::path base = (fs::is_directory(shm) ? shm : bench::data_dir()) / ("zun-folders-bench-" + std::to_string(::getpid()));
     fs::create_directories(base);
-    // Arguments pick parts by name: expand, refresh (with expand), linux, scroll.
+    // Arguments pick parts by name: expand (with the refresh), stuck, linux, scroll.
     const auto wanted = [&](const char* part) {
         if (argc < 2) return true;
         for (int i = 1; i < argc; ++i) {
@@ -388,6 +463,7 @@ int main(int argc, char** argv) {
     };
     if (wanted("expand")) expand_big_folder(base, 100000, "100k");
     if (wanted("expand")) expand_big_folder(base, 1000000, "1m");
+    if (wanted("stuck")) stuck_root(base);
     if (wanted("linux")) linux_tree(bench::corpus_dir("folders_panel_bench"), base);
     if (wanted("scroll")) scroll_million_rows(base);
     fs::remove_all(base);

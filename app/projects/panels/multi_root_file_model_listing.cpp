@@ -17,9 +17,11 @@ namespace zun_app {
 
 namespace {
 
-// GUI time one turn of the event loop may spend putting rows in; the view's
-// own layout of the new rows comes on top of it.
-constexpr qint64 kTurnBudgetNs = 6'000'000;
+// GUI time one turn of the event loop may spend putting rows in. The view
+// lays out every row of the tree again after each turn that changed an
+// expanded folder (a million rows: some 25 ms), so a listing goes in in as
+// few turns as this allows.
+constexpr qint64 kTurnBudgetNs = 12'000'000;
 // Rows of one insertion notice: small enough that a turn can stop between
 // two, large enough that a million rows take few notices.
 constexpr size_t kChunkRows = 32768;
@@ -165,6 +167,7 @@ bool MultiRootFileModel::apply_step(Arrival& arrival, const QElapsedTimer& turn)
     auto& insertions = arrival.plan.insertions;
     while (arrival.insertion < insertions.size()) {
         ListingPlan::Insertion& insertion = insertions[arrival.insertion];
+        if (arrival.inserted_nodes == 0) children.reserve(children.size() + insertion.nodes.size());
         const size_t count = std::min(kChunkRows, insertion.nodes.size() - arrival.inserted_nodes);
         const size_t row = insertion.row + arrival.inserted_nodes;
         beginInsertRows(parent, static_cast<int>(row), static_cast<int>(row + count - 1));
