@@ -6,6 +6,7 @@
 // - every tab can be written: the tick saves all ten (and the scan of the
 //   whole text alone is shown too).
 // Inputs are generated in a temporary folder that is removed at the end.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kTabs; ++i) {
         const std::filesystem::path file = std::filesystem::path(work.path().toStdString()) / ("cp1251_" + std::to_string(i) + ".txt");
         write_cp1251(file);
-        window.open_file_in_tab(QString::fromStdString(file.string()), false, editor::encoding::TextEncoding::Windows1251);
+        window.open_road().open_file_in_tab(QString::fromStdString(file.string()), false, editor::encoding::TextEncoding::Windows1251);
         auto* tab = qobject_cast<zun_app::EditorWidget*>(window.tabs()->currentWidget());
         if (tab == nullptr || tab->current_encoding() != editor::encoding::TextEncoding::Windows1251) {
             std::fprintf(stderr, "tab %d did not open in windows-1251\n", i);
@@ -76,10 +77,10 @@ int main(int argc, char** argv) {
     bench::figure("autosave_tab_size_mib", 100, "MiB");
 
     bench::Stopwatch first;
-    window.autosave_now();
+    window.policy().autosave_now();
     bench::figure("autosave_tick_10x100m_unwritable_first_ms", first.ms(), "ms");
     bench::Stopwatch again;
-    window.autosave_now();
+    window.policy().autosave_now();
     bench::figure("autosave_tick_10x100m_unwritable_again_ms", again.ms(), "ms");
     int dirty = 0;
     for (auto* tab : tabs) dirty += tab->is_dirty() ? 1 : 0;
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     for (auto* tab : tabs) (void)tab->document()->first_unmappable();
     bench::figure("autosave_unwritable_scan_10x100m_ms", writable.ms(), "ms");
     bench::Stopwatch saving;
-    window.autosave_now();
+    window.policy().autosave_now();
     bench::figure("autosave_tick_10x100m_saving_all_ms", saving.ms(), "ms");
     dirty = 0;
     for (auto* tab : tabs) dirty += tab->is_dirty() ? 1 : 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +44,14 @@ public:
 private:
     std::chrono::steady_clock::time_point start_;
 };
+
+// The processor time the calling thread has used, in milliseconds: on a
+// loaded machine a wall-clock figure also holds the waits for a processor.
+inline double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Bytes currently allocated through malloc (small and large blocks).
 inline uint64_t heap_in_use() {

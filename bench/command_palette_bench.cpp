@@ -2,6 +2,7 @@
 // 1,000 menu labels for each keystroke of a typed query (the mean over the
 // keystrokes of many typings), and opening the palette over a main window's
 // full menu bar (collecting, listing and placing; median of 50 openings).
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
@@ -14,7 +15,7 @@
 #include "app/shell/palette/command_collect.h"
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/palette/fuzzy_match.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 

@@ -4,6 +4,7 @@
 // change listener, the layout manager's bookkeeping and the refresh after
 // the command, the posted work run before the clock stops), with word wrap
 // off and on.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QScrollBar>
 
@@ -18,6 +19,7 @@
 #include "app/text_view/editing/caret_set.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
@@ -74,7 +76,6 @@ void run_suite(const std::string& prefix, editor::Document& doc, zun_app::CaretS
 
 // As the editor tab wires them.
 void wire(zun_app::TextView& view, zun_app::EditController& controller) {
-    view.controller = &controller;
     QObject::connect(&controller, &zun_app::EditController::edited, &view, &zun_app::TextView::after_edit_refresh);
     QObject::connect(&controller, &zun_app::EditController::view_jumped, &view, &zun_app::TextView::scroll_to_primary);
 }
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
         view.resize(1000, 800);
         view.show();
         view.setDocument(&doc);
-        zun_app::EditController controller(&doc, &view.carets);
-        wire(view, controller);
-        run_suite("view_1000_carets_", doc, view.carets, controller);
+        const std::unique_ptr<zun_app::EditController> controller = view.make_controller(&doc);
+        wire(view, *controller);
+        run_suite("view_1000_carets_", doc, zun_app::TextViewProbe(view).carets(), *controller);
     }
     {
         editor::Document doc;
@@ -113,9 +114,9 @@ int main(int argc, char** argv) {
         view.set_scheduler(&scheduler);
         view.set_word_wrap(true);
         view.setDocument(&doc);
-        zun_app::EditController controller(&doc, &view.carets);
-        wire(view, controller);
-        run_suite("view_wrap_1000_carets_", doc, view.carets, controller);
+        const std::unique_ptr<zun_app::EditController> controller = view.make_controller(&doc);
+        wire(view, *controller);
+        run_suite("view_wrap_1000_carets_", doc, zun_app::TextViewProbe(view).carets(), *controller);
         scheduler.drain_all();
         view.set_scheduler(nullptr);
     }

@@ -4,6 +4,7 @@
 // ends in "No nearby match"), the refresh of the list near the view in that
 // file and in a 1 GiB file that is one single line, and Replace All of
 // 1,000,000 matches in a Normal document with its undo.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -110,7 +111,7 @@ void time_refresh(EditorWidget& tab, const char* name) {
 void find_next_through(EditorWidget& tab) {
     open_on(tab, QString::fromLatin1(kNeedle));
     set_toggle(*tab.find_bar(), "wrap", false);
-    tab.view()->carets.reset_to(0);
+    tab.view()->reset_carets_to(0);
     double worst = 0;
     double total = 0;
     int steps = 0;
@@ -120,7 +121,7 @@ void find_next_through(EditorWidget& tab) {
         tab.find_next();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const double ms = clock.ms();
-        const uint64_t head = tab.view()->carets.primary().head;
+        const uint64_t head = tab.view()->carets().primary().head;
         if (head <= last) break;  // the end: "No nearby match"
         last = head;
         worst = std::max(worst, ms);
@@ -136,7 +137,7 @@ void find_next_through(EditorWidget& tab) {
     // An absent needle from the middle: one step that gives up.
     open_on(tab, QStringLiteral("absent-needle"));
     const uint64_t middle = tab.document()->table.size() / 2;
-    tab.view()->carets.reset_to(middle);
+    tab.view()->reset_carets_to(middle);
     bench::Stopwatch clock;
     tab.find_next();
     bench::figure("find_absent_1g_ms", clock.ms(), "ms");
@@ -199,7 +200,7 @@ int main(int argc, char** argv) {
         if (!load_and_index(*tab, one_line)) return 1;
         open_on(*tab, QStringLiteral("abc"));
         time_refresh(*tab, "1g_one_line");
-        tab->view()->carets.reset_to(tab->document()->table.size() / 2);
+        tab->view()->reset_carets_to(tab->document()->table.size() / 2);
         tab->view()->scroll_to_primary();
         QCoreApplication::processEvents();
         time_refresh(*tab, "1g_one_line_middle");

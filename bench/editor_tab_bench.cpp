@@ -3,6 +3,7 @@
 // indexing), then typing latency from key press to the end of the next
 // painted frame, after indexing, in that file and at the end of a 1 GiB file
 // that is one single line.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
         if (mode == "--load-only") return 0;
         // The middle of the file.
         const uint64_t middle = tab->document()->table.offset_of_line(tab->document()->table.line_count() / 2);
-        tab->view()->carets.reset_to(middle);
+        tab->view()->reset_carets_to(middle);
         tab->view()->scroll_to_primary();
         typing_latency(*tab, "2g_lines_middle", kKeystrokes);
     }
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
         bench::warm_page_cache(one_line);
         auto tab = make_tab(plugins);
         if (!load_and_index(*tab, one_line, "1g_one_line")) return 1;
-        tab->view()->carets.reset_to(tab->document()->table.size());
+        tab->view()->reset_carets_to(tab->document()->table.size());
         tab->view()->scroll_to_primary();
         typing_latency(*tab, "1g_one_line_end", kOneLineKeystrokes);
     }

@@ -4,6 +4,7 @@
 // server is the test plug-in's fake one, a child process over pipes; without
 // it (a build without tests) nothing is measured. Figures: notices sent,
 // heap growth while typing (peak, against the first key), keystrokes.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 // one-byte edit in a 512 MiB LargeText document (time and payload size), and
 // restoring a record of 10,000 hunks over an unchanged 100 MiB file that
 // the tab already shows.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QString>

@@ -2,6 +2,7 @@
 // 2 GiB mapped document with one edit saved through the tab (throughput and
 // heap growth, sampled while the write runs), and the cost of a watcher
 // notification whose disk stamp is unchanged on that document.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QString>
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
 
     // One edit in the middle, then Save As beside the source.
     const editor::PieceTable& table = tab->document()->table;
-    tab->view()->carets.reset_to(table.offset_of_line(table.line_count() / 2));
+    tab->view()->reset_carets_to(table.offset_of_line(table.line_count() / 2));
     tab->edit_controller()->type_text(QStringLiteral("edit"));
     const std::filesystem::path target = bench::data_dir() / "editor_tab_save_bench_out.txt";
     std::error_code ec;

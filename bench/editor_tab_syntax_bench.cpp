@@ -3,6 +3,7 @@
 // its text and handing it to the worker), and the bytes it carries against
 // the mode's 1 MiB window. The tokenizer is the paced test plug-in, which
 // answers at once; without it (a build without tests) nothing is measured.
+// Links: zun_app_editor_tab
 #include <QCoreApplication>
 #include <QTemporaryDir>
 

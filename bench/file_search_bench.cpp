@@ -1,9 +1,11 @@
 // Find in files over a real source tree ($ZUN_BENCH_CORPUS, the Linux tree),
-// warm, against ripgrep in the same run when it is installed: the table form
-// (table scanned beforehand, rules that exclude nothing) for rare, common,
-// absent and case-insensitive literals, plus the folder form and a regular
-// expression; then a million matches delivered to a receiver that drops them.
-// Times are the median of three runs after one warm-up.
+// warm, against ripgrep in the same run when it is installed, with rules that
+// exclude nothing on both sides: the table form (table scanned beforehand)
+// and the folder form (walked on the spot, as ripgrep does) for rare, common,
+// absent and case-insensitive literals and for regular expressions, each
+// with the per-file match counts compared with ripgrep's; then a million
+// matches delivered to a receiver that drops them. Times are the median of
+// three runs after one warm-up.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -77,14 +79,28 @@ struct Query {
 };
 
 // Per-file match counts of one search.
+// The folder form with rules that exclude nothing, as ripgrep's --no-ignore.
+struct Folder {
+    fs::path root;
+    editor::RootRules rules;
+};
+
+editor::FileSearchOutcome search(const editor::FileTable& table, const std::string& pattern,
+                                 const editor::FileSearchOptions& o, const editor::FileSearchReceiver& receive) {
+    return editor::file_search(table, pattern, o, receive);
+}
+editor::FileSearchOutcome search(const Folder& folder, const std::string& pattern, const editor::FileSearchOptions& o,
+                                 const editor::FileSearchReceiver& receive) {
+    return editor::file_search(folder.root, folder.rules, pattern, o, receive);
+}
+
 template <class Source>
 std::map<std::string, uint64_t> our_counts(const Source& source, const Query& q) {
     editor::FileSearchOptions o;
     o.search = {!q.ignore_case, false, q.regex};
     o.max_matches_per_file = 0;
     std::map<std::string, uint64_t> counts;
-    editor::file_search(source, q.pattern, o,
-                        [&](editor::FileSearchResult r) { counts[r.path] = r.matches.size(); });
+    search(source, q.pattern, o, [&](editor::FileSearchResult r) { counts[r.path] = r.matches.size(); });
     return counts;
 }
 
@@ -117,13 +133,13 @@ double time_ours(const Source& source, const Query& q, uint64_t* files = nullptr
     editor::FileSearchOptions o;
     o.search = {!q.ignore_case, false, q.regex};
     uint64_t n = 0;
-    const auto receive = [&](editor::FileSearchResult) { ++n; };
-    editor::file_search(source, q.pattern, o, receive);
+    const editor::FileSearchReceiver receive = [&](editor::FileSearchResult) { ++n; };
+    search(source, q.pattern, o, receive);
     std::vector<double> times;
     for (int i = 0; i < 3; ++i) {
         n = 0;
         bench::Stopwatch watch;
-        editor::file_search(source, q.pattern, o, receive);
+        search(source, q.pattern, o, receive);
         times.push_back(watch.ms());
     }
     if (files) *files = n;
@@ -197,41 +213,43 @@ int main() {
         {"absent", "zun_absent_literal_38", false, false},
         {"case_insensitive", "FANOTIFY", true, false},
         {"regex", "fanotify_\\w+_mark", false, true},
+        {"regex_export", "EXPORT_SYMBOL_GPL\\(\\w+\\)", false, true},
+        {"regex_alternation", "fanotify_mark|inotify_add_watch", true, true},
     };
+    const Folder folder{root, everything};
     for (const Query& q : queries) {
-        uint64_t files = 0;
-        const double ours = time_ours(table, q, &files);
-        const std::string base = std::string("table_") + q.name;
-        bench::figure((base + "_ms").c_str(), ours, "ms");
-        bench::figure((base + "_files").c_str(), static_cast<double>(files), "files");
-        if (!rg) continue;
-        const double theirs = time_rg(root, q.pattern, q.ignore_case, q.regex);
-        bench::figure((base + "_rg_ms").c_str(), theirs, "ms");
-        bench::figure((base + "_ratio").c_str(), ours / theirs, "x");
-        // Per-file match counts where both searched (files holding a NUL may differ,
-        // and ripgrep leaves out linked files).
-        const auto a = our_counts(table, q);
-        const auto b = rg_counts(root, q);
-        uint64_t differ = 0;
-        for (const auto& [path, n] : b) {
-            const auto it = a.find(path);
-            if ((it == a.end() || it->second != n) && !holds_nul(path)) {
-                if (++differ <= 3)
-                    std::fprintf(stderr, "file_search_bench: %s: %llu matches, ripgrep %llu\n", path.c_str(),
-                                 static_cast<unsigned long long>(it == a.end() ? 0 : it->second),
-                                 static_cast<unsigned long long>(n));
+        for (const bool by_table : {true, false}) {
+            uint64_t files = 0;
+            const double ours = by_table ? time_ours(table, q, &files) : time_ours(folder, q, &files);
+            const std::string base = std::string(by_table ? "table_" : "folder_") + q.name;
+            bench::figure((base + "_ms").c_str(), ours, "ms");
+            bench::figure((base + "_files").c_str(), static_cast<double>(files), "files");
+            if (!rg) continue;
+            const double theirs = time_rg(root, q.pattern, q.ignore_case, q.regex);
+            bench::figure((base + "_rg_ms").c_str(), theirs, "ms");
+            bench::figure((base + "_ratio").c_str(), ours / theirs, "x");
+            // Per-file match counts where both searched (files holding a NUL may
+            // differ, and ripgrep leaves out linked files).
+            const auto a = by_table ? our_counts(table, q) : our_counts(folder, q);
+            const auto b = rg_counts(root, q);
+            uint64_t differ = 0;
+            for (const auto& [path, n] : b) {
+                const auto it = a.find(path);
+                if ((it == a.end() || it->second != n) && !holds_nul(path)) {
+                    if (++differ <= 3)
+                        std::fprintf(stderr, "file_search_bench: %s: %llu matches, ripgrep %llu\n", path.c_str(),
+                                     static_cast<unsigned long long>(it == a.end() ? 0 : it->second),
+                                     static_cast<unsigned long long>(n));
+                }
             }
+            for (const auto& [path, n] : a)
+                // ripgrep does not follow links; the table lists linked files.
+                if (!b.count(path) && !holds_nul(path) && !fs::is_symlink(path)) {
+                    if (++differ <= 3)
+                        std::fprintf(stderr, "file_search_bench: %s: ripgrep found nothing\n", path.c_str());
+                }
+            bench::figure((base + "_count_mismatches").c_str(), static_cast<double>(differ), "files");
         }
-        for (const auto& [path, n] : a)
-            // ripgrep does not follow links; the table lists linked files.
-            if (!b.count(path) && !holds_nul(path) && !fs::is_symlink(path)) {
-                if (++differ <= 3) std::fprintf(stderr, "file_search_bench: %s: ripgrep found nothing\n", path.c_str());
-            }
-        bench::figure((base + "_count_mismatches").c_str(), static_cast<double>(differ), "files");
     }
-    const Query rare = queries[0];
-    const double folder = time_ours(root, rare);
-    bench::figure("folder_rare_ms", folder, "ms");
-    if (rg) bench::figure("folder_rare_ratio", folder / time_rg(root, rare.pattern, false, false), "x");
     return 0;
 }

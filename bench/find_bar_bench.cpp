@@ -2,6 +2,7 @@
 // existing hidden bar (a tab makes its bar when it is made) shown with its
 // replace row, laid out and painted; and a bar made, themed, shown and
 // painted at once, the first of the process apart from the others.
+// Links: zun_app_editor_tab
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>

@@ -15,6 +15,7 @@
 // The folders are made in /dev/shm where there is one, as hard links to one
 // file per folder (a million inodes would hold a gigabyte there), and
 // removed at the end.
+// Links: zun_app_projects
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -2,6 +2,7 @@
 // line/column answer at its end (one counting pass over the line), then the
 // answer after each of many one-byte inserts at the end (typing there), and
 // the heap growth of the answers.
+// Links: zun_app_editor_tab
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

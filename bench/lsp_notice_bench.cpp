@@ -1,6 +1,7 @@
 // Language-server notice figures: one change notice of a 3 MiB document,
 // from the tab's whole-text signal through the host's UTF-8 conversion to the
 // plug-in's entry (a plug-in that only takes the bytes).
+// Links: zun_app_editor_tab
 
 #include <algorithm>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // to construct a window (the first one, which also builds the process-wide
 // services, and the median of later ones), and open_path of a generated
 // 2 GiB file of lines until its tab is current and painted.
+// Links: zun_app_shell
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/find/find_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
@@ -63,10 +64,10 @@ int main(int argc, char** argv) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write("alpha beta gamma\nδέλτα\n");
         file.close();
-        window.open_path(path);
+        window.open_ways().open_path(path);
         bench::pump_until([] { return true; }, 0);
         auto* find = window.findChild<QAction*>(QStringLiteral("find"));
-        zun_app::EditorWidget* tab = window.current_editor();
+        zun_app::EditorWidget* tab = window.tab_host().current_editor();
         if (find == nullptr || tab == nullptr || tab->find_bar() == nullptr) return 1;
         bench::Stopwatch find_clock;
         find->trigger();
@@ -80,13 +81,13 @@ int main(int argc, char** argv) {
     window.show();
     bench::pump_until([] { return true; }, 0);
     {
-        zun_app::EditorWidget alone(MainWindow::plugin_manager(), nullptr);
+        zun_app::EditorWidget alone(zun_app::plugin_manager(), nullptr);
         bench::Stopwatch load_clock;
         alone.load_file(lines, std::nullopt);
         bench::figure("tab_load_file_2g_ms", load_clock.ms(), "ms");
     }
     bench::Stopwatch clock;
-    window.open_path(QFile::decodeName(lines.c_str()));
+    window.open_ways().open_path(QFile::decodeName(lines.c_str()));
     auto* tab = qobject_cast<zun_app::EditorWidget*>(window.tabs()->currentWidget());
     if (tab == nullptr) {
         std::fprintf(stderr, "the 2 GiB file did not open\n");

@@ -2,6 +2,7 @@
 // then cleared and synced, as every open of a file pays it on the GUI
 // thread; with a settings store of 50 and of 300 other keys (each sync
 // rewrites the whole store).
+// Links: zun_app_sessions
 #include <QSettings>
 #include <QString>
 #include <QStringList>

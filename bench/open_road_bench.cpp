@@ -2,6 +2,7 @@
 // until the tab is current, minus the text tab's load_file of the same file
 // (both with the file in the page cache); the median of several rounds. The
 // file lives in a temporary folder that is removed at the end.
+// Links: zun_app_shell
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,7 +14,7 @@
 #include "app/sessions/journal/open_journal.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 
@@ -56,14 +57,14 @@ int main(int argc, char** argv) {
     std::vector<double> roads;
     for (int round = 0; round < kRounds; ++round) {
         {
-            zun_app::EditorWidget alone(MainWindow::plugin_manager(), nullptr);
+            zun_app::EditorWidget alone(zun_app::plugin_manager(), nullptr);
             bench::Stopwatch clock;
             if (alone.load_file(file, std::nullopt) != zun_app::EditorWidget::kLoaded) return 1;
             loads.push_back(clock.ms());
         }
         auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
         bench::Stopwatch clock;
-        if (!window->open_file_in_tab(path)) return 1;
+        if (!window->open_road().open_file_in_tab(path)) return 1;
         roads.push_back(clock.ms());
         if (qobject_cast<zun_app::EditorWidget*>(window->tabs()->currentWidget()) == nullptr) return 1;
         window.reset();
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
         zun_app::RecentFiles::instance().push(path + QString::number(round));
         recents.push_back(recent_clock.ms());
         bench::Stopwatch build_clock;
-        { zun_app::EditorWidget tab(MainWindow::plugin_manager(), nullptr); }
+        { zun_app::EditorWidget tab(zun_app::plugin_manager(), nullptr); }
         builds.push_back(build_clock.ms());
     }
     bench::figure("journal_write_median_ms", median(writes), "ms");

@@ -1,5 +1,6 @@
 // The plug-in call guard: the cost of an uncontended turn, and how soon a
 // background caller waiting on a busy plug-in notices its cancellation.
+// Links: zun_app_plugin_host
 #include <algorithm>
 #include <atomic>
 #include <chrono>

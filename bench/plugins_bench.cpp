@@ -1,6 +1,7 @@
 // Plug-in loading figure: scanning a plug-in folder of 50 fixture plug-ins
 // (distinct ids, one Qt-version manifest each) and loading them all into a
 // fresh plug-in manager, as the program does once at start-up.
+// Links: zun_app_shell
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibraryInfo>

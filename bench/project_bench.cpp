@@ -2,6 +2,7 @@
 // runs for every tab on every change of the tab strip, with 20 open projects
 // of 10 folders each; and adding a folder to a project of 1,000 folders
 // (read, edit, durable atomic write), with the write's share of it.
+// Links: zun_app_projects
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>

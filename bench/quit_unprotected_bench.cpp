@@ -2,6 +2,7 @@
 // the tabs whose edits no recovery record holds (writing the records of the
 // others), once with every base fingerprint ready and once with all of them
 // still being computed, when the wait for them is shared by all the tabs.
+// Links: zun_app_shell
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@
 #include <thread>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
@@ -40,8 +41,8 @@ std::string one_mib() {
 std::unique_ptr<MainWindow> dirty_window(const QString& folder, bool pending, std::atomic<bool>& release) {
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
     for (int i = 0; i < kTabs; ++i) {
-        window->open_path(folder + QStringLiteral("/file-%1.txt").arg(i));
-        EditorWidget* editor = window->current_editor();
+        window->open_ways().open_path(folder + QStringLiteral("/file-%1.txt").arg(i));
+        EditorWidget* editor = window->tab_host().current_editor();
         if (editor == nullptr) return nullptr;
         if (pending) {
             editor->set_fingerprint_job([&release](const std::filesystem::path&) {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<MainWindow> window = dirty_window(files.path(), pending, release);
         if (window == nullptr) return 1;
         bench::Stopwatch clock;
-        const int asked = int(window->unprotected(window->dirty_tabs()).size());
+        const int asked = int(window->close_road().unprotected(window->close_road().dirty_tabs()).size());
         const double ms = clock.ms();
         release = true;
         bench::figure(pending ? "unprotected_20x1mib_pending_ms" : "unprotected_20x1mib_ready_ms", ms, "ms");

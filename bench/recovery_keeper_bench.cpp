@@ -12,6 +12,7 @@
 //   while the writer writes it.
 //
 // Inputs are generated in a temporary folder that is removed at the end.
+// Links: zun_app_sessions
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

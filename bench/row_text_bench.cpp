@@ -4,6 +4,7 @@
 // - one 8,192-byte line wrapped over many rows, repainted (every row checks
 //   its line against the engine's rows);
 // - 60 rows of a 20,000-byte line, drawn by the fallback painter.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
@@ -33,12 +35,12 @@ double paint_rows(TextView& view, QImage& image, int first, int count) {
     bench::Stopwatch watch;
     QPainter painter(&image);
     painter.setFont(view.font());
+    // One source per frame, as the painter's frame holds it.
+    const zun_app::TextViewProbe probe(view);
+    const zun_app::RowTextSource source = probe.row_text_source();
     for (int k = 0; k < count; ++k) {
-        const editor::layout::RowRef row = view.layout->row_at(first + k);
-        const std::vector<EditorTokenSpan>* bucket = nullptr;
-        if (row.line >= view.spans_first_line && row.line - view.spans_first_line < view.line_spans.size())
-            bucket = &view.line_spans[row.line - view.spans_first_line];
-        view.draw_row_text(painter, row, bucket, k * view.row_height, view.gutter_width, 0);
+        const editor::layout::RowRef row = probe.layout()->row_at(first + k);
+        probe.renderer().draw(painter, source, row, k * view.row_height(), view.gutter_width(), 0);
     }
     painter.end();
     return watch.ms();
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
             for (uint64_t k = 0; k < 200; k += 10) spans.push_back({base + k, 6, static_cast<uint32_t>(1 + (k / 10) % 8)});
         }
         view.set_syntax_spans(std::move(spans));
-        QImage image(1900, 60 * view.row_height, QImage::Format_RGB32);
+        QImage image(1900, 60 * view.row_height(), QImage::Format_RGB32);
         bench::figure("row_text_60_lines_cold", paint_rows(view, image, 0, 60), "ms");
         double warm = 0;
         for (int run = 0; run < 10; ++run) warm += paint_rows(view, image, 0, 60);
@@ -90,8 +92,9 @@ int main(int argc, char** argv) {
         doc.replace_all(line + "\nend");
         TextView view;
         show_wrapped(view, doc, font);
-        const int rows = std::min(60, static_cast<int>(view.layout->layout_of(0).lines.size()));
-        QImage image(800, rows * view.row_height, QImage::Format_RGB32);
+        const editor::layout::LayoutManager& layout = *zun_app::TextViewProbe(view).layout();
+        const int rows = std::min(60, static_cast<int>(layout.layout_of(0).lines.size()));
+        QImage image(800, rows * view.row_height(), QImage::Format_RGB32);
         bench::figure("row_text_8192_byte_line_cold", paint_rows(view, image, 0, rows), "ms");
         double warm = 0;
         for (int run = 0; run < 10; ++run) warm += paint_rows(view, image, 0, rows);
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
         doc.replace_all(line);
         TextView view;
         show_wrapped(view, doc, font);
-        QImage image(800, 60 * view.row_height, QImage::Format_RGB32);
+        QImage image(800, 60 * view.row_height(), QImage::Format_RGB32);
         paint_rows(view, image, 0, 60);
         double warm = 0;
         for (int run = 0; run < 10; ++run) warm += paint_rows(view, image, 0, 60);

@@ -1,6 +1,7 @@
 // Saving a memory-mapped plain text of 1 GiB through the save pipeline: the
 // time, and the peak heap growth while it runs (the text itself must never be
 // copied; conversions work in 1 MiB slices).
+// Links: zun_app_save_pipeline
 #include <atomic>
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The filter menu's rebuild on a keystroke with 500 offered file sets: the
 // rows made for the typed text and the visible popup laid out and painted
 // again, per keystroke of a typed word and for the full list.
+// Links: zun_app_search_panel
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 // The search history file: reading a file of 1,000 entries, writing 1,000
 // entries with and without flushing to storage, and a push with persistence
 // on (read, push, write), which runs between Enter and the first result.
+// Links: zun_app_search_panel
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 // read at most 16 ms), and the text form of those sets (target: 16 ms).
 // Python's json.loads of the same file, timed inside Python, is printed
 // beside it for scale.
+// Links: zun_app_search_panel
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -64,12 +65,6 @@ void put(const QString& path, const QByteArray& bytes) {
     }
 }
 
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Prints the median wall time of `body` as `name` and its median processor
 // time as `name`_cpu: on a loaded machine the wall time also holds the waits
 // for a processor.
@@ -78,11 +73,11 @@ void time_ms(const std::string& name, int runs, F&& body) {
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
-        const double cpu_start = thread_cpu_ms();
+        const double cpu_start = bench::thread_cpu_ms();
         bench::Stopwatch watch;
         body(i);
         wall.push_back(watch.ms());
-        cpu.push_back(thread_cpu_ms() - cpu_start);
+        cpu.push_back(bench::thread_cpu_ms() - cpu_start);
     }
     bench::figure(name.c_str(), bench::median(wall), "ms");
     bench::figure((name + "_cpu").c_str(), bench::median(cpu), "ms");

@@ -3,6 +3,7 @@
 // active tab is current and painted, and the largest gap a 10 ms GUI probe
 // sees); restoring one untitled tab from a record of 10 MiB of changes (its
 // largest probe gap); and writing a project record of 500 tabs.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@
 #include "app/sessions/session/record_cache.h"
 #include "app/sessions/session/session_records.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
 #include "editor/patch/text_patch.h"
 #include "editor/recovery/recovery_record.h"
@@ -62,9 +63,9 @@ QString path_of(QWidget* widget) {
 }
 
 std::unique_ptr<MainWindow> shown_owner() {
-    MainWindow::release_session_claim_for_tests();
+    zun_app::SessionRecorder::release_session_claim_for_tests();
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->set_session_owner();
+    window->session_recorder().set_session_owner();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -86,7 +87,7 @@ void restore_small_tabs(const QString& folder) {
 
     auto window = shown_owner();
     bool finished = false;
-    QObject::connect(window.get(), &MainWindow::sessionRestoreFinished, [&finished] { finished = true; });
+    QObject::connect(&window->session_restorer(), &zun_app::SessionRestorer::sessionRestoreFinished, [&finished] { finished = true; });
     double active_ms = -1;
     bench::Stopwatch clock;
     QObject::connect(window->tabs(), &QTabWidget::currentChanged, [&] {
@@ -96,7 +97,7 @@ void restore_small_tabs(const QString& folder) {
     });
     GapProbe probe;
     clock.restart();
-    window->restore_session_tabs();
+    window->session_restorer().restore_session_tabs();
     bench::pump_until([&finished] { return finished; }, 60000);
     bench::figure("restore_50_tabs_total_ms", clock.ms(), "ms");
     bench::figure("restore_50_tabs_active_shown_ms", active_ms, "ms");
@@ -127,10 +128,10 @@ void restore_large_record() {
 
     auto window = shown_owner();
     bool finished = false;
-    QObject::connect(window.get(), &MainWindow::sessionRestoreFinished, [&finished] { finished = true; });
+    QObject::connect(&window->session_restorer(), &zun_app::SessionRestorer::sessionRestoreFinished, [&finished] { finished = true; });
     GapProbe probe;
     bench::Stopwatch clock;
-    window->restore_session_tabs();
+    window->session_restorer().restore_session_tabs();
     bench::pump_until([&finished] { return finished; }, 120000);
     if (QWidget* tab = window->tabs()->currentWidget()) tab->repaint();
     bench::figure("restore_10mib_record_total_ms", clock.ms(), "ms");

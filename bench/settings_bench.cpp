@@ -1,5 +1,6 @@
 // Reading and writing the settings store: every read constructs a fresh
 // QSettings, so a read must stay cheap (target: under 100 us).
+// Links: zun_app_settings_themes
 #include <QSettings>
 
 #include "app/settings_themes/settings/editor_settings.h"

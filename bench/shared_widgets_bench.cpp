@@ -1,6 +1,7 @@
 // The painting costs of the shared hand-painted pieces, which widgets pay on
 // every paint: one vector icon (target: at most 150 us for a 14-pixel icon),
 // one file-type mark, a whole activity rail and one recent-menu row.
+// Links: zun_app_settings_themes
 #include <QImage>
 #include <QPainter>
 

@@ -2,6 +2,7 @@
 // is stored (serialised, written through a save-file, budget checked) and
 // read back as the editor does on reopening the file. The cache folder lives
 // in a temporary application-data folder under the benchmark folder.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // process, acknowledged (target: under 20 ms), and the answer when no copy
 // runs, with no socket and with a dead one left behind (target: under
 // 350 ms). The program runs itself as the primary with "--serve <name>".
+// Links: zun_app_shell
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,7 @@
 // The status bar with every segment shown: one size hint plus one paint must
 // stay under 0.2 ms, also right after a value changed (as on every caret
 // move), when the segments are built afresh.
+// Links: zun_app_editor_tab
 #include <QImage>
 
 #include "app/editor_tab/status/editor_status_bar.h"

@@ -2,6 +2,7 @@
 // work: the scheduler task, the call's own thread (which lets teardown
 // abandon a plug-in that ignores cancellation) and the queued result. Target:
 // well under a millisecond per request, small beside a tokenize call.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEventLoop>
 

@@ -1,6 +1,7 @@
 // Qt-side text measuring and shaping: the ASCII fast path of the measurer
 // (a table read), cached clusters, segmentation, and shaping one 8,192-
 // character line with Qt's layout (about 1 to 2 ms is expected).
+// Links: zun_app_text_view
 #include <QFont>
 #include <QFontMetricsF>
 

@@ -4,6 +4,7 @@
 //   alone and then with row-count-like work of every band competing for the
 //   threads (the most tasks and bodies running at once are counted);
 // - 10,000 carets moving word-wise and line-wise in a 3 MiB document.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -10,6 +10,7 @@
 //   and no index job started by binding the view;
 // - a 1 GiB file scrolled from start to end with wrap off and on: heap and
 //   RSS growth beyond the finished index.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -31,6 +32,7 @@
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/background/sidecar_store.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
@@ -120,11 +122,11 @@ using bench::PaintCounter;
 using bench::pump_until;
 
 // The document lines shown by the rows of the viewport, first and last.
-std::pair<uint32_t, uint32_t> visible_lines(const TextView& view) {
-    const editor::layout::LayoutManager& layout = *view.layout;
+std::pair<uint32_t, uint32_t> visible_lines(TextView& view) {
+    const editor::layout::LayoutManager& layout = *zun_app::TextViewProbe(view).layout();
     const int total = static_cast<int>(std::min<uint32_t>(layout.total_rows(), INT32_MAX));
     const int top = std::clamp(view.verticalScrollBar()->value(), 0, std::max(total - 1, 0));
-    const int rows = (view.viewport()->height() + view.row_height - 1) / view.row_height;
+    const int rows = (view.viewport()->height() + view.row_height() - 1) / view.row_height();
     const int bottom = std::clamp(top + rows - 1, top, std::max(total - 1, 0));
     return {layout.row_index().paragraph_at_visual_line(top), layout.row_index().paragraph_at_visual_line(bottom)};
 }
@@ -132,11 +134,11 @@ std::pair<uint32_t, uint32_t> visible_lines(const TextView& view) {
 // Asks the layout manager for every row of the viewport, as painting a
 // frame does, and tells whether every visible line then has a layout under
 // the manager's current stamps.
-bool lay_out_visible_rows(const TextView& view) {
-    const editor::layout::LayoutManager& layout = *view.layout;
+bool lay_out_visible_rows(TextView& view) {
+    const editor::layout::LayoutManager& layout = *zun_app::TextViewProbe(view).layout();
     const int total = static_cast<int>(std::min<uint32_t>(layout.total_rows(), INT32_MAX));
     const int top = std::clamp(view.verticalScrollBar()->value(), 0, std::max(total - 1, 0));
-    const int rows = (view.viewport()->height() - 1) / view.row_height + 2;
+    const int rows = (view.viewport()->height() - 1) / view.row_height() + 2;
     bool current = true;
     for (int r = top; r < std::min(total, top + rows); ++r) {
         const editor::layout::RowRef row = layout.row_at(r);
@@ -194,7 +196,8 @@ std::unique_ptr<editor::Document> first_view_and_index(TextView& view, const std
     bench::figure("index_2g_lines", static_cast<double>(lines), "lines");
     bench::figure("index_2g_line_index_memory", static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB,
                   "MiB");
-    bench::figure("index_2g_row_index_memory", static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB,
+    const zun_app::TextViewProbe probe(view);
+    bench::figure("index_2g_row_index_memory", static_cast<double>(probe.layout()->row_index().memory_bytes()) / kMiB,
                   "MiB");
     bench::figure("index_2g_heap_growth", heap_mib() - heap_before, "MiB");
     return complete ? std::move(doc) : nullptr;
@@ -208,10 +211,10 @@ void first_view_wrapped(TextView& view, const std::filesystem::path& path) {
     view.set_word_wrap(true);
     std::vector<std::pair<uint32_t, uint32_t>> accepted;  // [first, end) under the stamps of delivery
     const QMetaObject::Connection results = QObject::connect(
-        &view.layout_worker, &zun_app::LayoutWorker::ready, &view,
+        &zun_app::TextViewProbe(view).layout_worker(), &zun_app::LayoutWorker::ready, &view,
         [&](const zun_app::LayoutWorker::Result& r) {
-            if (!view.layout) return;
-            const editor::layout::LayoutStamps now = view.layout->stamps();
+            if (!zun_app::TextViewProbe(view).layout()) return;
+            const editor::layout::LayoutStamps now = zun_app::TextViewProbe(view).layout()->stamps();
             const editor::layout::LayoutStamps of_result{r.revision, r.layout_generation, r.width,
                                                          r.measurer_generation, r.indent_generation};
             if (now == of_result) accepted.emplace_back(r.first_line, r.first_line + r.layouts.size());
@@ -223,7 +226,7 @@ void first_view_wrapped(TextView& view, const std::filesystem::path& path) {
     bench::figure("first_viewport_2g_wrap_set_document_ms", bind.ms(), "ms");
     const bool laid_out = bench::pump_until(
         [&] {
-            if (!view.layout || accepted.empty()) return false;
+            if (!zun_app::TextViewProbe(view).layout() || accepted.empty()) return false;
             const auto [first, last] = visible_lines(view);
             return std::any_of(accepted.begin(), accepted.end(),
                                [&](const auto& range) { return range.first <= first && last < range.second; });
@@ -270,7 +273,8 @@ void reopen_from_cache(TextView& view, BackgroundScheduler& scheduler, std::uniq
     const uint64_t generation_before = scheduler.generation(TaskClass::LineIndex);
     view.setDocument(doc.get());
     bench::pump_until([] { return false; }, 100);  // the first tick and whatever it queues
-    const bool job = view.index_building || scheduler.generation(TaskClass::LineIndex) != generation_before ||
+    const bool job = zun_app::TextViewProbe(view).feed().index_building() ||
+                     scheduler.generation(TaskClass::LineIndex) != generation_before ||
                      scheduler.running_count(TaskClass::LineIndex) > 0;
     bench::figure("reopen_2g_index_job_started", job ? 1 : 0, "bool");  // target: 0
     view.setDocument(nullptr);
@@ -318,7 +322,8 @@ double scroll_through(TextView& view, BackgroundScheduler& scheduler, const char
     const std::string prefix = std::string("scroll_1g_") + name + "_";
     bench::figure((prefix + "ms").c_str(), clock.ms(), "ms");
     bench::figure((prefix + "reached_end").c_str(), at_end ? 1 : 0, "bool");
-    bench::figure((prefix + "paint_layouts_held").c_str(), static_cast<double>(view.paint_layouts.size()), "lines");
+    bench::figure((prefix + "paint_layouts_held").c_str(),
+                  static_cast<double>(zun_app::TextViewProbe(view).renderer().cached().size()), "lines");
     bench::figure((prefix + "heap_growth_peak").c_str(), heap_peak - heap_start, "MiB");  // target: under 100 MiB
     bench::figure((prefix + "heap_growth_end").c_str(), heap_mib() - heap_start, "MiB");
     bench::figure((prefix + "rss_growth_peak").c_str(), rss_peak.total_mib - rss_start.total_mib, "MiB");
@@ -343,7 +348,8 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     const uint64_t lines = doc->table.line_count();
     bench::figure("scroll_1g_lines", static_cast<double>(lines), "lines");
     const double index_mib = static_cast<double>(doc->table.line_index().memory_bytes()) / kMiB;
-    const double row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
+    const zun_app::TextViewProbe probe(view);
+    const double row_index_mib = static_cast<double>(probe.layout()->row_index().memory_bytes()) / kMiB;
     bench::figure("scroll_1g_line_index_memory", index_mib, "MiB");
     bench::figure("scroll_1g_row_index_memory", row_index_mib, "MiB");
     bench::figure("scroll_1g_index_heap_growth", heap_mib() - heap_before, "MiB");
@@ -353,7 +359,7 @@ void scroll_figures(TextView& view, BackgroundScheduler& scheduler, const std::f
     view.set_word_wrap(true);
     heap_peak = std::max(heap_peak, scroll_through(view, scheduler, "wrap"));
     // With wrap on the row index holds every line's count once some line wraps.
-    const double wrap_row_index_mib = static_cast<double>(view.layout->row_index().memory_bytes()) / kMiB;
+    const double wrap_row_index_mib = static_cast<double>(probe.layout()->row_index().memory_bytes()) / kMiB;
     bench::figure("scroll_1g_wrap_row_index_memory", wrap_row_index_mib, "MiB");
     // From before the load: what the whole session holds beyond the line
     // index and the row index.

@@ -6,6 +6,7 @@
 //   Latin and Cyrillic words and a 100k-character ASCII line in view;
 // - GUI-thread time of End, Ctrl+End, a click and Page Down on the 1 GiB
 //   line, before the background pass over it and after it.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -81,7 +82,7 @@ void click(TextView& view, QPoint at) {
 double frame_p95(TextView& view) {
     std::vector<double> times;
     for (int k = 0; k < kFrames; ++k) {
-        if (view.word_wrap) {
+        if (view.word_wrap()) {
             QScrollBar* bar = view.verticalScrollBar();
             bar->setValue(static_cast<int>(int64_t{bar->maximum()} * k / kFrames));
         } else {
@@ -105,7 +106,7 @@ double gui_time(TextView& view, Action action) {
 }
 
 void actions(TextView& view, const std::string& prefix) {
-    const QPoint middle(view.gutter_width + 300, view.row_height * 5 + view.row_height / 2);
+    const QPoint middle(view.gutter_width() + 300, view.row_height() * 5 + view.row_height() / 2);
     bench::figure((prefix + "_end").c_str(), gui_time(view, [&] { key(view, Qt::Key_End); }), "ms");
     bench::figure((prefix + "_ctrl_end").c_str(), gui_time(view, [&] { key(view, Qt::Key_End, Qt::ControlModifier); }),
                   "ms");

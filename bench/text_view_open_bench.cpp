@@ -12,6 +12,7 @@
 //   of the load.
 // Inputs are generated in $ZUN_BENCH_DIR and reused; the page cache is
 // warmed before each timed open.
+// Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -31,6 +32,7 @@
 
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "editor/encoding/text_encoding.h"
@@ -160,8 +162,9 @@ void memory_per_line(TextView& view) {
     bench::figure("memory_3_5g_lines", static_cast<double>(lines), "lines");
     bench::figure("memory_3_5g_line_index_bytes_per_line",
                   static_cast<double>(doc->table.line_index().memory_bytes()) / static_cast<double>(lines), "B");
+    const editor::layout::LayoutManager* layout = zun_app::TextViewProbe(view).layout();
     bench::figure("memory_3_5g_row_index_bytes",
-                  view.layout ? static_cast<double>(view.layout->row_index().memory_bytes()) : -1, "B");
+                  layout ? static_cast<double>(layout->row_index().memory_bytes()) : -1, "B");
     bench::figure("memory_3_5g_anon_bytes_per_line",
                   (after - before) * static_cast<double>(kMiB) / static_cast<double>(lines), "B");  // target: <= 10
     view.setDocument(nullptr);

@@ -6,6 +6,7 @@
 // - the paint-layout cache while scrolling down several thousand lines: the
 //   most lines it held after a frame, against the visible lines + 129;
 // - the same viewport without a document, for the cost of the background.
+// Links: zun_app_text_view
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
 #include "qt_bench_app.h"
@@ -98,15 +100,15 @@ int main(int argc, char** argv) {
     view.show();
     view.setDocument(&doc);
     // Exactly 60 rows of viewport.
-    for (int attempt = 0; attempt < 3 && view.viewport()->height() != kRows * view.row_height; ++attempt) {
-        view.resize(1900, view.height() - view.viewport()->height() + kRows * view.row_height);
+    for (int attempt = 0; attempt < 3 && view.viewport()->height() != kRows * view.row_height(); ++attempt) {
+        view.resize(1900, view.height() - view.viewport()->height() + kRows * view.row_height());
         QCoreApplication::processEvents();
     }
     view.set_syntax_spans(make_spans());
     // Something of every layer: a selection over several lines, more carets,
     // occurrences, a diagnostic, a breakpoint and change markers.
-    view.carets.items = {zun_app::Caret::spanning(3 * 201 + 5, 9 * 201 + 40), zun_app::Caret::at(20 * 201 + 3),
-                         zun_app::Caret::at(30 * 201 + 7)};
+    view.set_carets({zun_app::Caret::spanning(3 * 201 + 5, 9 * 201 + 40), zun_app::Caret::at(20 * 201 + 3),
+                     zun_app::Caret::at(30 * 201 + 7)});
     view.set_word_occurrences({{10, 15}, {300, 305}, {5000, 5005}});
     view.set_diagnostics({EditorDiagnostic{12, 4, 30, 0, 0}});
     view.set_breakpoint_lines({4, 15});
@@ -140,13 +142,13 @@ int main(int argc, char** argv) {
     for (int row = 0; row + kRows < 6000; row += kRows) {
         vertical->setValue(row);
         by_page.push_back(paint_once());
-        most_cached = std::max(most_cached, view.paint_layouts.size());
+        most_cached = std::max(most_cached, zun_app::TextViewProbe(view).renderer().cached().size());
     }
     // Small steps over several thousand lines.
     for (int row = 6000; row < 12000; row += 7) {
         vertical->setValue(row);
         paint_once();
-        most_cached = std::max(most_cached, view.paint_layouts.size());
+        most_cached = std::max(most_cached, zun_app::TextViewProbe(view).renderer().cached().size());
     }
 
     // The same viewport without a document: the background fill and the
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
         if (k >= 20) bare.push_back(clock.ms());
     }
 
-    bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height), "rows");
+    bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height()), "rows");
     print("paint_frame_empty", stats_of(bare));
     print("paint_frame_still", stats_of(still));
     print("paint_frame_scroll_row", stats_of(by_row));

@@ -1,6 +1,7 @@
 // Theme switching and theme-document reading. A switch rebuilds the palette
 // and the style sheet and re-styles every tracked window, so it runs only on
 // a real change; with five windows it should stay well under 100 ms.
+// Links: zun_app_settings_themes
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>

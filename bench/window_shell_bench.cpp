@@ -2,6 +2,7 @@
 // refresh after a caret move at the end of a 1 GiB one-line document, and
 // collapsing and restoring the side panel until the posted layout has run
 // and the window has painted again.
+// Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
 #include "qt_bench_events.h"
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
     MainWindow window;
     window.show();
     bench::pump_until([] { return true; }, 0);
-    window.open_path(QFile::decodeName(file.c_str()));
-    zun_app::EditorWidget* tab = window.current_editor();
+    window.open_ways().open_path(QFile::decodeName(file.c_str()));
+    zun_app::EditorWidget* tab = window.tab_host().current_editor();
     if (tab == nullptr) {
         std::fprintf(stderr, "the 1 GiB file did not open\n");
         return 1;
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200; ++i) {
         tab->reveal_offset(kGiB - static_cast<uint64_t>(i % 2));
         bench::Stopwatch clock;
-        window.update_title();
-        window.update_status_segments();
+        window.status().update_title();
+        window.status().update_status_segments();
         samples.push_back(clock.ms());
     }
     bench::figure("title_and_status_at_end_of_1g_line_median_ms", median(samples), "ms");
@@ -63,12 +64,12 @@ int main(int argc, char** argv) {
     std::vector<double> restore;
     for (int i = 0; i < 30; ++i) {
         bench::Stopwatch clock;
-        window.collapse_panel();
+        window.side_panel().collapse_panel();
         QCoreApplication::processEvents();
         window.repaint();
         collapse.push_back(clock.ms());
         clock = bench::Stopwatch();
-        window.show_panel(QStringLiteral("files"));
+        window.side_panel().show_panel(QStringLiteral("files"));
         QCoreApplication::processEvents();
         window.repaint();
         restore.push_back(clock.ms());

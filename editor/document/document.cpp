@@ -242,6 +242,15 @@ void Document::replace_all(std::string text) { replace_all(std::move(text), Text
 
 void Document::replace_all(std::string text, TextEncoding text_encoding) {
     const EolKind kind = normalize_to_lf(text);
+    adopt_text(std::move(text), kind, text_encoding);
+}
+
+void Document::replace_all_keeping_line_breaks(std::string text, TextEncoding text_encoding) {
+    const EolKind kind = count_eol(text).dominant();
+    adopt_text(std::move(text), kind, text_encoding);
+}
+
+void Document::adopt_text(std::string text, EolKind kind, TextEncoding text_encoding) {
     PieceTable fresh(std::move(text));
     table = std::move(fresh);
     eol = kind;

@@ -145,6 +145,10 @@ public:
     // Replaces the whole content with `text` (line endings normalised to LF,
     // the dominant kind kept), clears both histories and marks it clean.
     void replace_all(std::string text, encoding::TextEncoding text_encoding);
+    // The same with `text` kept exactly as given, CRs included (`eol` is its
+    // dominant kind): for read-only views that show a file's bytes as they
+    // stand, as a mapped file is shown.
+    void replace_all_keeping_line_breaks(std::string text, encoding::TextEncoding text_encoding);
 
     // Editing ------------------------------------------------------------------
 
@@ -222,6 +226,8 @@ public:
 
 private:
     HistoryState current_state() const;
+    // replace_all's common part: the new content, its kind and encoding.
+    void adopt_text(std::string text, EolKind kind, encoding::TextEncoding text_encoding);
     void push_undo_state(HistoryState state);
     // Undo and redo: the current state goes onto `to`, the last of `from` is restored.
     bool step_history(std::vector<HistoryState>& from, std::vector<HistoryState>& to);

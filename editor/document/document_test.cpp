@@ -366,6 +366,20 @@ TEST_F(DocumentTest, ReplaceAllResetsStateAndPicksTheMode) {
     EXPECT_EQ(doc.mode, DocumentMode::LargeText);
 }
 
+TEST_F(DocumentTest, ReplaceAllKeepingLineBreaksLeavesEveryCrInPlace) {
+    Document doc;
+    ASSERT_TRUE(doc.insert(0, "old", 0));
+    Recorder rec(doc);
+    const std::string text = "имя,\"a\r\nb\"\r\nлоне\rcr\n";
+    doc.replace_all_keeping_line_breaks(text, TextEncoding::Utf8Bom);
+    EXPECT_EQ(text_of(doc), text);
+    EXPECT_EQ(doc.eol, EolKind::Crlf) << "two CR LF against one lone CR and one LF";
+    EXPECT_EQ(doc.encoding, TextEncoding::Utf8Bom);
+    EXPECT_FALSE(doc.dirty());
+    EXPECT_FALSE(doc.can_undo());
+    EXPECT_EQ(rec.kinds(), std::vector<uint32_t>{Document::Change::kReset});
+}
+
 TEST_F(DocumentTest, FirstUnmappable) {
     Document doc;
     doc.replace_all("ab€\nc✓d", TextEncoding::Windows1251);

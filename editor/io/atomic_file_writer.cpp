@@ -48,12 +48,13 @@ mode_t current_umask() {
     return 022;
 }
 
-// False when `path` exists and is anything but a regular file. A missing
-// entry is fine (a new file); other stat errors surface at open or rename.
-bool absent_or_regular(const std::filesystem::path& path) {
+// False when `path` exists and is anything but a regular file (or, when
+// links are replaced, a symbolic link). A missing entry is fine (a new file);
+// other stat errors surface at open or rename.
+bool absent_or_regular(const std::filesystem::path& path, bool replace_link) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return true;
-    return S_ISREG(st.st_mode);
+    if ((replace_link ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0) return true;
+    return S_ISREG(st.st_mode) || (replace_link && S_ISLNK(st.st_mode));
 }
 
 // Follows symbolic links at the last component so that the file they point to
@@ -216,9 +217,13 @@ bool AtomicFileWriter::open(const std::filesystem::path& target, const Options& 
 
     if (target.empty() || !target.has_filename()) return give_up(Stage::Open, EISDIR);
     int error = 0;
-    if (!resolve_final_links(target, destination_, error)) return give_up(Stage::Resolve, error);
+    if (options.replace_link) {
+        destination_ = target;
+    } else if (!resolve_final_links(target, destination_, error)) {
+        return give_up(Stage::Resolve, error);
+    }
     if (!destination_.has_filename()) return give_up(Stage::Open, EISDIR);
-    if (!absent_or_regular(destination_)) return give_up(Stage::NotRegular, 0);
+    if (!absent_or_regular(destination_, options.replace_link)) return give_up(Stage::NotRegular, 0);
 
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::filesystem::path candidate = make_temp_sibling(destination_);
@@ -298,7 +303,10 @@ bool AtomicFileWriter::commit() {
 
     if (good) {
         struct stat old;
-        const bool exists = ::stat(destination_.c_str(), &old) == 0;
+        const bool replace_link = options_.replace_link;
+        bool exists = (replace_link ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
+        // A link about to be replaced lends the new file neither mode nor owner.
+        if (exists && replace_link && S_ISLNK(old.st_mode)) exists = false;
         if (exists && !S_ISREG(old.st_mode)) {
             good = fail(Stage::NotRegular, 0);  // something else took the name since open
         } else if (exists) {

@@ -47,6 +47,12 @@ public:
         // gets 0666 less the process umask; an existing target always keeps
         // its own permission bits.
         std::optional<mode_t> new_file_mode;
+        // Replace a symbolic link standing at the target with the new file
+        // instead of writing to the file the link names. Files the program
+        // generates for itself set this, so that a link planted under one of
+        // their names cannot redirect the write elsewhere; a user's documents
+        // keep their links.
+        bool replace_link = false;
     };
 
     AtomicFileWriter();
@@ -57,7 +63,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Aborts whatever the writer held, then creates the temporary sibling of
-    // `target` (of the file a symbolic link at `target` points to). A target
+    // `target` (of the file a symbolic link at `target` points to, unless
+    // the options replace the link). A target
     // that exists and is not a regular file is refused (NotRegular) before
     // anything is created: replacing a FIFO or a device node with a file
     // would destroy it, and writing into one is not saving.
@@ -92,7 +99,7 @@ private:
     void discard_temp();
 
     std::filesystem::path target_;
-    std::filesystem::path destination_;  // target with a final symbolic link resolved
+    std::filesystem::path destination_;  // target, with a final symbolic link resolved unless it is replaced
     std::filesystem::path temp_;
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;

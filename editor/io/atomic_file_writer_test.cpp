@@ -22,6 +22,12 @@ using editor::AtomicFileWriter;
 
 namespace {
 
+mode_t kind_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & S_IFMT;
+}
+
 class AtomicFileWriterTest : public ::testing::Test {
 protected:
     void TearDown() override { editor::detail::set_temp_number_source(nullptr); }
@@ -285,6 +291,54 @@ TEST_F(AtomicFileWriterTest, SavingThroughSymlinkUpdatesItsTarget) {
     EXPECT_EQ(writer.failure()->error, ELOOP);
 }
 
+TEST_F(AtomicFileWriterTest, ReplacingLinksWritesInPlaceOfTheLinkAndNeverThroughIt) {
+    fs::create_directory(path("outside"));
+    put(path("outside/victim"), "untouched");
+    ASSERT_EQ(::chmod(path("outside/victim").c_str(), 0644), 0);
+    fs::create_symlink(path("outside/victim"), path("to-file"));
+    fs::create_symlink("to-file", path("chain"));                // a link to the link
+    fs::create_symlink(path("outside/none"), path("dangling"));   // names a file not there yet
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    fs::create_symlink(path("outside"), path("to-folder"));
+    AtomicFileWriter::Options options;
+    options.replace_link = true;
+    options.new_file_mode = 0600;
+
+    for (const char* name : {"to-file", "chain", "dangling", "loop-a", "to-folder"}) {
+        SCOPED_TRACE(name);
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(path(name), options)) << writer.failure_message();
+        EXPECT_EQ(writer.temp_path().parent_path(), dir_);
+        ASSERT_TRUE(writer.write(std::string("generated ") + name));
+        ASSERT_TRUE(writer.commit()) << writer.failure_message();
+        EXPECT_EQ(kind_of(path(name)), S_IFREG);
+        EXPECT_EQ(get(path(name)), std::string("generated ") + name);
+        // The new file takes the new-file mode, not the mode of what the link named.
+        EXPECT_EQ(mode_of(path(name)), 0600u);
+    }
+    EXPECT_EQ(get(path("outside/victim")), "untouched");
+    EXPECT_EQ(mode_of(path("outside/victim")), 0644u);
+    EXPECT_FALSE(fs::exists(path("outside/none")));
+    EXPECT_EQ(fs::directory_iterator(path("outside"))->path().filename(), "victim");
+    EXPECT_TRUE(temp_files().empty());
+
+    // Something that is neither a file nor a link is still refused.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.open(path("fifo"), options));
+    EXPECT_EQ(writer.failure_message(), "not a regular file");
+    // A link that appears at the target after the open is replaced too.
+    put(path("plain"), "old");
+    ASSERT_TRUE(writer.open(path("plain"), options));
+    ASSERT_TRUE(writer.write("new"));
+    fs::remove(path("plain"));
+    fs::create_symlink(path("outside/victim"), path("plain"));
+    ASSERT_TRUE(writer.commit()) << writer.failure_message();
+    EXPECT_EQ(kind_of(path("plain")), S_IFREG);
+    EXPECT_EQ(get(path("outside/victim")), "untouched");
+}
+
 uint64_t g_next_number = 0;
 uint64_t counting_source() { return g_next_number++ / 2; }  // each number is handed out twice
 uint64_t constant_source() { return 7; }
@@ -386,16 +440,6 @@ TEST_F(AtomicFileWriterTest, WriteFailureLeavesTargetByteIdenticalAndNoTemp) {
     EXPECT_NE(report.find(std::strerror(EFBIG)), std::string::npos) << report;
     EXPECT_EQ(get(path("limited.txt")), original);
     EXPECT_TRUE(temp_files().empty());
-}
-
-}  // namespace
-
-namespace {
-
-mode_t kind_of(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & S_IFMT;
 }
 
 }  // namespace

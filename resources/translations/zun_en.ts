@@ -36,7 +36,7 @@
     </message>
 </context>
 <context>
-    <name>zun_app::MainWindow</name>
+    <name>zun_app::WindowPrompts</name>
     <message numerus="yes">
         <source>%n document(s) have unsaved changes. Save before closing?</source>
         <translation>

@@ -210,6 +210,21 @@
     </message>
 </context>
 <context>
+    <name>ProjectSearch</name>
+    <message>
+        <source>%1:%2 could not be read</source>
+        <translation>No se pudo leer %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>No se pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation>No se pudo crear la carpeta %1</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -232,6 +247,68 @@
     </message>
 </context>
 <context>
+    <name>zun_app::AboutBox</name>
+    <message>
+        <source>Document not found</source>
+        <translation>Documento no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>Falta %1 en esta instalación.
+
+Solicite una copia en legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>Acerca de Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Avisos de terceros…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Cumplimiento de LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Fuentes de Qt</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::AppearanceMenu</name>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Apariencia</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clara</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscura</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -251,6 +328,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::CloseRoad</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Error al guardar</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>No se pudo escribir en el disco.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::CommandPalette</name>
     <message>
         <source>Type a command…</source>
@@ -260,12 +352,129 @@
 <context>
     <name>zun_app::CsvTableWidget</name>
     <message>
-        <source>Open as Text</source>
+        <source>Open as text</source>
         <translation>Abrir como texto</translation>
     </message>
     <message>
-        <source>%1: the table view is not available yet.</source>
-        <translation>%1: la vista de tabla aún no está disponible.</translation>
+        <source>Indexing rows… %1</source>
+        <translation>Indexando filas… %1</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Este archivo</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>las expresiones regulares multilínea</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>la indexación de símbolos</translation>
+    </message>
+    <message>
+        <source>Rows longer than 1 MiB show only their first 1 MiB</source>
+        <translation>Las filas de más de 1 MiB muestran solo su primer MiB</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 columns are shown</source>
+        <translation>Solo se muestran las primeras %L1 columnas</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 rows are shown</source>
+        <translation>Solo se muestran las primeras %L1 filas</translation>
+    </message>
+    <message>
+        <source>Copied the first 16 MiB of the cell</source>
+        <translation>Se copiaron los primeros 16 MiB de la celda</translation>
+    </message>
+    <message>
+        <source>The file was cut short on disk; the table is read again</source>
+        <translation>El archivo se acortó en el disco; la tabla se vuelve a leer</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffBody</name>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Preparar fragmento</translation>
+    </message>
+    <message>
+        <source>Unstage hunk</source>
+        <translation>Quitar fragmento del índice</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>Unstage Hunk</source>
+        <translation>Quitar fragmento del índice</translation>
+    </message>
+    <message>
+        <source>Stage Hunk</source>
+        <translation>Preparar fragmento</translation>
+    </message>
+    <message>
+        <source>Discard Hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Sin cambios</translation>
+    </message>
+    <message>
+        <source>Index matches HEAD</source>
+        <translation>El índice coincide con HEAD</translation>
+    </message>
+    <message>
+        <source>Working tree matches the index</source>
+        <translation>El árbol de trabajo coincide con el índice</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffColumnsHeader</name>
+    <message>
+        <source>Index</source>
+        <translation>Índice</translation>
+    </message>
+    <message>
+        <source>staged</source>
+        <translation>preparado</translation>
+    </message>
+    <message>
+        <source>Working Tree</source>
+        <translation>Árbol de trabajo</translation>
+    </message>
+    <message>
+        <source>● unstaged</source>
+        <translation>● sin preparar</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffTopBar</name>
+    <message>
+        <source>HEAD ↔ Index</source>
+        <translation>HEAD ↔ Índice</translation>
+    </message>
+    <message>
+        <source>Index ↔ Working Tree</source>
+        <translation>Índice ↔ Árbol de trabajo</translation>
+    </message>
+    <message>
+        <source>Unstage File</source>
+        <translation>Quitar archivo del índice</translation>
+    </message>
+    <message>
+        <source>Stage File</source>
+        <translation>Preparar archivo</translation>
     </message>
 </context>
 <context>
@@ -458,6 +667,53 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EncodingMenus</name>
+    <message>
+        <source>Line Separators</source>
+        <translation>Separadores de línea</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>Codi&amp;ficación</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Reabrir con codificación</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Se perderán los cambios sin guardar de %1. ¿Volver a abrirlo en %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 no se puede leer como %2.</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -567,415 +823,37 @@
     </message>
 </context>
 <context>
-    <name>zun_app::MainWindow</name>
+    <name>zun_app::LinkPopover</name>
     <message>
-        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
-        <translation>No se pudo guardar la lista de archivos de %1; se volverá a crear la próxima vez.</translation>
+        <source>Open in browser</source>
+        <translation>Abrir en el navegador</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>Listo</translation>
+        <source>Copy address</source>
+        <translation>Copiar dirección</translation>
     </message>
     <message>
-        <source>Search rules could not be read: %1 — %2</source>
-        <translation>No se pudieron leer las reglas de búsqueda: %1 — %2</translation>
+        <source>Break link</source>
+        <translation>Quitar enlace</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::LinkedPdfView</name>
     <message>
-        <source>Search rules could not be read: %1:%2</source>
-        <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
     </message>
     <message>
-        <source>Update %1 ready</source>
-        <translation>Actualización %1 lista</translation>
+        <source>Finding the heading of the link…</source>
+        <translation>Buscando el encabezado del enlace…</translation>
     </message>
     <message>
-        <source>&amp;File</source>
-        <translation>&amp;Archivo</translation>
+        <source>Finding the heading of the link… %1%</source>
+        <translation>Buscando el encabezado del enlace… %1%</translation>
     </message>
-    <message>
-        <source>&amp;New</source>
-        <translation>&amp;Nuevo</translation>
-    </message>
-    <message>
-        <source>&amp;Open File...</source>
-        <translation>&amp;Abrir archivo...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Folder...</source>
-        <translation>Abrir &amp;carpeta...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Abrir &amp;reciente</translation>
-    </message>
-    <message>
-        <source>&amp;Project</source>
-        <translation>&amp;Proyecto</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Guardar &amp;como...</translation>
-    </message>
-    <message>
-        <source>Export to PDF…</source>
-        <translation>Exportar a PDF…</translation>
-    </message>
-    <message>
-        <source>&amp;New Window</source>
-        <translation>&amp;Nueva ventana</translation>
-    </message>
-    <message>
-        <source>E&amp;xit</source>
-        <translation>&amp;Salir</translation>
-    </message>
-    <message>
-        <source>&amp;New Project…</source>
-        <translation>&amp;Nuevo proyecto…</translation>
-    </message>
-    <message>
-        <source>&amp;Open Project…</source>
-        <translation>&amp;Abrir proyecto…</translation>
-    </message>
-    <message>
-        <source>&amp;Recent Projects</source>
-        <translation>Proyectos &amp;recientes</translation>
-    </message>
-    <message>
-        <source>&amp;Close Project</source>
-        <translation>&amp;Cerrar proyecto</translation>
-    </message>
-    <message>
-        <source>Close O&amp;ther Projects</source>
-        <translation>Cerrar &amp;otros proyectos</translation>
-    </message>
-    <message>
-        <source>Close &amp;All Projects</source>
-        <translation>Cerrar &amp;todos los proyectos</translation>
-    </message>
-    <message>
-        <source>Rena&amp;me Project…</source>
-        <translation>Cambiar el &amp;nombre del proyecto…</translation>
-    </message>
-    <message>
-        <source>Re&amp;build Content Index</source>
-        <translation>Re&amp;construir el índice de contenido</translation>
-    </message>
-    <message>
-        <source>No recent files</source>
-        <translation>No hay archivos recientes</translation>
-    </message>
-    <message>
-        <source>Clear Recent</source>
-        <translation>Borrar recientes</translation>
-    </message>
-    <message>
-        <source>No recent projects</source>
-        <translation>No hay proyectos recientes</translation>
-    </message>
-    <message>
-        <source>[Untitled]</source>
-        <translation>[Sin título]</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Abrir</translation>
-    </message>
-    <message>
-        <source>Failed to open %1</source>
-        <translation>No se pudo abrir %1</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>Abrir archivo</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>Open Folder</source>
-        <translation>Abrir carpeta</translation>
-    </message>
-    <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Todavía no se pueden abrir proyectos: %1</translation>
-    </message>
-    <message>
-        <source>Its bytes cannot be decoded as text.</source>
-        <translation>Sus bytes no se pueden decodificar como texto.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>No es un archivo normal.</translation>
-    </message>
-    <message>
-        <source>It could not be read.</source>
-        <translation>No se pudo leer.</translation>
-    </message>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Cambios sin guardar</translation>
-    </message>
-    <message>
-        <source>Document not found</source>
-        <translation>Documento no encontrado</translation>
-    </message>
-    <message>
-        <source>%1 is missing from this installation.
-
-Please ask for a copy at legal@pellor.example.</source>
-        <translation>Falta %1 en esta instalación.
-
-Solicite una copia en legal@pellor.example.</translation>
-    </message>
-    <message>
-        <source>About Zun</source>
-        <translation>Acerca de Zun</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
-    </message>
-    <message>
-        <source>Third-Party Notices…</source>
-        <translation>Avisos de terceros…</translation>
-    </message>
-    <message>
-        <source>LGPL Compliance…</source>
-        <translation>Cumplimiento de LGPL…</translation>
-    </message>
-    <message>
-        <source>Qt Sources</source>
-        <translation>Fuentes de Qt</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Editar</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Deshacer</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>&amp;Rehacer</translation>
-    </message>
-    <message>
-        <source>Cu&amp;t</source>
-        <translation>Cor&amp;tar</translation>
-    </message>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Copiar</translation>
-    </message>
-    <message>
-        <source>&amp;Paste</source>
-        <translation>&amp;Pegar</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>Seleccionar &amp;todo</translation>
-    </message>
-    <message>
-        <source>&amp;Find...</source>
-        <translation>&amp;Buscar...</translation>
-    </message>
-    <message>
-        <source>Find &amp;Next</source>
-        <translation>Buscar &amp;siguiente</translation>
-    </message>
-    <message>
-        <source>Find Pre&amp;vious</source>
-        <translation>Buscar &amp;anterior</translation>
-    </message>
-    <message>
-        <source>Next &amp;Occurrence</source>
-        <translation>Siguiente &amp;aparición</translation>
-    </message>
-    <message>
-        <source>Previous O&amp;ccurrence</source>
-        <translation>Aparición a&amp;nterior</translation>
-    </message>
-    <message>
-        <source>Go to Next Change</source>
-        <translation>Ir al cambio siguiente</translation>
-    </message>
-    <message>
-        <source>Go to Previous Change</source>
-        <translation>Ir al cambio anterior</translation>
-    </message>
-    <message>
-        <source>Toggle &amp;Fold</source>
-        <translation>Plegar/desplegar &amp;bloque</translation>
-    </message>
-    <message>
-        <source>Go to &amp;Matching Bracket</source>
-        <translation>Ir al &amp;corchete correspondiente</translation>
-    </message>
-    <message>
-        <source>&amp;Expand Selection</source>
-        <translation>&amp;Ampliar selección</translation>
-    </message>
-    <message>
-        <source>Shrin&amp;k Selection</source>
-        <translation>&amp;Reducir selección</translation>
-    </message>
-    <message>
-        <source>Select &amp;Line</source>
-        <translation>Seleccionar &amp;línea</translation>
-    </message>
-    <message>
-        <source>Find in &amp;Files...</source>
-        <translation>Buscar en &amp;archivos...</translation>
-    </message>
-    <message>
-        <source>&amp;Replace...</source>
-        <translation>&amp;Reemplazar...</translation>
-    </message>
-    <message>
-        <source>Go to &amp;Line…</source>
-        <translation>Ir a la &amp;línea…</translation>
-    </message>
-    <message>
-        <source>Line Separators</source>
-        <translation>Separadores de línea</translation>
-    </message>
-    <message>
-        <source>Windows (CRLF)</source>
-        <translation>Windows (CRLF)</translation>
-    </message>
-    <message>
-        <source>Unix (LF)</source>
-        <translation>Unix (LF)</translation>
-    </message>
-    <message>
-        <source>Mac (CR)</source>
-        <translation>Mac (CR)</translation>
-    </message>
-    <message>
-        <source>Encod&amp;ing</source>
-        <translation>Codi&amp;ficación</translation>
-    </message>
-    <message>
-        <source>&amp;Reopen with Encoding</source>
-        <translation>&amp;Reabrir con codificación</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Ver</translation>
-    </message>
-    <message>
-        <source>Toggle &amp;Side Bar</source>
-        <translation>&amp;Barra lateral</translation>
-    </message>
-    <message>
-        <source>Command &amp;Palette…</source>
-        <translation>&amp;Paleta de comandos…</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Ajustes</translation>
-    </message>
-    <message>
-        <source>&amp;Source Control</source>
-        <translation>&amp;Control de versiones</translation>
-    </message>
-    <message>
-        <source>&amp;Preview</source>
-        <translation>&amp;Vista previa</translation>
-    </message>
-    <message>
-        <source>Show LSP Diagnostics</source>
-        <translation>Mostrar diagnósticos LSP</translation>
-    </message>
-    <message>
-        <source>Ligatures</source>
-        <translation>Ligaduras</translation>
-    </message>
-    <message>
-        <source>Refresh UE clangd Config</source>
-        <translation>Actualizar configuración de clangd para UE</translation>
-    </message>
-    <message>
-        <source>Wrap Indent</source>
-        <translation>Sangría de ajuste</translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation>Ninguna</translation>
-    </message>
-    <message>
-        <source>Same as Line</source>
-        <translation>Igual que la línea</translation>
-    </message>
-    <message>
-        <source>Deep</source>
-        <translation>Profunda</translation>
-    </message>
-    <message>
-        <source>&amp;Appearance</source>
-        <translation>&amp;Apariencia</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>A&amp;yuda</translation>
-    </message>
-    <message>
-        <source>Zun &amp;Help</source>
-        <translation>&amp;Ayuda de Zun</translation>
-    </message>
-    <message>
-        <source>&amp;Keyboard Shortcuts</source>
-        <translation>&amp;Atajos de teclado</translation>
-    </message>
-    <message>
-        <source>&amp;Troubleshooting</source>
-        <translation>&amp;Solución de problemas</translation>
-    </message>
-    <message>
-        <source>&amp;About</source>
-        <translation>&amp;Acerca de</translation>
-    </message>
-    <message>
-        <source>Check for &amp;Updates…</source>
-        <translation>Buscar &amp;actualizaciones…</translation>
-    </message>
-    <message>
-        <source>Change navigation is available in the text editor</source>
-        <translation>La navegación por cambios está disponible en el editor de texto</translation>
-    </message>
-    <message>
-        <source>No changes in the file</source>
-        <translation>No hay cambios en el archivo</translation>
-    </message>
-    <message>
-        <source>Reopen with Encoding</source>
-        <translation>Reabrir con codificación</translation>
-    </message>
-    <message>
-        <source>Slate</source>
-        <translation>Slate</translation>
-    </message>
-    <message>
-        <source>Graphite</source>
-        <translation>Graphite</translation>
-    </message>
-    <message>
-        <source>Light</source>
-        <translation>Clara</translation>
-    </message>
-    <message>
-        <source>Dark</source>
-        <translation>Oscura</translation>
-    </message>
+</context>
+<context>
+    <name>zun_app::LspBinding</name>
     <message>
         <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
         <translation>LSP: no se encontró clangd en PATH («%1»): diagnósticos no disponibles</translation>
@@ -1000,57 +878,35 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>UE: failed to generate .clangd (parse/write error)</source>
         <translation>UE: no se pudo generar .clangd (error de análisis o escritura)</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
     <message>
-        <source>%1 · not decoded</source>
-        <translation>%1 · sin decodificar</translation>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::OpenRoad</name>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
     </message>
     <message>
-        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
-        <translation>Se perderán los cambios sin guardar de %1. ¿Volver a abrirlo en %2?</translation>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Sus bytes no se pueden decodificar como texto.</translation>
     </message>
     <message>
-        <source>%1 cannot be read as %2.</source>
-        <translation>%1 no se puede leer como %2.</translation>
+        <source>It could not be read.</source>
+        <translation>No se pudo leer.</translation>
     </message>
     <message>
-        <source>Opened folder: %1</source>
-        <translation>Carpeta abierta: %1</translation>
+        <source>Open</source>
+        <translation>Abrir</translation>
     </message>
     <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Failed to read file: %1</source>
-        <translation>No se pudo leer el archivo: %1</translation>
-    </message>
-    <message>
-        <source>The PDF has no text layer (possibly a scan).</source>
-        <translation>El PDF no tiene capa de texto (quizá sea un escaneo).</translation>
-    </message>
-    <message>
-        <source>File not found</source>
-        <translation>Archivo no encontrado</translation>
-    </message>
-    <message>
-        <source>%1 is no longer at its saved path.</source>
-        <translation>%1 ya no está en su ruta guardada.</translation>
-    </message>
-    <message>
-        <source>Keep in list</source>
-        <translation>Mantener en la lista</translation>
-    </message>
-    <message>
-        <source>Remove from list</source>
-        <translation>Quitar de la lista</translation>
-    </message>
-    <message>
-        <source>Autosave failed: %1</source>
-        <translation>Error al guardar automáticamente: %1</translation>
-    </message>
-    <message>
-        <source>Plugins loaded: %1</source>
-        <translation>Complementos cargados: %1</translation>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
     </message>
     <message>
         <source>Failed to open PDF: %1</source>
@@ -1076,66 +932,121 @@ Open it as text anyway?</source>
 
 ¿Abrirlo como texto de todos modos?</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::OpenWays</name>
     <message>
-        <source>Save failed</source>
-        <translation>Error al guardar</translation>
+        <source>Opened folder: %1</source>
+        <translation>Carpeta abierta: %1</translation>
     </message>
     <message>
-        <source>Could not write to disk.</source>
-        <translation>No se pudo escribir en el disco.</translation>
+        <source>Open</source>
+        <translation>Abrir</translation>
     </message>
     <message>
-        <source>Could not save the document to:
-%1</source>
-        <translation>No se pudo guardar el documento en:
-%1</translation>
+        <source>Failed to open %1</source>
+        <translation>No se pudo abrir %1</translation>
     </message>
     <message>
-        <source>PDF (*.pdf)</source>
-        <translation>PDF (*.pdf)</translation>
+        <source>Open File</source>
+        <translation>Abrir archivo</translation>
     </message>
     <message>
-        <source>Export to PDF</source>
-        <translation>Exportar a PDF</translation>
+        <source>PDF</source>
+        <translation>PDF</translation>
     </message>
     <message>
-        <source>Exported to %1</source>
-        <translation>Exportado a %1</translation>
+        <source>Failed to read file: %1</source>
+        <translation>No se pudo leer el archivo: %1</translation>
     </message>
     <message>
-        <source>Failed to write file: %1</source>
-        <translation>No se pudo escribir el archivo: %1</translation>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>El PDF no tiene capa de texto (quizá sea un escaneo).</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PaperTextEdit</name>
+    <message>
+        <source>%1 was not inserted: it is not a regular file.</source>
+        <translation>No se insertó %1: no es un archivo normal.</translation>
     </message>
     <message>
-        <source>Failed to save the PDF</source>
-        <translation>No se pudo guardar el PDF</translation>
+        <source>%1 was not inserted: pictures over 64 MiB are not inserted.</source>
+        <translation>No se insertó %1: no se insertan imágenes de más de 64 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfLinkOpening</name>
+    <message>
+        <source>Open Link</source>
+        <translation>Abrir enlace</translation>
     </message>
     <message>
-        <source>Markdown preview is not available.</source>
-        <translation>La vista previa de Markdown no está disponible.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n document(s) have unsaved changes. Save before closing?</source>
-        <translation>
-            <numerusform>%n documento tiene cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
-            <numerusform>%n documentos tienen cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
+        <source>This link leads outside the web:
+
+%1
+
+Open it with the program the system has for it?</source>
+        <translation>Este enlace no lleva a una página web:
+
+%1
+
+¿Abrirlo con el programa que el sistema tiene para ese tipo de dirección?</translation>
     </message>
     <message>
-        <source>Document has unsaved changes. Close anyway?</source>
-        <translation>El documento tiene cambios sin guardar. ¿Cerrar de todos modos?</translation>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfPropsPopover</name>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
     </message>
     <message>
-        <source>%1 is open in another tab. Close that tab or choose another name.</source>
-        <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
+        <source>Author</source>
+        <translation>Autor</translation>
     </message>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+        <source>Created</source>
+        <translation>Creado</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modificado</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>Versión PDF</translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>Text layer</source>
+        <translation>Capa de texto</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Protección</translation>
+    </message>
+    <message>
+        <source>DOCUMENT PROPERTIES</source>
+        <translation>PROPIEDADES DEL DOCUMENTO</translation>
     </message>
 </context>
 <context>
@@ -1147,6 +1058,13 @@ Open it as text anyway?</source>
     <message>
         <source>%1: the pages of a PDF are not shown yet.</source>
         <translation>%1: las páginas de un PDF aún no se muestran.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsBinding</name>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Complementos cargados: %1</translation>
     </message>
 </context>
 <context>
@@ -1286,6 +1204,29 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::RecentMenus</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Abrir &amp;reciente</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Proyectos &amp;recientes</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>No hay proyectos recientes</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>No hay archivos recientes</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Borrar recientes</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RecoveryBanner</name>
     <message>
         <source>Apply</source>
@@ -1339,12 +1280,149 @@ Open it as text anyway?</source>
         <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Guardar en este formato aún no está disponible.</translation>
+        <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
+        <translation>No se pudo volver a leer el libro: solo se muestra una parte y no se puede guardar. Vuelva a abrir el archivo para editarlo.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Guardar en este formato aún no está disponible; guárdelo como archivo .txt.</translation>
+        <source>Loading book… %v / %m</source>
+        <translation>Cargando libro… %v / %m</translation>
+    </message>
+    <message>
+        <source>Back to document</source>
+        <translation>Volver al documento</translation>
+    </message>
+    <message>
+        <source>Edit metadata (description)</source>
+        <translation>Editar metadatos (descripción)</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Responda al aviso de recuperación antes de guardar</translation>
+    </message>
+    <message>
+        <source>The book is still loading</source>
+        <translation>El libro aún se está cargando</translation>
+    </message>
+    <message>
+        <source>Only part of the book is loaded; it is not saved. Reopen the file to edit it.</source>
+        <translation>Solo se cargó una parte del libro; no se guarda. Vuelva a abrir el archivo para editarlo.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>No se pudo guardar %1: %2</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Negrita</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Cursiva</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Subrayado</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Tachado</translation>
+    </message>
+    <message>
+        <source>Bullet list</source>
+        <translation>Lista con viñetas</translation>
+    </message>
+    <message>
+        <source>Numbered list</source>
+        <translation>Lista numerada</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>Alinear a la izquierda</translation>
+    </message>
+    <message>
+        <source>Align centre</source>
+        <translation>Centrar</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Alinear a la derecha</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>Justificar</translation>
+    </message>
+    <message>
+        <source>Link… · Ctrl+K</source>
+        <translation>Enlace… · Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Image…</source>
+        <translation>Imagen…</translation>
+    </message>
+    <message>
+        <source>Paragraph style</source>
+        <translation>Estilo de párrafo</translation>
+    </message>
+    <message>
+        <source>Body</source>
+        <translation>Texto normal</translation>
+    </message>
+    <message>
+        <source>Heading 1</source>
+        <translation>Título 1</translation>
+    </message>
+    <message>
+        <source>Heading 2</source>
+        <translation>Título 2</translation>
+    </message>
+    <message>
+        <source>Heading 3</source>
+        <translation>Título 3</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Cita</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Código</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SaveRoad</name>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>No se pudo guardar el documento en:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Exportar a PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportado a %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>No se pudo escribir el archivo: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>No se pudo guardar el PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>La vista previa de Markdown no está disponible.</translation>
     </message>
 </context>
 <context>
@@ -1529,6 +1607,13 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::SessionRestorer</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SettingsView</name>
     <message>
         <source>Close</source>
@@ -1551,6 +1636,13 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::TabHost</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Sin título]</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::TextView</name>
     <message>
         <source>Go To Line</source>
@@ -1559,6 +1651,385 @@ Open it as text anyway?</source>
     <message>
         <source>Line:</source>
         <translation>Línea:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::UnsavedPolicy</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Error al guardar automáticamente: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowMenus</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;Open File...</source>
+        <translation>&amp;Abrir archivo...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder...</source>
+        <translation>Abrir &amp;carpeta...</translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation>&amp;Proyecto</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Guardar &amp;como...</translation>
+    </message>
+    <message>
+        <source>Export to PDF…</source>
+        <translation>Exportar a PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;New Window</source>
+        <translation>&amp;Nueva ventana</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;New Project…</source>
+        <translation>&amp;Nuevo proyecto…</translation>
+    </message>
+    <message>
+        <source>&amp;Open Project…</source>
+        <translation>&amp;Abrir proyecto…</translation>
+    </message>
+    <message>
+        <source>&amp;Close Project</source>
+        <translation>&amp;Cerrar proyecto</translation>
+    </message>
+    <message>
+        <source>Close O&amp;ther Projects</source>
+        <translation>Cerrar &amp;otros proyectos</translation>
+    </message>
+    <message>
+        <source>Close &amp;All Projects</source>
+        <translation>Cerrar &amp;todos los proyectos</translation>
+    </message>
+    <message>
+        <source>Rena&amp;me Project…</source>
+        <translation>Cambiar el &amp;nombre del proyecto…</translation>
+    </message>
+    <message>
+        <source>Re&amp;build Content Index</source>
+        <translation>Re&amp;construir el índice de contenido</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Deshacer</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rehacer</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Cor&amp;tar</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copiar</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Pegar</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Seleccionar &amp;todo</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Buscar...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Buscar &amp;siguiente</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>Buscar &amp;anterior</translation>
+    </message>
+    <message>
+        <source>Next &amp;Occurrence</source>
+        <translation>Siguiente &amp;aparición</translation>
+    </message>
+    <message>
+        <source>Previous O&amp;ccurrence</source>
+        <translation>Aparición a&amp;nterior</translation>
+    </message>
+    <message>
+        <source>Go to Next Change</source>
+        <translation>Ir al cambio siguiente</translation>
+    </message>
+    <message>
+        <source>Go to Previous Change</source>
+        <translation>Ir al cambio anterior</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Fold</source>
+        <translation>Plegar/desplegar &amp;bloque</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Matching Bracket</source>
+        <translation>Ir al &amp;corchete correspondiente</translation>
+    </message>
+    <message>
+        <source>&amp;Expand Selection</source>
+        <translation>&amp;Ampliar selección</translation>
+    </message>
+    <message>
+        <source>Shrin&amp;k Selection</source>
+        <translation>&amp;Reducir selección</translation>
+    </message>
+    <message>
+        <source>Select &amp;Line</source>
+        <translation>Seleccionar &amp;línea</translation>
+    </message>
+    <message>
+        <source>Find in &amp;Files...</source>
+        <translation>Buscar en &amp;archivos...</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Reemplazar...</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Line…</source>
+        <translation>Ir a la &amp;línea…</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Side Bar</source>
+        <translation>&amp;Barra lateral</translation>
+    </message>
+    <message>
+        <source>Command &amp;Palette…</source>
+        <translation>&amp;Paleta de comandos…</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>&amp;Source Control</source>
+        <translation>&amp;Control de versiones</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vista previa</translation>
+    </message>
+    <message>
+        <source>Show LSP Diagnostics</source>
+        <translation>Mostrar diagnósticos LSP</translation>
+    </message>
+    <message>
+        <source>Ligatures</source>
+        <translation>Ligaduras</translation>
+    </message>
+    <message>
+        <source>Refresh UE clangd Config</source>
+        <translation>Actualizar configuración de clangd para UE</translation>
+    </message>
+    <message>
+        <source>Wrap Indent</source>
+        <translation>Sangría de ajuste</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Same as Line</source>
+        <translation>Igual que la línea</translation>
+    </message>
+    <message>
+        <source>Deep</source>
+        <translation>Profunda</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>Zun &amp;Help</source>
+        <translation>&amp;Ayuda de Zun</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Atajos de teclado</translation>
+    </message>
+    <message>
+        <source>&amp;Troubleshooting</source>
+        <translation>&amp;Solución de problemas</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Acerca de</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Buscar &amp;actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Change navigation is available in the text editor</source>
+        <translation>La navegación por cambios está disponible en el editor de texto</translation>
+    </message>
+    <message>
+        <source>No changes in the file</source>
+        <translation>No hay cambios en el archivo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowProjects</name>
+    <message>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>No se pudo guardar la lista de archivos de %1; se volverá a crear la próxima vez.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Todavía no se pueden abrir proyectos: %1</translation>
+    </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowPrompts</name>
+    <message>
+        <source>File not found</source>
+        <translation>Archivo no encontrado</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 ya no está en su ruta guardada.</translation>
+    </message>
+    <message>
+        <source>Keep in list</source>
+        <translation>Mantener en la lista</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Quitar de la lista</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Cambios sin guardar</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) have unsaved changes. Save before closing?</source>
+        <translation>
+            <numerusform>%n documento tiene cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
+            <numerusform>%n documentos tienen cambios sin guardar. ¿Guardar antes de cerrar?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Document has unsaved changes. Close anyway?</source>
+        <translation>El documento tiene cambios sin guardar. ¿Cerrar de todos modos?</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 is open in another tab. Close that tab or choose another name.</source>
+        <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowStatus</name>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · sin decodificar</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowUpdates</name>
+    <message>
+        <source>Update %1 ready</source>
+        <translation>Actualización %1 lista</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomControl</name>
+    <message>
+        <source>Zoom out · Ctrl −</source>
+        <translation>Alejar · Ctrl −</translation>
+    </message>
+    <message>
+        <source>Zoom level</source>
+        <translation>Nivel de zoom</translation>
+    </message>
+    <message>
+        <source>Zoom in · Ctrl +</source>
+        <translation>Acercar · Ctrl +</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomMenu</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>Ajustar al ancho</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Página completa</translation>
+    </message>
+    <message>
+        <source>Ctrl + wheel — smooth zoom · 50–400%</source>
+        <translation>Ctrl + rueda — zoom suave · 50–400%</translation>
     </message>
 </context>
 <context>

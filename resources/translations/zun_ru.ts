@@ -210,6 +210,21 @@
     </message>
 </context>
 <context>
+    <name>ProjectSearch</name>
+    <message>
+        <source>%1:%2 could not be read</source>
+        <translation>Не удалось прочитать %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>Не удалось прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation>Не удалось создать папку %1</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -232,6 +247,68 @@
     </message>
 </context>
 <context>
+    <name>zun_app::AboutBox</name>
+    <message>
+        <source>Document not found</source>
+        <translation>Документ не найден</translation>
+    </message>
+    <message>
+        <source>%1 is missing from this installation.
+
+Please ask for a copy at legal@pellor.example.</source>
+        <translation>В этой установке нет файла %1.
+
+Запросите копию по адресу legal@pellor.example.</translation>
+    </message>
+    <message>
+        <source>About Zun</source>
+        <translation>О программе Zun</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
+        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
+        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
+    </message>
+    <message>
+        <source>Third-Party Notices…</source>
+        <translation>Сторонние компоненты…</translation>
+    </message>
+    <message>
+        <source>LGPL Compliance…</source>
+        <translation>Соответствие LGPL…</translation>
+    </message>
+    <message>
+        <source>Qt Sources</source>
+        <translation>Исходники Qt</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::AppearanceMenu</name>
+    <message>
+        <source>&amp;Appearance</source>
+        <translation>&amp;Оформление</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Slate</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::BigFileBanner</name>
     <message>
         <source>some features</source>
@@ -251,6 +328,21 @@
     </message>
 </context>
 <context>
+    <name>zun_app::CloseRoad</name>
+    <message>
+        <source>Save failed</source>
+        <translation>Сохранение не удалось</translation>
+    </message>
+    <message>
+        <source>Could not write to disk.</source>
+        <translation>Не удалось записать на диск.</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::CommandPalette</name>
     <message>
         <source>Type a command…</source>
@@ -260,12 +352,129 @@
 <context>
     <name>zun_app::CsvTableWidget</name>
     <message>
-        <source>Open as Text</source>
+        <source>Open as text</source>
         <translation>Открыть как текст</translation>
     </message>
     <message>
-        <source>%1: the table view is not available yet.</source>
-        <translation>%1: просмотр таблицы пока недоступен.</translation>
+        <source>Indexing rows… %1</source>
+        <translation>Индексация строк… %1</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>This file</source>
+        <translation>Этот файл</translation>
+    </message>
+    <message>
+        <source>multi-line regex</source>
+        <translation>многострочные регулярные выражения</translation>
+    </message>
+    <message>
+        <source>symbol indexing</source>
+        <translation>индексация символов</translation>
+    </message>
+    <message>
+        <source>Rows longer than 1 MiB show only their first 1 MiB</source>
+        <translation>У строк длиннее 1 МиБ показан только первый 1 МиБ</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 columns are shown</source>
+        <translation>Показаны только первые %L1 столбцов</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 rows are shown</source>
+        <translation>Показаны только первые %L1 строк</translation>
+    </message>
+    <message>
+        <source>Copied the first 16 MiB of the cell</source>
+        <translation>Скопированы первые 16 МиБ ячейки</translation>
+    </message>
+    <message>
+        <source>The file was cut short on disk; the table is read again</source>
+        <translation>Файл на диске укорочен; таблица читается заново</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffBody</name>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>Unstage hunk</source>
+        <translation>Убрать фрагмент из индекса</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Отменить изменения фрагмента</translation>
+    </message>
+    <message>
+        <source>Unstage Hunk</source>
+        <translation>Убрать фрагмент из индекса</translation>
+    </message>
+    <message>
+        <source>Stage Hunk</source>
+        <translation>Добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>Discard Hunk</source>
+        <translation>Отменить изменения фрагмента</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Изменений нет</translation>
+    </message>
+    <message>
+        <source>Index matches HEAD</source>
+        <translation>Индекс совпадает с HEAD</translation>
+    </message>
+    <message>
+        <source>Working tree matches the index</source>
+        <translation>Рабочая копия совпадает с индексом</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffColumnsHeader</name>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>staged</source>
+        <translation>в индексе</translation>
+    </message>
+    <message>
+        <source>Working Tree</source>
+        <translation>Рабочая копия</translation>
+    </message>
+    <message>
+        <source>● unstaged</source>
+        <translation>● не в индексе</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::DiffTopBar</name>
+    <message>
+        <source>HEAD ↔ Index</source>
+        <translation>HEAD ↔ Индекс</translation>
+    </message>
+    <message>
+        <source>Index ↔ Working Tree</source>
+        <translation>Индекс ↔ Рабочая копия</translation>
+    </message>
+    <message>
+        <source>Unstage File</source>
+        <translation>Убрать файл из индекса</translation>
+    </message>
+    <message>
+        <source>Stage File</source>
+        <translation>Добавить файл в индекс</translation>
     </message>
 </context>
 <context>
@@ -462,6 +671,53 @@
     </message>
 </context>
 <context>
+    <name>zun_app::EncodingMenus</name>
+    <message>
+        <source>Line Separators</source>
+        <translation>Разделители строк</translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation>Windows (CRLF)</translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation>Unix (LF)</translation>
+    </message>
+    <message>
+        <source>Mac (CR)</source>
+        <translation>Mac (CR)</translation>
+    </message>
+    <message>
+        <source>Encod&amp;ing</source>
+        <translation>&amp;Кодировка</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen with Encoding</source>
+        <translation>&amp;Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+    <message>
+        <source>Reopen with Encoding</source>
+        <translation>Открыть заново в кодировке</translation>
+    </message>
+    <message>
+        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
+        <translation>Несохранённые изменения в %1 будут потеряны. Открыть заново в кодировке %2?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as %2.</source>
+        <translation>%1 нельзя прочитать как %2.</translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ExternalChangeBanner</name>
     <message>
         <source>Reload</source>
@@ -571,415 +827,37 @@
     </message>
 </context>
 <context>
-    <name>zun_app::MainWindow</name>
+    <name>zun_app::LinkPopover</name>
     <message>
-        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
-        <translation>Не удалось сохранить список файлов %1; в следующий раз он будет построен заново.</translation>
+        <source>Open in browser</source>
+        <translation>Открыть в браузере</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>Готово</translation>
+        <source>Copy address</source>
+        <translation>Копировать адрес</translation>
     </message>
     <message>
-        <source>Search rules could not be read: %1 — %2</source>
-        <translation>Не удалось прочитать правила поиска: %1 — %2</translation>
+        <source>Break link</source>
+        <translation>Убрать ссылку</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::LinkedPdfView</name>
     <message>
-        <source>Search rules could not be read: %1:%2</source>
-        <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+        <source>Page %1</source>
+        <translation>Страница %1</translation>
     </message>
     <message>
-        <source>Update %1 ready</source>
-        <translation>Обновление %1 готово</translation>
+        <source>Finding the heading of the link…</source>
+        <translation>Поиск заголовка, к которому ведёт ссылка…</translation>
     </message>
     <message>
-        <source>&amp;File</source>
-        <translation>&amp;Файл</translation>
+        <source>Finding the heading of the link… %1%</source>
+        <translation>Поиск заголовка, к которому ведёт ссылка… %1%</translation>
     </message>
-    <message>
-        <source>&amp;New</source>
-        <translation>&amp;Новый</translation>
-    </message>
-    <message>
-        <source>&amp;Open File...</source>
-        <translation>&amp;Открыть файл...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Folder...</source>
-        <translation>Открыть &amp;папку...</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>&amp;Недавние</translation>
-    </message>
-    <message>
-        <source>&amp;Project</source>
-        <translation>П&amp;роект</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Сохранить</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Сохранить &amp;как...</translation>
-    </message>
-    <message>
-        <source>Export to PDF…</source>
-        <translation>Экспорт в PDF…</translation>
-    </message>
-    <message>
-        <source>&amp;New Window</source>
-        <translation>Новое &amp;окно</translation>
-    </message>
-    <message>
-        <source>E&amp;xit</source>
-        <translation>В&amp;ыход</translation>
-    </message>
-    <message>
-        <source>&amp;New Project…</source>
-        <translation>&amp;Новый проект…</translation>
-    </message>
-    <message>
-        <source>&amp;Open Project…</source>
-        <translation>&amp;Открыть проект…</translation>
-    </message>
-    <message>
-        <source>&amp;Recent Projects</source>
-        <translation>Н&amp;едавние проекты</translation>
-    </message>
-    <message>
-        <source>&amp;Close Project</source>
-        <translation>&amp;Закрыть проект</translation>
-    </message>
-    <message>
-        <source>Close O&amp;ther Projects</source>
-        <translation>Закрыть &amp;другие проекты</translation>
-    </message>
-    <message>
-        <source>Close &amp;All Projects</source>
-        <translation>Закрыть &amp;все проекты</translation>
-    </message>
-    <message>
-        <source>Rena&amp;me Project…</source>
-        <translation>Переи&amp;меновать проект…</translation>
-    </message>
-    <message>
-        <source>Re&amp;build Content Index</source>
-        <translation>Пере&amp;строить индекс содержимого</translation>
-    </message>
-    <message>
-        <source>No recent files</source>
-        <translation>Нет недавних файлов</translation>
-    </message>
-    <message>
-        <source>Clear Recent</source>
-        <translation>Очистить список</translation>
-    </message>
-    <message>
-        <source>No recent projects</source>
-        <translation>Нет недавних проектов</translation>
-    </message>
-    <message>
-        <source>[Untitled]</source>
-        <translation>[Без имени]</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Открытие</translation>
-    </message>
-    <message>
-        <source>Failed to open %1</source>
-        <translation>Не удалось открыть %1</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>Открыть файл</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Сохранить как</translation>
-    </message>
-    <message>
-        <source>Open Folder</source>
-        <translation>Открыть папку</translation>
-    </message>
-    <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Проекты пока нельзя открывать: %1</translation>
-    </message>
-    <message>
-        <source>Its bytes cannot be decoded as text.</source>
-        <translation>Его байты не декодируются как текст.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Это не обычный файл.</translation>
-    </message>
-    <message>
-        <source>It could not be read.</source>
-        <translation>Его не удалось прочитать.</translation>
-    </message>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Несохранённые изменения</translation>
-    </message>
-    <message>
-        <source>Document not found</source>
-        <translation>Документ не найден</translation>
-    </message>
-    <message>
-        <source>%1 is missing from this installation.
-
-Please ask for a copy at legal@pellor.example.</source>
-        <translation>В этой установке нет файла %1.
-
-Запросите копию по адресу legal@pellor.example.</translation>
-    </message>
-    <message>
-        <source>About Zun</source>
-        <translation>О программе Zun</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Cross-platform extensible text editor.&lt;br&gt;Built with Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. All rights reserved.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
-    </message>
-    <message>
-        <source>Third-Party Notices…</source>
-        <translation>Сторонние компоненты…</translation>
-    </message>
-    <message>
-        <source>LGPL Compliance…</source>
-        <translation>Соответствие LGPL…</translation>
-    </message>
-    <message>
-        <source>Qt Sources</source>
-        <translation>Исходники Qt</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Правка</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Отменить</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>&amp;Повторить</translation>
-    </message>
-    <message>
-        <source>Cu&amp;t</source>
-        <translation>Вы&amp;резать</translation>
-    </message>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Копировать</translation>
-    </message>
-    <message>
-        <source>&amp;Paste</source>
-        <translation>Вст&amp;авить</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>Выделить &amp;всё</translation>
-    </message>
-    <message>
-        <source>&amp;Find...</source>
-        <translation>&amp;Найти...</translation>
-    </message>
-    <message>
-        <source>Find &amp;Next</source>
-        <translation>Найти &amp;далее</translation>
-    </message>
-    <message>
-        <source>Find Pre&amp;vious</source>
-        <translation>Найти &amp;предыдущее</translation>
-    </message>
-    <message>
-        <source>Next &amp;Occurrence</source>
-        <translation>Следующее &amp;вхождение</translation>
-    </message>
-    <message>
-        <source>Previous O&amp;ccurrence</source>
-        <translation>Предыдущее в&amp;хождение</translation>
-    </message>
-    <message>
-        <source>Go to Next Change</source>
-        <translation>К следующему изменению</translation>
-    </message>
-    <message>
-        <source>Go to Previous Change</source>
-        <translation>К предыдущему изменению</translation>
-    </message>
-    <message>
-        <source>Toggle &amp;Fold</source>
-        <translation>Свернуть/развернуть &amp;блок</translation>
-    </message>
-    <message>
-        <source>Go to &amp;Matching Bracket</source>
-        <translation>К &amp;парной скобке</translation>
-    </message>
-    <message>
-        <source>&amp;Expand Selection</source>
-        <translation>&amp;Расширить выделение</translation>
-    </message>
-    <message>
-        <source>Shrin&amp;k Selection</source>
-        <translation>&amp;Сузить выделение</translation>
-    </message>
-    <message>
-        <source>Select &amp;Line</source>
-        <translation>Выделить с&amp;троку</translation>
-    </message>
-    <message>
-        <source>Find in &amp;Files...</source>
-        <translation>Поиск в &amp;файлах...</translation>
-    </message>
-    <message>
-        <source>&amp;Replace...</source>
-        <translation>&amp;Заменить...</translation>
-    </message>
-    <message>
-        <source>Go to &amp;Line…</source>
-        <translation>Перейти к &amp;строке…</translation>
-    </message>
-    <message>
-        <source>Line Separators</source>
-        <translation>Разделители строк</translation>
-    </message>
-    <message>
-        <source>Windows (CRLF)</source>
-        <translation>Windows (CRLF)</translation>
-    </message>
-    <message>
-        <source>Unix (LF)</source>
-        <translation>Unix (LF)</translation>
-    </message>
-    <message>
-        <source>Mac (CR)</source>
-        <translation>Mac (CR)</translation>
-    </message>
-    <message>
-        <source>Encod&amp;ing</source>
-        <translation>&amp;Кодировка</translation>
-    </message>
-    <message>
-        <source>&amp;Reopen with Encoding</source>
-        <translation>&amp;Открыть заново в кодировке</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Вид</translation>
-    </message>
-    <message>
-        <source>Toggle &amp;Side Bar</source>
-        <translation>&amp;Боковая панель</translation>
-    </message>
-    <message>
-        <source>Command &amp;Palette…</source>
-        <translation>&amp;Палитра команд…</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>&amp;Source Control</source>
-        <translation>&amp;Контроль версий</translation>
-    </message>
-    <message>
-        <source>&amp;Preview</source>
-        <translation>&amp;Предпросмотр</translation>
-    </message>
-    <message>
-        <source>Show LSP Diagnostics</source>
-        <translation>Показывать диагностику LSP</translation>
-    </message>
-    <message>
-        <source>Ligatures</source>
-        <translation>Лигатуры</translation>
-    </message>
-    <message>
-        <source>Refresh UE clangd Config</source>
-        <translation>Обновить конфигурацию clangd для UE</translation>
-    </message>
-    <message>
-        <source>Wrap Indent</source>
-        <translation>Отступ переноса</translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
-        <source>Same as Line</source>
-        <translation>Как у строки</translation>
-    </message>
-    <message>
-        <source>Deep</source>
-        <translation>Глубокий</translation>
-    </message>
-    <message>
-        <source>&amp;Appearance</source>
-        <translation>&amp;Оформление</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Справка</translation>
-    </message>
-    <message>
-        <source>Zun &amp;Help</source>
-        <translation>&amp;Справка Zun</translation>
-    </message>
-    <message>
-        <source>&amp;Keyboard Shortcuts</source>
-        <translation>&amp;Сочетания клавиш</translation>
-    </message>
-    <message>
-        <source>&amp;Troubleshooting</source>
-        <translation>&amp;Решение проблем</translation>
-    </message>
-    <message>
-        <source>&amp;About</source>
-        <translation>&amp;О программе</translation>
-    </message>
-    <message>
-        <source>Check for &amp;Updates…</source>
-        <translation>Проверить &amp;обновления…</translation>
-    </message>
-    <message>
-        <source>Change navigation is available in the text editor</source>
-        <translation>Переход по изменениям доступен в текстовом редакторе</translation>
-    </message>
-    <message>
-        <source>No changes in the file</source>
-        <translation>В файле нет изменений</translation>
-    </message>
-    <message>
-        <source>Reopen with Encoding</source>
-        <translation>Открыть заново в кодировке</translation>
-    </message>
-    <message>
-        <source>Slate</source>
-        <translation>Slate</translation>
-    </message>
-    <message>
-        <source>Graphite</source>
-        <translation>Graphite</translation>
-    </message>
-    <message>
-        <source>Light</source>
-        <translation>Светлая</translation>
-    </message>
-    <message>
-        <source>Dark</source>
-        <translation>Тёмная</translation>
-    </message>
+</context>
+<context>
+    <name>zun_app::LspBinding</name>
     <message>
         <source>LSP: clangd not found in PATH (&quot;%1&quot;) — diagnostics unavailable</source>
         <translation>LSP: clangd не найден в PATH («%1») — диагностика недоступна</translation>
@@ -1004,57 +882,35 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>UE: failed to generate .clangd (parse/write error)</source>
         <translation>UE: не удалось создать .clangd (ошибка разбора или записи)</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::MainWindow</name>
     <message>
-        <source>%1 · not decoded</source>
-        <translation>%1 · не декодировано</translation>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::OpenRoad</name>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
     </message>
     <message>
-        <source>Unsaved changes in %1 will be lost. Reopen it in %2?</source>
-        <translation>Несохранённые изменения в %1 будут потеряны. Открыть заново в кодировке %2?</translation>
+        <source>Its bytes cannot be decoded as text.</source>
+        <translation>Его байты не декодируются как текст.</translation>
     </message>
     <message>
-        <source>%1 cannot be read as %2.</source>
-        <translation>%1 нельзя прочитать как %2.</translation>
+        <source>It could not be read.</source>
+        <translation>Его не удалось прочитать.</translation>
     </message>
     <message>
-        <source>Opened folder: %1</source>
-        <translation>Открыта папка: %1</translation>
+        <source>Open</source>
+        <translation>Открытие</translation>
     </message>
     <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Failed to read file: %1</source>
-        <translation>Не удалось прочитать файл: %1</translation>
-    </message>
-    <message>
-        <source>The PDF has no text layer (possibly a scan).</source>
-        <translation>В PDF нет текстового слоя (возможно, это скан).</translation>
-    </message>
-    <message>
-        <source>File not found</source>
-        <translation>Файл не найден</translation>
-    </message>
-    <message>
-        <source>%1 is no longer at its saved path.</source>
-        <translation>%1 больше нет по сохранённому пути.</translation>
-    </message>
-    <message>
-        <source>Keep in list</source>
-        <translation>Оставить в списке</translation>
-    </message>
-    <message>
-        <source>Remove from list</source>
-        <translation>Убрать из списка</translation>
-    </message>
-    <message>
-        <source>Autosave failed: %1</source>
-        <translation>Не удалось сохранить автоматически: %1</translation>
-    </message>
-    <message>
-        <source>Plugins loaded: %1</source>
-        <translation>Загружено плагинов: %1</translation>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
     </message>
     <message>
         <source>Failed to open PDF: %1</source>
@@ -1080,67 +936,121 @@ Open it as text anyway?</source>
 
 Всё равно открыть как текст?</translation>
     </message>
+</context>
+<context>
+    <name>zun_app::OpenWays</name>
     <message>
-        <source>Save failed</source>
-        <translation>Сохранение не удалось</translation>
+        <source>Opened folder: %1</source>
+        <translation>Открыта папка: %1</translation>
     </message>
     <message>
-        <source>Could not write to disk.</source>
-        <translation>Не удалось записать на диск.</translation>
+        <source>Open</source>
+        <translation>Открытие</translation>
     </message>
     <message>
-        <source>Could not save the document to:
-%1</source>
-        <translation>Не удалось сохранить документ в:
-%1</translation>
+        <source>Failed to open %1</source>
+        <translation>Не удалось открыть %1</translation>
     </message>
     <message>
-        <source>PDF (*.pdf)</source>
-        <translation>PDF (*.pdf)</translation>
+        <source>Open File</source>
+        <translation>Открыть файл</translation>
     </message>
     <message>
-        <source>Export to PDF</source>
-        <translation>Экспорт в PDF</translation>
+        <source>PDF</source>
+        <translation>PDF</translation>
     </message>
     <message>
-        <source>Exported to %1</source>
-        <translation>Экспортировано в %1</translation>
+        <source>Failed to read file: %1</source>
+        <translation>Не удалось прочитать файл: %1</translation>
     </message>
     <message>
-        <source>Failed to write file: %1</source>
-        <translation>Не удалось записать файл: %1</translation>
+        <source>The PDF has no text layer (possibly a scan).</source>
+        <translation>В PDF нет текстового слоя (возможно, это скан).</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PaperTextEdit</name>
+    <message>
+        <source>%1 was not inserted: it is not a regular file.</source>
+        <translation>%1 не вставлен: это не обычный файл.</translation>
     </message>
     <message>
-        <source>Failed to save the PDF</source>
-        <translation>Не удалось сохранить PDF</translation>
+        <source>%1 was not inserted: pictures over 64 MiB are not inserted.</source>
+        <translation>%1 не вставлен: изображения больше 64 МиБ не вставляются.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfLinkOpening</name>
+    <message>
+        <source>Open Link</source>
+        <translation>Открыть ссылку</translation>
     </message>
     <message>
-        <source>Markdown preview is not available.</source>
-        <translation>Предпросмотр Markdown недоступен.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n document(s) have unsaved changes. Save before closing?</source>
-        <translation>
-            <numerusform>В %n документе есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
-            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
-            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>This link leads outside the web:
+
+%1
+
+Open it with the program the system has for it?</source>
+        <translation>Эта ссылка ведёт не на веб-страницу:
+
+%1
+
+Открыть её программой, которую система назначила для таких адресов?</translation>
     </message>
     <message>
-        <source>Document has unsaved changes. Close anyway?</source>
-        <translation>В документе есть несохранённые изменения. Всё равно закрыть?</translation>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfPropsPopover</name>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
     </message>
     <message>
-        <source>%1 is open in another tab. Close that tab or choose another name.</source>
-        <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
+        <source>Author</source>
+        <translation>Автор</translation>
     </message>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Исключения антивируса недоступны в этой системе.</translation>
+        <source>Created</source>
+        <translation>Создан</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Изменён</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Страниц</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>Версия PDF</translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation>Движок</translation>
+    </message>
+    <message>
+        <source>Text layer</source>
+        <translation>Слой текста</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Защита</translation>
+    </message>
+    <message>
+        <source>DOCUMENT PROPERTIES</source>
+        <translation>СВОЙСТВА ДОКУМЕНТА</translation>
     </message>
 </context>
 <context>
@@ -1152,6 +1062,13 @@ Open it as text anyway?</source>
     <message>
         <source>%1: the pages of a PDF are not shown yet.</source>
         <translation>%1: страницы PDF пока не отображаются.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PluginsBinding</name>
+    <message>
+        <source>Plugins loaded: %1</source>
+        <translation>Загружено плагинов: %1</translation>
     </message>
 </context>
 <context>
@@ -1291,6 +1208,29 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::RecentMenus</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Projects</source>
+        <translation>Н&amp;едавние проекты</translation>
+    </message>
+    <message>
+        <source>No recent projects</source>
+        <translation>Нет недавних проектов</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>Нет недавних файлов</translation>
+    </message>
+    <message>
+        <source>Clear Recent</source>
+        <translation>Очистить список</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RecoveryBanner</name>
     <message>
         <source>Apply</source>
@@ -1344,12 +1284,149 @@ Open it as text anyway?</source>
         <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet.</source>
-        <translation>Сохранение в этом формате пока недоступно.</translation>
+        <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
+        <translation>Книгу не удалось прочитать заново: показана только её часть, и её нельзя сохранить. Откройте файл снова, чтобы редактировать его.</translation>
     </message>
     <message>
-        <source>Saving in this format is not available yet; save as a .txt file.</source>
-        <translation>Сохранение в этом формате пока недоступно; сохраните как файл .txt.</translation>
+        <source>Loading book… %v / %m</source>
+        <translation>Загрузка книги… %v / %m</translation>
+    </message>
+    <message>
+        <source>Back to document</source>
+        <translation>Вернуться к документу</translation>
+    </message>
+    <message>
+        <source>Edit metadata (description)</source>
+        <translation>Редактировать метаданные (описание)</translation>
+    </message>
+    <message>
+        <source>Answer the recovery banner before saving</source>
+        <translation>Ответьте на панель восстановления перед сохранением</translation>
+    </message>
+    <message>
+        <source>The book is still loading</source>
+        <translation>Книга ещё загружается</translation>
+    </message>
+    <message>
+        <source>Only part of the book is loaded; it is not saved. Reopen the file to edit it.</source>
+        <translation>Загружена только часть книги; она не сохраняется. Откройте файл снова, чтобы редактировать его.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>Не удалось сохранить %1: %2</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Полужирный</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Подчёркнутый</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Зачёркнутый</translation>
+    </message>
+    <message>
+        <source>Bullet list</source>
+        <translation>Маркированный список</translation>
+    </message>
+    <message>
+        <source>Numbered list</source>
+        <translation>Нумерованный список</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>По левому краю</translation>
+    </message>
+    <message>
+        <source>Align centre</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>По правому краю</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>По ширине</translation>
+    </message>
+    <message>
+        <source>Link… · Ctrl+K</source>
+        <translation>Ссылка… · Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Image…</source>
+        <translation>Изображение…</translation>
+    </message>
+    <message>
+        <source>Paragraph style</source>
+        <translation>Стиль абзаца</translation>
+    </message>
+    <message>
+        <source>Body</source>
+        <translation>Основной текст</translation>
+    </message>
+    <message>
+        <source>Heading 1</source>
+        <translation>Заголовок 1</translation>
+    </message>
+    <message>
+        <source>Heading 2</source>
+        <translation>Заголовок 2</translation>
+    </message>
+    <message>
+        <source>Heading 3</source>
+        <translation>Заголовок 3</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Цитата</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SaveRoad</name>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Could not save the document to:
+%1</source>
+        <translation>Не удалось сохранить документ в:
+%1</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Экспорт в PDF</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the PDF</source>
+        <translation>Не удалось сохранить PDF</translation>
+    </message>
+    <message>
+        <source>Markdown preview is not available.</source>
+        <translation>Предпросмотр Markdown недоступен.</translation>
     </message>
 </context>
 <context>
@@ -1534,6 +1611,13 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::SessionRestorer</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SettingsView</name>
     <message>
         <source>Close</source>
@@ -1556,6 +1640,13 @@ Open it as text anyway?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::TabHost</name>
+    <message>
+        <source>[Untitled]</source>
+        <translation>[Без имени]</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::TextView</name>
     <message>
         <source>Go To Line</source>
@@ -1564,6 +1655,386 @@ Open it as text anyway?</source>
     <message>
         <source>Line:</source>
         <translation>Строка:</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::UnsavedPolicy</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Не удалось сохранить автоматически: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowMenus</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Новый</translation>
+    </message>
+    <message>
+        <source>&amp;Open File...</source>
+        <translation>&amp;Открыть файл...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder...</source>
+        <translation>Открыть &amp;папку...</translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation>П&amp;роект</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Сохранить &amp;как...</translation>
+    </message>
+    <message>
+        <source>Export to PDF…</source>
+        <translation>Экспорт в PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;New Window</source>
+        <translation>Новое &amp;окно</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;New Project…</source>
+        <translation>&amp;Новый проект…</translation>
+    </message>
+    <message>
+        <source>&amp;Open Project…</source>
+        <translation>&amp;Открыть проект…</translation>
+    </message>
+    <message>
+        <source>&amp;Close Project</source>
+        <translation>&amp;Закрыть проект</translation>
+    </message>
+    <message>
+        <source>Close O&amp;ther Projects</source>
+        <translation>Закрыть &amp;другие проекты</translation>
+    </message>
+    <message>
+        <source>Close &amp;All Projects</source>
+        <translation>Закрыть &amp;все проекты</translation>
+    </message>
+    <message>
+        <source>Rena&amp;me Project…</source>
+        <translation>Переи&amp;меновать проект…</translation>
+    </message>
+    <message>
+        <source>Re&amp;build Content Index</source>
+        <translation>Пере&amp;строить индекс содержимого</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Вы&amp;резать</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>Вст&amp;авить</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Выделить &amp;всё</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Найти...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Найти &amp;далее</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>Найти &amp;предыдущее</translation>
+    </message>
+    <message>
+        <source>Next &amp;Occurrence</source>
+        <translation>Следующее &amp;вхождение</translation>
+    </message>
+    <message>
+        <source>Previous O&amp;ccurrence</source>
+        <translation>Предыдущее в&amp;хождение</translation>
+    </message>
+    <message>
+        <source>Go to Next Change</source>
+        <translation>К следующему изменению</translation>
+    </message>
+    <message>
+        <source>Go to Previous Change</source>
+        <translation>К предыдущему изменению</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Fold</source>
+        <translation>Свернуть/развернуть &amp;блок</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Matching Bracket</source>
+        <translation>К &amp;парной скобке</translation>
+    </message>
+    <message>
+        <source>&amp;Expand Selection</source>
+        <translation>&amp;Расширить выделение</translation>
+    </message>
+    <message>
+        <source>Shrin&amp;k Selection</source>
+        <translation>&amp;Сузить выделение</translation>
+    </message>
+    <message>
+        <source>Select &amp;Line</source>
+        <translation>Выделить с&amp;троку</translation>
+    </message>
+    <message>
+        <source>Find in &amp;Files...</source>
+        <translation>Поиск в &amp;файлах...</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Заменить...</translation>
+    </message>
+    <message>
+        <source>Go to &amp;Line…</source>
+        <translation>Перейти к &amp;строке…</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Side Bar</source>
+        <translation>&amp;Боковая панель</translation>
+    </message>
+    <message>
+        <source>Command &amp;Palette…</source>
+        <translation>&amp;Палитра команд…</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Source Control</source>
+        <translation>&amp;Контроль версий</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Предпросмотр</translation>
+    </message>
+    <message>
+        <source>Show LSP Diagnostics</source>
+        <translation>Показывать диагностику LSP</translation>
+    </message>
+    <message>
+        <source>Ligatures</source>
+        <translation>Лигатуры</translation>
+    </message>
+    <message>
+        <source>Refresh UE clangd Config</source>
+        <translation>Обновить конфигурацию clangd для UE</translation>
+    </message>
+    <message>
+        <source>Wrap Indent</source>
+        <translation>Отступ переноса</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Same as Line</source>
+        <translation>Как у строки</translation>
+    </message>
+    <message>
+        <source>Deep</source>
+        <translation>Глубокий</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>Zun &amp;Help</source>
+        <translation>&amp;Справка Zun</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Сочетания клавиш</translation>
+    </message>
+    <message>
+        <source>&amp;Troubleshooting</source>
+        <translation>&amp;Решение проблем</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;О программе</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Проверить &amp;обновления…</translation>
+    </message>
+    <message>
+        <source>Change navigation is available in the text editor</source>
+        <translation>Переход по изменениям доступен в текстовом редакторе</translation>
+    </message>
+    <message>
+        <source>No changes in the file</source>
+        <translation>В файле нет изменений</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowProjects</name>
+    <message>
+        <source>The file list of %1 could not be saved; it will be rebuilt next time.</source>
+        <translation>Не удалось сохранить список файлов %1; в следующий раз он будет построен заново.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Projects cannot be opened yet: %1</source>
+        <translation>Проекты пока нельзя открывать: %1</translation>
+    </message>
+    <message>
+        <source>Virus-scanner exclusions are not available on this system.</source>
+        <translation>Исключения антивируса недоступны в этой системе.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowPrompts</name>
+    <message>
+        <source>File not found</source>
+        <translation>Файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is no longer at its saved path.</source>
+        <translation>%1 больше нет по сохранённому пути.</translation>
+    </message>
+    <message>
+        <source>Keep in list</source>
+        <translation>Оставить в списке</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Убрать из списка</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Несохранённые изменения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) have unsaved changes. Save before closing?</source>
+        <translation>
+            <numerusform>В %n документе есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+            <numerusform>В %n документах есть несохранённые изменения. Сохранить перед закрытием?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Document has unsaved changes. Close anyway?</source>
+        <translation>В документе есть несохранённые изменения. Всё равно закрыть?</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>%1 is open in another tab. Close that tab or choose another name.</source>
+        <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowStatus</name>
+    <message>
+        <source>%1 · not decoded</source>
+        <translation>%1 · не декодировано</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1 — %2</source>
+        <translation>Не удалось прочитать правила поиска: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Search rules could not be read: %1:%2</source>
+        <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowUpdates</name>
+    <message>
+        <source>Update %1 ready</source>
+        <translation>Обновление %1 готово</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomControl</name>
+    <message>
+        <source>Zoom out · Ctrl −</source>
+        <translation>Уменьшить · Ctrl −</translation>
+    </message>
+    <message>
+        <source>Zoom level</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Zoom in · Ctrl +</source>
+        <translation>Увеличить · Ctrl +</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ZoomMenu</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Реальный размер</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>По ширине</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Страница целиком</translation>
+    </message>
+    <message>
+        <source>Ctrl + wheel — smooth zoom · 50–400%</source>
+        <translation>Ctrl + колесо — плавный масштаб · 50–400%</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // A source tree for content-index tests: files written with modification
-// times well in the past (so no build takes them for freshly written), a
-// scan into a file table, and an index folder beside the tree.
+// times well in the past, builds whose clock runs an hour ahead (so no build
+// takes a file for freshly written), a scan into a file table, and an index
+// folder beside the tree.
 #pragma once
 
 #include <fcntl.h>
@@ -74,6 +75,12 @@ public:
         o.threads = 2;
         o.memory_budget = 64u << 20;
         o.free_space = [] { return uint64_t{1} << 50; };
+        // An hour ahead: the files a test has just written are long settled.
+        o.clock = [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            return (static_cast<int64_t>(now.tv_sec) + 3600) * 1'000'000'000 + now.tv_nsec;
+        };
         return o;
     }
 

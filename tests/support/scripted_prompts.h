@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/window/window_prompts.h"
+#include "app/sessions/host/window_prompts.h"
 
 namespace zun_test {
 

@@ -42,6 +42,7 @@
 #include "app/settings_themes/themes/theme_tokens.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "editor/document/document.h"
 
 namespace {
@@ -130,8 +131,8 @@ uint32_t expected_rows(const editor::layout::LayoutManager& layout, uint32_t lin
 // One "row.<k>" value: line, sub_row, first (0/1), then in viewport x: the
 // first ink cell [x0, x1), the last ink cell [x0, x1) and the row's end.
 // Rows without a visible character are left out.
-std::optional<std::string> describe_row(const zun_app::TextView& view, int row) {
-    const editor::layout::LayoutManager& layout = *view.layout;
+std::optional<std::string> describe_row(zun_app::TextView& view, int row) {
+    const editor::layout::LayoutManager& layout = *zun_app::TextViewProbe(view).layout();
     const editor::layout::RowRef rr = layout.row_at(row);
     const std::string text = layout.line_text(rr.line);
     uint64_t first = rr.start;
@@ -140,14 +141,14 @@ std::optional<std::string> describe_row(const zun_app::TextView& view, int row) 
     while (last > first && text[last - 1] == ' ') --last;
     if (first >= last) return std::nullopt;
     const auto x = [&](uint64_t byte) {
-        return static_cast<int>(layout.x_at(rr.line, rr.sub_row, byte) + rr.indent) + view.gutter_width;
+        return static_cast<int>(layout.x_at(rr.line, rr.sub_row, byte) + rr.indent) + view.gutter_width();
     };
     return std::to_string(rr.line) + ' ' + std::to_string(rr.sub_row) + ' ' + (rr.first ? "1" : "0") + ' ' +
            std::to_string(x(first)) + ' ' + std::to_string(x(first + 1)) + ' ' + std::to_string(x(last - 1)) + ' ' +
            std::to_string(x(last)) + ' ' + std::to_string(x(rr.end));
 }
 
-bool write_metrics(const zun_app::TextView& view, const QString& path) {
+bool write_metrics(zun_app::TextView& view, const QString& path) {
     QWidget* viewport = view.viewport();
     const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
     const QPalette palette = view.palette();
@@ -165,15 +166,15 @@ bool write_metrics(const zun_app::TextView& view, const QString& path) {
     put("viewport_width", num(viewport->width()));
     put("viewport_height", num(viewport->height()));
     put("device_pixel_ratio", num(viewport->devicePixelRatio()));
-    put("row_height", num(view.row_height));
-    put("ascent", num(view.ascent));
-    put("char_width", num(view.char_width));
-    put("gutter_width", num(view.gutter_width));
-    put("number_right", num(view.gutter_width - zun_app::TextView::kGutterRightMargin));
+    put("row_height", num(view.row_height()));
+    put("ascent", num(view.ascent()));
+    put("char_width", num(view.char_width()));
+    put("gutter_width", num(view.gutter_width()));
+    put("number_right", num(view.gutter_width() - zun_app::TextView::kGutterRightMargin));
     put("vertical_scroll", num(view.verticalScrollBar()->value()));
     put("horizontal_scroll", num(view.horizontalScrollBar()->value()));
-    put("caret_line", num(view.doc->table.line_at(view.carets.primary().head)));
-    const std::optional<std::pair<int, int>> caret = view.caret_spot(view.carets.primary(), editor::FoldView());
+    put("caret_line", num(view.document()->table.line_at(view.carets().primary().head)));
+    const std::optional<std::pair<int, int>> caret = view.caret_spot(view.carets().primary(), editor::FoldView());
     put("caret_row", num(caret ? caret->first - view.verticalScrollBar()->value() : -1));
     put("caret_x", num(caret ? caret->second : -1));
     put("base", hex(palette.color(QPalette::Base)).toStdString());
@@ -181,8 +182,8 @@ bool write_metrics(const zun_app::TextView& view, const QString& path) {
     put("gutter_text", hex(tokens.gutter).toStdString());
     put("font_family", QFontInfo(view.font()).family().toStdString());
     const int first_row = view.verticalScrollBar()->value();
-    const int rows = std::min<int>(static_cast<int>(view.layout->total_rows()) - first_row,
-                                   viewport->height() / std::max(1, view.row_height));
+    const int rows = std::min<int>(static_cast<int>(zun_app::TextViewProbe(view).layout()->total_rows()) - first_row,
+                                   viewport->height() / std::max(1, view.row_height()));
     int listed = 0;
     for (int k = 0; k < rows; ++k) {
         const std::optional<std::string> row = describe_row(view, first_row + k);
@@ -192,7 +193,7 @@ bool write_metrics(const zun_app::TextView& view, const QString& path) {
         ++listed;
     }
     put("rows", num(listed));
-    put("total_rows", num(view.layout->total_rows()));
+    put("total_rows", num(zun_app::TextViewProbe(view).layout()->total_rows()));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -277,14 +278,14 @@ int main(int argc, char** argv) {
     view.setDocument(&doc);
     // The caret (and with it the current-line fill) goes to the last line, away
     // from the rows a test looks at first.
-    view.carets.reset_to(doc.table.size());
+    view.reset_carets_to(doc.table.size());
     view.after_user_action(false);
     view.setGeometry(0, 0, kWindowWidth, kWindowHeight);
     if (options->long_line) {
         // Typed at the end of the line, shown where the caret is.
         const uint64_t end = doc.table.size() - 1;
         doc.insert(end, "WWWW", 0);
-        view.carets.reset_to(end + 4);
+        view.reset_carets_to(end + 4);
         view.after_user_action(true);
     }
     PaintWatch watch(view.viewport());
@@ -299,9 +300,10 @@ int main(int argc, char** argv) {
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (written || !view.layout || !view.windowHandle() || !view.windowHandle()->isExposed()) return;
-        const uint32_t rows = view.layout->total_rows();
-        const uint32_t expected = expected_rows(*view.layout, lines);
+        const editor::layout::LayoutManager* layout = zun_app::TextViewProbe(view).layout();
+        if (written || !layout || !view.windowHandle() || !view.windowHandle()->isExposed()) return;
+        const uint32_t rows = layout->total_rows();
+        const uint32_t expected = expected_rows(*layout, lines);
         state = "rows " + std::to_string(rows) + " of " + std::to_string(expected) + ", " +
                 std::to_string(watch.paints) + " paints";
         if (rows != seen_rows) {

@@ -1,16 +1,21 @@
-// The editor tab's construction, its wiring, hiding and teardown.
+// The editor tab's construction, its wiring, the installation of a loaded
+// document, the accessors and commands the window calls, hiding and
+// teardown. The work itself is the parts'.
 #include "app/editor_tab/editor/editor_widget.h"
 
-#include <QFutureWatcherBase>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QInputMethod>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/editor_tab/find/find_bar.h"
 #include "app/editor_tab/helpers/line_col_for_offset.h"
 #include "app/editor_tab/preview/markdown_preview.h"
+#include "app/help/help_context.h"
 #include "app/help/help_links.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/settings_themes/settings/font_manager.h"
@@ -30,21 +35,24 @@ EditorWidget::EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previ
     : DocumentTab(parent),
       plugins_(plugins),
       document_(std::make_unique<editor::Document>()),
-      fingerprint_job_(&editor::recovery::fingerprint_of),
+      loader_(*this, plugins),
+      base_(*this),
+      disk_(*this),
+      saver_(*this, plugins),
+      recovery_(*this),
       previews_(previews),
-      scheduler_(nullptr) {
-    lsp_timer_ = new QTimer(this);
-    lsp_timer_->setSingleShot(true);
-    lsp_timer_->setInterval(kLspSyncDelayMs);
-    connect(lsp_timer_, &QTimer::timeout, this, &EditorWidget::run_lsp_change_sync);  // 1
-
+      scheduler_(nullptr),
+      syntax_(*this, plugins, scheduler_),
+      lsp_(*this),
+      find_(*this),
+      occurrences_(*this),
+      navigation_(*this) {
     build_view_and_stack();
     build_layout();
     wire_banners();
     bind_initial_document();
 
-    controller_ = std::make_unique<EditController>(document_.get(), &view_->carets, this);
-    view_->controller = controller_.get();
+    controller_ = view_->make_controller(document_.get(), this);
 
     wire_controller_and_settings();
     apply_editor_settings(true);
@@ -55,8 +63,7 @@ void EditorWidget::build_view_and_stack() {
     view_ = new TextView(this);
     setFocusProxy(view_);
     view_->set_scheduler(&scheduler_);
-    syntax_worker_.set_scheduler(&scheduler_);
-    connect(&scheduler_, &BackgroundScheduler::tick, this, [this] { recompute_syntax_spans(0); });  // 2
+    connect(&scheduler_, &BackgroundScheduler::tick, this, [this] { syntax_.recompute(0); });
 
     plain_preview_ = new MarkdownPreview(this);
     stack_ = new QStackedWidget(this);
@@ -68,9 +75,10 @@ void EditorWidget::build_layout() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
-    find_bar_ = new FindBar(this);
-    find_bar_->hide();
-    layout->addWidget(find_bar_);
+    auto* find_bar = new FindBar(this);
+    find_bar->hide();
+    layout->addWidget(find_bar);
+    find_.wire_bar(find_bar);
     big_file_banner_ = new BigFileBanner(this);
     big_file_banner_->hide();
     layout->insertWidget(0, big_file_banner_);
@@ -80,56 +88,53 @@ void EditorWidget::build_layout() {
 }
 
 void EditorWidget::wire_banners() {
-    connect(this, &EditorWidget::externalChangeDetected, this, [this] {  // 3
-        if (frozen_) {
+    connect(this, &EditorWidget::externalChangeDetected, this, [this] {
+        if (disk_.frozen()) {
             external_banner_->showFrozen(banner_name());
         } else {
             external_banner_->showChange(banner_name());
         }
     });
     connect(this, &EditorWidget::externalFileDeleted, this,
-            [this] { external_banner_->showDeleted(banner_name()); });  // 4
-    connect(external_banner_, &ExternalChangeBanner::reloadRequested, this, [this] {  // 5
+            [this] { external_banner_->showDeleted(banner_name()); });
+    connect(external_banner_, &ExternalChangeBanner::reloadRequested, this, [this] {
         const std::filesystem::path path = current_path();
         if (path.empty()) return;
         if (load_file(path, std::nullopt) == kLoaded) {
             emit statusMessage(tr("File reloaded"));
-        } else if (frozen_) {
+        } else if (disk_.frozen()) {
             external_banner_->showFrozen(banner_name());  // still nothing to show but Reload
         }
     });
     connect(external_banner_, &ExternalChangeBanner::learnMoreRequested, this,
-            [this] { emit helpRequested(help::kExternalChangeLink); });  // 6
+            [this] { emit helpRequested(help::kExternalChangeLink); });
     connect(big_file_banner_, &BigFileBanner::learnMoreRequested, this,
-            [this] { emit helpRequested(help::kBigFileLink); });  // 7
+            [this] { emit helpRequested(help::kBigFileLink); });
 
-    recovery_banner_ = new RecoveryBanner(this);
-    recovery_banner_->hide();
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, recovery_banner_);
-    wire_recovery_banner();
+    auto* recovery_banner = new RecoveryBanner(this);
+    recovery_banner->hide();
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, recovery_banner);
+    recovery_.wire_banner(recovery_banner);
 }
 
 void EditorWidget::bind_initial_document() {
     view_->setDocument(document_.get());
-    rebind_syntax_highlighter(document_.get());
+    syntax_.rebind(document_.get());
     rebind_breakpoint_listener(document_.get());
     rebind_vcs(document_.get());
-    if (highlighter_) recompute_syntax_spans(1);
+    if (syntax_.has_highlighter()) syntax_.recompute(1);
     recompute_vcs();
 }
 
 void EditorWidget::wire_controller_and_settings() {
-    connect(controller_.get(), &EditController::edited, view_, &TextView::after_edit_refresh);  // 8
-    connect(controller_.get(), &EditController::edited, this, [this] { emit dirtyChanged(is_dirty()); });  // 9
-    connect(controller_.get(), &EditController::edited, this, [this] {  // 10
-        if (!document_->path.empty()) lsp_timer_->start();
-    });
+    connect(controller_.get(), &EditController::edited, view_, &TextView::after_edit_refresh);
+    connect(controller_.get(), &EditController::edited, this, [this] { emit dirtyChanged(is_dirty()); });
+    connect(controller_.get(), &EditController::edited, this, [this] { lsp_.schedule_sync(); });
     connect(controller_.get(), &EditController::view_jumped, view_, &TextView::scroll_to_primary,
-            Qt::QueuedConnection);  // 11
+            Qt::QueuedConnection);
     connect(controller_.get(), &EditController::indentChanged, view_,
-            [this] { view_->set_tab_width(controller_->indent_width); });  // 12
-    connect(&EditorSettings::instance(), &EditorSettings::changed, this,
-            [this] { apply_editor_settings(false); });  // 13
+            [this] { view_->set_tab_width(controller_->indent_width()); });
+    connect(&EditorSettings::instance(), &EditorSettings::changed, this, [this] { apply_editor_settings(false); });
 }
 
 bool EditorWidget::soft_wrap_allowed() const {
@@ -146,66 +151,47 @@ void EditorWidget::apply_editor_settings(bool with_tab_width) {
     }
     view_->set_word_wrap(soft_wrap_allowed());
     view_->set_wrap_indent_mode(settings.wrapIndentMode());
-    if (with_tab_width && controller_) view_->set_tab_width(controller_->indent_width);
+    if (with_tab_width && controller_) view_->set_tab_width(controller_->indent_width());
 }
 
 void EditorWidget::wire_view_and_find() {
-    qRegisterMetaType<SyntaxWorker::Result>();
-    qRegisterMetaType<SyntaxWorker::ChainResult>();
-
-    connect(view_, &TextView::fileDropped, this, &EditorWidget::fileDropped);  // 14
-    connect(&syntax_worker_, &SyntaxWorker::ready, this, &EditorWidget::on_syntax_ready,
-            Qt::QueuedConnection);  // 15
-    connect(view_, &TextView::selectionChainsRequested, this,
-            &EditorWidget::on_selection_chains_requested);  // 16
-    connect(&syntax_worker_, &SyntaxWorker::chains_ready, this, &EditorWidget::on_chains_ready,
-            Qt::QueuedConnection);  // 17
-    connect(view_, &TextView::viewportScrolled, &scheduler_, &BackgroundScheduler::request_tick);  // 18
-    connect(view_, &TextView::caretMoved, this, &EditorWidget::schedule_word_highlight_recompute);  // 19
-    connect(view_, &TextView::viewportScrolled, this, &EditorWidget::schedule_word_highlight_recompute);  // 20
-    connect(view_, &TextView::caretMoved, this, &EditorWidget::emit_cursor_position);  // 21
-    connect(view_, &TextView::gutterDiffHovered, this, &EditorWidget::on_gutter_diff_hovered);  // 22
-    connect(view_, &TextView::gutterDiffHoverLeft, this, &EditorWidget::on_gutter_diff_hover_left);  // 23
-    connect(view_, &TextView::gutterDiffClicked, this, &EditorWidget::on_gutter_diff_clicked);  // 24
-    connect(view_, &TextView::viewportScrolled, this, &EditorWidget::close_peek);  // 25
-    connect(view_, &TextView::index_finalized, this, &EditorWidget::on_index_finalized);  // 26
-    connect(view_, &TextView::index_finalized, this, &EditorWidget::indexFinalized);  // 27
-    connect(view_->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this] { emit scrolledByUser(); });  // 28
-    connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this] { emit scrolledByUser(); });  // 29
-    connect(this, &EditorWidget::pathChanged, this, &EditorWidget::recompute_vcs);  // 30
-    connect(view_, &TextView::breakpointToggleRequested, this, &EditorWidget::on_breakpoint_toggle);  // 31
-    connect(find_bar_, &FindBar::needleChanged, this, [this] { schedule_search_refresh(); });  // 32
-    connect(find_bar_, &FindBar::optionsChanged, this, [this] {  // 33
-        update_insel_range();
-        schedule_search_refresh();
-    });
-    connect(find_bar_, &FindBar::findRequested, this, &EditorWidget::handle_find_requested);  // 34
-    connect(find_bar_, &FindBar::replaceRequested, this, &EditorWidget::handle_replace_requested);  // 35
-    connect(find_bar_, &FindBar::replaceAllRequested, this, &EditorWidget::handle_replace_all);  // 36
-    connect(find_bar_, &FindBar::closeRequested, this, &EditorWidget::hide_find_bar);  // 37
-    connect(view_, &TextView::viewportScrolled, this, [this] {  // 38
-        if (find_bar_ && !find_bar_->isHidden() && document_->mode != editor::DocumentMode::Normal) {
-            schedule_search_refresh();
-        }
+    connect(view_, &TextView::fileDropped, this, &EditorWidget::fileDropped);
+    syntax_.wire();
+    connect(view_, &TextView::viewportScrolled, &scheduler_, &BackgroundScheduler::request_tick);
+    connect(view_, &TextView::caretMoved, this, [this] { occurrences_.schedule(); });
+    connect(view_, &TextView::viewportScrolled, this, [this] { occurrences_.schedule(); });
+    connect(view_, &TextView::caretMoved, this, &EditorWidget::emit_cursor_position);
+    connect(view_, &TextView::gutterDiffHovered, this, &EditorWidget::on_gutter_diff_hovered);
+    connect(view_, &TextView::gutterDiffHoverLeft, this, &EditorWidget::on_gutter_diff_hover_left);
+    connect(view_, &TextView::gutterDiffClicked, this, &EditorWidget::on_gutter_diff_clicked);
+    connect(view_, &TextView::viewportScrolled, this, &EditorWidget::close_peek);
+    connect(view_, &TextView::index_finalized, this, &EditorWidget::on_index_finalized);
+    connect(view_, &TextView::index_finalized, this, &EditorWidget::indexFinalized);
+    connect(view_->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this] { emit scrolledByUser(); });
+    connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit scrolledByUser(); });
+    connect(this, &EditorWidget::pathChanged, this, &EditorWidget::recompute_vcs);
+    connect(view_, &TextView::breakpointToggleRequested, this, &EditorWidget::on_breakpoint_toggle);
+    connect(view_, &TextView::viewportScrolled, this, [this] {
+        const FindBar* bar = find_.bar();
+        if (bar && !bar->isHidden() && document_->mode != editor::DocumentMode::Normal) find_.schedule_refresh();
     });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
-            &EditorWidget::refresh_preview_for_appearance);  // 39
+            &EditorWidget::refresh_preview_for_appearance);
     connect(&FontManager::instance(), &FontManager::fontsChanged, this,
-            &EditorWidget::refresh_preview_for_appearance);  // 40
+            &EditorWidget::refresh_preview_for_appearance);
 }
 
 EditorWidget::~EditorWidget() {
     web_page_.reset();
     scheduler_.drain_all();
-    syntax_worker_.cancel_and_drain();
-    if (!document_->path.empty()) emit lspSync(kLspClosed, QString::fromStdString(editor::path_to_utf8(document_->path)), {});
+    syntax_.drain();
+    lsp_.on_tab_closed();
     // The view outlives the members below (it goes with the child widgets):
     // it must reach neither the document, the controller nor the scheduler.
     view_->setDocument(nullptr);
-    view_->controller = nullptr;
+    view_->set_controller(nullptr);
     view_->set_scheduler(nullptr);
-    syntax_worker_.set_scheduler(nullptr);
+    syntax_.detach();
 }
 
 void EditorWidget::hideEvent(QHideEvent* event) {
@@ -216,18 +202,209 @@ void EditorWidget::hideEvent(QHideEvent* event) {
     DocumentTab::hideEvent(event);
 }
 
+// Installing a document ------------------------------------------------------------
+
+void EditorWidget::install_document(std::unique_ptr<editor::Document> document, bool engine_load,
+                                    const QString& previous_path, bool reshow_preview) {
+    editor::Document* next = document.get();
+    find_.rebind(next);
+    syntax_.rebind(next);
+    rebind_breakpoint_listener(next);
+    rebind_vcs(next);
+    set_diagnostics({});
+    reset_preview_to_source();
+    view_->set_word_wrap(!fragment_look_ && EditorSettings::instance().wordWrapEnabled() && next->limits.soft_wrap);
+    view_->setDocument(next);
+    document_ = std::move(document);
+    base_.capture(document_.get());
+    controller_->set_document(document_.get());
+
+    if (engine_load) document_->table.release_mmap_to_owned(kReleaseMappingBelow);
+
+    if (syntax_.has_highlighter()) syntax_.recompute(1);
+    recompute_vcs();
+    const FindBar* bar = find_.bar();
+    if (bar && bar->isVisible()) find_.perform_search(false);
+
+    emit pathChanged();
+    emit dirtyChanged(false);
+
+    external_banner_->hideBanner();
+    refresh_big_file_banner();
+    disk_.capture_stamp();
+    disk_.arm_watcher();
+
+    lsp_.on_document_installed(previous_path);
+    if (reshow_preview) toggle_preview();
+}
+
+bool EditorWidget::load_file(const std::filesystem::path& path) { return load_file(path, std::nullopt) == kLoaded; }
+
+void EditorWidget::start_new_document(editor::encoding::TextEncoding encoding) {
+    document_->replace_all(std::string(), encoding);
+}
+
+// Accessors --------------------------------------------------------------------------
+
+bool EditorWidget::is_dirty() const {
+    if (recovery_decision_pending()) return true;
+    return document_ && document_->dirty();
+}
+
+bool EditorWidget::is_read_only() const { return controller_ && controller_->read_only(); }
+
+void EditorWidget::set_read_only(bool read_only) {
+    user_read_only_ = read_only;
+    if (controller_) controller_->set_read_only(read_only || disk_.frozen());
+    if (view_ && view_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+bool EditorWidget::path_empty() const { return !document_ || document_->path.empty(); }
+
+std::filesystem::path EditorWidget::current_path() const {
+    return document_ ? document_->path : std::filesystem::path();
+}
+
+editor::encoding::TextEncoding EditorWidget::current_encoding() const {
+    return document_ ? document_->encoding : editor::encoding::TextEncoding::Utf8;
+}
+
+editor::EolKind EditorWidget::current_eol() const { return document_ ? document_->eol : editor::EolKind::Lf; }
+
 QString EditorWidget::banner_name() const {
     const std::filesystem::path path = current_path();
     if (path.empty()) return tr("File");
     return QString::fromStdString(editor::path_to_utf8(path.filename()));
 }
 
+bool EditorWidget::external_change_pending() const { return external_banner_ && external_banner_->change_pending(); }
+
+void EditorWidget::on_file_changed(const QString& path) {
+    Q_UNUSED(path);
+    disk_.on_file_changed();
+}
+
+// Encodings, line endings and saving ---------------------------------------------------
+
+void EditorWidget::set_eol(editor::EolKind kind) {
+    if (document_ && !disk_.frozen()) document_->set_eol(kind);
+}
+
+void EditorWidget::set_encoding(editor::encoding::TextEncoding encoding) {
+    if (!document_ || disk_.frozen()) return;
+    document_->set_encoding(encoding);
+    emit dirtyChanged(is_dirty());
+}
+
+bool EditorWidget::can_convert_encoding() const {
+    return document_ && !disk_.frozen() && document_->limits.encoding_change && !document_->keep_bytes;
+}
+
+bool EditorWidget::save() {
+    if (!document_ || document_->path.empty()) return false;
+    return save_as(document_->path);
+}
+
+// Edit commands -----------------------------------------------------------------------
+
+void EditorWidget::undo() {
+    if (controller_) {
+        controller_->undo();
+    } else if (document_ && !disk_.frozen()) {
+        document_->undo();
+    }
+}
+
+void EditorWidget::redo() {
+    if (controller_) {
+        controller_->redo();
+    } else if (document_ && !disk_.frozen()) {
+        document_->redo();
+    }
+}
+
+void EditorWidget::cut() {
+    if (controller_) controller_->cut();
+}
+
+void EditorWidget::copy() {
+    if (controller_) controller_->copy();
+}
+
+void EditorWidget::paste() {
+    if (controller_) controller_->paste();
+}
+
+void EditorWidget::select_all() {
+    if (controller_) controller_->select_all();
+}
+
+void EditorWidget::show_find() { find_.show_bar(); }
+
+void EditorWidget::show_replace() { find_.show_replace_bar(); }
+
+// The look of the search panel's fragment and forwarded view commands -----------------------
+
+void EditorWidget::set_fragment_look(const QFont& font) {
+    fragment_look_ = true;
+    if (!view_) return;
+    view_->set_font_override(font);
+    view_->set_word_wrap(false);
+    view_->set_theme_match_fills(true);
+}
+
+void EditorWidget::set_highlighted_matches(std::vector<editor::Range> matches, std::optional<size_t> current) {
+    if (view_) view_->set_search_matches(std::move(matches), current);
+}
+
+void EditorWidget::set_marked_line(int line) {
+    if (view_) view_->set_marked_line(line);
+}
+
+int EditorWidget::marked_line() const { return view_ ? view_->marked_line() : -1; }
+
+bool EditorWidget::has_selection() const {
+    if (!view_) return false;
+    const Caret& primary = view_->carets().primary();
+    return primary.anchor != primary.head;
+}
+
+uint32_t EditorWidget::line_count() const { return document_ ? document_->table.line_count() : 0; }
+
+void EditorWidget::prompt_goto_line() {
+    if (view_) view_->prompt_jump_to_line();
+}
+
+void EditorWidget::toggle_fold_at_caret() {
+    if (view_) view_->toggle_fold_at_caret();
+}
+
+void EditorWidget::goto_matching_bracket() {
+    if (view_) view_->goto_matching_bracket();
+}
+
+void EditorWidget::expand_selection_semantic() {
+    if (view_) view_->expand_selection_semantic();
+}
+
+void EditorWidget::shrink_selection_semantic() {
+    if (view_) view_->shrink_selection_semantic();
+}
+
+void EditorWidget::select_line() {
+    if (view_) view_->select_line();
+}
+
+// View reactions -------------------------------------------------------------------------
+
+void EditorWidget::on_index_finalized() { syntax_.on_index_finalized(); }
+
 void EditorWidget::emit_cursor_position() {
     if (!view_ || !document_) {
         emit cursorPositionChanged(1, 1);
         return;
     }
-    const auto [line, col] = line_col_for_offset(*document_, view_->carets.primary().head);
+    const auto [line, col] = line_col_for_offset(*document_, view_->carets().primary().head);
     emit cursorPositionChanged(line, col);
 }
 
@@ -239,6 +416,34 @@ void EditorWidget::refresh_preview_for_appearance() {
         return;
     }
     render_preview_now();
+}
+
+// Big-file banner -------------------------------------------------------------------------
+
+void EditorWidget::refresh_big_file_banner() {
+    if (!big_file_banner_) return;
+    if (!document_ || document_->mode == editor::DocumentMode::Normal) {
+        big_file_banner_->clear();
+        help::set_context(this, help::HelpTarget{});
+        return;
+    }
+    help::set_context(this, help::kLargeFilesLink);
+
+    const QString name = document_->path.empty() ? tr("This file") : banner_name();
+    const double bytes = static_cast<double>(document_->table.size());
+    const QString size = document_->table.size() < editor::kHugeSliceThreshold
+                             ? tr("%1 MB").arg(bytes / 1048576.0, 0, 'f', 1)
+                             : tr("%1 GB").arg(bytes / 1073741824.0, 0, 'f', 2);
+    const bool huge = document_->mode == editor::DocumentMode::HugeSlice;
+    const QString mode = huge ? QStringLiteral("HugeSlice") : QStringLiteral("LargeText");
+    QStringList paused;
+    const editor::DocumentLimits& limits = document_->limits;
+    if (!limits.minimap) paused << tr("minimap");
+    if (!limits.multiline_regex) paused << tr("multi-line regex");
+    if (!limits.symbol_index) paused << tr("symbol indexing");
+    // Unsaved changes of such documents are never captured for recovery.
+    if (huge) paused << tr("crash recovery");
+    big_file_banner_->setInfo(name, size, mode, paused);
 }
 
 }  // namespace zun_app

@@ -1,21 +1,22 @@
 // The text editor tab: the document tab that shows one plain-text document of
 // the engine. It owns the document and everything built around it: the text
-// view and its edit commands, a background scheduler and syntax worker of its
-// own, the find bar, the recovery, external-change and big-file banners, the
-// source/preview stack, and the single-shot timers that debounce background
-// work. GUI thread only.
+// view and its edit commands, a background scheduler of its own, the find
+// bar, the recovery, external-change and big-file banners, the
+// source/preview stack, and the parts that do the tab's work, each an object
+// with its own state: loading (TabLoader), the base fingerprint
+// (TabBaseFingerprint), the file on disk (TabDiskWatch), saving (TabSaver),
+// crash recovery (TabRecovery), syntax spans and selection chains
+// (TabSyntax), in-document find (TabFind), word occurrences
+// (TabWordOccurrences), navigation (TabNavigation) and the language server
+// (TabLsp). The members below keep the names the window calls and hand the
+// work to those parts. GUI thread only.
 //
-// Construction and wiring, loading a file, the base fingerprint, saving with
-// its encodings and line endings, the file on disk (watcher, disk stamp,
-// banners), crash recovery, syntax spans, selection chains, breakpoints,
-// navigation, in-document find and word occurrences are complete here. The
-// members of the topics still to come keep their names with minimal bodies,
-// each saying what it leaves out: the source-control gutter (always empty)
-// and previews (never active).
+// The members of the topics still to come keep their names with minimal
+// bodies, each saying what it leaves out: the source-control gutter (always
+// empty) and previews (never active).
 #pragma once
 
 #include <QFont>
-#include <QFuture>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -29,6 +30,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/editor_tab/editor/tab_base_fingerprint.h"
+#include "app/editor_tab/editor/tab_disk_watch.h"
+#include "app/editor_tab/editor/tab_find.h"
+#include "app/editor_tab/editor/tab_loader.h"
+#include "app/editor_tab/editor/tab_lsp.h"
+#include "app/editor_tab/editor/tab_navigation.h"
+#include "app/editor_tab/editor/tab_recovery.h"
+#include "app/editor_tab/editor/tab_saver.h"
+#include "app/editor_tab/editor/tab_syntax.h"
+#include "app/editor_tab/editor/tab_word_occurrences.h"
 #include "app/editor_tab/tab/document_tab.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/syntax/syntax_highlighter.h"
@@ -57,7 +68,6 @@ class PluginManager;
 
 namespace zun_app {
 
-class BaseJobLatch;
 class BigFileBanner;
 class EditController;
 class ExternalChangeBanner;
@@ -102,24 +112,18 @@ public:
     // Answers whether a language server runs that takes the file at `path`.
     // Installed by the window; without one no document text is built for
     // the language server.
-    using LspWanted = std::function<bool(const QString& path)>;
+    using LspWanted = TabLsp::Wanted;
     // The background job of the base fingerprint; tests replace it.
-    using FingerprintJob = std::function<std::optional<editor::recovery::Fingerprint>(const std::filesystem::path&)>;
+    using FingerprintJob = TabBaseFingerprint::Job;
     // The modal questions of saving, replaced by tests. The unmappable one
     // gets the box's text and answers kSaveAsUtf8, kGoToCharacter or
     // kCancelSave; the overwrite one gets its text and answers true for
     // Overwrite.
-    using UnmappableQuestion = std::function<int(const QString& text)>;
-    using OverwriteQuestion = std::function<bool(const QString& text)>;
+    using UnmappableQuestion = TabSaver::UnmappableQuestion;
+    using OverwriteQuestion = TabSaver::OverwriteQuestion;
 
     // The file as the tab last read or wrote it.
-    struct DiskStamp {
-        int64_t size = 0;
-        int64_t mtime_ms = 0;  // QFileInfo's modification time, ms since the epoch
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        bool valid = false;
-    };
+    using DiskStamp = zun_app::DiskStamp;
 
     // `previews` may be null and is never owned.
     EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previews, QWidget* parent = nullptr);
@@ -133,7 +137,9 @@ public:
     // encoding. On failure the tab keeps its previous document as it was.
     // A reload of the same file without an encoding reuses the encoding the
     // last load was asked for.
-    int load_file(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
+    int load_file(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding) {
+        return loader_.load_file(path, encoding);
+    }
     // True when the load without an encoding returned kLoaded.
     bool load_file(const std::filesystem::path& path);
     // Empties the current document in `encoding` and marks it clean; the
@@ -142,33 +148,35 @@ public:
 
     // Starts (or restarts) the background fingerprint of the file the
     // document was loaded from or saved to; older jobs' results are dropped.
-    void capture_base_fingerprint();
+    void capture_base_fingerprint() { base_.capture(document_.get()); }
     // Applies a fingerprint job's result: the base when it still matches the
     // file's stamp taken at the job's start, else none.
-    void take_base(std::optional<editor::recovery::Fingerprint> result);
+    void take_base(std::optional<editor::recovery::Fingerprint> result) { base_.take(std::move(result)); }
 
     // Read-outs -------------------------------------------------------------------
 
     editor::Document* document() const { return document_.get(); }
     TextView* view() const { return view_; }
     EditController* edit_controller() const { return controller_.get(); }
-    FindBar* find_bar() const { return find_bar_; }
-    const std::optional<editor::recovery::Fingerprint>& base() const { return base_; }
-    bool base_pending() const { return base_pending_; }
-    const std::optional<editor::encoding::TextEncoding>& forced_encoding() const { return forced_encoding_; }
-    const editor::SidecarKey& sidecar_key() const { return sidecar_key_; }
+    FindBar* find_bar() const { return find_.bar(); }
+    const std::optional<editor::recovery::Fingerprint>& base() const { return base_.base(); }
+    bool base_pending() const { return base_.pending(); }
+    const std::optional<editor::encoding::TextEncoding>& forced_encoding() const {
+        return loader_.forced_encoding();
+    }
+    const editor::SidecarKey& sidecar_key() const { return loader_.sidecar_key(); }
     editor::encoding::TextEncoding current_encoding() const;
     editor::EolKind current_eol() const;
 
     // Wiring by the window ---------------------------------------------------------
 
-    void set_lsp_wanted(LspWanted wanted) { lsp_wanted_ = std::move(wanted); }
-    void set_fingerprint_job(FingerprintJob job) { fingerprint_job_ = std::move(job); }
-    void set_unmappable_question(UnmappableQuestion ask) { unmappable_question_ = std::move(ask); }
-    void set_overwrite_question(OverwriteQuestion ask) { overwrite_question_ = std::move(ask); }
+    void set_lsp_wanted(LspWanted wanted) { lsp_.set_wanted(std::move(wanted)); }
+    void set_fingerprint_job(FingerprintJob job) { base_.set_job(std::move(job)); }
+    void set_unmappable_question(UnmappableQuestion ask) { saver_.set_unmappable_question(std::move(ask)); }
+    void set_overwrite_question(OverwriteQuestion ask) { saver_.set_overwrite_question(std::move(ask)); }
     // Runs once per load just before the new document is installed; a throw
     // from it ends the load like any exception of the load (tests use it).
-    std::function<void()> load_probe;
+    void set_load_probe(std::function<void()> probe) { loader_.set_probe(std::move(probe)); }
 
     // Document tab ----------------------------------------------------------------
 
@@ -177,8 +185,8 @@ public:
     bool path_empty() const override;
     std::filesystem::path current_path() const override;
     bool save() override;
-    bool save_as(const std::filesystem::path& target) override;
-    bool last_save_cancelled() const override { return last_save_cancelled_; }
+    bool save_as(const std::filesystem::path& target) override { return saver_.save_as(target); }
+    bool last_save_cancelled() const override { return saver_.last_cancelled(); }
     void undo() override;
     void redo() override;
     void cut() override;
@@ -198,44 +206,46 @@ public:
     bool can_convert_encoding() const;
     // The question when a character cannot be written in the document's
     // encoding: kSaveAsUtf8, kGoToCharacter or kCancelSave.
-    int ask_unmappable(const editor::encoding::Unmappable& position);
-    // The last load_file of `failed_load_path()` failed; saving over that
-    // path is refused until a load succeeds.
-    bool last_load_failed() const { return failed_load_path_.has_value(); }
+    int ask_unmappable(const editor::encoding::Unmappable& position) { return saver_.ask_unmappable(position); }
+    // The last load_file of a path failed; saving over that path is refused
+    // until a load succeeds.
+    bool last_load_failed() const { return loader_.failed_path().has_value(); }
 
     // The file on disk ---------------------------------------------------------------
 
     // Records the size, modification time and identity of current_path().
-    void capture_disk_stamp();
+    void capture_disk_stamp() { disk_.capture_stamp(); }
     // (Re)starts watching current_path(), or its folder while it is missing.
-    void arm_file_watcher();
+    void arm_file_watcher() { disk_.arm_watcher(); }
     // A notification of the watcher; the tab looks at its own path.
     void on_file_changed(const QString& path);
     // The external-change banner waits for an answer.
     bool external_change_pending() const;
     // The mapped file under the text was changed in place or cut: the tab is
     // read-only, shows none of the mapping and offers only Reload.
-    bool frozen_by_disk_change() const { return frozen_; }
-    const DiskStamp& disk_stamp() const { return disk_stamp_; }
-    QFileSystemWatcher* file_watcher() const { return watcher_; }
+    bool frozen_by_disk_change() const { return disk_.frozen(); }
+    const DiskStamp& disk_stamp() const { return disk_.stamp(); }
+    QFileSystemWatcher* file_watcher() const { return disk_.watcher(); }
     void refresh_big_file_banner();
 
     // Navigation and view ------------------------------------------------------------
 
     // One-based line and code-point column of the primary caret; (1, 1)
     // without a view.
-    std::pair<int, int> cursor_line_col() const;
+    std::pair<int, int> cursor_line_col() const { return navigation_.cursor_line_col(); }
     // The source-control branch of the file; empty until a provider reports one.
     const QString& branch() const { return branch_; }
     // Collapse the primary caret at the start of a zero-based line (clamped
     // to the last line) and scroll to it.
-    void jump_to_line(uint32_t line);
+    void jump_to_line(uint32_t line) { navigation_.jump_to_line(line); }
     // The same at a byte offset, clamped to the text and moved back to the
     // start of a UTF-8 sequence or of a CR LF pair.
-    void reveal_offset(uint64_t offset);
+    void reveal_offset(uint64_t offset) { navigation_.reveal_offset(offset); }
     // The caret at a UTF-16 column of a line (clamped before its break), the
     // line shown `rows_above` rows below the top.
-    void reveal_position(uint32_t line, int column, int rows_above);
+    void reveal_position(uint32_t line, int column, int rows_above) {
+        navigation_.reveal_position(line, column, rows_above);
+    }
     // The read-only look of the search panel's fragment: the font, soft wrap
     // off for good, match fills in theme colours.
     void set_fragment_look(const QFont& font);
@@ -252,7 +262,7 @@ public:
     void shrink_selection_semantic();
     void select_line();
 
-    // Recovery (editor_widget_recovery.cpp) -------------------------------------------
+    // Recovery (tab_recovery.cpp) ---------------------------------------------------------
 
     // Context kept around each captured hunk, and the most changed bytes a
     // capture holds (beyond it the capture says there is nothing to keep).
@@ -268,43 +278,42 @@ public:
     static constexpr int kRestoreFailed = 5;
 
     // The changes that wait for the user's answer on the recovery banner.
-    struct PendingRecovery {
-        std::vector<editor::patch::Hunk> hunks;
-        std::optional<editor::EolKind> eol;
-        std::optional<editor::encoding::TextEncoding> encoding;
-        QString name;
-    };
+    using PendingRecovery = TabRecovery::PendingRecovery;
 
-    bool can_recover() const override;
-    RecoveryCapture capture_recovery() const override;
-    RecoveryCapture capture_recovery_without_base() const override;
-    void wait_for_recovery_base(int milliseconds) override;
-    bool recovery_decision_pending() const override { return recovery_pending_; }
-    RecoveryCapture capture(bool with_base) const;
+    bool can_recover() const override { return recovery_.can_recover(); }
+    RecoveryCapture capture_recovery() const override { return recovery_.capture(true); }
+    RecoveryCapture capture_recovery_without_base() const override { return recovery_.capture(false); }
+    void wait_for_recovery_base(int milliseconds) override { base_.wait(milliseconds); }
+    bool recovery_decision_pending() const override { return recovery_.decision_pending(); }
+    RecoveryCapture capture(bool with_base) const { return recovery_.capture(with_base); }
     int restore_recovery(const editor::recovery::Record& record,
-                         std::optional<editor::encoding::TextEncoding> encoding);
-    void begin_recovery(PendingRecovery pending);
-    void end_recovery(bool discarded);
-    int fail_recovery();
+                         std::optional<editor::encoding::TextEncoding> encoding) {
+        return recovery_.restore(record, encoding);
+    }
+    void begin_recovery(PendingRecovery pending) { recovery_.begin(std::move(pending)); }
+    void end_recovery(bool discarded) { recovery_.end(discarded); }
+    int fail_recovery() { return recovery_.fail(); }
     void apply_hunks(const std::vector<editor::patch::Hunk>& hunks, const std::vector<uint64_t>& positions,
-                     std::optional<editor::EolKind> eol, std::optional<editor::encoding::TextEncoding> encoding);
-    std::optional<std::vector<uint64_t>> locate_pending();
-    const PendingRecovery& pending_recovery() const { return pending_recovery_; }
-    RecoveryBanner* recovery_banner() const { return recovery_banner_; }
+                     std::optional<editor::EolKind> eol, std::optional<editor::encoding::TextEncoding> encoding) {
+        recovery_.apply_hunks(hunks, positions, eol, encoding);
+    }
+    std::optional<std::vector<uint64_t>> locate_pending() { return recovery_.locate_pending(); }
+    const PendingRecovery& pending_recovery() const { return recovery_.pending_recovery(); }
+    RecoveryBanner* recovery_banner() const { return recovery_.banner(); }
 
     // Syntax spans and breakpoints -----------------------------------------------------
 
-    void rebind_syntax_highlighter(editor::Document* document);
+    void rebind_syntax_highlighter(editor::Document* document) { syntax_.rebind(document); }
     void rebind_breakpoint_listener(editor::Document* document);
     const editor::BreakpointSet& breakpoints() const { return breakpoints_; }
     // 0: send a request only when its key changed; 1: always.
-    void recompute_syntax_spans(int refresh_kind);
+    void recompute_syntax_spans(int refresh_kind) { syntax_.recompute(refresh_kind); }
     // Lines kept around the view in a large document's requests, and the
     // margins that must hold for a window to be reused.
     static constexpr uint32_t kSyntaxWindowLines = 400;
     static constexpr uint32_t kSyntaxMarginLines = 100;
-    const SyntaxHighlighter* syntax_highlighter() const { return highlighter_.get(); }
-    const SyntaxWorker& syntax_worker() const { return syntax_worker_; }
+    const SyntaxHighlighter* syntax_highlighter() const { return syntax_.highlighter(); }
+    const SyntaxWorker& syntax_worker() const { return syntax_.worker(); }
 
     // Source-control gutter -------------------------------------------------------------
 
@@ -312,7 +321,7 @@ public:
     void recompute_vcs();
     bool goto_next_change(int direction);
 
-    // In-document find (editor_widget_find*.cpp) ---------------------------------------
+    // In-document find (tab_find*.cpp) -----------------------------------------------------
 
     static constexpr int kSearchRefreshMs = 160;
     // Lines searched above and below the visible ones in large documents.
@@ -326,47 +335,51 @@ public:
     static constexpr uint64_t kLargestWindowBytes = uint64_t{1} << 20;
     static constexpr uint64_t kScanBudgetBytes = uint64_t{8} << 20;
 
-    void show_find_bar();
-    void show_replace_bar();
-    void hide_find_bar();
+    void show_find_bar() { find_.show_bar(); }
+    void show_replace_bar() { find_.show_replace_bar(); }
+    void hide_find_bar() { find_.hide_bar(); }
     // Open the bar when it is hidden, else step forward / backward.
-    void find_next();
-    void find_prev();
-    void rebind_find_listener(editor::Document* document);
-    void schedule_search_refresh();
+    void find_next() { find_.find_next(); }
+    void find_prev() { find_.find_prev(); }
+    void rebind_find_listener(editor::Document* document) { find_.rebind(document); }
+    void schedule_search_refresh() { find_.schedule_refresh(); }
     // Rebuilds the match list; `full` makes a large document's literal
     // search cover the whole document instead of the lines near the view.
-    void perform_search(bool full);
-    void update_find_status();
-    void push_search_highlight();
+    void perform_search(bool full) { find_.perform_search(full); }
+    void update_find_status() { find_.update_status(); }
+    void push_search_highlight() { find_.push_highlight(); }
     // The bytes searched near the view in large documents.
-    editor::Range viewport_scan_range() const;
-    void navigate_big_literal(int direction, const std::string& needle, const editor::SearchOptions& options);
+    editor::Range viewport_scan_range() const { return find_.viewport_scan_range(); }
+    void navigate_big_literal(int direction, const std::string& needle, const editor::SearchOptions& options) {
+        find_.navigate_big_literal(direction, needle, options);
+    }
     // The nearest match from `from` forward (or backward) within the scan
     // budget, found on growing windows.
     std::optional<editor::Range> find_near(const std::string& needle, const editor::SearchOptions& options,
-                                           uint64_t from, bool forward) const;
-    void update_insel_range();
-    void shift_insel_for_change(const editor::Document::Change& change);
+                                           uint64_t from, bool forward) const {
+        return find_.find_near(needle, options, from, forward);
+    }
+    void update_insel_range() { find_.update_insel_range(); }
+    void shift_insel_for_change(const editor::Document::Change& change) { find_.shift_insel_for_change(change); }
 
-    const std::vector<editor::Range>& search_matches() const { return matches_; }
-    std::optional<size_t> current_match() const { return current_match_; }
-    bool search_capped() const { return search_capped_; }
-    bool search_complete() const { return search_complete_; }
-    const std::optional<editor::Range>& insel_range() const { return insel_range_; }
+    const std::vector<editor::Range>& search_matches() const { return find_.matches(); }
+    std::optional<size_t> current_match() const { return find_.current_match(); }
+    bool search_capped() const { return find_.capped(); }
+    bool search_complete() const { return find_.complete(); }
+    const std::optional<editor::Range>& insel_range() const { return find_.insel_range(); }
 
-    // Word occurrences (editor_widget_occurrences.cpp) ------------------------------------
+    // Word occurrences (tab_word_occurrences.cpp) -------------------------------------------
 
     static constexpr int kWordHighlightMs = 200;
     static constexpr uint32_t kCaretMarginLines = 200;
     static constexpr uint64_t kSmallestStepBytes = 4096;
 
-    void schedule_word_highlight_recompute();
-    void recompute_word_occurrences();
-    void next_word_occurrence();
-    void prev_word_occurrence();
-    uint64_t viewport_byte_span() const;
-    void jump_to_occurrence(const editor::Range& range);
+    void schedule_word_highlight_recompute() { occurrences_.schedule(); }
+    void recompute_word_occurrences() { occurrences_.recompute(); }
+    void next_word_occurrence() { occurrences_.next(); }
+    void prev_word_occurrence() { occurrences_.prev(); }
+    uint64_t viewport_byte_span() const { return occurrences_.viewport_byte_span(); }
+    void jump_to_occurrence(const editor::Range& range) { occurrences_.jump_to(range); }
 
     // Previews ---------------------------------------------------------------------------
 
@@ -392,12 +405,12 @@ public:
 
     // Language server ---------------------------------------------------------------------
 
-    void set_diagnostics(std::vector<EditorDiagnostic> diagnostics);
-    const std::vector<EditorDiagnostic>& diagnostics() const { return diagnostics_; }
+    void set_diagnostics(std::vector<EditorDiagnostic> diagnostics) { lsp_.set_diagnostics(std::move(diagnostics)); }
+    const std::vector<EditorDiagnostic>& diagnostics() const { return lsp_.diagnostics(); }
     // Announces the whole document again (an open notice).
-    void resync_lsp();
+    void resync_lsp() { lsp_.resync(); }
     // Restarts the change-sync timer.
-    void schedule_lsp_sync();
+    void schedule_lsp_sync() { lsp_.schedule_sync(); }
 
 public slots:
     void stage_open_hunk();
@@ -421,115 +434,56 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The parts reach the document, the view, the controller, the scheduler
+    // and one another through the tab; their state is their own.
+    friend class TabBaseFingerprint;
+    friend class TabDiskWatch;
+    friend class TabFind;
+    friend class TabLoader;
+    friend class TabLsp;
+    friend class TabNavigation;
+    friend class TabRecovery;
+    friend class TabSaver;
+    friend class TabSyntax;
+    friend class TabWordOccurrences;
+
     // The pieces of construction, in their order.
     void build_view_and_stack();
     void build_layout();
     void wire_banners();
-    void wire_recovery_banner();
     void bind_initial_document();
     void wire_controller_and_settings();
     void apply_editor_settings(bool with_tab_width);
     void wire_view_and_find();
 
-    // Loading.
-    int load_file_unguarded(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
-    std::unique_ptr<editor::Document> read_with_plugin(const std::filesystem::path& path, const std::string& extension,
-                                                       std::optional<editor::encoding::TextEncoding> request,
-                                                       int* status);
-    std::unique_ptr<editor::Document> read_with_engine(const std::filesystem::path& path,
-                                                       std::optional<editor::encoding::TextEncoding> request,
-                                                       int* status);
+    // Installs a document the loader read in place of the current one.
     void install_document(std::unique_ptr<editor::Document> document, bool engine_load, const QString& previous_path,
-                          bool same_file, std::optional<editor::encoding::TextEncoding> request,
                           bool reshow_preview);
     bool soft_wrap_allowed() const;
-
-    // Language server: whether the document's text may be built for it.
-    bool lsp_takes_text() const;
-    QString lsp_text() const;
-    void run_lsp_change_sync();
-
-    // Saving.
-    bool save_as_unguarded(const std::filesystem::path& target);
-    bool resolve_unmappable();
-    bool confirm_read_only_target(const std::filesystem::path& target);
-    void after_save(const std::filesystem::path& target, bool renamed);
-
-    // The file on disk.
+    // The file's name in banners and messages.
     QString banner_name() const;
-    void note_load_result(const std::filesystem::path& path, int result);
-    bool mapped_file_changed(const DiskStamp& now) const;
-    void freeze_for_disk_change();
-    void end_disk_freeze();
-    void on_watched_folder_changed();
-
-    // Navigation.
-    void collapse_primary_at(uint64_t offset);
 
     // View reactions.
     void on_index_finalized();
-    void on_syntax_ready(const SyntaxWorker::Result& result);
-    void clear_syntax_request();
-    std::pair<uint64_t, uint64_t> syntax_line_window(uint64_t budget);
-    void on_selection_chains_requested(quint64 serial, const std::vector<size_t>& points, size_t max_depth);
-    void on_chains_ready(const SyntaxWorker::ChainResult& result);
     void on_breakpoint_toggle(quint32 line);
     void push_breakpoints();
     void on_gutter_diff_hovered(int line, const QRect& rect);
     void on_gutter_diff_hover_left();
     void on_gutter_diff_clicked(int line, const QRect& rect);
     void close_peek();
-    // In-document find.
-    void subscribe_find_listener(editor::Document& document);
-    // Runs a pending refresh at once: steps and replaces never work on a
-    // list older than the last edit or needle change.
-    void flush_search_refresh();
-    void clear_search_results();
-    editor::SearchOptions find_options() const;
-    void handle_find_requested(int direction);
-    void handle_replace_requested(const QString& needle, const QString& replacement, bool case_sensitive,
-                                  bool whole_word);
-    void handle_replace_all(const QString& needle, const QString& replacement, bool case_sensitive, bool whole_word);
     void refresh_preview_for_appearance();
     void emit_cursor_position();
 
     // Members, in declaration order (teardown releases them in reverse).
     editor::PluginManager& plugins_;
     std::unique_ptr<editor::Document> document_;
-    editor::SidecarKey sidecar_key_{};
+    bool user_read_only_ = false;  // the read-only state asked for, whatever freezes or recovery add
 
-    // Loading and the file on disk.
-    std::optional<editor::encoding::TextEncoding> forced_encoding_;
-    std::optional<editor::recovery::Fingerprint> base_;
-    uint64_t expected_size_ = 0;
-    int64_t expected_mtime_ms_ = 0;
-    bool base_pending_ = false;
-    uint64_t base_generation_ = 0;
-    FingerprintJob fingerprint_job_;
-    QFuture<std::optional<editor::recovery::Fingerprint>> base_job_;
-    std::shared_ptr<BaseJobLatch> base_latch_;  // opened when base_job_ ends
-    std::optional<std::filesystem::path> failed_load_path_;
-    std::string failed_load_reason_;
-    DiskStamp disk_stamp_;
-    DiskStamp mapped_stamp_;  // the mapped file when the text was loaded; invalid when not mapped
-    QFileSystemWatcher* watcher_ = nullptr;
-    bool watching_folder_ = false;  // the file is missing: its folder is watched
-    bool frozen_ = false;
-    bool user_read_only_ = false;
-    std::unique_ptr<editor::Document> frozen_placeholder_;
-
-    // Saving.
-    bool last_save_cancelled_ = false;
-    UnmappableQuestion unmappable_question_;
-    OverwriteQuestion overwrite_question_;
-
-    // Recovery.
-    PendingRecovery pending_recovery_;
-    bool recovery_pending_ = false;
-    bool read_only_before_recovery_ = false;
-    // A capture was refused for its size; the tab said so once.
-    mutable bool recovery_too_large_told_ = false;
-    RecoveryBanner* recovery_banner_ = nullptr;
+    TabLoader loader_;
+    TabBaseFingerprint base_;
+    TabDiskWatch disk_;  // holds the stand-in document while frozen
+    TabSaver saver_;
+    TabRecovery recovery_;
     BigFileBanner* big_file_banner_ = nullptr;
     ExternalChangeBanner* external_banner_ = nullptr;
 
@@ -546,27 +500,7 @@ private:
 
     std::unique_ptr<EditController> controller_;
     BackgroundScheduler scheduler_;
-
-    // Syntax.
-    std::shared_ptr<SyntaxHighlighter> highlighter_;
-    uint64_t syntax_generation_ = 0;
-    // What the last syntax request covered.
-    struct SyntaxKey {
-        const editor::Document* document = nullptr;
-        const SyntaxHighlighter* highlighter = nullptr;
-        uint64_t text_version = 0;
-        uint64_t begin = 0;
-        uint64_t end = 0;
-        bool want_folds = false;
-        bool operator==(const SyntaxKey&) const = default;
-    };
-    std::optional<SyntaxKey> syntax_key_;
-    // The line window of a large document's requests, kept while the view
-    // stays inside its margins.
-    std::optional<std::pair<uint32_t, uint32_t>> syntax_window_;
-    bool syntax_retry_done_ = false;
-    SyntaxWorker syntax_worker_;
-    editor::Document::Subscription syntax_subscription_;
+    TabSyntax syntax_;
 
     // Source control and the change peek.
     editor::Document::Subscription vcs_subscription_;
@@ -578,28 +512,13 @@ private:
     int hovered_line_ = -1;
     QRect hovered_rect_;
 
-    uint64_t undo_group_ = 1;
     editor::BreakpointSet breakpoints_;
     editor::Document::Subscription breakpoint_subscription_;
-    std::vector<EditorDiagnostic> diagnostics_;
 
-    // Language server.
-    QTimer* lsp_timer_ = nullptr;
-    LspWanted lsp_wanted_;
-
-    // Find.
-    FindBar* find_bar_ = nullptr;
-    editor::Document::Subscription find_subscription_;
-    std::vector<editor::Range> matches_;
-    std::optional<size_t> current_match_;
-    bool search_capped_ = false;
-    bool search_complete_ = false;
-    QTimer* search_timer_ = nullptr;
-    std::optional<editor::Range> insel_range_;
-    bool find_batch_edit_ = false;  // a Replace All under way: one refresh after it
-
-    // Word occurrences.
-    QTimer* word_timer_ = nullptr;
+    TabLsp lsp_;
+    TabFind find_;
+    TabWordOccurrences occurrences_;
+    TabNavigation navigation_;
 };
 
 }  // namespace zun_app

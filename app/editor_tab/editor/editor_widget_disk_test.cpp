@@ -226,8 +226,8 @@ protected:
         ASSERT_TRUE(zun_test::wait_until([&] { return tab_->frozen_by_disk_change(); }, kWatchWaitMs));
         ASSERT_TRUE(zun_test::wait_until([&] { return detected_ > 0; }, kWatchWaitMs));
         EXPECT_TRUE(tab_->is_read_only());
-        EXPECT_NE(tab_->view()->doc, tab_->document()) << "the view no longer reads the mapping";
-        EXPECT_NE(tab_->edit_controller()->doc, tab_->document());
+        EXPECT_NE(tab_->view()->document(), tab_->document()) << "the view no longer reads the mapping";
+        EXPECT_NE(tab_->edit_controller()->document(), tab_->document());
         ExternalChangeBanner* bar = banner(*tab_);
         EXPECT_EQ(bar->label()->text(), "mapped.log changed on disk and is read-only until reloaded");
         EXPECT_TRUE(bar->reload_button()->isVisibleTo(bar));
@@ -247,7 +247,7 @@ protected:
         bar->reload_button()->click();
         EXPECT_FALSE(tab_->frozen_by_disk_change());
         EXPECT_FALSE(tab_->is_read_only());
-        EXPECT_EQ(tab_->view()->doc, tab_->document());
+        EXPECT_EQ(tab_->view()->document(), tab_->document());
         EXPECT_EQ(tab_->document()->table.size(), fs::file_size(path_));
     }
 

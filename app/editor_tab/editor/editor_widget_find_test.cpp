@@ -18,6 +18,7 @@
 #include "app/text_view/editing/caret_set.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "editor/plugins/plugin_manager.h"
 #include "editor/search/search_engine.h"
 #include "naive_text_search.h"
@@ -67,7 +68,7 @@ protected:
 
     void set_text(const std::string& bytes) {
         doc().replace_all(bytes);
-        view().carets.set_primary_range(0, 0);
+        view().set_primary_range(0, 0);
         QCoreApplication::processEvents();
     }
     QToolButton* toggle(const char* role) {
@@ -80,9 +81,9 @@ protected:
     void set_toggle(const char* role, bool on) { toggle(role)->setChecked(on); }
     QString label() { return bar().findChild<QLabel*>(QStringLiteral("findCount"))->text(); }
     QString label_style() { return bar().findChild<QLabel*>(QStringLiteral("findCount"))->styleSheet(); }
-    void select(uint64_t anchor, uint64_t head) { view().carets.set_primary_range(anchor, head); }
+    void select(uint64_t anchor, uint64_t head) { view().set_primary_range(anchor, head); }
     Range selection() {
-        const zun_app::Caret& c = view().carets.primary();
+        const zun_app::Caret& c = view().carets().primary();
         return {std::min(c.anchor, c.head), std::max(c.anchor, c.head)};
     }
     // Opens the bar on `needle` and searches at once.
@@ -150,7 +151,7 @@ TEST_F(EditorFindTest, ScopeAndLabelFollowModeOptionsAndSelection) {
         tab->show_find_bar();
         if (row.selection) select(row.selection->start, row.selection->end);
         for (const char* role : row.toggles) set_toggle(role, true);
-        view().carets.set_primary_range(row.caret, row.caret);
+        view().set_primary_range(row.caret, row.caret);
         bar().setNeedle(QString::fromUtf8(row.needle));
         tab->perform_search(false);
         EXPECT_EQ(tab->search_matches().size(), row.listed);
@@ -159,12 +160,12 @@ TEST_F(EditorFindTest, ScopeAndLabelFollowModeOptionsAndSelection) {
         EXPECT_EQ(label(), row.label);
         EXPECT_EQ(tab->insel_range().has_value(), row.selection.has_value());
         // Highlight all hands the view the whole list.
-        EXPECT_EQ(view().search_matches.size(), row.listed);
+        EXPECT_EQ(zun_app::TextViewProbe(view()).decorations().search_matches().size(), row.listed);
     }
     // The highlights of a listed match when highlight all is off: the current one alone.
     set_toggle("highlightAll", false);
     tab->perform_search(false);
-    EXPECT_EQ(view().search_matches.size(), 1u);
+    EXPECT_EQ(zun_app::TextViewProbe(view()).decorations().search_matches().size(), 1u);
 }
 
 TEST_F(EditorFindTest, OpeningTakesASingleLineSelectionAndAnInvalidPatternShowsTheEnginesError) {
@@ -188,7 +189,7 @@ TEST_F(EditorFindTest, OpeningTakesASingleLineSelectionAndAnInvalidPatternShowsT
     bar().setNeedle(QStringLiteral("("));
     tab->perform_search(false);
     EXPECT_TRUE(tab->search_matches().empty());
-    EXPECT_TRUE(view().search_matches.empty());
+    EXPECT_TRUE(zun_app::TextViewProbe(view()).decorations().search_matches().empty());
     EXPECT_EQ(label().toStdString(), *editor::SearchEngine::regex_error("(", {false, false, true}));
     EXPECT_EQ(label_style(),
               QStringLiteral("color:%1;").arg(zun_app::ThemeManager::instance().tokens().warn.name()));
@@ -226,7 +227,7 @@ TEST_F(EditorFindTest, SteppingWrapsOrStopsAndStartsFromTheCaret) {
     EXPECT_EQ(label(), QStringLiteral("3 of 3"));
 
     // A caret inside a match makes it current; stepping back reaches the one before.
-    view().carets.set_primary_range(9, 9);
+    view().set_primary_range(9, 9);
     tab->perform_search(false);
     EXPECT_EQ(label(), QStringLiteral("2 of 3"));
     EXPECT_EQ(step(-1), (Range{0, 3}));
@@ -234,7 +235,7 @@ TEST_F(EditorFindTest, SteppingWrapsOrStopsAndStartsFromTheCaret) {
 
     // A pending refresh is flushed first: the new needle is stepped at once.
     bar().setNeedle(QStringLiteral("two"));
-    view().carets.set_primary_range(0, 0);
+    view().set_primary_range(0, 0);
     EXPECT_EQ(step(1), (Range{4, 7}));
     EXPECT_EQ(label(), QStringLiteral("1 of 2"));
 
@@ -256,7 +257,7 @@ TEST_F(EditorFindTest, LargeDocumentsStepThroughWindowsWithinTheBudget) {
         SCOPED_TRACE(regex ? "regex" : "literal");
         set_toggle("regex", regex);
         find(regex ? QStringLiteral("c.t") : QStringLiteral("cat"));
-        view().carets.set_primary_range(0, 0);
+        view().set_primary_range(0, 0);
         tab->find_next();
         EXPECT_EQ(selection(), (Range{0, 3}));
         tab->find_next();  // the next one lies beyond the budget: wraps to the first again
@@ -265,14 +266,14 @@ TEST_F(EditorFindTest, LargeDocumentsStepThroughWindowsWithinTheBudget) {
         tab->find_next();
         EXPECT_EQ(selection(), (Range{0, 3}));
         EXPECT_EQ(label(), QStringLiteral("No nearby match"));
-        view().carets.set_primary_range(second - 100, second - 100);
+        view().set_primary_range(second - 100, second - 100);
         tab->find_next();
         EXPECT_EQ(selection(), (Range{second, second + 3}));
         tab->find_prev();  // the first lies beyond the budget backward
         EXPECT_EQ(selection(), (Range{second, second + 3}));
         EXPECT_EQ(label(), QStringLiteral("No nearby match"));
         set_toggle("wrap", true);
-        view().carets.set_primary_range(doc().table.size(), doc().table.size());
+        view().set_primary_range(doc().table.size(), doc().table.size());
         tab->find_prev();
         EXPECT_EQ(selection(), (Range{second, second + 3}));
     }
@@ -324,8 +325,8 @@ TEST_F(EditorFindTest, ReplaceSelectsFirstThenReplacesAsOneUndoStep) {
     EXPECT_EQ(text(), "cat Cat CAT");
 
     // Read-only: the first press still selects, nothing is replaced.
-    tab->edit_controller()->read_only = true;
-    view().carets.set_primary_range(0, 0);
+    tab->set_read_only(true);
+    view().set_primary_range(0, 0);
     tab->perform_search(false);
     replace();
     replace();
@@ -442,9 +443,9 @@ TEST_F(EditorFindTest, ListedMatchesAndReplaceAllAgreeWithANaiveReference) {
 TEST_F(EditorFindTest, WordOccurrencesAreWholeCaseSensitiveWordsOfTheCaret) {
     set_text("café Café cafés café\nid_1 id_1x id_1\nsolo");
     const auto marks_at = [&](uint64_t anchor, uint64_t head) {
-        view().carets.set_primary_range(anchor, head);
+        view().set_primary_range(anchor, head);
         tab->recompute_word_occurrences();
-        return view().word_occurrences;
+        return zun_app::TextViewProbe(view()).decorations().word_occurrences();
     };
     EXPECT_EQ(marks_at(1, 1), (Ranges{{0, 5}, {19, 24}})) << "bytes from 0x80 belong to the word";
     EXPECT_EQ(marks_at(4, 4), (Ranges{{0, 5}, {19, 24}})) << "inside a two-byte letter";
@@ -454,7 +455,7 @@ TEST_F(EditorFindTest, WordOccurrencesAreWholeCaseSensitiveWordsOfTheCaret) {
     EXPECT_TRUE(marks_at(24, 24).empty()) << "the end of a line is no word";
 
     const auto jump = [&](uint64_t caret, bool forward) {
-        view().carets.set_primary_range(caret, caret);
+        view().set_primary_range(caret, caret);
         if (forward) {
             tab->next_word_occurrence();
         } else {
@@ -478,7 +479,7 @@ TEST_F(EditorFindTest, WordJumpsGiveUpAfterTheBudget) {
     set_text("solo word\n" + gap + "word\n");
     ASSERT_EQ(doc().mode, editor::DocumentMode::LargeText);
     const uint64_t far = 10 + gap.size();
-    view().carets.set_primary_range(6, 6);
+    view().set_primary_range(6, 6);
     tab->next_word_occurrence();  // the other one is beyond the budget ahead; nothing before it
     EXPECT_EQ(selection(), (Range{6, 6}));
     tab->prev_word_occurrence();  // wraps to the end, where it lies close
@@ -492,9 +493,9 @@ TEST_F(EditorFindTest, WordOccurrencesAroundAnOffScreenCaretComeInOrder) {
     for (int i = 0; i < 3000; ++i) text_of_lines += "word " + std::to_string(i) + "\n";
     set_text(text_of_lines);
     const uint64_t far = doc().table.offset_of_line(2500);
-    view().carets.set_primary_range(far, far);  // the view stays at the top
+    view().set_primary_range(far, far);  // the view stays at the top
     tab->recompute_word_occurrences();
-    const Ranges& marks = view().word_occurrences;
+    const Ranges& marks = zun_app::TextViewProbe(view()).decorations().word_occurrences();
     ASSERT_FALSE(marks.empty());
     EXPECT_TRUE(std::is_sorted(marks.begin(), marks.end(),
                                [](const Range& a, const Range& b) { return a.start < b.start; }));

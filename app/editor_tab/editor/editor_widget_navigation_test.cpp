@@ -32,7 +32,7 @@ protected:
         return tab;
     }
 
-    static uint64_t head(const EditorWidget& tab) { return tab.view()->carets.primary().head; }
+    static uint64_t head(const EditorWidget& tab) { return tab.view()->carets().primary().head; }
 
     zun_test::TempSettingsProfile profile_;
     ScratchDir dir_;
@@ -112,8 +112,8 @@ TEST_F(EditorNavigationTest, RevealOffsetNeverSplitsACrLfPair) {
 
 TEST_F(EditorNavigationTest, JumpToLineKeepsTheOtherCaretsAndClampsTheLine) {
     auto tab = make_tab("zero\none\ntwo\nthree\n");
-    zun_app::CaretSet& carets = tab->view()->carets;
-    carets.items = {zun_app::Caret::at(1), zun_app::Caret::at(9), zun_app::Caret::at(16)};
+    tab->view()->set_carets({zun_app::Caret::at(1), zun_app::Caret::at(9), zun_app::Caret::at(16)});
+    const zun_app::CaretSet& carets = tab->view()->carets();
     tab->jump_to_line(2);
     ASSERT_EQ(carets.items.size(), 2u);
     EXPECT_EQ(carets.items[0].head, 9u);
@@ -136,10 +136,10 @@ TEST_F(EditorNavigationTest, MarkedLineAndTheFragmentLook) {
     zun_app::SettingsStore::instance().setValue("settings/editor/wordWrap", true);
     tab->set_fragment_look(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
     EXPECT_TRUE(tab->fragment_look());
-    EXPECT_FALSE(tab->view()->word_wrap);
+    EXPECT_FALSE(tab->view()->word_wrap());
     zun_app::SettingsStore::instance().setValue("settings/editor/wordWrap", false);
     zun_app::SettingsStore::instance().setValue("settings/editor/wordWrap", true);
-    EXPECT_FALSE(tab->view()->word_wrap);
+    EXPECT_FALSE(tab->view()->word_wrap());
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(EditorSaveTest, ACharacterTheEncodingLacksIsAskedAboutAndUtf8IsOneUndoabl
     tab->reveal_offset(0);
     EXPECT_FALSE(tab->save());
     EXPECT_TRUE(tab->last_save_cancelled());
-    const zun_app::Caret& caret = tab->view()->carets.primary();
+    const zun_app::Caret& caret = tab->view()->carets().primary();
     EXPECT_EQ(caret.head, std::string("Price € 5\nnext").size());
     EXPECT_EQ(caret.anchor, caret.head);
 

@@ -19,6 +19,7 @@
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/text_view/background/sidecar_store.h"
 #include "app/text_view/view/text_view.h"
+#include "app/text_view/view/text_view_probe.h"
 #include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
 #include "scratch_dir.h"
@@ -29,6 +30,7 @@ namespace {
 
 using zun_app::EditorWidget;
 using zun_app::SyntaxWorker;
+using zun_app::TextViewProbe;
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
@@ -109,14 +111,14 @@ TEST_F(PacedSyntaxTest, ADocumentOfExactlyTheWindowIsAskedWholeWithFolds) {
         if (c.whole) {
             EXPECT_EQ(last_length(), c.size);
             EXPECT_TRUE(result.has_folds);
-            ASSERT_TRUE(tab->view()->structural_folds.supplied());
+            ASSERT_TRUE(TextViewProbe(*tab->view()).folds().source().supplied());
             ASSERT_EQ(result.folds.size(), 1u);
             EXPECT_EQ(result.folds[0].header, 0u);
             EXPECT_EQ(result.folds[0].last, 2u);
         } else {
             EXPECT_LT(last_length(), c.size);
             EXPECT_FALSE(result.has_folds);
-            EXPECT_FALSE(tab->view()->structural_folds.supplied());
+            EXPECT_FALSE(TextViewProbe(*tab->view()).folds().source().supplied());
         }
     }
 }
@@ -162,7 +164,7 @@ TEST_F(PacedSyntaxTest, AResultOvertakenByANewerRequestIsDropped) {
     auto tab = make_tab();
     ASSERT_TRUE(tab->load_file(dir_.write("late.paced", "один два\nשלום 🙂\n")));
     ASSERT_TRUE(zun_test::wait_until([&] { return waiting() == 1; }, 10000));
-    const uint64_t spans_before = tab->view()->spans_generation;
+    const uint64_t spans_before = TextViewProbe(*tab->view()).decorations().spans_generation();
 
     // An edit while the first call is held sends a second request.
     tab->document()->insert(0, "три ", 0);
@@ -170,15 +172,17 @@ TEST_F(PacedSyntaxTest, AResultOvertakenByANewerRequestIsDropped) {
     release(1);
     ASSERT_TRUE(wait_results(1));
     QTest::qWait(20);
-    EXPECT_EQ(tab->view()->spans_generation, spans_before) << "the older result was installed";
+    EXPECT_EQ(TextViewProbe(*tab->view()).decorations().spans_generation(), spans_before)
+        << "the older result was installed";
 
     ASSERT_TRUE(zun_test::wait_until([&] { return waiting() == 1; }, 10000));
     EXPECT_EQ(calls(), 2);
     release(2);
     ASSERT_TRUE(wait_results(2));
-    ASSERT_TRUE(zun_test::wait_until([&] { return tab->view()->spans_generation > spans_before; }, 10000));
-    ASSERT_FALSE(tab->view()->line_spans.empty());
-    EXPECT_EQ(tab->view()->line_spans[0].size(), 3u) << "три один два";
+    ASSERT_TRUE(zun_test::wait_until(
+        [&] { return TextViewProbe(*tab->view()).decorations().spans_generation() > spans_before; }, 10000));
+    ASSERT_FALSE(TextViewProbe(*tab->view()).decorations().spans().buckets.empty());
+    EXPECT_EQ(TextViewProbe(*tab->view()).decorations().spans().buckets[0].size(), 3u) << "три один два";
 }
 
 TEST_F(PacedSyntaxTest, ATokenizerOverItsBudgetGetsOneForcedRetry) {
@@ -191,7 +195,7 @@ TEST_F(PacedSyntaxTest, ATokenizerOverItsBudgetGetsOneForcedRetry) {
     EXPECT_EQ(results_[0].spans.size(), 2u) << "the first line only";
     EXPECT_FALSE(results_[1].timed_out);
     EXPECT_EQ(results_[1].spans.size(), 5u);
-    EXPECT_EQ(tab->view()->line_spans.size(), 2u);
+    EXPECT_EQ(TextViewProbe(*tab->view()).decorations().spans().buckets.size(), 2u);
 
     // Late every time: one retry for the key, then no more.
     results_.clear();
@@ -205,8 +209,8 @@ TEST_F(PacedSyntaxTest, ATokenizerOverItsBudgetGetsOneForcedRetry) {
     QTest::qWait(2 * SyntaxWorker::kTokenizeBudgetMs + 500);
     EXPECT_EQ(calls(), before + 2);
     EXPECT_EQ(results_.size(), 2u);
-    ASSERT_FALSE(tab->view()->line_spans.empty());
-    EXPECT_EQ(tab->view()->line_spans[0].size(), 3u) << "the partial spans are shown";
+    ASSERT_FALSE(TextViewProbe(*tab->view()).decorations().spans().buckets.empty());
+    EXPECT_EQ(TextViewProbe(*tab->view()).decorations().spans().buckets[0].size(), 3u) << "the partial spans are shown";
     call<void (*)(int)>("fixture_paced_overrun")(0);
 }
 
@@ -216,34 +220,28 @@ TEST_F(PacedSyntaxTest, ChainsAnsweredAfterAReloadCarryNone) {
     ASSERT_TRUE(tab->load_file(path));
     ASSERT_TRUE(wait_results(1));
     zun_app::TextView* view = tab->view();
+    const auto requests = [&]() -> const zun_app::ChainRequests& { return TextViewProbe(*view).input().chains(); };
+    const auto chains = [&] { return view->carets().chains.size(); };
 
     // Unchanged: the chains reach the carets.
-    view->carets.reset_to(3);
-    view->request_selection_chains();
+    view->reset_carets_to(3);
+    TextViewProbe(*view).request_selection_chains();
     ASSERT_TRUE(zun_test::wait_until([&] { return chain_results_ == 1; }, 10000));
-    EXPECT_EQ(view->chain_answered_serial, view->chain_request_serial);
-    EXPECT_EQ(view->carets.chains.size(), 1u);
+    EXPECT_EQ(requests().answered_serial(), requests().request_serial());
+    EXPECT_EQ(chains(), 1u);
 
-    // Reloaded while the plug-in works on them: none are given.
+    // Reloaded while the plug-in works on them: none reach the new text.
     hold(true);
-    view->carets.reset_to(3);
-    view->request_selection_chains();
-    const uint64_t serial = view->chain_request_serial;
+    view->reset_carets_to(3);
+    TextViewProbe(*view).request_selection_chains();  // ticket 1
     ASSERT_TRUE(zun_test::wait_until([&] { return waiting() == 1; }, 10000));
     std::ofstream(path, std::ios::binary) << "alpha beta gamma\ndelta\n";
-    ASSERT_TRUE(tab->load_file(path));
+    ASSERT_TRUE(tab->load_file(path));  // its spans: ticket 2
     view = tab->view();
-    // Binding the new document closed the view's request; reopen it so that
-    // only the tab's check stands between the stale chains and the carets.
-    view->carets.reset_to(3);
-    view->carets.set_selection_chains({});
-    view->chain_request_serial = serial;
-    view->chain_answered_serial = serial - 1;
-    view->chain_request_stale = false;
+    view->reset_carets_to(3);
     release(1);
     ASSERT_TRUE(zun_test::wait_until([&] { return chain_results_ == 2; }, 10000));
-    EXPECT_EQ(view->chain_answered_serial, serial);
-    EXPECT_TRUE(view->carets.chains.empty());
+    EXPECT_EQ(chains(), 0u);
     release(2);
 }
 

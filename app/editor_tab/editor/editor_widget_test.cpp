@@ -100,8 +100,8 @@ TEST_F(EditorWidgetTest, FreshTabHoldsAnEmptyCleanUntitledDocumentUnderItsBanner
     EXPECT_FALSE(tab->is_dirty());
     EXPECT_TRUE(tab->path_empty());
     EXPECT_EQ(tab->document()->mode, editor::DocumentMode::Normal);
-    EXPECT_EQ(tab->view()->doc, tab->document());
-    EXPECT_EQ(tab->view()->controller, tab->edit_controller());
+    EXPECT_EQ(tab->view()->document(), tab->document());
+    EXPECT_EQ(tab->view()->controller(), tab->edit_controller());
     EXPECT_EQ(tab->focusProxy(), tab->view());
 
     QLayout* layout = tab->layout();
@@ -182,7 +182,7 @@ TEST_F(EditorWidgetTest, AnExceptionDuringTheLoadKeepsThePreviousDocumentAndRest
         {[] { throw 7; }, "EditorWidget::load_file failed: unknown exception"},
     };
     for (const Thrown& c : cases) {
-        tab->load_probe = c.thrower;
+        tab->set_load_probe(c.thrower);
         zun_test::QtMessageCapture messages;
         EXPECT_EQ(tab->load_file(big, std::nullopt), EditorWidget::kLoadFailed);
         EXPECT_TRUE(messages.warnings().contains(c.warning)) << messages.warnings().join('|').toStdString();
@@ -357,7 +357,7 @@ TEST_F(EditorWidgetTest, HugeSliceDocumentsStartNoFingerprintJob) {
     ASSERT_TRUE(tab->load_file(path));
     EXPECT_EQ(tab->document()->mode, editor::DocumentMode::HugeSlice);
     EXPECT_FALSE(tab->base_pending());
-    EXPECT_FALSE(tab->view()->word_wrap);
+    EXPECT_FALSE(tab->view()->word_wrap());
 
     const auto small = dir_.write("small.txt", "small\n");
     ASSERT_TRUE(tab->load_file(small));
@@ -490,12 +490,12 @@ TEST_F(EditorWidgetTest, TheFragmentLookKeepsSoftWrapOff) {
     auto fragment = make_tab();
     fragment->set_fragment_look(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
     zun_app::SettingsStore::instance().setValue("settings/editor/wordWrap", true);
-    EXPECT_TRUE(plain->view()->word_wrap);
-    EXPECT_FALSE(fragment->view()->word_wrap);
+    EXPECT_TRUE(plain->view()->word_wrap());
+    EXPECT_FALSE(fragment->view()->word_wrap());
     ASSERT_TRUE(plain->load_file(path));
     ASSERT_TRUE(fragment->load_file(path));
-    EXPECT_TRUE(plain->view()->word_wrap);
-    EXPECT_FALSE(fragment->view()->word_wrap);
+    EXPECT_TRUE(plain->view()->word_wrap());
+    EXPECT_FALSE(fragment->view()->word_wrap());
 }
 
 TEST_F(EditorWidgetTest, StartNewDocumentEmptiesTheTextInTheGivenEncoding) {

@@ -17,7 +17,7 @@
 #include "app/editor_tab/find/find_history.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
-#include "app/search_panel/find_glyphs.h"
+#include "app/settings_themes/widgets/find_glyphs.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/themes/theme_when_shown.h"
 

@@ -1,83 +1,169 @@
+// The rich-document tab's construction, the common tab operations and the
+// parts of links, pictures and recovery that are still to come.
 #include "app/format_views/rich/rich_editor_widget.h"
 
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QTextDocument>
-#include <QRegularExpression>
-#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/format_views/rich/plugin_rich_codec.h"
-#include "editor/io/atomic_file_writer.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
+#include "app/format_views/rich/codec/rich_document_builder.h"
+#include "app/format_views/rich/paper/paper_text_edit.h"
+#include "app/format_views/rich/word_count.h"
+#include "app/help/help_context.h"
+#include "app/help/help_links.h"
 
 namespace zun_app {
 
-RichEditorWidget::RichEditorWidget(const PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent)
-    : PlaceholderTab(parent), codec_(codec), plugins_(plugins) {
-    view_ = new QTextEdit(this);
-    view_->setReadOnly(true);
-    column()->setContentsMargins(0, 0, 0, 0);
-    // The text takes the whole tab; the message line stays empty.
-    column()->insertWidget(1, view_, 100);
-    connect(view_->document(), &QTextDocument::modificationChanged, this, &DocumentTab::dirtyChanged);
+RichEditorWidget::RichEditorWidget(const richtext::IRichFormatCodec* codec, editor::PluginManager& plugins,
+                                   QWidget* parent)
+    : DocumentTab(parent), codec_(codec), plugins_(plugins) {
+    help::set_context(this, help::kBooksLink);
+    pick_recovery_codec();
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    stack_ = new QStackedWidget(this);
+    paper_ = new PaperTextEdit(stack_);
+    description_ = new QPlainTextEdit(stack_);
+    progress_ = new QProgressBar(this);
+    build_toolbar();
+    column_->addWidget(stack_, 1);
+    column_->addWidget(progress_);
+
+    setFocusProxy(paper_);
+    connect(paper_, &PaperTextEdit::linkActivated, this, &RichEditorWidget::open_link);
+    connect(paper_, &PaperTextEdit::imageInsertRequested, this,
+            [this](const QByteArray& bytes, const QString& mime) { insert_image(bytes, mime, QString()); });
+    connect(paper_, &PaperTextEdit::statusMessage, this, &RichEditorWidget::statusMessage);
+
+    description_->setFrameShape(QFrame::NoFrame);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    description_->setFont(mono);
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        if (description_shown_) paper_->document()->setModified(true);
+    });
+
+    stack_->addWidget(paper_);
+    stack_->addWidget(description_);
+    progress_->setTextVisible(true);
+    progress_->hide();
+
+    word_count_timer_ = new QTimer(this);
+    word_count_timer_->setSingleShot(true);
+    word_count_timer_->setInterval(kWordCountIntervalMs);
+    connect(word_count_timer_, &QTimer::timeout, this, &RichEditorWidget::send_word_count);
+
+    QTextDocument* document = paper_->document();
+    connect(document, &QTextDocument::contentsChanged, this, &RichEditorWidget::on_contents_changed);
+    connect(document, &QTextDocument::modificationChanged, this, [this] {
+        if (!loading_ && !signals_held_) emit dirtyChanged(is_dirty());
+    });
+    connect(paper_, &QTextEdit::cursorPositionChanged, this, &RichEditorWidget::on_caret_moved);
+
+    setup_zoom();
+    setup_keys();
 }
 
-bool RichEditorWidget::load_file(const std::filesystem::path& path) {
-    if (codec_ == nullptr) {
-        failure_reason_ = "no codec";
-        return false;
+RichEditorWidget::~RichEditorWidget() = default;
+
+QTextDocument* RichEditorWidget::document() const { return paper_->document(); }
+
+int RichEditorWidget::word_count() const { return count_words(paper_->document()->toPlainText()); }
+
+void RichEditorWidget::on_contents_changed() {
+    if (loading_ || signals_held_) return;
+    emit contentChanged();
+    // Counting walks the whole document: while the user types it runs at
+    // most once per interval, and the last count follows the last change.
+    if (!word_count_timer_->isActive()) word_count_timer_->start();
+}
+
+void RichEditorWidget::send_word_count() { emit wordCountChanged(word_count()); }
+
+void RichEditorWidget::pick_recovery_codec() {
+    const auto* plugin_codec = dynamic_cast<const PluginRichCodec*>(codec_);
+    recovery_codec_ = plugin_codec != nullptr && plugin_codec->has_recovery() ? plugin_codec : nullptr;
+}
+
+void RichEditorWidget::set_path(const std::filesystem::path& path) { path_ = path; }
+
+bool RichEditorWidget::recovery_decision_pending() const { return false; }
+
+bool RichEditorWidget::is_dirty() const {
+    // A book that is still arriving holds no edit of the user's.
+    return !loading_ && paper_->document()->isModified();
+}
+
+bool RichEditorWidget::path_empty() const { return path_.empty(); }
+
+std::filesystem::path RichEditorWidget::current_path() const { return path_; }
+
+QTextDocument* RichEditorWidget::active_doc() const {
+    return description_shown_ ? description_->document() : paper_->document();
+}
+
+QTextCursor RichEditorWidget::active_cursor() const {
+    return description_shown_ ? description_->textCursor() : paper_->textCursor();
+}
+
+void RichEditorWidget::set_active_cursor(const QTextCursor& cursor) {
+    if (description_shown_) {
+        description_->setTextCursor(cursor);
+    } else {
+        paper_->setTextCursor(cursor);
     }
-    std::string bytes;
-    if (!read_regular(path, bytes)) return false;
-    const std::optional<PluginRichCodec::Text> read = codec_->read(bytes);
-    if (!read) {
-        failure_reason_ = "the plug-in could not read the document";
-        return false;
-    }
-    if (read->html) view_->setHtml(read->text);
-    else view_->setPlainText(read->text);
-    view_->document()->setModified(false);
-    set_path(path);
-    emit wordCountChanged(view_->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
-    return true;
 }
 
-QTextDocument* RichEditorWidget::document() const { return view_->document(); }
-
-void RichEditorWidget::set_extracted_text(const QString& text) {
-    view_->setPlainText(text);
-    set_path({});
-    view_->document()->setModified(true);
+void RichEditorWidget::undo() {
+    if (description_shown_) description_->undo();
+    else paper_->undo();
 }
+
+void RichEditorWidget::redo() {
+    if (description_shown_) description_->redo();
+    else paper_->redo();
+}
+
+void RichEditorWidget::cut() {
+    if (description_shown_) description_->cut();
+    else paper_->cut();
+}
+
+void RichEditorWidget::copy() {
+    if (description_shown_) description_->copy();
+    else paper_->copy();
+}
+
+void RichEditorWidget::paste() {
+    if (description_shown_) description_->paste();
+    else paper_->paste();
+}
+
+void RichEditorWidget::select_all() {
+    if (description_shown_) description_->selectAll();
+    else paper_->selectAll();
+}
+
+// Stand-ins until recovery of rich edits, links and pictures are built.
 
 void RichEditorWidget::restore_recovery(const editor::recovery::Record&) {
     emit statusMessage(tr("Unsaved changes of rich documents cannot be restored yet; the record is kept."));
 }
 
-bool RichEditorWidget::is_dirty() const { return view_->document()->isModified(); }
+void RichEditorWidget::open_link(const QString&) {}
 
-bool RichEditorWidget::save() {
-    if (!is_dirty()) return !path_empty();
-    emit statusMessage(tr("Saving in this format is not available yet."));
-    return false;
-}
+void RichEditorWidget::link_action() {}
 
-bool RichEditorWidget::save_as(const std::filesystem::path& target) {
-    if (!is_dirty()) return PlaceholderTab::save_as(target);
-    if (target.extension() != ".txt") {
-        emit statusMessage(tr("Saving in this format is not available yet; save as a .txt file."));
-        return false;
-    }
-    editor::AtomicFileWriter writer;
-    const QByteArray text = view_->toPlainText().toUtf8();
-    if (!writer.open(target) || !writer.write(std::string_view(text.constData(), static_cast<size_t>(text.size()))) ||
-        !writer.commit())
-        return false;
-    view_->document()->setModified(false);
-    set_path(target);
-    return true;
-}
+void RichEditorWidget::remove_link() {}
 
-void RichEditorWidget::copy() { view_->copy(); }
+void RichEditorWidget::insert_image(const QByteArray&, const QString&, const QString&) {}
 
-void RichEditorWidget::select_all() { view_->selectAll(); }
+void RichEditorWidget::insert_image_dialog() {}
 
 }  // namespace zun_app

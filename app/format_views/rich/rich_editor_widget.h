@@ -1,17 +1,42 @@
-// A rich-document tab (RTF, DOCX, EPUB and the other formats of the
-// rich-format plug-ins).
+// The document tab of rich documents and books (every file a rich-format
+// plug-in reads, and the text extracted from a PDF): one QTextDocument on
+// the paper sheet under a formatting toolbar that offers what the format can
+// store, the document's raw metadata block in a second, plain editor, books
+// loaded chapter by chapter while the window keeps running, and saving
+// through the save pipeline into the format the target's extension names.
 //
-// Stand-in for the rich editor: it reads the document through its codec and
-// shows the text read-only (HTML results as formatted text). It does not
-// edit or save in the document's format: Save As writes the plain text to a
-// ".txt" target only, and restore_recovery applies nothing (the record stays
-// on disk).
+// The tab never parses a format itself: it reads through its codec and
+// writes through the plug-in that writes the target's extension.
 #pragma once
 
-#include "app/format_views/placeholder/placeholder_tab.h"
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/editor_tab/tab/document_tab.h"
+#include "app/format_views/rich/glyphs/doc_glyphs.h"
+#include "app/format_views/zoom/zoom_model.h"
+#include "editor/recovery/fingerprint.h"
+
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QPlainTextEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTextBlock;
 class QTextDocument;
-class QTextEdit;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
 
 namespace editor {
 class PluginManager;
@@ -20,39 +45,225 @@ struct Record;
 }
 }  // namespace editor
 
+namespace richtext {
+class IRichFormatCodec;
+}
+
 namespace zun_app {
 
+class PaperTextEdit;
 class PluginRichCodec;
+class RichDocumentBuilder;
+class ZoomControl;
 
-class RichEditorWidget : public PlaceholderTab {
+class RichEditorWidget : public DocumentTab {
     Q_OBJECT
 
 public:
-    // `codec` is shared and outlives the tab.
-    RichEditorWidget(const PluginRichCodec* codec, editor::PluginManager& plugins, QWidget* parent = nullptr);
+    // The entries of the paragraph style box.
+    enum ParaStyle : int {
+        Body = 0,
+        Heading1 = 1,
+        Heading2 = 2,
+        Heading3 = 3,
+        Quote = 4,
+        Code = 5,
+    };
 
-    // True when the codec read the document at `path`.
+    // A book shows this many chapters in the turn that opens it, then this
+    // many more in each later turn of the event loop.
+    static constexpr int kFirstBatch = 2;
+    static constexpr int kLaterBatch = 4;
+    // While the user types, the word count is sent at most this often.
+    static constexpr int kWordCountIntervalMs = 300;
+    // The description toggle's icons, for the paper shown and hidden.
+    static constexpr char kShowDescriptionIcon[] = ":/wysiwyg/code.svg";
+    static constexpr char kHideDescriptionIcon[] = ":/wysiwyg/code-hide.svg";
+
+    // `codec` (may be null: every toolbar feature, nothing to load) and
+    // `plugins` outlive the tab.
+    RichEditorWidget(const richtext::IRichFormatCodec* codec, editor::PluginManager& plugins,
+                     QWidget* parent = nullptr);
+    ~RichEditorWidget() override;
+
+    // Reads the file and shows it; a book is still filling in when this
+    // returns true. False leaves the path and what the tab shows as they
+    // were (a book that was still arriving stays as far as it came).
     bool load_file(const std::filesystem::path& path);
-    QTextDocument* document() const;
-    // Shows `text` as a modified document without a file.
+    // Shows text extracted from a PDF as a modified document without a file.
     void set_extracted_text(const QString& text);
+    QTextDocument* document() const;
+    // The words of the document: runs of characters between white space.
+    int word_count() const;
+    // Stops a book that is still arriving; what arrived stays.
+    void cancel_progressive_load();
+    // Keeps the file's bytes and fingerprint as the base that unsaved edits
+    // are stored against (only with a codec that has a recovery channel).
+    void take_base(const std::filesystem::path& path, const QByteArray& bytes);
+    // Switches between the paper and the editor of the metadata block, and
+    // writes that editor's text back into the document.
+    void toggle_description();
+    void flush_description();
+
+    // The codec reads the next load; the window hands the tab another one
+    // when Save As gave the file another format. The toolbar follows it.
+    const richtext::IRichFormatCodec* codec() const { return codec_; }
+    void set_codec(const richtext::IRichFormatCodec* codec);
+
+    // True while chapters are still arriving, or when the document holds only
+    // part of a book (a load was stopped): such a document is never saved.
+    bool loading() const { return loading_; }
+    bool holds_partial_book() const { return partial_; }
+
+    // The base kept for recovery.
+    const QByteArray& base_bytes() const { return base_bytes_; }
+    const std::optional<editor::recovery::Fingerprint>& base_fingerprint() const { return base_fingerprint_; }
+
+    // Recovery of unsaved rich edits comes later: restoring only tells the
+    // user that the record is kept (stand-in).
     void restore_recovery(const editor::recovery::Record& record);
 
+    // DocumentTab.
+    bool recovery_decision_pending() const override;
     bool is_dirty() const override;
+    bool path_empty() const override;
+    std::filesystem::path current_path() const override;
     bool save() override;
     bool save_as(const std::filesystem::path& target) override;
+    bool last_save_cancelled() const override { return last_save_cancelled_; }
+    void undo() override;
+    void redo() override;
+    void cut() override;
     void copy() override;
+    void paste() override;
     void select_all() override;
 
+    // Formatting.
+    void merge_caret_format(const QTextCharFormat& format);
+    void sync_format_state();
+    void toggle_list(bool numbered);
+    void apply_paragraph_style(ParaStyle style);
+    static ParaStyle style_of_block(const QTextBlock& block);
+    QFont style_font(ParaStyle style) const;
+    void sync_paragraph_combo();
+
+    // The document and cursor of the editor shown: the metadata editor in
+    // description mode, else the paper.
+    QTextDocument* active_doc() const;
+    QTextCursor active_cursor() const;
+    void set_active_cursor(const QTextCursor& cursor);
+
+    void retint(QToolButton* button);
+    void apply_toolbar_theme();
+
+    // Links and pictures come later; these do nothing yet (stand-ins).
+    void open_link(const QString& href);
+    void link_action();
+    void remove_link();
+    void insert_image(const QByteArray& bytes, const QString& mime, const QString& caption);
+    void insert_image_dialog();
+
 signals:
-    void recoveryDiscarded();
+    void wordCountChanged(int words);
     void statusMessage(const QString& text);
-    void wordCountChanged(int count);
+    void recoveryDiscarded();
 
 private:
-    const PluginRichCodec* codec_;
+    // Construction.
+    void build_toolbar();
+    QComboBox* build_style_combo();
+    QToolButton* add_tool_btn(QHBoxLayout* row, DocGlyph glyph, const QString& tip, bool checkable,
+                              const char* role, const char* object_name, void (RichEditorWidget::*action)());
+    void add_tool_sep(QHBoxLayout* row);
+    void apply_icon_theme();
+    void setup_zoom();
+    void setup_keys();
+
+    // Loading.
+    bool begin_load(const QByteArray& bytes);
+    void schedule_next_batch();
+    void run_batch(uint32_t generation);
+    void finalize_progressive_load();
+    void refresh_after_batch(bool to_start);
+    void show_load_indicator(int total);
+    void update_load_indicator(int done);
+    void hide_load_indicator();
+    void leave_description_unsaved();
+    void set_description_mode(bool shown);
+    void set_path(const std::filesystem::path& path);
+    void pick_recovery_codec();
+
+    // Saving.
+    bool write_to(const std::filesystem::path& path);
+
+    // Formatting.
+    void toggle_bold();
+    void toggle_italic();
+    void toggle_underline();
+    void toggle_strikethrough();
+    void bullet_list() { toggle_list(false); }
+    void numbered_list() { toggle_list(true); }
+    void align(Qt::Alignment alignment);
+    void align_left() { align(Qt::AlignLeft); }
+    void align_center() { align(Qt::AlignHCenter); }
+    void align_right() { align(Qt::AlignRight); }
+    void align_justify() { align(Qt::AlignJustify); }
+    void on_caret_moved();
+
+    // Zoom.
+    void on_zoom_changed(int percent, FitMode fit);
+    void recompute_fit(FitMode mode);
+    int fit_percent(FitMode mode) const;
+
+    // Word count: sent on a timer while the document changes.
+    void on_contents_changed();
+    void send_word_count();
+
+    const richtext::IRichFormatCodec* codec_;
     editor::PluginManager& plugins_;
-    QTextEdit* view_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    PaperTextEdit* paper_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QComboBox* style_box_ = nullptr;
+    QFont style_box_font_;
+    ZoomControl* zoom_control_ = nullptr;
+    ZoomModel* zoom_model_ = nullptr;
+    QToolButton* bold_ = nullptr;
+    QToolButton* italic_ = nullptr;
+    QToolButton* underline_ = nullptr;
+    QToolButton* strikethrough_ = nullptr;
+    QToolButton* bullet_list_ = nullptr;
+    QToolButton* numbered_list_ = nullptr;
+    QToolButton* align_left_ = nullptr;
+    QToolButton* align_center_ = nullptr;
+    QToolButton* align_right_ = nullptr;
+    QToolButton* justify_ = nullptr;
+    QToolButton* link_ = nullptr;
+    QToolButton* image_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    QToolButton* description_toggle_ = nullptr;
+    QFrame* description_separator_ = nullptr;
+    QList<QWidget*> lockable_controls_;
+    QList<QToolButton*> tinted_buttons_;
+    bool description_shown_ = false;
+
+    std::unique_ptr<RichDocumentBuilder> builder_;
+    QProgressBar* progress_ = nullptr;
+    bool loading_ = false;
+    // The document's changes are not passed on while this is set.
+    bool signals_held_ = false;
+    bool partial_ = false;
+    bool read_only_before_load_ = false;
+    uint32_t load_generation_ = 0;
+    std::filesystem::path path_;
+
+    const PluginRichCodec* recovery_codec_ = nullptr;
+    QByteArray base_bytes_;
+    std::optional<editor::recovery::Fingerprint> base_fingerprint_;
+    bool last_save_cancelled_ = false;
+
+    QTimer* word_count_timer_ = nullptr;
 };
 
 }  // namespace zun_app

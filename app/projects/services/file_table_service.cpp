@@ -1,7 +1,6 @@
 #include "app/projects/services/file_table_service.h"
 
-#include <QFile>
-#include <QStringList>
+#include "app/projects/services/zun_gitignore.h"
 
 namespace zun_app {
 
@@ -13,26 +12,6 @@ FileTableService& FileTableService::instance() {
 void FileTableService::release(const QObject*) {}
 void FileTableService::shutdown() {}
 
-bool FileTableService::ensure_zun_gitignore(const QString& zun_folder) {
-    static const char* const kPrivate[] = {"*.zunftab*",          ".zunsession",          "*.zuncidx*",
-                                           "*index-report.txt*", "*search-report.txt*", "recovery/"};
-    QFile file(zun_folder + QStringLiteral("/.gitignore"));
-    QByteArray content;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        content = file.readAll();
-        file.close();
-    }
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray& line : lines) line = line.trimmed();
-    QByteArray missing;
-    for (const char* pattern : kPrivate) {
-        if (!lines.contains(QByteArray(pattern))) missing += QByteArray(pattern) + '\n';
-    }
-    if (missing.isEmpty()) return true;
-    if (!content.isEmpty() && !content.endsWith('\n')) missing.prepend('\n');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    return file.write(missing) == missing.size() && file.flush();
-}
+bool FileTableService::ensure_zun_gitignore(const QString& zun_folder) { return zun_app::ensure_zun_gitignore(zun_folder); }
 
 }  // namespace zun_app

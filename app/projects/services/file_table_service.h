@@ -22,10 +22,8 @@ public:
     // Stops the watchers and the worker at quit. Stand-in: nothing runs.
     void shutdown();
 
-    // Makes the ".gitignore" of a project's ".zun" folder list the files
-    // that stay private to this machine (file tables, the session, index
-    // files and reports, the recovery records), appending only the missing
-    // lines; the user's own lines stay as they are. True on success.
+    // The ".zun" folder's ignore file (zun_gitignore.h), for the service's
+    // own writes.
     static bool ensure_zun_gitignore(const QString& zun_folder);
 
 signals:

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "app/search_panel/find_glyphs.h"
+#include "app/settings_themes/widgets/find_glyphs.h"
 #include "app/settings_themes/themes/css_color.h"
 #include "app/settings_themes/themes/css_font_family.h"
 

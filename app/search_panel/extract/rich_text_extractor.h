@@ -1,12 +1,11 @@
 // Rich documents for find in files and the content index: which files the
-// enabled rich-document readers take, and their text.
-//
-// Stand-in: `is_rich` asks the plug-in manager, but `extract` reads no text
-// yet and `rich_reader_patterns` lists no pattern; the search panel issue
-// fills them in place.
+// enabled rich-document readers take, and their plain searchable text.
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <filesystem>
 
 #include "editor/workspace/search/text_extractor.h"
 
@@ -16,12 +15,24 @@ class PluginManager;
 
 namespace zun_app {
 
-// An extractor over `plugins`, which must outlive it; it consults the
-// manager each time it runs, so plug-ins loaded later count.
-editor::TextExtractor make_rich_text_extractor(editor::PluginManager& plugins);
+class ExtractionJournal;
 
-// "*." plus the lower-case extension of every extension of an enabled
-// rich-document reader, without duplicates. Stand-in: none.
-QStringList rich_reader_patterns(editor::PluginManager& plugins);
+// An extractor over `plugins`, which must outlive every copy; it asks the
+// manager each time it runs, so plug-ins loaded or switched off later count.
+// Copies may run on any number of threads; calls into one plug-in take its
+// turn (PluginCallGuard), waiting ones giving up when their cancel callable
+// says so. A document the journal keeps out (a crash of an earlier run) gives
+// no text and is counted there.
+editor::TextExtractor make_rich_text_extractor(editor::PluginManager& plugins);
+editor::TextExtractor make_rich_text_extractor(editor::PluginManager& plugins, ExtractionJournal& journal);
+
+// "*." plus the lower-case extension of every extension an enabled
+// rich-document reader lists (its rich list, then its supported list), in
+// load order, without repeats.
+QStringList rich_reader_patterns(const editor::PluginManager& plugins);
+
+// The extension of the path's file name without its dot, lower-cased: empty
+// for a name without a dot or whose only dot leads (".profile").
+QString ext_lower(const std::filesystem::path& path);
 
 }  // namespace zun_app

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/projects/project/project_paths.h"
-#include "app/projects/services/file_table_service.h"
+#include "app/projects/services/zun_gitignore.h"
 #include "editor/recovery/recovery_record.h"
 
 namespace zun_app::recovery_store {
@@ -104,7 +104,7 @@ QString writable_dir_for(const QString& owner) {
     if (!owner.isEmpty()) {
         const QString folder = project_dir(owner);
         if (project::ensure_own_directory(owner) && make_records_folder(folder) &&
-            FileTableService::ensure_zun_gitignore(QFileInfo(owner).absolutePath())) {
+            ensure_zun_gitignore(QFileInfo(owner).absolutePath())) {
             return folder;
         }
     }

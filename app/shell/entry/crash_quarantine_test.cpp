@@ -14,8 +14,8 @@
 #include "app/sessions/banner/quarantine_banner.h"
 #include "app/sessions/journal/open_journal.h"
 #include "app/shell/entry/startup.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "program_environment.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
@@ -69,9 +69,9 @@ TEST_F(CrashQuarantineTest, AFileTheProgramDiedOnIsStruckAtTheNextStart) {
     zun_app::entry::strike_crashed_files(window);
     EXPECT_TRUE(journal::is_quarantined(boom));
     EXPECT_FALSE(QSettings().contains(journal::kPendingKey));
-    ASSERT_NE(window.quarantine_banner(), nullptr);
-    EXPECT_TRUE(window.quarantine_banner()->showing());
-    EXPECT_EQ(window.quarantine_banner()->text(), QStringLiteral("взрыв boom.txt not opened: the app crashed on it"));
+    ASSERT_NE(window.notices().quarantine_banner(), nullptr);
+    EXPECT_TRUE(window.notices().quarantine_banner()->showing());
+    EXPECT_EQ(window.notices().quarantine_banner()->text(), QStringLiteral("взрыв boom.txt not opened: the app crashed on it"));
 
     // Opening it again asks; Open forgets the strike and opens it.
     QStringList asked;
@@ -79,11 +79,11 @@ TEST_F(CrashQuarantineTest, AFileTheProgramDiedOnIsStruckAtTheNextStart) {
         asked.append(text);
         return true;
     };
-    EXPECT_TRUE(window.open_file_in_tab(boom));
+    EXPECT_TRUE(window.open_road().open_file_in_tab(boom));
     EXPECT_EQ(asked, QStringList{QStringLiteral(
                          "On взрыв boom.txt the application previously terminated abnormally.\n\nOpen it anyway?")});
     EXPECT_FALSE(journal::is_quarantined(boom));
-    EXPECT_FALSE(window.quarantine_banner()->showing()) << "the file is open now";
+    EXPECT_FALSE(window.notices().quarantine_banner()->showing()) << "the file is open now";
 }
 
 TEST_F(CrashQuarantineTest, ASignalQuitsThroughTheNormalRoadAndLeavesNoStrike) {

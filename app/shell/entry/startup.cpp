@@ -30,7 +30,7 @@
 #include "app/shell/instance/instance_name.h"
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/selftest/self_test.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/updates/service/update_service.h"
 #include "editor/plugins/plugin_manager.h"
 
@@ -54,7 +54,7 @@ void load_web_plugins(MainWindow& window, const QString& web_dir) {
 // Stand-in for the start-up project road: each project file opens as a
 // project of the window.
 void open_startup_projects(MainWindow& window, const QStringList& project_files) {
-    for (const QString& file : project_files) window.open_project(file);
+    for (const QString& file : project_files) window.projects().open_project(file);
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void run_quit_steps() {
 void strike_crashed_files(MainWindow& window) {
     const QStringList struck = journal::promote_pending();
     if (struck.isEmpty()) return;
-    window.show_quarantine_notice(struck);
+    window.notices().show_quarantine_notice(struck);
     session::drop_tabs(struck);
-    for (const QString& path : struck) window.drop_from_session(path);
+    for (const QString& path : struck) window.session_recorder().drop_from_session(path);
 }
 
 void finish_after_exec(MainWindow*& window, SingleInstance& instance, const app_restart::Launcher& launcher) {
@@ -135,7 +135,7 @@ int run(EditorApplication& app) {
     ContentIndexService::instance();
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
-    window->load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
+    window->plugins().load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
     load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
     window->show();
 
@@ -145,7 +145,7 @@ int run(EditorApplication& app) {
         return status;
     }
 
-    window->set_session_owner();
+    window->session_recorder().set_session_owner();
     if (!session::mark_running()) qInfo("Previous run did not exit cleanly");
 
     QStringList project_files;
@@ -155,15 +155,16 @@ int run(EditorApplication& app) {
     }
     open_startup_projects(*window, project_files);
     strike_crashed_files(*window);
-    QTimer::singleShot(0, window, &MainWindow::restore_session_tabs);
+    QTimer::singleShot(0, &window->session_restorer(), &SessionRestorer::restore_session_tabs);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &run_quit_steps);
     install_quit_signals();
-    QObject::connect(&instance, &SingleInstance::pathsReceived, window, &MainWindow::handle_external_open);
-    QObject::connect(&app, &EditorApplication::filesOpenRequested, window, &MainWindow::handle_external_open);
+    OpenWays* ways = &window->open_ways();
+    QObject::connect(&instance, &SingleInstance::pathsReceived, ways, &OpenWays::handle_external_open);
+    QObject::connect(&app, &EditorApplication::filesOpenRequested, ways, &OpenWays::handle_external_open);
     app.flushPending();
 
-    for (const QString& path : other_paths) window->open_path(path);
+    for (const QString& path : other_paths) ways->open_path(path);
     trace_first_frame(window);
 
     int status = 0;

@@ -19,8 +19,8 @@
 #include "app/shell/entry/startup.h"
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
@@ -100,7 +100,7 @@ protected:
         QDir::setCurrent(QFile::decodeName(scratch.path().c_str()));
         auto* window = new MainWindow(nullptr, MainWindow::Folders::Empty);
         QDir::setCurrent(previous);
-        window->open_path(QFile::decodeName(scratch.write("черновик.txt", "old\r\n").c_str()));
+        window->open_ways().open_path(QFile::decodeName(scratch.write("черновик.txt", "old\r\n").c_str()));
         auto* editor = qobject_cast<zun_app::EditorWidget*>(window->tabs()->widget(0));
         editor->edit_controller()->type_text(QString::fromUtf8("نص 😀 "));
         return window;

@@ -1,49 +1,58 @@
 #include "app/shell/window/main_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
+#include <QPointer>
 #include <QStatusBar>
-#include <QThread>
+#include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/editor_tab/lsp/lsp_manager.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/editor_tab/status/editor_status_bar.h"
-#include "app/editor_tab/tabbar/editor_tab_bar.h"
+#include "app/plugin_host/process_plugins.h"
 #include "app/projects/panels/project_tree_panel.h"
-#include "app/projects/project/project_file.h"
+#include "app/projects/project/open_projects.h"
 #include "app/projects/services/content_index_service.h"
-#include "app/projects/services/file_table_service.h"
 #include "app/projects/status/scan_status_segment.h"
+#include "app/projects/vcs/source_control_binding.h"
 #include "app/search_panel/extract/rich_text_extractor.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
-#include "app/search_panel/rules/file_sets.h"
 #include "app/search_panel/rules/search_rule_files.h"
+#include "app/sessions/banner/quarantine_banner.h"
+#include "app/sessions/host/window_paths.h"
 #include "app/sessions/recovery/recovery_keeper.h"
 #include "app/sessions/recovery/recovery_store.h"
-#include "app/sessions/session/session_records.h"
-#include "app/settings_themes/settings/recent_files.h"
-#include "app/settings_themes/settings/settings_store.h"
-#include "app/settings_themes/themes/theme_manager.h"
+#include "app/sessions/recovery/unsaved_policy.h"
+#include "app/sessions/roads/close_road.h"
+#include "app/sessions/roads/open_road.h"
+#include "app/sessions/roads/open_ways.h"
+#include "app/sessions/roads/quarantine_notices.h"
+#include "app/sessions/roads/save_road.h"
+#include "app/sessions/session/session_recorder.h"
+#include "app/sessions/session/session_restorer.h"
+#include "app/settings_themes/settings/font_manager.h"
+#include "app/settings_themes/settings/settings_view.h"
+#include "app/shell/lsp/lsp_binding.h"
+#include "app/shell/menus/window_menus.h"
+#include "app/shell/menus/recent_menus.h"
 #include "app/shell/palette/command_palette.h"
-#include "app/shell/selftest/self_test.h"
+#include "app/shell/plugins/plugins_binding.h"
+#include "app/shell/projects/window_projects.h"
+#include "app/shell/restart/app_restart.h"
+#include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/plain_text.h"
-#include "app/shell/window/window_paths.h"
-#include "editor/plugins/plugin_manager.h"
+#include "app/shell/window/window_status.h"
+#include "app/shell/window/window_tabs.h"
+#include "app/shell/window/window_updates.h"
+#include "app/updates/service/update_service.h"
 
 namespace zun_app {
-
-namespace {
-
-constexpr char kRecentFilesMaxKey[] = "settings/file/recentFilesMax";
-
-}  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : MainWindow(parent, Folders::Restore) {}
 
@@ -52,263 +61,227 @@ MainWindow::MainWindow(QWidget* parent, Folders folders) : QMainWindow(parent) {
     resize(kInitialWidth, kInitialHeight);
     setAcceptDrops(true);
 
+    build_parts();
+    connect_parts();
+
+    ContentIndexService::instance().set_extractor(make_rich_text_extractor(plugin_manager()));
+    menus_->recent().apply_recent_files_max();
+    if (folders == Folders::Restore) projects_->restore_folders();
+    projects_->sync_search_roots();
+    status_->report_rule_errors_so_far();
+    statusBar()->showMessage(tr("Ready"));
+
+    for (QWidget* widget : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()),
+                            static_cast<QWidget*>(status_->editor_status_bar()), static_cast<QWidget*>(tabs_->tabBar())}) {
+        widget->setCursor(Qt::ArrowCursor);
+    }
+
+    status_->update_title();
+    status_->update_status_segments();
+    status_->apply_ui_fonts();
+    source_control_->sync_vcs_nav();
+    updates_->start_service();
+}
+
+// The parts in the order they need each other: the strip and its host
+// first, the side pages (the folders panel among them) before everything that
+// follows the folders, the recovery keeper and the policy before the roads,
+// the roads before the session's recorder and restorer, the menus last.
+void MainWindow::build_parts() {
     previews_ = std::make_unique<WebPreviewHost>();
-    lsp_ = new LspManager(this);
     tabs_ = new EditorTabWidget(this);
+    tab_host_ = std::make_unique<WindowTabs>(*this, tabs_);
+    side_panel_ = std::make_unique<SidePanel>(*this);
+    ProjectTreePanel* folders = side_panel_->folders_panel();
 
     recovery_ = new RecoveryKeeper(
         [this](const DocumentTab* tab) -> QString {
             if (tab == nullptr || tab->path_empty()) return {};
             const QString path = text_path(tab->current_path());
             if (path.isEmpty() || path.startsWith(QLatin1String("recovery:"))) return {};
-            return open_projects_.owner_of(path);
+            return projects_->open_projects().owner_of(path);
         },
-        [this](const QString& owner) { return keep_unsaved(owner); }, this);
+        [this](const QString& owner) { return policy_->keep_unsaved(owner); }, this);
     // A second running copy must not take this one's live records for
     // orphans; the lock says which process keeps the records.
     recovery_store::hold_records_lock();
+    policy_ = std::make_unique<UnsavedPolicy>(*tab_host_, *recovery_);
+    projects_ = std::make_unique<WindowProjects>(*this, *tab_host_, folders, *policy_);
 
-    connect_tab_container();
+    // The editor column: the quarantine banner above the tab strip.
+    auto* editor_column = new QWidget;
+    auto* column = new QVBoxLayout(editor_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* banner = new QuarantineBanner(editor_column);
+    column->addWidget(banner);
+    column->addWidget(tabs_, 1);
+    setCentralWidget(side_panel_->build_shell(editor_column));
 
-    build_side_panel();
-    build_shell();
-    build_menus();
+    notices_ = std::make_unique<QuarantineNotices>(*tab_host_, banner);
+    open_road_ = std::make_unique<OpenRoad>(*tab_host_, *notices_, previews_.get());
+    save_road_ = std::make_unique<SaveRoad>(*tab_host_);
+    close_road_ = std::make_unique<CloseRoad>(*tab_host_, *recovery_, *save_road_);
+    open_ways_ = std::make_unique<OpenWays>(*tab_host_, *open_road_, *projects_, projects_->open_projects(), *recovery_,
+                                            *policy_, previews_.get());
+    recorder_ = std::make_unique<SessionRecorder>(*tab_host_, *recovery_, *policy_, projects_->open_projects(), folders);
+    restorer_ = std::make_unique<SessionRestorer>(SessionRestorer::Parts{
+        *tab_host_, *open_road_, *notices_, *recorder_, *recovery_, projects_->open_projects(), folders, previews_.get()});
 
-    ContentIndexService::instance().set_extractor(make_rich_text_extractor(plugin_manager()));
-
-    SettingsStore& settings = SettingsStore::instance();
-    apply_recent_files_max();
-    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(kRecentFilesMaxKey)) apply_recent_files_max();
-    });
-
-    autosave_timer_ = new QTimer(this);
-    connect(autosave_timer_, &QTimer::timeout, this, &MainWindow::autosave_now);
-    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("settings/autosave/enabled") || key == QLatin1String("settings/autosave/intervalSec"))
-            sync_autosave_timer();
-    });
-    sync_autosave_timer();
-
-    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("settings/session/restoreTabs")) on_restore_tabs_changed();
-    });
-    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("settings/lsp/enabled") || key == QLatin1String("settings/lsp/clangdPath"))
-            apply_lsp_setting();
-    });
-    connect(lsp_, &LspManager::diagnosticsReady, this, &MainWindow::route_diagnostics);
-    if (folders_ != nullptr)
-        connect(folders_, &ProjectTreePanel::activeRootChanged, this, &MainWindow::schedule_lsp_root_check);
-
-    if (folders == Folders::Restore) restore_folders();
-    sync_search_roots();
+    lsp_ = std::make_unique<LspBinding>(*tab_host_, folders);
+    source_control_ = std::make_unique<SourceControlBinding>(plugin_manager(), side_panel_->source_control_panel(),
+                                                             [this] { return lsp_->context_root(); });
+    plugins_ = std::make_unique<PluginsBinding>(*tab_host_, side_panel_->plugins_panel(), *source_control_, *lsp_,
+                                                previews_.get());
 
     palette_ = new CommandPalette(centralWidget());
     palette_->hide();
-    connect(palette_, &CommandPalette::closed, this, [this] {
-        if (EditorWidget* editor = current_editor()) editor->setFocus(Qt::OtherFocusReason);
+    status_ = std::make_unique<WindowStatus>(*this, *tab_host_, tabs_, *projects_);
+    updates_ = std::make_unique<WindowUpdates>(*this, *close_road_);
+    menus_ = std::make_unique<WindowMenus>(WindowMenus::Parts{*this, *tab_host_, *open_road_, *open_ways_, *save_road_,
+                                                              *projects_, *side_panel_, *lsp_, palette_, previews_.get(),
+                                                              [] { on_action_new_window(); },
+                                                              [this] { updates_->on_action_check_updates(); }});
+    menus_->build_menus();
+}
+
+// What one part asks of another, wired here so that no part knows the window.
+// The lambdas run on `links_`, which goes before every part.
+void MainWindow::connect_parts() {
+    tab_host_->connect_strip();
+
+    ProjectTreePanel* folders = side_panel_->folders_panel();
+    connect(folders, &ProjectTreePanel::openFileRequested, &links_,
+            [this](const QString& path) { open_road_->open_file_in_tab(path); });
+    connect(folders, &ProjectTreePanel::activeRootChanged, &links_, [this] {
+        projects_->persist_active_root();
+        projects_->sync_search_roots();
+        status_->update_title();
+        source_control_->refresh_source_control();
+    });
+    connect(projects_.get(), &WindowProjects::openPathRequested, open_ways_.get(), &OpenWays::open_path);
+
+    FindInFilesDock* find_in_files = side_panel_->find_in_files();
+    connect(find_in_files, &FindInFilesDock::openFileRequested, &links_,
+            [this](const QString& path, int line, int column) {
+                open_road_->open_file_in_tab(path);
+                if (line < 0) return;
+                EditorWidget* editor = tab_host_->current_editor();
+                if (editor == nullptr) return;
+                const QPointer<EditorWidget> target(editor);
+                QTimer::singleShot(0, editor, [target, line, column] {
+                    if (target) target->reveal_position(static_cast<uint32_t>(line), column, 3);
+                });
+            });
+    connect(find_in_files, &FindInFilesDock::configureRulesRequested, projects_.get(), &WindowProjects::open_search_settings);
+    connect(find_in_files, &FindInFilesDock::foldersRequested, &links_,
+            [this] { status_->scan_status()->show_folders(statusBar()); });
+
+    connect(side_panel_.get(), &SidePanel::panelShowing, &links_, [this](const QString& id) {
+        if (id == QLatin1String("git")) {
+            source_control_->refresh_source_control();
+        } else if (id == QLatin1String("search")) {
+            projects_->sync_search_roots();
+        }
+    });
+    connect(source_control_.get(), &SourceControlBinding::navAvailable, &links_, [this](bool available) {
+        side_panel_->set_source_control_available(available);
+        menus_->set_source_control_available(available);
     });
 
-    scan_status_ = new ScanStatusSegment(this);
-    statusBar()->addPermanentWidget(scan_status_);
-    if (find_in_files_ != nullptr) {
-        connect(find_in_files_, &FindInFilesDock::foldersRequested, this,
-                [this] { scan_status_->show_folders(statusBar()); });
-    }
-    connect(&FileTableService::instance(), &FileTableService::saveFailed, this, [this](const QString& root) {
-        if (folders_ == nullptr || !folders_->roots().contains(root)) return;
-        statusBar()->showMessage(
-            tr("The file list of %1 could not be saved; it will be rebuilt next time.").arg(QDir::toNativeSeparators(root)),
-            kRuleErrorMs);
+    SettingsView* settings = side_panel_->settings_view();
+    connect(settings, &SettingsView::restartRequested, this, &MainWindow::restart_application);
+    connect(settings, &SettingsView::updateRequested, updates_.get(), &WindowUpdates::on_update_requested);
+    connect(settings, &SettingsView::openFileRequested, &links_,
+            [this](const QString& path) { open_ways_->open_paths(QStringList{path}); });
+
+    connect(notices_->quarantine_banner(), &QuarantineBanner::restoreRequested, restorer_.get(),
+            &SessionRestorer::on_restore_anyway);
+    connect(open_road_.get(), &OpenRoad::pdfExtractRequested, open_ways_.get(), &OpenWays::on_pdf_extract);
+    connect(palette_, &CommandPalette::closed, &links_, [this] {
+        if (EditorWidget* editor = tab_host_->current_editor()) editor->setFocus(Qt::OtherFocusReason);
     });
-    connect(&FileTableService::instance(), &FileTableService::projectFileChanged, this, [this](const QString& path) {
-        if (open_projects_.find(path) == nullptr) return;
-        sync_all_search_roots();
-        const project::Result loaded = project::load(path);
-        if (loaded.ok()) note_project_policy(path, loaded);
+    connect(status_->editor_status_bar(), &EditorStatusBar::encodingClicked, &links_, [this](QPoint global_pos) {
+        if (tab_host_->current_editor() != nullptr && menus_->encoding_menu() != nullptr)
+            menus_->encoding_menu()->popup(global_pos);
     });
-    connect(&settings, &SettingsStore::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("settings/search/useGitignore")) sync_search_roots();
+    connect(&FontManager::instance(), &FontManager::fontsChanged, &links_, [this] {
+        side_panel_->apply_panel_fonts();
+        status_->apply_ui_fonts();
     });
-    connect(&SearchRuleFiles::instance(), &SearchRuleFiles::changed, this, [this] { sync_search_roots(); });
-    connect(&SearchRuleFiles::instance(), &SearchRuleFiles::readFailed, this, [this](const RuleFileError& error) {
-        if (reporter_window() == this) report_rule_file_error(error);
+    connect(&SearchRuleFiles::instance(), &SearchRuleFiles::readFailed, &links_, [this](const RuleFileError& error) {
+        if (reporter_window() == this) status_->report_rule_file_error(error);
     });
-    report_rule_errors_so_far();
-
-    editor_status_ = new EditorStatusBar(this);
-    connect(editor_status_, &EditorStatusBar::encodingClicked, this, [this](QPoint global_pos) {
-        if (current_editor() != nullptr && encoding_menu() != nullptr) encoding_menu()->popup(global_pos);
-    });
-    statusBar()->addPermanentWidget(editor_status_);
-
-    update_pill_ = new QToolButton(this);
-    update_pill_->setObjectName(QStringLiteral("updatePill"));
-    update_pill_->setAutoRaise(true);
-    update_pill_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    update_pill_->setCursor(Qt::PointingHandCursor);
-    update_pill_->hide();
-    statusBar()->addPermanentWidget(update_pill_);
-    connect(update_pill_, &QAbstractButton::clicked, this, &MainWindow::on_action_check_updates);
-    apply_update_pill_theme();
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &MainWindow::apply_update_pill_theme);
-
-    statusBar()->showMessage(tr("Ready"));
-
-    for (QWidget* widget : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()),
-                            static_cast<QWidget*>(editor_status_), static_cast<QWidget*>(tabs_->tabBar())}) {
-        widget->setCursor(Qt::ArrowCursor);
-    }
-
-    update_title();
-    update_status_segments();
-    apply_ui_fonts();
-
-    if (updates::updates_supported() && !self_test::active()) {
-        connect(&updates::UpdateService::instance(), &updates::UpdateService::stateChanged, this,
-                &MainWindow::refresh_update_pill);
-        refresh_update_pill();
-        updates::register_for_restart();
-        updates::UpdateService::instance().start_scheduler();
-    }
 }
 
 MainWindow::~MainWindow() {
-    closing_ = true;
+    close_road_->set_closing();
     // The tabs go first, each let go by the recovery keeper with its record
     // kept, while the rest of the window still exists: nothing a tab emits
     // on its way out reaches a half-destroyed window, and nothing of the
     // window reacts to the container's last signals.
-    EditorTabWidget* tabs = tabs_;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (auto* tab = qobject_cast<DocumentTab*>(tabs->widget(i))) recovery_->release(tab, RecoveryKeeper::Release::Keep);
-    }
+    tab_host_->delete_strip();
     tabs_ = nullptr;
-    tabs->disconnect(this);
-    tabs->tabBar()->disconnect(this);
-    delete tabs;
-    if (!stop_source_control_thread(kSourceControlStopMs)) {
-        // Still running: it must outlive the window instead of being destroyed
-        // while it runs.
-        source_control_thread_->setParent(nullptr);
-        connect(source_control_thread_, &QThread::finished, source_control_thread_, &QObject::deleteLater);
-    }
-    FileTableService::instance().release(this);
-    sync_all_search_roots();
+    source_control_->stop_at_window_end();
+    projects_->release_file_tables();
 }
 
-editor::PluginManager& MainWindow::plugin_manager() {
-    static editor::PluginManager manager;
-    return manager;
-}
-
-void MainWindow::refresh_document_set() {
-    file_sets::set_document_patterns(rich_reader_patterns(plugin_manager()));
-    document_set_ready() = true;
-    sync_all_search_roots();
-}
-
-bool& MainWindow::document_set_ready() {
-    static bool ready = false;
-    return ready;
-}
-
-void MainWindow::connect_tab_container() {
-    connect(tabs_, &QTabWidget::tabCloseRequested, this, &MainWindow::on_tab_close);
-    if (auto* bar = qobject_cast<EditorTabBar*>(tabs_->tabBar())) {
-        connect(bar, &EditorTabBar::newTabRequested, this, &MainWindow::on_action_new);
-    }
-    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::update_title);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        update_preview_action();
-        update_undo_actions();
-        update_export_pdf_action();
-        update_line_separators_menu();
-        update_encoding_menu();
-        update_status_segments();
-    });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (QWidget* page = tabs_->widget(index)) page->setFocus(Qt::OtherFocusReason);
-    });
-    connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::persist_session_tabs);
-    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::persist_session_tabs);
-    connect(tabs_->tabBar(), &QTabBar::tabMoved, this, &MainWindow::persist_session_tabs);
-    connect(tabs_, &EditorTabWidget::tabsChanged, this, &MainWindow::retract_stale_notice);
-}
-
-void MainWindow::apply_recent_files_max() {
-    const int max = SettingsStore::instance().value(QLatin1String(kRecentFilesMaxKey)).toInt();
-    RecentFiles::instance().set_max(max);
-    RecentFiles::projects().set_max(max);
-    if (open_recent_menu_ != nullptr) open_recent_menu_->setEnabled(max >= 1);
-}
-
-// Without a stored list the current folder is the one root, unless it is the
-// file-system root or the home folder: a program started from a desktop
-// launcher often runs there, and a first start would scan the whole tree.
-void MainWindow::restore_folders() {
-    if (folders_ == nullptr) return;
-    QSettings settings;
-    const QStringList stored = settings.value(QStringLiteral("workspace/folders")).toStringList();
-    const QString active = settings.value(QStringLiteral("workspace/activeRoot")).toString();
-    if (settings.contains(QStringLiteral("workspace/folders"))) {
-        for (const QString& folder : stored) folders_->add_root(folder);
-    } else {
-        const QString current = QDir::currentPath();
-        const QString canonical = QDir(current).canonicalPath();
-        const bool too_wide = QDir(canonical).isRoot() || canonical == QDir(QDir::homePath()).canonicalPath();
-        if (!too_wide) folders_->add_root(current);
-    }
-    if (!active.isEmpty()) folders_->set_active_root(active);
-}
-
-void MainWindow::report_rule_errors_so_far() {
-    for (RuleFile file : {RuleFile::Excludes, RuleFile::FileSets}) {
-        if (const std::optional<RuleFileError> error = SearchRuleFiles::instance().error(file)) {
-            report_rule_file_error(*error);
-        }
-    }
-}
-
-void MainWindow::report_rule_file_error(const RuleFileError& error) {
-    const QString text = error.line < 1 ? tr("Search rules could not be read: %1 — %2").arg(error.file, error.message)
-                                        : tr("Search rules could not be read: %1:%2").arg(error.file).arg(error.line);
-    statusBar()->showMessage(text, kRuleErrorMs);
-}
+EditorTabWidget* MainWindow::tabs() const { return tabs_; }
 
 MainWindow* MainWindow::reporter_window() {
-    if (auto* active = qobject_cast<MainWindow*>(QApplication::activeWindow()); active != nullptr && !active->closing_)
+    if (auto* active = qobject_cast<MainWindow*>(QApplication::activeWindow());
+        active != nullptr && !active->close_road().closing())
         return active;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindow*>(widget); window != nullptr && !window->closing_) return window;
+        if (auto* window = qobject_cast<MainWindow*>(widget); window != nullptr && !window->close_road().closing())
+            return window;
     }
     return nullptr;
 }
 
-void MainWindow::route_diagnostics(const QString& path, const std::vector<EditorDiagnostic>& diagnostics) {
-    if (tabs_ == nullptr) return;
-    const std::filesystem::path wanted = comparable_path(fs_path(path));
-    for (int i = 0; i < tabs_->count(); ++i) {
-        auto* editor = qobject_cast<EditorWidget*>(tabs_->widget(i));
-        if (editor == nullptr || editor->path_empty()) continue;
-        if (comparable_path(editor->current_path()) == wanted) {
-            editor->set_diagnostics(diagnostics);
-            return;
-        }
-    }
+void MainWindow::on_action_new_window() {
+    auto* window = new MainWindow(nullptr, Folders::Empty);
+    // A closed extra window goes with everything it holds.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
-void MainWindow::refresh_update_pill() {
-    const updates::UpdateService& service = updates::UpdateService::instance();
-    if (service.state() != updates::State::ReadyToInstall) {
-        update_pill_->hide();
+void MainWindow::restart_application() {
+    if (!close_road_->save_or_discard_dirty_tabs_everywhere()) return;
+    app_restart::arm();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QCoreApplication::quit();
+        // quit() closes every window before the loop ends; a window still
+        // shown refused, so the program goes on and later closes must ask
+        // about unsaved changes again.
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible()) {
+                app_restart::disarm();
+                return;
+            }
+        }
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const bool installing = updates::UpdateService::instance().state() == updates::State::Installing;
+    if (installing || app_restart::armed() || close_road_->save_or_discard_dirty_tabs()) {
+        close_road_->accept_close(event);
+        release_services();
         return;
     }
-    const QString text = tr("Update %1 ready").arg(service.ready_version());
-    update_pill_->setToolTip(plain_tool_tip(text));
-    update_pill_->setText(update_pill_->fontMetrics().elidedText(text, Qt::ElideRight, kUpdatePillTextWidth));
-    update_pill_->show();
+    event->ignore();
 }
+
+void MainWindow::release_services() {
+    projects_->release_file_tables();
+    side_panel_->find_in_files()->cancel_search();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (OpenWays::offers_paths(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) { open_ways_->on_drop(event); }
 
 }  // namespace zun_app

@@ -22,8 +22,8 @@
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/restart/app_restart.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/updates/service/update_service.h"
 #include "editor/recovery/recovery_record.h"
@@ -63,12 +63,12 @@ protected:
         return windows.back().get();
     }
     EditorWidget* open(MainWindow* window, const std::string& name, const std::string& bytes) {
-        window->open_path(qpath(scratch.write(name, bytes)));
-        return window->current_editor();
+        window->open_ways().open_path(qpath(scratch.write(name, bytes)));
+        return window->tab_host().current_editor();
     }
     static EditorWidget* untitled(MainWindow* window, const QString& text) {
-        window->on_action_new();
-        EditorWidget* editor = window->current_editor();
+        window->open_ways().on_action_new();
+        EditorWidget* editor = window->tab_host().current_editor();
         type(editor, text);
         return editor;
     }
@@ -91,7 +91,7 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     clean->undo();
     ASSERT_FALSE(clean->is_dirty());
     const QString clean_record = record_of(clean);
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_FALSE(QFile::exists(clean_record));
@@ -102,13 +102,13 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     const QString dirty_record = record_of(dirty);
     ASSERT_TRUE(QFile::exists(dirty_record));
     prompts.close_anyway = false;
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"close"}));
     EXPECT_EQ(window->tabs()->count(), 1);
     EXPECT_TRUE(QFile::exists(dirty_record)) << "No keeps the tab and its record";
 
     prompts.close_anyway = true;
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_FALSE(QFile::exists(dirty_record));
     EXPECT_EQ(ScratchDir::read(scratch.path("dirty.txt")), "два");
@@ -116,7 +116,7 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     // Something in the strip that is no document goes without a question.
     prompts.asked.clear();
     window->tabs()->addTab(new QWidget, QStringLiteral("page"));
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -131,7 +131,7 @@ TEST_F(MainWindowCloseTest, QuittingWithRecordedEditsAsksNothingAndKeepsTheRecor
 
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_TRUE(window->closing());
+    EXPECT_TRUE(window->close_road().closing());
     const editor::recovery::ReadResult kept = editor::recovery::read(QFile::encodeName(file_record).toStdString());
     ASSERT_EQ(kept.status, editor::recovery::kReadOk);
     EXPECT_EQ(kept.record.path, scratch.path("notes.txt").string());
@@ -153,7 +153,7 @@ TEST_F(MainWindowCloseTest, WithoutKeepingUnsavedEditsTheQuestionCountsTheTabsAn
     prompts.unsaved_answers = {Unsaved::Cancel};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 2"}));
-    EXPECT_FALSE(window->closing());
+    EXPECT_FALSE(window->close_road().closing());
     EXPECT_EQ(window->tabs()->count(), 3);
 
     prompts.asked.clear();
@@ -171,13 +171,13 @@ TEST_F(MainWindowCloseTest, SaveAsksForANameWithTheUntitledTabCurrentAndCancelli
     EditorWidget* file = open(window, "named.txt", "n");
     type(file, QStringLiteral("+"));
     DocumentTab* current_while_asked = nullptr;
-    prompts.on_save_as = [&] { current_while_asked = window->current_tab(); };
+    prompts.on_save_as = [&] { current_while_asked = window->tab_host().current_tab(); };
 
     prompts.unsaved_answers = {Unsaved::Save};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 2", "save as"}));
     EXPECT_EQ(current_while_asked, fresh);
-    EXPECT_FALSE(window->closing());
+    EXPECT_FALSE(window->close_road().closing());
 
     // A name another tab shows is refused and stops the quit too.
     prompts.asked.clear();
@@ -209,7 +209,7 @@ TEST_F(MainWindowCloseTest, ASaveFailingDuringTheQuestionKeepsTheWindowAndWhatWa
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 3", "warn"}));
     EXPECT_EQ(prompts.warnings, QStringList{QStringLiteral("Save failed: Could not write to disk.")});
-    EXPECT_FALSE(window->closing());
+    EXPECT_FALSE(window->close_road().closing());
     EXPECT_EQ(ScratchDir::read(scratch.path("first.txt")), "a1");
     EXPECT_EQ(ScratchDir::read(scratch.path("third.txt")), "3");
     EXPECT_EQ(window->tabs()->count(), 3);
@@ -231,12 +231,12 @@ TEST_F(MainWindowCloseTest, TwoWindowsAreAskedInTurnAndCancelInTheSecondStopsARe
 
     prompts.asked.clear();
     prompts.unsaved_answers = {Unsaved::Discard, Unsaved::Discard};
-    EXPECT_TRUE(first->save_or_discard_dirty_tabs_everywhere());
+    EXPECT_TRUE(first->close_road().save_or_discard_dirty_tabs_everywhere());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 1", "unsaved 2"}));
     prompts.unsaved_answers = {Unsaved::Discard};
     EXPECT_TRUE(second->close()) << "discarded edits are asked about again without a restart armed";
     prompts.asked.clear();
-    EXPECT_FALSE(first->save_or_discard_dirty_tabs_everywhere());
+    EXPECT_FALSE(first->close_road().save_or_discard_dirty_tabs_everywhere());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 1"})) << "a closing window is not asked";
 }
 
@@ -266,7 +266,7 @@ TEST_F(MainWindowCloseTest, TabsWaitingForARecoveryAnswerAreProtectedByTheRecord
     ASSERT_TRUE(waiting->is_dirty());
     ASSERT_TRUE(unrecorded->is_dirty());
 
-    EXPECT_EQ(window->unprotected(window->dirty_tabs()), (QList<DocumentTab*>{unrecorded}));
+    EXPECT_EQ(window->close_road().unprotected(window->close_road().dirty_tabs()), (QList<DocumentTab*>{unrecorded}));
 
     // Discard goes to the tabs asked about; the protected one keeps its record.
     const QString record = window->recovery_keeper()->file_of(waiting);
@@ -278,10 +278,10 @@ TEST_F(MainWindowCloseTest, TabsWaitingForARecoveryAnswerAreProtectedByTheRecord
 
 TEST_F(MainWindowCloseTest, AcceptingTheCloseStopsTheWindowsSearch) {
     MainWindow* window = make_window();
-    ASSERT_NE(window->find_in_files(), nullptr);
+    ASSERT_NE(window->side_panel().find_in_files(), nullptr);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(window->find_in_files()->cancel_requests(), 1);
-    EXPECT_TRUE(window->save_or_discard_dirty_tabs()) << "a closing window has nothing to ask";
+    EXPECT_EQ(window->side_panel().find_in_files()->cancel_requests(), 1);
+    EXPECT_TRUE(window->close_road().save_or_discard_dirty_tabs()) << "a closing window has nothing to ask";
 }
 
 // The questions' own boxes: their texts, their defaults, and what a box

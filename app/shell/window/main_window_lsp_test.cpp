@@ -18,7 +18,7 @@
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "app/text_view/view/text_view.h"
 #include "editor/plugins/plugin_manager.h"
 #include "tests/support/pixel_probe.h"
@@ -38,7 +38,7 @@ QString qpath(const std::filesystem::path& path) { return QString::fromStdString
 const editor::LoadedPlugin* lsp_fixture() {
     static ScratchDir folder;
     static const editor::LoadedPlugin* plugin =
-        MainWindow::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
+        zun_app::plugin_manager().load_one(stage_plugin(folder.path(), ZUN_FIXTURE_LSP_PLUGIN));
     return plugin;
 }
 
@@ -60,7 +60,7 @@ bool process_gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 // its top).
 int squiggle_pixels(zun_app::TextView& view, uint32_t line) {
     const QImage image = zun_test::grab_image(*view.viewport());
-    const QRect band(0, static_cast<int>(line) * view.row_height, image.width(), view.row_height + 2);
+    const QRect band(0, static_cast<int>(line) * view.row_height(), image.width(), view.row_height() + 2);
     return zun_test::count_near(image, band, zun_app::TextView::diagnostic_color(EDITOR_DIAGNOSTIC_ERROR), 60);
 }
 
@@ -86,22 +86,22 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     const auto cpp = write("main.cpp", "int main() {}\r\n// ERROR: ünïcode 😀\nint ok;\n");
     const auto txt = write("notes.txt", "ERROR in prose\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp), qpath(txt)});
+    window->open_ways().open_paths({qpath(cpp), qpath(txt)});
     ASSERT_EQ(window->tabs()->count(), 2);
     EditorWidget* cpp_tab = editor_at(*window, 0);
     EditorWidget* txt_tab = editor_at(*window, 1);
 
     settings().setValue("settings/lsp/clangdPath", "zun-no-such-server");
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     EXPECT_TRUE(window->statusBar()->currentMessage().contains("zun-no-such-server"));
-    EXPECT_EQ(window->lsp_root(), qpath(scratch.path()));
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(scratch.path()));
 
-    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 1; }, 10000));
-    EXPECT_EQ(cpp_tab->view()->diagnostics[0].line, 1u);
-    EXPECT_EQ(cpp_tab->view()->diagnostics[0].length, std::string("// ERROR: ünïcode 😀").size());
-    EXPECT_TRUE(txt_tab->view()->diagnostics.empty());
-    EXPECT_FALSE(window->lsp_manager()->open_documents().contains(qpath(txt)));
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics().size() == 1; }, 10000));
+    EXPECT_EQ(cpp_tab->view()->diagnostics()[0].line, 1u);
+    EXPECT_EQ(cpp_tab->view()->diagnostics()[0].length, std::string("// ERROR: ünïcode 😀").size());
+    EXPECT_TRUE(txt_tab->view()->diagnostics().empty());
+    EXPECT_FALSE(window->lsp().lsp_manager()->open_documents().contains(qpath(txt)));
 
     // A changed program while running changes nothing.
     const int starts = fixture_fn<int (*)()>("fixture_lsp_started")();
@@ -111,19 +111,19 @@ TEST_F(MainWindowLspTest, TheSettingStartsAnnouncesAndStops) {
     // A new error line goes out with the coalesced change notice.
     cpp_tab->document()->table.insert(0, "ERROR one\n");
     cpp_tab->schedule_lsp_sync();
-    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics.size() == 2; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return cpp_tab->view()->diagnostics().size() == 2; }, 10000));
 
     settings().setValue("settings/lsp/enabled", false);
-    EXPECT_FALSE(window->lsp_manager()->running());
+    EXPECT_FALSE(window->lsp().lsp_manager()->running());
     EXPECT_TRUE(cpp_tab->diagnostics().empty());
-    EXPECT_TRUE(cpp_tab->view()->diagnostics.empty());
-    EXPECT_TRUE(window->lsp_root().isEmpty());
+    EXPECT_TRUE(cpp_tab->view()->diagnostics().empty());
+    EXPECT_TRUE(window->lsp().lsp_root().isEmpty());
 }
 
 TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
     const auto cpp = write("a.cpp", "int a;\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp)});
+    window->open_ways().open_paths({qpath(cpp)});
     auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
     struct Case {
         int code;
@@ -142,7 +142,7 @@ TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
     for (const Case& c : cases) {
         window->statusBar()->clearMessage();
         set_code(c.code);
-        EXPECT_EQ(window->ensure_project_config(c.report), c.code);
+        EXPECT_EQ(window->lsp().ensure_project_config(c.report), c.code);
         const QString shown = window->statusBar()->currentMessage();
         if (*c.message == '\0') EXPECT_TRUE(shown.isEmpty()) << c.code << " " << shown.toStdString();
         else EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.message))) << c.code << " " << shown.toStdString();
@@ -153,21 +153,21 @@ TEST_F(MainWindowLspTest, ProjectConfigurationCodes) {
 TEST_F(MainWindowLspTest, AWrittenConfigurationRestartsARunningSession) {
     const auto cpp = write("b.cpp", "ERROR\n");
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    window->open_paths({qpath(cpp)});
-    window->on_action_show_lsp_diagnostics(true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    window->open_ways().open_paths({qpath(cpp)});
+    window->lsp().on_action_show_lsp_diagnostics(true);
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     auto started = fixture_fn<int (*)()>("fixture_lsp_started");
     const int before = started();
     auto set_code = fixture_fn<void (*)(int)>("fixture_lsp_set_project_code");
     set_code(1);
-    window->on_action_refresh_project_config();
+    window->lsp().on_action_refresh_project_config();
     EXPECT_EQ(started(), before);
     set_code(2);
-    window->on_action_refresh_project_config();
+    window->lsp().on_action_refresh_project_config();
     EXPECT_EQ(started(), before + 1);
-    EXPECT_TRUE(window->lsp_manager()->running());
+    EXPECT_TRUE(window->lsp().lsp_manager()->running());
     set_code(0);
-    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics.size() == 1; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return editor_at(*window, 0)->view()->diagnostics().size() == 1; }, 10000));
 }
 
 TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
@@ -176,30 +176,30 @@ TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
     std::filesystem::create_directories(a);
     std::filesystem::create_directories(b);
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-    ASSERT_NE(window->folders_panel(), nullptr);
+    ASSERT_NE(window->side_panel().folders_panel(), nullptr);
     // Only a folder the panel shows can be the active root.
-    window->folders_panel()->add_root(qpath(a));
-    window->folders_panel()->add_root(qpath(b));
-    window->folders_panel()->set_active_root(qpath(a));
+    window->side_panel().folders_panel()->add_root(qpath(a));
+    window->side_panel().folders_panel()->add_root(qpath(b));
+    window->side_panel().folders_panel()->set_active_root(qpath(a));
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
-    EXPECT_EQ(window->lsp_root(), qpath(a));
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(a));
     auto started = fixture_fn<int (*)()>("fixture_lsp_started");
     const int before = started();
 
-    window->folders_panel()->set_active_root(qpath(a) + "/");
-    window->folders_panel()->set_active_root(qpath(a / "."));
+    window->side_panel().folders_panel()->set_active_root(qpath(a) + "/");
+    window->side_panel().folders_panel()->set_active_root(qpath(a / "."));
     zun_test::wait_until([] { return false; }, 900);
     EXPECT_EQ(started(), before);
 
     // A burst ending in another folder: one restart.
-    window->folders_panel()->set_active_root(qpath(b));
-    window->folders_panel()->set_active_root(qpath(a));
-    window->folders_panel()->set_active_root(qpath(b));
+    window->side_panel().folders_panel()->set_active_root(qpath(b));
+    window->side_panel().folders_panel()->set_active_root(qpath(a));
+    window->side_panel().folders_panel()->set_active_root(qpath(b));
     ASSERT_TRUE(zun_test::wait_until([&] { return started() > before; }, 10000));
     zun_test::wait_until([] { return false; }, 900);
     EXPECT_EQ(started(), before + 1);
-    EXPECT_EQ(window->lsp_root(), qpath(b));
+    EXPECT_EQ(window->lsp().lsp_root(), qpath(b));
 }
 
 TEST_F(MainWindowLspTest, TheServerProgramIsLookedUpOnTheSearchPath) {
@@ -222,7 +222,7 @@ TEST_F(MainWindowLspTest, TheServerProgramIsLookedUpOnTheSearchPath) {
         auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
         settings().setValue("settings/lsp/clangdPath", c.configured);
         settings().setValue("settings/lsp/enabled", true);
-        ASSERT_TRUE(window->lsp_manager()->running()) << c.configured.toStdString();
+        ASSERT_TRUE(window->lsp().lsp_manager()->running()) << c.configured.toStdString();
         EXPECT_EQ(QString::fromUtf8(command()), c.passed);
         const QString shown = window->statusBar()->currentMessage();
         if (c.found) {
@@ -241,12 +241,12 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
     window->resize(1000, 700);
     window->show();
-    window->open_paths({qpath(cpp)});
+    window->open_ways().open_paths({qpath(cpp)});
     EditorWidget* tab = editor_at(*window, 0);
     zun_app::TextView* view = tab->view();
     view->setFont(zun_test::view_test_font());
     settings().setValue("settings/lsp/enabled", true);
-    ASSERT_TRUE(window->lsp_manager()->running());
+    ASSERT_TRUE(window->lsp().lsp_manager()->running());
     const int pid = fixture_fn<int (*)()>("fixture_lsp_last_pid")();
     auto changes = fixture_fn<int (*)()>("fixture_lsp_changes");
     QTest::qWait(100);
@@ -254,7 +254,7 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
 
     const int before = changes();
     view->setFocus();
-    view->carets.reset_to(tab->document()->table.size());
+    view->reset_carets_to(tab->document()->table.size());
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "// ERROR ");
     // Beyond ASCII the key carries only its text.
@@ -269,10 +269,10 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
         armed = armed || (timer->isActive() && timer->interval() == EditorWidget::kLspSyncDelayMs);
     EXPECT_TRUE(armed);
 
-    ASSERT_TRUE(zun_test::wait_until([&] { return view->diagnostics.size() == 1; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return view->diagnostics().size() == 1; }, 10000));
     EXPECT_EQ(changes(), before + 1) << "one notice for the burst";
-    EXPECT_EQ(view->diagnostics[0].line, 1u);
-    EXPECT_EQ(view->diagnostics[0].length, std::string("// ERROR üï 😀").size());
+    EXPECT_EQ(view->diagnostics()[0].line, 1u);
+    EXPECT_EQ(view->diagnostics()[0].length, std::string("// ERROR üï 😀").size());
     QTest::qWait(50);
     EXPECT_GT(squiggle_pixels(*view, 1), 0);
     EXPECT_EQ(squiggle_pixels(*view, 0), 0);
@@ -280,7 +280,7 @@ TEST_F(MainWindowLspTest, ATypedErrorIsSquiggled250MsAfterTheLastKey) {
     // Off: the child is gone and so are the squiggles.
     settings().setValue("settings/lsp/enabled", false);
     EXPECT_TRUE(process_gone(pid));
-    EXPECT_TRUE(view->diagnostics.empty());
+    EXPECT_TRUE(view->diagnostics().empty());
     QTest::qWait(50);
     EXPECT_EQ(squiggle_pixels(*view, 1), 0);
 }

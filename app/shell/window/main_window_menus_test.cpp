@@ -30,8 +30,8 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "editor/plugins/plugin_manager.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
@@ -91,8 +91,8 @@ protected:
     }
 
     EditorWidget* open(const std::string& name, const std::string& bytes) {
-        window->open_file_in_tab(qpath(scratch.write(name, bytes)));
-        return window->current_editor();
+        window->open_road().open_file_in_tab(qpath(scratch.write(name, bytes)));
+        return window->tab_host().current_editor();
     }
 
     zun_test::TempSettingsProfile profile;
@@ -204,14 +204,16 @@ TEST_F(MainWindowMenusTest, PressedFindKeysReachTheirOwnItems) {
 }
 
 TEST_F(MainWindowMenusTest, ChangeNavigationTellsWhyItDidNotMove) {
-    window->on_action_next_change();
+    window->menus().on_action_next_change();
     EXPECT_EQ(window->statusBar()->currentMessage(), "Change navigation is available in the text editor");
-    // The forwarders do nothing without a tab.
-    window->on_action_find_next();
-    window->on_action_select_line();
-    window->on_action_undo();
+    // The commands that act on a tab do nothing without one.
+    for (const char* id : {"findNext", "selectLine", "undo", "cut", "goToLine", "toggleFold"}) {
+        QAction* command = window->menus().commands().action(QString::fromLatin1(id));
+        ASSERT_NE(command, nullptr) << id;
+        command->trigger();
+    }
     ASSERT_NE(open("notes.txt", "Привет, мир\n"), nullptr);
-    window->on_action_prev_change();
+    window->menus().on_action_prev_change();
     EXPECT_EQ(window->statusBar()->currentMessage(), "No changes in the file");
 }
 
@@ -222,7 +224,7 @@ TEST_F(MainWindowMenusTest, DigitKeysInTheOpenRecentMenuOpenThatEntry) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) files.push_back(scratch.write(name, std::string("x ") + name));
     for (auto it = files.rbegin(); it != files.rend(); ++it) recent.push(qpath(*it));
     ASSERT_EQ(recent.items().size(), 3);
-    QMenu* menu = window->open_recent_menu();
+    QMenu* menu = window->menus().open_recent_menu();
     for (Qt::Key key : {Qt::Key_0, Qt::Key_4, Qt::Key_9}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar('0' + (key - Qt::Key_0))));
         QApplication::sendEvent(menu, &press);
@@ -231,7 +233,7 @@ TEST_F(MainWindowMenusTest, DigitKeysInTheOpenRecentMenuOpenThatEntry) {
     QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
     EXPECT_TRUE(QApplication::sendEvent(menu, &three));
     ASSERT_EQ(window->tabs()->count(), 1);
-    EXPECT_EQ(window->current_editor()->current_path(), files[2]);
+    EXPECT_EQ(window->tab_host().current_editor()->current_path(), files[2]);
 }
 
 TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownAndNotForHtmlWithoutAProvider) {
@@ -252,16 +254,16 @@ TEST_F(MainWindowMenusTest, LineSeparatorsConvertTheTabAndFollowIt) {
     EXPECT_EQ(editor->current_eol(), editor::EolKind::Lf);
     EXPECT_TRUE(action_texted(edit, "Unix (LF)")->isChecked());
     EXPECT_TRUE(editor->is_dirty());
-    ASSERT_TRUE(window->on_action_save());
+    ASSERT_TRUE(window->save_road().on_action_save());
     EXPECT_EQ(read_all(scratch.path("crlf.txt")), "один\nдва\n");
 }
 
 TEST_F(MainWindowMenusTest, EncodingItemsConvertTheTabAndSaveInTheNewEncoding) {
     // "Привет" in windows-1251.
     const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2\n";
-    window->open_file_in_tab(qpath(scratch.write("old.txt", cp1251)), false,
+    window->open_road().open_file_in_tab(qpath(scratch.write("old.txt", cp1251)), false,
                              editor::encoding::TextEncoding::Windows1251);
-    EditorWidget* editor = window->current_editor();
+    EditorWidget* editor = window->tab_host().current_editor();
     ASSERT_NE(editor, nullptr);
     QMenu* encoding = menu_named(window.get(), "encodingMenu");
     emit encoding->aboutToShow();
@@ -270,12 +272,12 @@ TEST_F(MainWindowMenusTest, EncodingItemsConvertTheTabAndSaveInTheNewEncoding) {
     items[0]->trigger();                  // UTF-8
     EXPECT_EQ(editor->current_encoding(), editor::encoding::TextEncoding::Utf8);
     EXPECT_TRUE(items[0]->isChecked());
-    ASSERT_TRUE(window->on_action_save());
+    ASSERT_TRUE(window->save_road().on_action_save());
     EXPECT_EQ(read_all(scratch.path("old.txt")), "Привет\n");
 }
 
 TEST_F(MainWindowMenusTest, AppearanceListsTheThemesThenTheSchemesOfTheCurrentOne) {
-    QMenu* menu = window->appearance_menu();
+    QMenu* menu = window->menus().appearance_menu();
     ASSERT_NE(menu, nullptr);
     QStringList texts;
     QStringList checked;
@@ -297,7 +299,7 @@ bool item_enabled(const zun_app::ActivityBar& bar, const QString& id) {
 
 QStringList appearance_texts(const MainWindow& window) {
     QStringList texts;
-    for (QAction* action : window.appearance_menu()->actions()) texts << action->text();
+    for (QAction* action : window.menus().appearance_menu()->actions()) texts << action->text();
     return texts;
 }
 
@@ -318,7 +320,7 @@ TEST_F(MainWindowMenusTest, PluginThemesJoinTheMenuWithTheirNamesAsTheyAreAndThe
     const QStringList listed = appearance_texts(*window);
     ASSERT_GE(listed.size(), 3);
     EXPECT_EQ(listed.mid(0, 3), (QStringList{"Slate", "Graphite", "Salt && Pepper"}));
-    QAction* salt_item = window->appearance_menu()->actions().at(2);
+    QAction* salt_item = window->menus().appearance_menu()->actions().at(2);
     EXPECT_EQ(salt_item->iconText(), "Salt & Pepper") << "no mnemonic is taken from the name";
 
     salt_item->trigger();
@@ -326,7 +328,7 @@ TEST_F(MainWindowMenusTest, PluginThemesJoinTheMenuWithTheirNamesAsTheyAreAndThe
     QCoreApplication::processEvents();
     EXPECT_EQ(appearance_texts(*window), (QStringList{"Slate", "Graphite", "Salt && Pepper", "", "Dawn", "Dusk"}));
     QStringList checked;
-    for (QAction* action : window->appearance_menu()->actions()) {
+    for (QAction* action : window->menus().appearance_menu()->actions()) {
         if (action->isChecked()) checked << action->data().toString();
     }
     EXPECT_EQ(checked, (QStringList{"salt-pepper", themes.schemeId()}));
@@ -341,13 +343,13 @@ TEST_F(MainWindowMenusTest, TheViewItemsRunTheShellsOwnHandlers) {
     QAction* side_bar = action_texted(view, "Toggle &Side Bar");
     QAction* settings = nullptr;
     ASSERT_NE(side_bar, nullptr);
-    EXPECT_EQ(window->active_panel_id(), "files");
+    EXPECT_EQ(window->side_panel().active_panel_id(), "files");
     side_bar->trigger();
-    EXPECT_TRUE(window->active_panel_id().isEmpty());
-    EXPECT_FALSE(window->side_stack()->isVisible());
+    EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty());
+    EXPECT_FALSE(window->side_panel().side_stack()->isVisible());
     side_bar->trigger();
-    EXPECT_EQ(window->active_panel_id(), "files");
-    EXPECT_TRUE(window->side_stack()->isVisible());
+    EXPECT_EQ(window->side_panel().active_panel_id(), "files");
+    EXPECT_TRUE(window->side_panel().side_stack()->isVisible());
 
     QAction* find_in_files = nullptr;
     QList<QAction*> all;
@@ -359,52 +361,52 @@ TEST_F(MainWindowMenusTest, TheViewItemsRunTheShellsOwnHandlers) {
     ASSERT_NE(find_in_files, nullptr);
     ASSERT_NE(settings, nullptr);
     find_in_files->trigger();
-    EXPECT_EQ(window->active_panel_id(), "search");
+    EXPECT_EQ(window->side_panel().active_panel_id(), "search");
     settings->trigger();
-    EXPECT_EQ(window->main_stack()->currentWidget(), window->settings_page());
+    EXPECT_EQ(window->side_panel().main_stack()->currentWidget(), window->side_panel().settings_page());
     find_in_files->trigger();
-    EXPECT_NE(window->main_stack()->currentWidget(), window->settings_page()) << "a panel command leaves the settings";
+    EXPECT_NE(window->side_panel().main_stack()->currentWidget(), window->side_panel().settings_page()) << "a panel command leaves the settings";
 
     // No version-control provider is loaded: the item and "git" stay off.
-    ASSERT_NE(window->source_control_action(), nullptr);
-    EXPECT_FALSE(window->source_control_action()->isEnabled());
-    EXPECT_FALSE(item_enabled(*window->activity_bar(), "git"));
+    ASSERT_NE(window->menus().source_control_action(), nullptr);
+    EXPECT_FALSE(window->menus().source_control_action()->isEnabled());
+    EXPECT_FALSE(item_enabled(*window->side_panel().activity_bar(), "git"));
 }
 
 TEST_F(MainWindowMenusTest, SourceControlFollowsTheVersionControlProvider) {
     window->show();
-    editor::PluginManager& plugins = MainWindow::plugin_manager();
+    editor::PluginManager& plugins = zun_app::plugin_manager();
     const editor::LoadedPlugin* provider = plugins.load_one(ZUN_FIXTURE_CATALOG_B_PLUGIN);
     ASSERT_NE(provider, nullptr);
-    window->sync_vcs_nav();
-    QAction* item = window->source_control_action();
+    window->source_control().sync_vcs_nav();
+    QAction* item = window->menus().source_control_action();
     EXPECT_TRUE(item->isEnabled());
-    EXPECT_TRUE(item_enabled(*window->activity_bar(), "git"));
+    EXPECT_TRUE(item_enabled(*window->side_panel().activity_bar(), "git"));
 
     // With a file open its folder is the context: showing the panel asks
     // the worker thread, whose answer (no changes, this provider has no
     // calls yet) replaces the empty state.
     ASSERT_NE(open("tracked.txt", "tracked — отслеживается\n"), nullptr);
-    const QString empty_state = window->source_control_panel()->shown_text();
+    const QString empty_state = window->side_panel().source_control_panel()->shown_text();
     item->trigger();
-    EXPECT_EQ(window->active_panel_id(), "git");
-    EXPECT_EQ(window->side_stack()->currentWidget(), static_cast<QWidget*>(window->source_control_panel()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->source_control_panel()->shown_text() == "No changes."; }, 10000))
-        << window->source_control_panel()->shown_text().toStdString() << " (was " << empty_state.toStdString() << ")";
+    EXPECT_EQ(window->side_panel().active_panel_id(), "git");
+    EXPECT_EQ(window->side_panel().side_stack()->currentWidget(), static_cast<QWidget*>(window->side_panel().source_control_panel()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->side_panel().source_control_panel()->shown_text() == "No changes."; }, 10000))
+        << window->side_panel().source_control_panel()->shown_text().toStdString() << " (was " << empty_state.toStdString() << ")";
     item->trigger();
-    EXPECT_TRUE(window->active_panel_id().isEmpty()) << "the item on a shown source-control panel collapses it";
+    EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty()) << "the item on a shown source-control panel collapses it";
 
     // A new window after the plug-ins were loaded starts with the item on.
     MainWindow later(nullptr, MainWindow::Folders::Empty);
-    EXPECT_TRUE(later.source_control_action()->isEnabled());
+    EXPECT_TRUE(later.menus().source_control_action()->isEnabled());
 
     item->trigger();
-    ASSERT_EQ(window->active_panel_id(), "git");
+    ASSERT_EQ(window->side_panel().active_panel_id(), "git");
     plugins.set_enabled("org.zun.test.catalog_b", false);
-    window->sync_vcs_nav();
+    window->source_control().sync_vcs_nav();
     EXPECT_FALSE(item->isEnabled());
-    EXPECT_FALSE(item_enabled(*window->activity_bar(), "git"));
-    EXPECT_TRUE(window->active_panel_id().isEmpty()) << "a shown source-control panel goes with its provider";
+    EXPECT_FALSE(item_enabled(*window->side_panel().activity_bar(), "git"));
+    EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty()) << "a shown source-control panel goes with its provider";
     plugins.set_enabled("org.zun.test.catalog_b", true);
 }
 
@@ -432,7 +434,7 @@ TEST_F(MainWindowMenusTest, AboutClosesOnReturnAndNamesAMissingDocument) {
         QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box, &ret);
     });
-    window->on_action_about();
+    window->menus().on_action_about();
     EXPECT_TRUE(informative.contains(QStringLiteral("/archive/qt/6.4/" QT_VERSION_STR "/single/")));
     EXPECT_TRUE(informative.contains(QStringLiteral("Qt toolkit " QT_VERSION_STR)));
 
@@ -452,7 +454,7 @@ TEST_F(MainWindowMenusTest, AboutClosesOnReturnAndNamesAMissingDocument) {
             }
         }
     });
-    window->on_action_about();
+    window->menus().on_action_about();
     EXPECT_TRUE(warning.startsWith("Document not found|LGPL-COMPLIANCE.txt is missing")) << warning.toStdString();
 }
 

@@ -12,8 +12,8 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/shell/palette/command_palette.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
 
@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(MainWindowPaletteTest, CtrlShiftPListsTheMenusAndSaveAsRunsFromIt) {
-    window_->open_file_in_tab(QFile::decodeName(dir_.write("notes.txt", "Привет\r\nשלום 😀\r\n").c_str()));
-    ASSERT_NE(window_->current_editor(), nullptr);
+    window_->open_road().open_file_in_tab(QFile::decodeName(dir_.write("notes.txt", "Привет\r\nשלום 😀\r\n").c_str()));
+    ASSERT_NE(window_->tab_host().current_editor(), nullptr);
     CommandPalette* palette = window_->command_palette();
     ASSERT_TRUE(palette->isHidden());
 
@@ -71,6 +71,11 @@ TEST_F(MainWindowPaletteTest, CtrlShiftPListsTheMenusAndSaveAsRunsFromIt) {
     for (const Command& c : palette->commands()) labels << c.label;
     EXPECT_TRUE(labels.contains("File: Save As...")) << labels.join(" | ").toStdString();
     EXPECT_FALSE(labels.filter("Command Palette").size() > 0);
+    // Only what can run now is offered: with no project open the Project
+    // menu's project items are off, although that menu was never shown.
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("Project: New Project…"))) << labels.join(" | ").toStdString();
+    for (const char* off : {"Project: Close Project", "Project: Close All Projects", "Project: Rebuild Content Index"})
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(off))) << off;
 
     QTest::keyClicks(palette->input(), "save as");
     ASSERT_FALSE(palette->shown_commands().isEmpty());
@@ -86,7 +91,7 @@ TEST_F(MainWindowPaletteTest, CtrlShiftPListsTheMenusAndSaveAsRunsFromIt) {
     EXPECT_TRUE(palette->isHidden());
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == window_->current_editor() || window_->current_editor()->isAncestorOf(focus))
+    EXPECT_TRUE(focus == window_->tab_host().current_editor() || window_->tab_host().current_editor()->isAncestorOf(focus))
         << focus->metaObject()->className();
 }
 

@@ -14,7 +14,7 @@
 #include "app/settings_themes/widgets/elided_label.h"
 #include "app/settings_themes/widgets/toggle_switch.h"
 #include "app/shell/plugins/plugins_panel.h"
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 #include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
 #include "qt_message_capture.h"
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        editor::PluginManager& manager = MainWindow::plugin_manager();
+        editor::PluginManager& manager = zun_app::plugin_manager();
         for (const char* id : {"org.zun.test.theme", "org.zun.test.reader", "org.zun.test.valid", "org.zun.test.gone"})
             manager.set_enabled(id, true);
         manager.unload_all();
@@ -72,7 +72,7 @@ protected:
 
     void load() {
         CaptureStderr();
-        window_->load_plugins(folder_);
+        window_->plugins().load_plugins(folder_);
         GetCapturedStderr();
     }
 
@@ -91,14 +91,14 @@ TEST_F(MainWindowPluginsTest, SwitchedOffPluginsLoadGetARowWithTheSwitchOffAndAr
     QSettings().setValue(kDisabledKey, QStringList{"org.zun.test.reader", "org.zun.test.theme", "org.zun.test.gone"});
 
     load();
-    editor::PluginManager& manager = MainWindow::plugin_manager();
+    editor::PluginManager& manager = zun_app::plugin_manager();
     ASSERT_EQ(manager.plugins().size(), 3u);  // switched-off ones are loaded all the same
     EXPECT_EQ(window_->statusBar()->currentMessage(), "Plugins loaded: 3");
     EXPECT_EQ(manager.find_format_reader("csv"), nullptr);
     EXPECT_FALSE(manager.is_enabled("org.zun.test.gone"));  // not loaded, still kept off
     EXPECT_EQ(ThemeManager::instance().plugin_theme("fixture-paper"), nullptr);
 
-    PluginsPanel* panel = window_->plugins_panel();
+    PluginsPanel* panel = window_->plugins().plugins_panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(row_ids(*panel), (QStringList{"org.zun.test.reader", "org.zun.test.theme", "org.zun.test.valid"}));
     EXPECT_FALSE(panel->rows().at(0).enabled);
@@ -118,15 +118,15 @@ TEST_F(MainWindowPluginsTest, SwitchedOffPluginsLoadGetARowWithTheSwitchOffAndAr
 TEST_F(MainWindowPluginsTest, OffThenOnLeavesTheIdOutOfTheListAndItIsNeverThereTwice) {
     stage_plugin(folder_, ZUN_FIXTURE_READER_PLUGIN);
     load();
-    PluginsPanel* panel = window_->plugins_panel();
+    PluginsPanel* panel = window_->plugins().plugins_panel();
     ToggleSwitch* reader = switch_of(*panel, "Reader fixture");
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(reader->isChecked());
 
     reader->click();
     EXPECT_EQ(stored_disabled(), QStringList{"org.zun.test.reader"});
-    EXPECT_EQ(MainWindow::plugin_manager().find_format_reader("tsv"), nullptr);
-    window_->on_plugin_toggled("org.zun.test.reader", false);  // a second report of the same state
+    EXPECT_EQ(zun_app::plugin_manager().find_format_reader("tsv"), nullptr);
+    window_->plugins().on_plugin_toggled("org.zun.test.reader", false);  // a second report of the same state
     EXPECT_EQ(stored_disabled(), QStringList{"org.zun.test.reader"});
 
     // A theme change rebuilds the rows; the switch keeps its new state.
@@ -138,7 +138,7 @@ TEST_F(MainWindowPluginsTest, OffThenOnLeavesTheIdOutOfTheListAndItIsNeverThereT
 
     reader->click();
     EXPECT_TRUE(stored_disabled().isEmpty());
-    EXPECT_NE(MainWindow::plugin_manager().find_format_reader("tsv"), nullptr);
+    EXPECT_NE(zun_app::plugin_manager().find_format_reader("tsv"), nullptr);
 }
 
 TEST_F(MainWindowPluginsTest, SwitchingOffTheActiveThemesPluginFallsBackToABuiltInThemeAtOnce) {
@@ -149,7 +149,7 @@ TEST_F(MainWindowPluginsTest, SwitchingOffTheActiveThemesPluginFallsBackToABuilt
     themes.setTheme("fixture-paper");
     ASSERT_EQ(themes.themeId(), "fixture-paper");
 
-    ToggleSwitch* toggle = switch_of(*window_->plugins_panel(), QString::fromUtf8("Paper · Gradients"));
+    ToggleSwitch* toggle = switch_of(*window_->plugins().plugins_panel(), QString::fromUtf8("Paper · Gradients"));
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     EXPECT_EQ(themes.plugin_theme("fixture-paper"), nullptr);
@@ -168,7 +168,7 @@ TEST_F(MainWindowPluginsTest, AMissingFolderStillRunsTheFollowUpSteps) {
         QString::fromStdString("Plugin directory not found: " + folder_.string())))
         << messages.warnings().join('\n').toStdString();
     EXPECT_EQ(window_->statusBar()->currentMessage(), "Plugins loaded: 0");
-    PluginsPanel* panel = window_->plugins_panel();
+    PluginsPanel* panel = window_->plugins().plugins_panel();
     EXPECT_TRUE(panel->rows().isEmpty());
     QStringList empty_texts;
     for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("pluginEmpty"))) {
@@ -181,11 +181,11 @@ TEST_F(MainWindowPluginsTest, AStoredListOfAnotherTypeSwitchesNothingOff) {
     stage_plugin(folder_, ZUN_FIXTURE_READER_PLUGIN);
     QSettings().setValue(kDisabledKey, 42);
     load();
-    EXPECT_TRUE(MainWindow::plugin_manager().is_enabled("org.zun.test.reader"));
+    EXPECT_TRUE(zun_app::plugin_manager().is_enabled("org.zun.test.reader"));
     // A one-element list is read back from the settings file as one string.
     QSettings().setValue(kDisabledKey, QStringList{"org.zun.test.reader"});
     QSettings().sync();
-    window_->on_plugin_toggled("org.zun.test.valid", false);
+    window_->plugins().on_plugin_toggled("org.zun.test.valid", false);
     EXPECT_EQ(stored_disabled(), (QStringList{"org.zun.test.reader", "org.zun.test.valid"}));
 }
 

@@ -1,7 +1,7 @@
 // The unsaved-changes policy of a window: project overrides over the global
 // settings, the autosave timer's period and when it runs, and which tabs an
 // autosave pass saves.
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@
 #include "app/projects/project/project_file.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "scratch_dir.h"
 #include "stub_document_tab.h"
@@ -73,7 +73,7 @@ protected:
         std::filesystem::create_directories(scratch_.path() / folder);
         const std::filesystem::path file = scratch_.path() / folder / name;
         ScratchDir::write_to(file, bytes);
-        window_->open_file_in_tab(QString::fromStdString(file.string()));
+        window_->open_road().open_file_in_tab(QString::fromStdString(file.string()));
         auto* tab = qobject_cast<EditorWidget*>(window_->tabs()->currentWidget());
         EXPECT_NE(tab, nullptr);
         if (tab == nullptr) return nullptr;
@@ -109,13 +109,13 @@ TEST_F(PolicyTest, OverridesWinOverTheSettings) {
     for (const Case& c : cases) {
         set("settings/session/keepUnsaved", c.keep_setting);
         set("settings/autosave/enabled", c.autosave_setting);
-        window_->note_project_policy(game, project_with(game, c.json));
-        EXPECT_EQ(window_->keep_unsaved(game), c.keep) << c.json;
-        EXPECT_EQ(window_->autosave_on(game), c.autosave) << c.json;
+        window_->policy().note_project_policy(game, project_with(game, c.json));
+        EXPECT_EQ(window_->policy().keep_unsaved(game), c.keep) << c.json;
+        EXPECT_EQ(window_->policy().autosave_on(game), c.autosave) << c.json;
         // The empty owner and an owner without an entry get the settings.
         for (const QString& owner : {QString(), project("other")}) {
-            EXPECT_EQ(window_->keep_unsaved(owner), c.keep_setting) << c.json;
-            EXPECT_EQ(window_->autosave_on(owner), c.autosave_setting) << c.json;
+            EXPECT_EQ(window_->policy().keep_unsaved(owner), c.keep_setting) << c.json;
+            EXPECT_EQ(window_->policy().autosave_on(owner), c.autosave_setting) << c.json;
         }
     }
 }
@@ -127,9 +127,9 @@ TEST_F(PolicyTest, TheTimerRunsWhileAnyOwnerAutosavesAtTheClampedPeriod) {
     };
     for (const Period p : {Period{0, 30000}, Period{-5, 30000}, Period{1, 5000}, Period{5, 5000}, Period{45, 45000},
                            Period{600, 600000}, Period{601, 600000}, Period{3600, 600000}}) {
-        EXPECT_EQ(MainWindow::autosave_period_ms(p.seconds), p.ms) << p.seconds;
+        EXPECT_EQ(zun_app::UnsavedPolicy::autosave_period_ms(p.seconds), p.ms) << p.seconds;
     }
-    QTimer* timer = window_->autosave_timer();
+    QTimer* timer = window_->policy().autosave_timer();
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive());  // off by default
 
@@ -144,21 +144,21 @@ TEST_F(PolicyTest, TheTimerRunsWhileAnyOwnerAutosavesAtTheClampedPeriod) {
 
     // Off globally, on in one project: runs until that project closes.
     const QString game = project("game");
-    window_->note_project_policy(project("quiet"), project_with(project("quiet"), R"({"autosave": false})"));
+    window_->policy().note_project_policy(project("quiet"), project_with(project("quiet"), R"({"autosave": false})"));
     EXPECT_FALSE(timer->isActive());
-    window_->note_project_policy(game, project_with(game, R"({"autosave": true})"));
+    window_->policy().note_project_policy(game, project_with(game, R"({"autosave": true})"));
     EXPECT_TRUE(timer->isActive());
-    window_->forget_project_policy(game);
-    window_->sync_autosave_timer();
+    window_->policy().forget_project_policy(game);
+    window_->policy().sync_autosave_timer();
     EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     const QString game = project("game");
     const zun_app::project::Result opened = project_with(game, R"({"autosave": true, "folders": [{"path": "."}]})");
-    window_->open_projects().add(game, opened.folders, opened.name);
-    window_->note_project_policy(game, opened);
-    ASSERT_TRUE(window_->autosave_timer()->isActive());
+    window_->projects().open_projects().add(game, opened.folders, opened.name);
+    window_->policy().note_project_policy(game, opened);
+    ASSERT_TRUE(window_->policy().autosave_timer()->isActive());
 
     EditorWidget* saved = dirty_tab("game", "main.txt");
     EditorWidget* free_folder = dirty_tab("free", "notes.txt");
@@ -168,14 +168,14 @@ TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     EditorWidget* unwritable = dirty_tab("game", "cp1251.txt", "\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\n");
     ASSERT_EQ(unwritable->current_encoding(), editor::encoding::TextEncoding::Windows1251);
     unwritable->edit_controller()->type_text(QStringLiteral("🙂"));
-    window_->on_action_new();
+    window_->open_ways().on_action_new();
     auto* untitled = qobject_cast<EditorWidget*>(window_->tabs()->currentWidget());
     ASSERT_NE(untitled, nullptr);
     untitled->edit_controller()->type_text(QStringLiteral("без имени"));
     auto* other = new OtherTab;
     window_->tabs()->addTab(other, QStringLiteral("rich"));
 
-    window_->autosave_now();
+    window_->policy().autosave_now();
     EXPECT_FALSE(saved->is_dirty());
     EXPECT_TRUE(free_folder->is_dirty());
     EXPECT_TRUE(read_only->is_dirty());
@@ -184,12 +184,12 @@ TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     EXPECT_EQ(other->saves, 0);
 
     // A second pass over unchanged text gives the same answers.
-    window_->autosave_now();
+    window_->policy().autosave_now();
     EXPECT_TRUE(unwritable->is_dirty());
     // Once the character goes, the tab is saved.
     unwritable->edit_controller()->undo();
     unwritable->edit_controller()->type_text(QStringLiteral("ё"));
-    window_->autosave_now();
+    window_->policy().autosave_now();
     EXPECT_FALSE(unwritable->is_dirty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(PolicyTest, TabsWaitingForTheUserAreLeftAlone) {
     ASSERT_NE(recovered->restore_recovery(record, std::nullopt), EditorWidget::kRestored);
     ASSERT_TRUE(recovered->recovery_decision_pending());
 
-    window_->autosave_now();
+    window_->policy().autosave_now();
     EXPECT_TRUE(changed->is_dirty());
     EXPECT_TRUE(recovered->is_dirty());
 }
@@ -223,7 +223,7 @@ TEST_F(PolicyTest, AFailedAutosaveSaysSoAndLeavesTheTabDirty) {
     const std::filesystem::path file = scratch_.path() / "free" / "отчёт.txt";
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);  // a folder where the file goes: the write fails
-    window_->autosave_now();
+    window_->policy().autosave_now();
     EXPECT_TRUE(tab->is_dirty());
     EXPECT_EQ(window_->statusBar()->currentMessage(), QStringLiteral("Autosave failed: отчёт.txt"));
 }

@@ -92,7 +92,7 @@ TEST_F(RecoveredTabTest, RecordsAndOrphansComeBackOrStayOnDiskWithAReason) {
                                  zun_app::recovery_store::project_dir(t.project_file()));
          },
          [](RecoveredTabTest& t, const QString&) {
-             t.run_pass(*t.window, [&t] { t.window->append_project_restore(t.project_file(), false); });
+             t.run_pass(*t.window, [&t] { t.window->session_restorer().append_project_restore(t.project_file(), false); });
          },
          {0, false, true, "names a path outside the project; left as it is"}},
         {"orphan in both folders is queued once",
@@ -104,8 +104,8 @@ TEST_F(RecoveredTabTest, RecordsAndOrphansComeBackOrStayOnDiskWithAReason) {
          },
          [](RecoveredTabTest& t, const QString&) {
              t.run_pass(*t.window, [&t] {
-                 t.window->restore_session_tabs();
-                 t.window->append_project_restore(t.project_file(), true);
+                 t.window->session_restorer().restore_session_tabs();
+                 t.window->session_restorer().append_project_restore(t.project_file(), true);
              });
          },
          {1, true, true, nullptr}},
@@ -128,20 +128,20 @@ TEST_F(RecoveredTabTest, RecordsAndOrphansComeBackOrStayOnDiskWithAReason) {
         {"file already open with unsaved edits",
          [](RecoveredTabTest& t) {
              const QString open = t.file("open.txt", "open\n");
-             EXPECT_TRUE(t.window->open_file_in_tab(open));
+             EXPECT_TRUE(t.window->open_road().open_file_in_tab(open));
              editor_at(*t.window, 0)->edit_controller()->type_text(QStringLiteral("typed "));
              return write_record(text_record(open, "open\n", "open\nrecorded\n", true), new_id());
          },
          [](RecoveredTabTest& t, const QString& record) {
              const QString open = qpath(t.scratch.path()) + "/open.txt";
-             t.window->restore_recovered_tab({t.with_recovery(file_tab(open), QFileInfo(record).completeBaseName()), {}},
+             t.window->session_restorer().restore_recovered_tab({t.with_recovery(file_tab(open), QFileInfo(record).completeBaseName()), {}},
                                              record);
          },
          {1, true, true, "is open with changes;"}},
         {"path this system cannot reach",
          [](RecoveredTabTest&) { return write_record(text_record("C:/work/a.txt", "", "x", false), new_id()); },
          [](RecoveredTabTest& t, const QString& record) {
-             EXPECT_EQ(t.window->restore_recovered_tab({file_tab(QStringLiteral("C:/work/a.txt")), t.project_file()},
+             EXPECT_EQ(t.window->session_restorer().restore_recovered_tab({file_tab(QStringLiteral("C:/work/a.txt")), t.project_file()},
                                                        record),
                        nullptr);
          },
@@ -206,23 +206,23 @@ TEST_F(RecoveredTabTest, ACrashWhileARecordIsRestoredHoldsItOnTheBannerUntilRest
     ASSERT_TRUE(struck.contains(record));
     EXPECT_TRUE(struck.contains(path));
     zun_app::journal::forget(path);
-    zun_app::MainWindow::release_session_claim_for_tests();
+    zun_app::SessionRecorder::release_session_claim_for_tests();
     window = make_window();
-    window->set_session_owner();
+    window->session_recorder().set_session_owner();
     zun_test::QtMessageCapture log;
     ASSERT_EQ(restore(*window), 1);
     EXPECT_EQ(log.warnings().filter("not restored: quarantined after a previous abnormal termination").size(), 1);
     ASSERT_EQ(window->tabs()->count(), 1) << "the file itself opens";
     EXPECT_FALSE(editor_at(*window, 0)->is_dirty()) << "but its unsaved text waits";
     EXPECT_TRUE(QFile::exists(record));
-    auto* banner = window->quarantine_banner();
+    auto* banner = window->notices().quarantine_banner();
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->showing());
     EXPECT_TRUE(banner->text().contains("crash.txt"));
-    EXPECT_EQ(window->held_recovery_file(), record);
+    EXPECT_EQ(window->session_restorer().held_recovery_file(), record);
 
     banner->findChild<QPushButton*>(QStringLiteral("qbRestoreAnyway"))->click();
-    EXPECT_TRUE(window->held_recovery_file().isEmpty());
+    EXPECT_TRUE(window->session_restorer().held_recovery_file().isEmpty());
     EXPECT_FALSE(zun_app::journal::is_quarantined(record));
     EXPECT_EQ(window->tabs()->count(), 1);
     EXPECT_TRUE(editor_at(*window, 0)->is_dirty());

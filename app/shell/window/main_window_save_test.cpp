@@ -15,15 +15,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/sessions/recovery/recovery_keeper.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/pdf_export.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/roads/pdf_export.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "editor/plugins/plugin_manager.h"
 #include "scratch_dir.h"
@@ -49,8 +52,8 @@ protected:
     void TearDown() override { window.reset(); }
 
     EditorWidget* open(const std::string& name, const std::string& bytes) {
-        window->open_path(qpath(scratch.write(name, bytes)));
-        return window->current_editor();
+        window->open_ways().open_path(qpath(scratch.write(name, bytes)));
+        return window->tab_host().current_editor();
     }
     EditorWidget* editor_at(int index) const { return qobject_cast<EditorWidget*>(window->tabs()->widget(index)); }
     static void type(EditorWidget* editor, const QString& text) { editor->edit_controller()->type_text(text); }
@@ -61,7 +64,7 @@ protected:
         return nullptr;
     }
     static void load_fixture(const char* file) {
-        editor::PluginManager& plugins = MainWindow::plugin_manager();
+        editor::PluginManager& plugins = zun_app::plugin_manager();
         for (const auto& plugin : plugins.plugins()) {
             if (plugin.path == file) return;
         }
@@ -75,16 +78,16 @@ protected:
 };
 
 TEST_F(MainWindowSaveTest, SaveOnAnUntitledTabOpensSaveAsAndADeclinedSaveOpensNothing) {
-    window->on_action_new();
-    type(window->current_editor(), QString::fromUtf8("مرحبا 😀"));
+    window->open_ways().on_action_new();
+    type(window->tab_host().current_editor(), QString::fromUtf8("مرحبا 😀"));
 
-    EXPECT_FALSE(window->on_action_save()) << "Save As cancelled";
+    EXPECT_FALSE(window->save_road().on_action_save()) << "Save As cancelled";
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"save as"}));
     EXPECT_EQ(prompts.captions, QStringList{QStringLiteral("Save As")});
-    EXPECT_TRUE(window->current_editor()->is_dirty());
+    EXPECT_TRUE(window->tab_host().current_editor()->is_dirty());
 
     prompts.save_answers = {qpath(scratch.path("new.txt"))};
-    EXPECT_TRUE(window->on_action_save());
+    EXPECT_TRUE(window->save_road().on_action_save());
     EXPECT_EQ(ScratchDir::read(scratch.path("new.txt")), "مرحبا 😀");
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("new.txt"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("new.txt — Zun"));
@@ -93,11 +96,11 @@ TEST_F(MainWindowSaveTest, SaveOnAnUntitledTabOpensSaveAsAndADeclinedSaveOpensNo
     // the tab told the user, so nothing more opens and nothing is written.
     prompts.asked.clear();
     const auto legacy = scratch.write("legacy.txt", "\xcf\xf0\xe8\xe2\xe5\xf2\n");
-    window->open_file_in_tab(qpath(legacy), false, editor::encoding::TextEncoding::Windows1251);
-    EditorWidget* editor = window->current_editor();
+    window->open_road().open_file_in_tab(qpath(legacy), false, editor::encoding::TextEncoding::Windows1251);
+    EditorWidget* editor = window->tab_host().current_editor();
     editor->set_unmappable_question([](const QString&) { return EditorWidget::kCancelSave; });
     type(editor, QString::fromUtf8("漢字 "));
-    EXPECT_FALSE(window->on_action_save());
+    EXPECT_FALSE(window->save_road().on_action_save());
     EXPECT_TRUE(editor->last_save_cancelled());
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front();
     EXPECT_EQ(ScratchDir::read(legacy), "\xcf\xf0\xe8\xe2\xe5\xf2\n");
@@ -112,7 +115,7 @@ TEST_F(MainWindowSaveTest, AFailedSaveGoesToSaveAsWithTheTabsReasonInTheStatusBa
     prompts.save_answers = {qpath(scratch.path("elsewhere.txt"))};
     QString shown;
     prompts.on_save_as = [&] { shown = window->statusBar()->currentMessage(); };
-    EXPECT_TRUE(window->on_action_save());
+    EXPECT_TRUE(window->save_road().on_action_save());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"save as"}));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Could not save notes.txt: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << shown.toStdString();
@@ -124,7 +127,7 @@ TEST_F(MainWindowSaveTest, AFailedSaveGoesToSaveAsWithTheTabsReasonInTheStatusBa
     // the tab's own account of why.
     type(editor, QStringLiteral("x"));
     const QString nowhere = qpath(scratch.path("gone")) + QStringLiteral("/отчёт.txt");
-    EXPECT_FALSE(window->save_current_tab_as(nowhere));
+    EXPECT_FALSE(window->save_road().save_current_tab_as(nowhere));
     ASSERT_EQ(prompts.warnings.size(), 1);
     EXPECT_EQ(prompts.warnings[0], QStringLiteral("Save As: Could not save the document to:\n") + nowhere);
     EXPECT_FALSE(prompts.reasons[0].isEmpty());
@@ -149,7 +152,7 @@ TEST_F(MainWindowSaveTest, SaveAsOverAFileAnotherTabShowsIsRefusedAndWritesNothi
     };
     for (const Case& c : cases) {
         prompts.refusals.clear();
-        EXPECT_EQ(window->save_current_tab_as(c.path), !c.refused) << c.path.toStdString();
+        EXPECT_EQ(window->save_road().save_current_tab_as(c.path), !c.refused) << c.path.toStdString();
         if (c.refused) {
             EXPECT_EQ(prompts.refusals, QStringList{QString::fromUtf8("отчёт.txt")}) << c.path.toStdString();
             EXPECT_EQ(ScratchDir::read(scratch.path("отчёт.txt")), "оригинал");
@@ -165,7 +168,7 @@ TEST_F(MainWindowSaveTest, SaveAsOverAFileAnotherTabShowsIsRefusedAndWritesNothi
     // "a.txt" and "A.txt" are two files here.
     open("a.txt", "a");
     EditorWidget* upper = open("b.txt", "b");
-    EXPECT_TRUE(window->save_current_tab_as(qpath(scratch.path("A.txt"))));
+    EXPECT_TRUE(window->save_road().save_current_tab_as(qpath(scratch.path("A.txt"))));
     EXPECT_EQ(upper->current_path(), scratch.path("A.txt"));
     EXPECT_EQ(ScratchDir::read(scratch.path("a.txt")), "a");
 }
@@ -182,7 +185,7 @@ TEST_F(MainWindowSaveTest, ATextTabSavedUnderARichSuffixBecomesARichTabInItsPlac
     ASSERT_TRUE(QFile::exists(record));
 
     const QString target = qpath(scratch.path("notes.RTF"));
-    ASSERT_TRUE(window->save_current_tab_as(target));
+    ASSERT_TRUE(window->save_road().save_current_tab_as(target));
     ASSERT_EQ(window->tabs()->count(), 3);
     auto* rich = qobject_cast<RichEditorWidget*>(window->tabs()->widget(1));
     ASSERT_NE(rich, nullptr);
@@ -201,7 +204,7 @@ TEST_F(MainWindowSaveTest, ATextTabSavedUnderARichSuffixBecomesARichTabInItsPlac
     EditorWidget* refused = open("fail.txt", "here");
     const int index = window->tabs()->currentIndex();
     type(refused, QStringLiteral("FAIL "));
-    EXPECT_TRUE(window->save_current_tab_as(qpath(scratch.path("fail.rtf"))));
+    EXPECT_TRUE(window->save_road().save_current_tab_as(qpath(scratch.path("fail.rtf"))));
     ASSERT_EQ(window->tabs()->widget(index), refused);
     EXPECT_EQ(refused->current_path(), scratch.path("fail.rtf"));
     EXPECT_EQ(window->tabs()->tabText(index), QStringLiteral("fail.rtf"));
@@ -247,19 +250,19 @@ TEST_F(MainWindowSaveTest, ExportToPdfFollowsTheCurrentTabAndWritesRichTabs) {
     ASSERT_NE(action, nullptr);
     EditorWidget* markdown = open("readme.md", "# Заголовок\n");
     EXPECT_FALSE(action->isEnabled()) << "Markdown without its preview";
-    window->on_action_export_pdf();
+    window->save_road().on_action_export_pdf();
     EXPECT_TRUE(prompts.asked.empty());
 
-    window->open_path(qpath(scratch.write("report.txt", "report")));
-    ASSERT_TRUE(window->save_current_tab_as(qpath(scratch.path("report.rtf"))));
-    ASSERT_NE(qobject_cast<RichEditorWidget*>(window->current_tab()), nullptr);
+    window->open_ways().open_path(qpath(scratch.write("report.txt", "report")));
+    ASSERT_TRUE(window->save_road().save_current_tab_as(qpath(scratch.path("report.rtf"))));
+    ASSERT_NE(qobject_cast<RichEditorWidget*>(window->tab_host().current_tab()), nullptr);
     EXPECT_TRUE(action->isEnabled());
     window->tabs()->setCurrentWidget(markdown);
     EXPECT_FALSE(action->isEnabled());
     window->tabs()->setCurrentIndex(1);
     EXPECT_TRUE(action->isEnabled());
 
-    window->on_action_export_pdf();
+    window->save_road().on_action_export_pdf();
     EXPECT_EQ(prompts.export_suggested, QStringList{qpath(scratch.path("report.pdf"))});
     EXPECT_EQ(prompts.export_filters, QStringList{QStringLiteral("PDF (*.pdf)")});
     EXPECT_EQ(prompts.captions, QStringList{QStringLiteral("Export to PDF")});
@@ -267,13 +270,41 @@ TEST_F(MainWindowSaveTest, ExportToPdfFollowsTheCurrentTabAndWritesRichTabs) {
 
     // No PDF writer: the failure names the file.
     prompts.export_answer = qpath(scratch.path("out.pdf"));
-    window->on_action_export_pdf();
+    window->save_road().on_action_export_pdf();
     EXPECT_EQ(prompts.warnings, QStringList{QStringLiteral("Export to PDF: Failed to write file: ") + prompts.export_answer});
 
     load_fixture(ZUN_FIXTURE_RICH_ECHO_PLUGIN);
-    window->on_action_export_pdf();
+    window->save_road().on_action_export_pdf();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Exported to ") + prompts.export_answer);
     EXPECT_TRUE(std::filesystem::exists(scratch.path("out.pdf")));
+}
+
+TEST_F(MainWindowSaveTest, ARichTabSavedInAnotherRichFormatReadsItNextAndAFailedWriteSaysWhy) {
+    load_fixture(ZUN_FIXTURE_RICH_BOOK_FB2_PLUGIN);
+    load_fixture(ZUN_FIXTURE_RICH_BOOK_RTF_PLUGIN);
+    const QByteArray book = QByteArray("t") + QByteArray(4, '\0') + QStringLiteral("<p>Сказка о рыбке 🐟</p>").toUtf8();
+    QByteArray script = book;
+    const quint32 size = static_cast<quint32>(book.size() - 5);
+    for (int i = 0; i < 4; ++i) script[1 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    window->open_ways().open_path(qpath(scratch.write("сказка.fb2", script.toStdString())));
+    auto* rich = qobject_cast<RichEditorWidget*>(window->tab_host().current_tab());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(window->status().editor_status_bar()->state().words, std::optional<int>(4));
+
+    // The save road shows why a write failed, and the Save As that follows.
+    scratch.write("file", "not a folder");
+    prompts.save_answers = {qpath(scratch.path("file") / "сказка.fb2")};
+    EXPECT_FALSE(window->save_road().on_action_save_as());
+    ASSERT_EQ(prompts.reasons.size(), 1);
+    EXPECT_TRUE(prompts.reasons[0].contains(QStringLiteral("Not a directory"))) << prompts.reasons[0].toStdString();
+
+    // Saved as RTF, the tab reads RTF through that format's reader next.
+    ASSERT_TRUE(window->save_road().save_current_tab_as(qpath(scratch.path("сказка.rtf"))));
+    const richtext::IRichFormatCodec* rtf =
+        zun_app::rich_plugin_codec_for(zun_app::plugin_manager().find_rich_reader("rtf"), QStringLiteral("rtf"));
+    EXPECT_EQ(rich->codec(), rtf);
+    ASSERT_TRUE(rich->load_file(scratch.path("сказка.rtf")));
+    EXPECT_TRUE(rich->document()->toPlainText().contains(QStringLiteral("Сказка о рыбке 🐟")));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(SessionRestoreTest, TheActiveTabComesFirstOneTabPerTurnAndEndsInFront) {
     });
     probe.start(0);
     EXPECT_EQ(run_pass(*window, [&] {
-                  window->restore_session_tabs();
+                  window->session_restorer().restore_session_tabs();
                   EXPECT_EQ(window->tabs()->count(), 0) << "nothing opens before the event loop turns";
               }),
               1);
@@ -44,8 +44,8 @@ TEST_F(SessionRestoreTest, TheActiveTabComesFirstOneTabPerTurnAndEndsInFront) {
     EXPECT_EQ(path_of(window->tabs()->currentWidget()), b);
     for (qsizetype i = 1; i < counts.size(); ++i) ASSERT_LE(counts[i] - counts[i - 1], 1) << "turn " << i;
     EXPECT_EQ(counts.last(), 3);
-    EXPECT_FALSE(window->restoring());
-    EXPECT_TRUE(window->restore_started());
+    EXPECT_FALSE(window->session_recorder().restoring());
+    EXPECT_TRUE(window->session_recorder().restore_started());
     EXPECT_TRUE(QSettings().value("session/pendingOpen").toStringList().contains(b)) << "the front tab holds the open marker";
 }
 
@@ -54,7 +54,7 @@ TEST_F(SessionRestoreTest, AFileOpenedBeforeTheRestoreStaysInFrontAndEntersTheRe
     const QString b = file("b.txt", "beta\n");
     const QString f = file("f.txt", "from the command line\n");
     record_globally({file_tab(a), file_tab(b)}, 1);
-    ASSERT_TRUE(window->open_file_in_tab(f));
+    ASSERT_TRUE(window->open_road().open_file_in_tab(f));
     QStringList current_after_each;
     QObject::connect(window->tabs(), &QTabWidget::currentChanged,
                      [&] { current_after_each << path_of(window->tabs()->currentWidget()); });
@@ -114,7 +114,7 @@ TEST_F(SessionRestoreTest, SkippedAndConvertedTabs) {
                 << "opened by the recorded choice";
         }
         if (c.delete_file) {
-            window->on_action_new();
+            window->open_ways().on_action_new();
             EXPECT_TRUE(session::load().tabs.isEmpty()) << "the deleted file leaves the record at the next change";
         }
     }
@@ -163,9 +163,9 @@ TEST_F(SessionRestoreTest, ProjectsOpenedOrClosedDuringAPassJoinOrLeaveIt) {
         record_globally({file_tab(a), file_tab(b)}, 0);
         ASSERT_EQ(run_pass(*window,
                            [&] {
-                               window->restore_session_tabs();
-                               window->append_project_restore(project, true);
-                               if (closed) window->drop_restore_of(project);
+                               window->session_restorer().restore_session_tabs();
+                               window->session_restorer().append_project_restore(project, true);
+                               if (closed) window->session_restorer().drop_restore_of(project);
                            }),
                   1);
         if (closed) {
@@ -186,8 +186,8 @@ TEST_F(SessionRestoreTest, ASecondStartDuringAPassIsRefusedAndEveryPassEndsOnce)
     zun_test::QtMessageCapture log;
     EXPECT_EQ(run_pass(*window,
                        [&] {
-                           window->restore_session_tabs();
-                           window->restore_session_tabs();
+                           window->session_restorer().restore_session_tabs();
+                           window->session_restorer().restore_session_tabs();
                        }),
               1);
     EXPECT_EQ(log.warnings().filter("Session restore already in progress; ignoring re-entry").size(), 1);

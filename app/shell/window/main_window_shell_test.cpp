@@ -28,8 +28,8 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/updates/service/update_service.h"
 #include "editor/document/document.h"
 #include "scratch_dir.h"
@@ -69,8 +69,8 @@ protected:
         zun_app::WindowPrompts::current() = saved_prompts_;
     }
 
-    EditorWidget* current() { return window->current_editor(); }
-    const zun_app::EditorStatusBarState& status() { return window->editor_status_bar()->state(); }
+    EditorWidget* current() { return window->tab_host().current_editor(); }
+    const zun_app::EditorStatusBarState& status() { return window->status().editor_status_bar()->state(); }
 
     zun_test::TempSettingsProfile profile;
     ScratchDir scratch;
@@ -81,91 +81,91 @@ private:
 };
 
 TEST_F(MainWindowShellTest, TheFrameIsTheActivityBarBesideTheMainStack) {
-    ActivityBar* bar = window->activity_bar();
+    ActivityBar* bar = window->side_panel().activity_bar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->active(), QStringLiteral("files"));
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("files"));
-    EXPECT_EQ(window->main_stack()->currentIndex(), 0);
-    EXPECT_EQ(window->main_stack()->widget(0), window->splitter());
-    EXPECT_EQ(window->main_stack()->widget(1), window->settings_page());
-    EXPECT_EQ(window->side_stack()->count(), 4);
-    EXPECT_EQ(window->side_stack()->minimumWidth(), 180);
-    EXPECT_LT(bar->geometry().right(), window->main_stack()->geometry().left()) << "the bar is on the left";
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("files"));
+    EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
+    EXPECT_EQ(window->side_panel().main_stack()->widget(0), window->side_panel().splitter());
+    EXPECT_EQ(window->side_panel().main_stack()->widget(1), window->side_panel().settings_page());
+    EXPECT_EQ(window->side_panel().side_stack()->count(), 4);
+    EXPECT_EQ(window->side_panel().side_stack()->minimumWidth(), 180);
+    EXPECT_LT(bar->geometry().right(), window->side_panel().main_stack()->geometry().left()) << "the bar is on the left";
     for (const auto& item : bar->items()) {
         if (item.id == QLatin1String("book") || item.id == QLatin1String("git")) {
             EXPECT_FALSE(item.enabled) << item.id.toStdString();
         }
     }
     bar->activateItem(QStringLiteral("book"));
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("files")) << "book is disabled";
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("files")) << "book is disabled";
 }
 
 TEST_F(MainWindowShellTest, ClickingTheActiveItemCollapsesAndAgainRestoresItsWidth) {
-    window->splitter()->setSizes({333, 900});
-    ASSERT_EQ(window->splitter()->sizes().front(), 333);
-    window->on_activity(QStringLiteral("files"));
-    EXPECT_TRUE(window->active_panel_id().isEmpty());
-    EXPECT_TRUE(window->side_stack()->isHidden());
-    EXPECT_TRUE(window->activity_bar()->active().isEmpty());
-    EXPECT_EQ(window->side_panel_width(), 333);
+    window->side_panel().splitter()->setSizes({333, 900});
+    ASSERT_EQ(window->side_panel().splitter()->sizes().front(), 333);
+    window->side_panel().on_activity(QStringLiteral("files"));
+    EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty());
+    EXPECT_TRUE(window->side_panel().side_stack()->isHidden());
+    EXPECT_TRUE(window->side_panel().activity_bar()->active().isEmpty());
+    EXPECT_EQ(window->side_panel().side_panel_width(), 333);
 
-    window->on_activity(QStringLiteral("files"));
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("files"));
-    EXPECT_FALSE(window->side_stack()->isHidden());
-    EXPECT_EQ(window->splitter()->sizes().front(), 333);
+    window->side_panel().on_activity(QStringLiteral("files"));
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("files"));
+    EXPECT_FALSE(window->side_panel().side_stack()->isHidden());
+    EXPECT_EQ(window->side_panel().splitter()->sizes().front(), 333);
 
-    window->on_activity(QStringLiteral("plugin"));
-    EXPECT_EQ(window->side_stack()->currentIndex(), 2);
-    EXPECT_EQ(window->splitter()->sizes().front(), 333) << "switching while shown keeps the splitter";
-    window->on_activity(QStringLiteral("nonsense"));
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("plugin"));
+    window->side_panel().on_activity(QStringLiteral("plugin"));
+    EXPECT_EQ(window->side_panel().side_stack()->currentIndex(), 2);
+    EXPECT_EQ(window->side_panel().splitter()->sizes().front(), 333) << "switching while shown keeps the splitter";
+    window->side_panel().on_activity(QStringLiteral("nonsense"));
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("plugin"));
 
     // Toggle Side Bar brings back the folders panel, not the last one.
-    window->on_toggle_side_bar();
-    EXPECT_TRUE(window->active_panel_id().isEmpty());
-    window->on_toggle_side_bar();
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("files"));
-    EXPECT_EQ(window->side_stack()->currentIndex(), 0);
+    window->side_panel().on_toggle_side_bar();
+    EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty());
+    window->side_panel().on_toggle_side_bar();
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("files"));
+    EXPECT_EQ(window->side_panel().side_stack()->currentIndex(), 0);
 }
 
 TEST_F(MainWindowShellTest, TheGearTogglesSettingsAndThePanelItemReturnsToTheEditor) {
-    window->on_activity(QStringLiteral("gear"));
-    EXPECT_EQ(window->main_stack()->currentWidget(), window->settings_page());
-    EXPECT_EQ(window->activity_bar()->active(), QStringLiteral("gear"));
-    window->on_activity(QStringLiteral("files"));
-    EXPECT_EQ(window->main_stack()->currentIndex(), 0);
-    EXPECT_EQ(window->active_panel_id(), QStringLiteral("files")) << "not collapsed";
-    EXPECT_FALSE(window->side_stack()->isHidden());
+    window->side_panel().on_activity(QStringLiteral("gear"));
+    EXPECT_EQ(window->side_panel().main_stack()->currentWidget(), window->side_panel().settings_page());
+    EXPECT_EQ(window->side_panel().activity_bar()->active(), QStringLiteral("gear"));
+    window->side_panel().on_activity(QStringLiteral("files"));
+    EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
+    EXPECT_EQ(window->side_panel().active_panel_id(), QStringLiteral("files")) << "not collapsed";
+    EXPECT_FALSE(window->side_panel().side_stack()->isHidden());
 
-    window->on_activity(QStringLiteral("gear"));
-    window->on_activity(QStringLiteral("gear"));
-    EXPECT_EQ(window->main_stack()->currentIndex(), 0);
-    EXPECT_EQ(window->activity_bar()->active(), QStringLiteral("files"));
+    window->side_panel().on_activity(QStringLiteral("gear"));
+    window->side_panel().on_activity(QStringLiteral("gear"));
+    EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
+    EXPECT_EQ(window->side_panel().activity_bar()->active(), QStringLiteral("files"));
 
     // The settings screen's Close returns to the editor.
-    window->open_settings();
-    auto* settings = qobject_cast<zun_app::SettingsView*>(window->settings_page());
+    window->side_panel().open_settings();
+    auto* settings = qobject_cast<zun_app::SettingsView*>(window->side_panel().settings_page());
     ASSERT_NE(settings, nullptr);
     settings->close_button()->click();
-    EXPECT_EQ(window->main_stack()->currentIndex(), 0);
+    EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
 
     // The settings page keeps the collapsed state.
-    window->collapse_panel();
-    window->open_settings();
-    window->close_settings();
-    EXPECT_TRUE(window->activity_bar()->active().isEmpty());
-    EXPECT_TRUE(window->side_stack()->isHidden());
+    window->side_panel().collapse_panel();
+    window->side_panel().open_settings();
+    window->side_panel().close_settings();
+    EXPECT_TRUE(window->side_panel().activity_bar()->active().isEmpty());
+    EXPECT_TRUE(window->side_panel().side_stack()->isHidden());
 }
 
 TEST_F(MainWindowShellTest, SearchFocusesTheQueryField) {
     window->activateWindow();
-    window->on_activity(QStringLiteral("search"));
-    EXPECT_EQ(window->side_stack()->currentIndex(), 1);
+    window->side_panel().on_activity(QStringLiteral("search"));
+    EXPECT_EQ(window->side_panel().side_stack()->currentIndex(), 1);
     settle();
     if (QApplication::focusWidget() != nullptr) {
-        EXPECT_EQ(QApplication::focusWidget(), window->find_in_files()->query_field());
+        EXPECT_EQ(QApplication::focusWidget(), window->side_panel().find_in_files()->query_field());
     }
-    EXPECT_TRUE(window->find_in_files()->query_field()->hasFocus() ||
+    EXPECT_TRUE(window->side_panel().find_in_files()->query_field()->hasFocus() ||
                 QApplication::focusWidget() == nullptr);
 }
 
@@ -173,11 +173,11 @@ TEST_F(MainWindowShellTest, ASearchHitPutsTheCaretOnItsLineOnTheNextTurn) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += "строка " + std::to_string(i) + " שלום 🙂\n";
     const auto file = scratch.write("hits.txt", text);
-    emit window->find_in_files()->openFileRequested(qpath(file), -1, 0);
+    emit window->side_panel().find_in_files()->openFileRequested(qpath(file), -1, 0);
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(current()->cursor_line_col(), std::make_pair(1, 1)) << "line -1 leaves the caret";
 
-    emit window->find_in_files()->openFileRequested(qpath(file), 199, 3);
+    emit window->side_panel().find_in_files()->openFileRequested(qpath(file), 199, 3);
     EXPECT_EQ(current()->cursor_line_col(), std::make_pair(1, 1)) << "not before the next turn";
     settle();
     EXPECT_EQ(current()->cursor_line_col(), std::make_pair(200, 4));
@@ -190,7 +190,7 @@ TEST_F(MainWindowShellTest, AnUpdateRequestDownloadsThenInstallsOnceWhenReady) {
     const int installs = service.install_calls();
 
     service.set_state_for_test(State::Available, QStringLiteral("2.0"));
-    window->on_update_requested();
+    window->updates().on_update_requested();
     EXPECT_EQ(service.download_calls(), downloads + 1);
     service.set_state_for_test(State::Downloading, QStringLiteral("2.0"));
     service.set_state_for_test(State::ReadyToInstall, QStringLiteral("2.0"));
@@ -203,27 +203,27 @@ TEST_F(MainWindowShellTest, AnUpdateRequestDownloadsThenInstallsOnceWhenReady) {
 
     // A failed download clears the request.
     service.set_state_for_test(State::Available, QStringLiteral("2.1"));
-    window->on_update_requested();
+    window->updates().on_update_requested();
     service.set_state_for_test(State::Failed, QString());
     service.set_state_for_test(State::ReadyToInstall, QStringLiteral("2.1"));
     settle();
     EXPECT_EQ(service.install_calls(), installs + 1);
 
     service.set_state_for_test(State::UpToDate, QString());
-    window->on_update_requested();
+    window->updates().on_update_requested();
     EXPECT_EQ(service.download_calls(), downloads + 2);
     service.set_state_for_test(State::Idle, QString());
 }
 
 TEST_F(MainWindowShellTest, TheTitleNamesTheTabAndItsState) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zun"));
-    window->on_action_new();
+    window->open_ways().on_action_new();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[Untitled] — Zun"));
     current()->title = QStringLiteral("Черновик");
-    window->update_title();
+    window->status().update_title();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Черновик — Zun"));
     const auto file = scratch.write("نص.txt", "abc\n");
-    window->open_path(qpath(file));
+    window->open_ways().open_path(qpath(file));
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("نص.txt — Zun"));
 }
 
@@ -239,16 +239,16 @@ TEST_F(MainWindowShellTest, TheFormatSegmentIsTheExtensionOrText) {
     };
     for (const FormatCase& c : cases) {
         if (c.name == nullptr) {
-            window->on_action_new();
+            window->open_ways().on_action_new();
         } else {
-            window->open_path(qpath(scratch.write(c.name, "x\r\n")));
+            window->open_ways().open_path(qpath(scratch.write(c.name, "x\r\n")));
         }
         EXPECT_EQ(status().format, QString::fromLatin1(c.format)) << (c.name ? c.name : "untitled");
     }
 }
 
 TEST_F(MainWindowShellTest, TextTabSegmentsFollowTheDocument) {
-    window->open_path(qpath(scratch.write("crlf.txt", "один\r\nдва\r\n")));
+    window->open_ways().open_path(qpath(scratch.write("crlf.txt", "один\r\nдва\r\n")));
     EXPECT_EQ(status().eol, QStringLiteral("CRLF"));
     EXPECT_EQ(status().encoding, QStringLiteral("UTF-8"));
     EXPECT_TRUE(status().encoding_interactive);
@@ -265,7 +265,7 @@ TEST_F(MainWindowShellTest, TextTabSegmentsFollowTheDocument) {
     document->keep_bytes = true;
     document->encoding = editor::encoding::TextEncoding::Windows1251;
     document->mode = editor::DocumentMode::HugeSlice;
-    window->update_status_segments();
+    window->status().update_status_segments();
     EXPECT_EQ(status().encoding, QString::fromUtf8("Windows-1251 · not decoded"));
     EXPECT_TRUE(status().large);
     EXPECT_EQ(status().large_label, QStringLiteral("HugeSlice"));
@@ -273,12 +273,12 @@ TEST_F(MainWindowShellTest, TextTabSegmentsFollowTheDocument) {
 
     document->encoding = editor::encoding::TextEncoding::Utf8;
     document->mode = editor::DocumentMode::LargeText;
-    window->update_status_segments();
+    window->status().update_status_segments();
     EXPECT_EQ(status().encoding, QStringLiteral("UTF-8")) << "raw UTF-8 is shown plainly";
     EXPECT_EQ(status().large_label, QStringLiteral("LargeText"));
 
     // No tab: the bar is cleared.
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     settle();
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_TRUE(status().format.isEmpty());
@@ -287,7 +287,7 @@ TEST_F(MainWindowShellTest, TextTabSegmentsFollowTheDocument) {
 }
 
 TEST_F(MainWindowShellTest, TheUpdatePillFollowsTheTheme) {
-    QToolButton* pill = window->update_pill();
+    QToolButton* pill = window->updates().update_pill();
     const zun_app::ThemeTokens& tokens = zun_app::ThemeManager::instance().tokens();
     EXPECT_TRUE(pill->styleSheet().contains(tokens.accent.name(QColor::HexRgb)));
     EXPECT_TRUE(pill->styleSheet().contains(QStringLiteral("border-radius:%1px").arg(tokens.radius)));
@@ -312,7 +312,7 @@ TEST_F(MainWindowShellTest, TheUpdatePillFollowsTheTheme) {
 }
 
 TEST_F(MainWindowShellTest, TheSourceControlThreadRunsAndAHangingOneDoesNotHangTheClose) {
-    QThread* thread = window->source_control_thread();
+    QThread* thread = window->source_control().source_control_thread();
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(thread->isRunning());
     // Keep the thread busy past the bound.
@@ -323,20 +323,20 @@ TEST_F(MainWindowShellTest, TheSourceControlThreadRunsAndAHangingOneDoesNotHangT
         while (!release.load()) QThread::msleep(5);
     }, Qt::QueuedConnection);
     QThread::msleep(50);
-    EXPECT_FALSE(window->stop_source_control_thread(100));
+    EXPECT_FALSE(window->source_control().stop_source_control_thread(100));
     release = true;
-    EXPECT_TRUE(window->stop_source_control_thread(30000));
+    EXPECT_TRUE(window->source_control().stop_source_control_thread(30000));
     delete blocker;
-    EXPECT_TRUE(window->stop_source_control_thread(10)) << "a stopped thread is stopped";
+    EXPECT_TRUE(window->source_control().stop_source_control_thread(10)) << "a stopped thread is stopped";
 }
 
 TEST_F(MainWindowShellTest, TheFontsFollowTheirSettings) {
-    window->on_action_new();
-    window->apply_ui_fonts();
-    window->apply_panel_fonts();
+    window->open_ways().on_action_new();
+    window->status().apply_ui_fonts();
+    window->side_panel().apply_panel_fonts();
     EXPECT_EQ(window->tabs()->tabBar()->font(), zun_app::FontManager::instance().uiFont());
-    EXPECT_EQ(window->editor_status_bar()->font(), zun_app::FontManager::instance().uiFont());
-    EXPECT_EQ(window->find_in_files()->font(), zun_app::FontManager::instance().panelFont());
+    EXPECT_EQ(window->status().editor_status_bar()->font(), zun_app::FontManager::instance().uiFont());
+    EXPECT_EQ(window->side_panel().find_in_files()->font(), zun_app::FontManager::instance().panelFont());
 
     // A changed setting reaches the window by itself.
     zun_app::SettingsStore& store = zun_app::SettingsStore::instance();
@@ -348,10 +348,10 @@ TEST_F(MainWindowShellTest, TheFontsFollowTheirSettings) {
     ASSERT_EQ(zun_app::FontManager::instance().uiFont().pointSize(), ui_size) << "the setting took";
     EXPECT_EQ(window->tabs()->tabBar()->font().pointSize(), ui_size);
     EXPECT_EQ(window->menuBar()->font().pointSize(), ui_size);
-    EXPECT_EQ(window->editor_status_bar()->font().pointSize(), ui_size);
-    EXPECT_EQ(window->find_in_files()->font().pointSize(), panel_size);
-    EXPECT_EQ(window->folders_panel()->font().pointSize(), panel_size);
-    EXPECT_EQ(window->source_control_panel()->font().pointSize(), panel_size);
+    EXPECT_EQ(window->status().editor_status_bar()->font().pointSize(), ui_size);
+    EXPECT_EQ(window->side_panel().find_in_files()->font().pointSize(), panel_size);
+    EXPECT_EQ(window->side_panel().folders_panel()->font().pointSize(), panel_size);
+    EXPECT_EQ(window->side_panel().source_control_panel()->font().pointSize(), panel_size);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/shell/window/main_window.h"
+#include "app/shell/window/main_window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +27,7 @@
 #include "app/editor_tab/lsp/lsp_manager.h"
 #include "app/editor_tab/status/editor_status_bar.h"
 #include "app/projects/panels/project_tree_panel.h"
+#include "app/sessions/banner/quarantine_banner.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "app/settings_themes/settings/settings_store.h"
@@ -34,7 +35,7 @@
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/plain_text.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
 #include "app/updates/service/update_service.h"
@@ -125,16 +126,16 @@ TEST_F(MainWindowTest, ANewWindowStartsReadyWithItsPillHidden) {
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
     auto* pill = window->findChild<QToolButton*>(QStringLiteral("updatePill"));
     ASSERT_NE(pill, nullptr);
-    EXPECT_EQ(pill, window->update_pill());
+    EXPECT_EQ(pill, window->updates().update_pill());
     EXPECT_TRUE(pill->isHidden());
-    EXPECT_EQ(window->side_panel_width(), 270);
+    EXPECT_EQ(window->side_panel().side_panel_width(), 270);
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_TRUE(window->command_palette()->isHidden());
-    EXPECT_FALSE(window->closing());
+    EXPECT_FALSE(window->close_road().closing());
     ASSERT_NE(window->findChild<QMenu*>(QStringLiteral("menuFile")), nullptr);
     ASSERT_NE(window->findChild<QMenu*>(QStringLiteral("menuProject")), nullptr);
     ASSERT_NE(window->findChild<QMenu*>(QStringLiteral("menuProjectsGroup")), nullptr);
-    EXPECT_EQ(window->folders_panel()->project_menu(), window->findChild<QMenu*>(QStringLiteral("menuProjectsGroup")));
+    EXPECT_EQ(window->side_panel().folders_panel()->project_menu(), window->findChild<QMenu*>(QStringLiteral("menuProjectsGroup")));
 }
 
 TEST_F(MainWindowTest, TheTabContainerSaysOncePerInsertAndRemovalAfterTheCountChanged) {
@@ -166,42 +167,42 @@ TEST_F(MainWindowTest, StoredFoldersAreRestoredOnlyInTheFirstWindowKind) {
     const QString b = qpath(scratch.path() / "б");
     {
         auto window = make_window();
-        EXPECT_EQ(window->folders_panel()->roots(), QStringList{qpath(scratch.path())})
+        EXPECT_EQ(window->side_panel().folders_panel()->roots(), QStringList{qpath(scratch.path())})
             << "no stored key: the current folder is the one root";
     }
     QSettings().setValue("workspace/folders", QStringList());
-    EXPECT_TRUE(make_window()->folders_panel()->roots().isEmpty()) << "an empty stored list: no root";
+    EXPECT_TRUE(make_window()->side_panel().folders_panel()->roots().isEmpty()) << "an empty stored list: no root";
 
     QSettings().setValue("workspace/folders", QStringList{a, b});
     QSettings().setValue("workspace/activeRoot", b);
     auto restored = make_window();
-    EXPECT_EQ(restored->folders_panel()->roots(), (QStringList{a, b}));
-    EXPECT_EQ(restored->folders_panel()->active_root(), b);
+    EXPECT_EQ(restored->side_panel().folders_panel()->roots(), (QStringList{a, b}));
+    EXPECT_EQ(restored->side_panel().folders_panel()->active_root(), b);
 
     auto empty = make_window(MainWindow::Folders::Empty);
-    EXPECT_TRUE(empty->folders_panel()->roots().isEmpty());
-    EXPECT_TRUE(empty->folders_panel()->active_root().isEmpty());
+    EXPECT_TRUE(empty->side_panel().folders_panel()->roots().isEmpty());
+    EXPECT_TRUE(empty->side_panel().folders_panel()->active_root().isEmpty());
 }
 
 TEST_F(MainWindowTest, TheFileSystemRootAndTheHomeFolderNeverBecomeTheFirstRoot) {
     for (const QString& folder : {QStringLiteral("/"), QDir::homePath()}) {
         CurrentFolder here(folder);
         MainWindow window(nullptr, MainWindow::Folders::Restore);
-        EXPECT_TRUE(window.folders_panel()->roots().isEmpty()) << folder.toStdString();
+        EXPECT_TRUE(window.side_panel().folders_panel()->roots().isEmpty()) << folder.toStdString();
     }
 }
 
 TEST_F(MainWindowTest, TheRecentFilesMaximumSwitchesOpenRecentAndBothLists) {
     auto window = make_window();
     zun_app::SettingsStore& settings = zun_app::SettingsStore::instance();
-    EXPECT_TRUE(window->open_recent_menu()->isEnabled());
+    EXPECT_TRUE(window->menus().open_recent_menu()->isEnabled());
     EXPECT_EQ(zun_app::RecentFiles::instance().max(), 5);
     settings.setValue("settings/file/recentFilesMax", 0);
-    EXPECT_FALSE(window->open_recent_menu()->isEnabled());
+    EXPECT_FALSE(window->menus().open_recent_menu()->isEnabled());
     EXPECT_EQ(zun_app::RecentFiles::instance().max(), 0);
     EXPECT_EQ(zun_app::RecentFiles::projects().max(), 0);
     settings.setValue("settings/file/recentFilesMax", QStringLiteral("3"));
-    EXPECT_TRUE(window->open_recent_menu()->isEnabled());
+    EXPECT_TRUE(window->menus().open_recent_menu()->isEnabled());
     EXPECT_EQ(zun_app::RecentFiles::instance().max(), 3);
     EXPECT_EQ(zun_app::RecentFiles::projects().max(), 3);
     settings.reset_key("settings/file/recentFilesMax");
@@ -211,9 +212,9 @@ TEST_F(MainWindowTest, OneFileOpensInOneTabAlsoThroughALink) {
     const auto real = scratch.write("заметки 📝.txt", "первая строка\r\nשלום\r\n");
     std::filesystem::create_symlink(real, scratch.path("link.txt"));
     auto window = make_window();
-    window->open_path(qpath(real));
-    window->open_path(qpath(scratch.path("link.txt")));
-    window->open_path(qpath(scratch.path() / "." / real.filename()));
+    window->open_ways().open_path(qpath(real));
+    window->open_ways().open_path(qpath(scratch.path("link.txt")));
+    window->open_ways().open_path(qpath(scratch.path() / "." / real.filename()));
     ASSERT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
     EXPECT_EQ(window->tabs()->tabText(0), QString::fromUtf8("заметки 📝.txt"));
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, OneFileOpensInOneTabAlsoThroughALink) {
 TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
     auto window = make_window();
     const QString missing = qpath(scratch.path("missing.txt"));
-    window->open_file_in_tab(missing);
+    window->open_road().open_file_in_tab(missing);
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Failed to open %1").arg(missing));
@@ -234,7 +235,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
 
     const QString fifo = qpath(scratch.path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    window->open_file_in_tab(fifo);
+    window->open_road().open_file_in_tab(fifo);
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(reasons[1], QStringLiteral("It is not a regular file."));
@@ -254,22 +255,22 @@ TEST_F(MainWindowTest, DroppedFilesOpenAndDroppedFoldersBecomeRoots) {
     QApplication::sendEvent(window.get(), &drop);
     ASSERT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(window->tabs()->tabText(0), QString::fromUtf8("dropped ✓.txt"));
-    EXPECT_EQ(window->folders_panel()->roots(), QStringList{qpath(scratch.path("dir"))});
+    EXPECT_EQ(window->side_panel().folders_panel()->roots(), QStringList{qpath(scratch.path("dir"))});
     EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST_F(MainWindowTest, AFolderBecomesARootAndNotATab) {
     std::filesystem::create_directory(scratch.path("src"));
     auto window = make_window(MainWindow::Folders::Empty);
-    window->open_paths({qpath(scratch.path("src")) + "/"});
+    window->open_ways().open_paths({qpath(scratch.path("src")) + "/"});
     EXPECT_EQ(window->tabs()->count(), 0);
-    EXPECT_EQ(window->folders_panel()->roots(), QStringList{qpath(scratch.path("src"))});
+    EXPECT_EQ(window->side_panel().folders_panel()->roots(), QStringList{qpath(scratch.path("src"))});
 }
 
 TEST_F(MainWindowTest, ClosingADirtyTabAsksAndFollowsTheAnswer) {
     const auto path = scratch.write("draft.txt", "old");
     auto window = make_window();
-    window->open_path(qpath(path));
+    window->open_ways().open_path(qpath(path));
     ASSERT_EQ(window->tabs()->count(), 1);
     EditorWidget* tab = editor_at(*window, 0);
     tab->edit_controller()->type_text(QString::fromUtf8("новое "));
@@ -278,37 +279,37 @@ TEST_F(MainWindowTest, ClosingADirtyTabAsksAndFollowsTheAnswer) {
     EXPECT_TRUE(window->tabs()->tabBar()->tabData(0).toBool());
 
     close_answer = false;
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(asked, (std::vector<std::string>{"close"}));
 
     close_answer = true;
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_EQ(ScratchDir::read(path), "old") << "closing anyway drops the edits";
 
-    window->open_path(qpath(path));
+    window->open_ways().open_path(qpath(path));
     asked.clear();
-    window->on_tab_close(0);
+    window->close_road().on_tab_close(0);
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_TRUE(asked.empty()) << "a clean tab closes without a question";
 }
 
 TEST_F(MainWindowTest, SavingAnUntitledTabGoesToSaveAs) {
     auto window = make_window();
-    window->on_action_new();
+    window->open_ways().on_action_new();
     ASSERT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("[Untitled]"));
     editor_at(*window, 0)->edit_controller()->type_text(QString::fromUtf8("مرحبا"));
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("[Untitled]*"));
 
     save_answer.clear();
-    EXPECT_FALSE(window->on_action_save());
+    EXPECT_FALSE(window->save_road().on_action_save());
     EXPECT_EQ(asked, (std::vector<std::string>{"save as"}));
     EXPECT_TRUE(editor_at(*window, 0)->is_dirty()) << "a cancelled Save As keeps the changes";
 
     save_answer = qpath(scratch.path("new.txt"));
-    EXPECT_TRUE(window->on_action_save());
+    EXPECT_TRUE(window->save_road().on_action_save());
     EXPECT_EQ(ScratchDir::read(scratch.path("new.txt")), "مرحبا");
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("new.txt"));
     EXPECT_EQ(window->tabs()->tabToolTip(0), save_answer);
@@ -321,23 +322,23 @@ TEST_F(MainWindowTest, DiagnosticsReachTheTabOfTheSameFileOnly) {
     const auto other = scratch.write("other.cpp", "void f();\n");
     std::filesystem::create_symlink(real, scratch.path("alias.cpp"));
     auto window = make_window();
-    window->open_paths({qpath(other), qpath(real)});
+    window->open_ways().open_paths({qpath(other), qpath(real)});
     ASSERT_EQ(window->tabs()->count(), 2);
     EditorWidget* other_tab = editor_at(*window, 0);
     EditorWidget* real_tab = editor_at(*window, 1);
 
     const std::vector<EditorDiagnostic> diags{EditorDiagnostic{0, 4, 4, EDITOR_DIAGNOSTIC_ERROR, 0}};
-    emit window->lsp_manager()->diagnosticsReady(qpath(scratch.path("alias.cpp")), diags);
-    ASSERT_EQ(real_tab->view()->diagnostics.size(), 1u);
-    EXPECT_EQ(real_tab->view()->diagnostics[0].column, 4u);
-    EXPECT_TRUE(other_tab->view()->diagnostics.empty());
+    emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path("alias.cpp")), diags);
+    ASSERT_EQ(real_tab->view()->diagnostics().size(), 1u);
+    EXPECT_EQ(real_tab->view()->diagnostics()[0].column, 4u);
+    EXPECT_TRUE(other_tab->view()->diagnostics().empty());
 
-    emit window->lsp_manager()->diagnosticsReady(qpath(scratch.path() / "sub" / ".." / "main.cpp"), {});
-    EXPECT_TRUE(real_tab->view()->diagnostics.empty()) << "dot parts resolve to the same file";
+    emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path() / "sub" / ".." / "main.cpp"), {});
+    EXPECT_TRUE(real_tab->view()->diagnostics().empty()) << "dot parts resolve to the same file";
 
-    emit window->lsp_manager()->diagnosticsReady(qpath(scratch.path("unopened.cpp")), diags);
-    EXPECT_TRUE(real_tab->view()->diagnostics.empty());
-    EXPECT_TRUE(other_tab->view()->diagnostics.empty());
+    emit window->lsp().lsp_manager()->diagnosticsReady(qpath(scratch.path("unopened.cpp")), diags);
+    EXPECT_TRUE(real_tab->view()->diagnostics().empty());
+    EXPECT_TRUE(other_tab->view()->diagnostics().empty());
 }
 
 TEST_F(MainWindowTest, ARuleFileErrorShowsOnceInTheReporterWindow) {
@@ -367,15 +368,15 @@ TEST_F(MainWindowTest, TheUpdatePillShowsOnlyAReadyUpdate) {
     zun_app::updates::UpdateService& service = zun_app::updates::UpdateService::instance();
     const QString version = QStringLiteral("1.5.0-") + QString(200, QLatin1Char('x'));
     service.set_state_for_test(zun_app::updates::State::ReadyToInstall, version);
-    window->refresh_update_pill();
-    QToolButton* pill = window->update_pill();
+    window->updates().refresh_update_pill();
+    QToolButton* pill = window->updates().update_pill();
     EXPECT_FALSE(pill->isHidden());
     EXPECT_EQ(pill->toolTip(), QStringLiteral("Update %1 ready").arg(version));
     EXPECT_TRUE(pill->text().endsWith(QChar(0x2026)));
     EXPECT_LE(pill->fontMetrics().horizontalAdvance(pill->text()), 220);
 
     service.set_state_for_test(zun_app::updates::State::Installing, QString());
-    window->refresh_update_pill();
+    window->updates().refresh_update_pill();
     EXPECT_TRUE(pill->isHidden());
     service.set_state_for_test(zun_app::updates::State::Idle, QString());
 }
@@ -383,7 +384,7 @@ TEST_F(MainWindowTest, TheUpdatePillShowsOnlyAReadyUpdate) {
 TEST_F(MainWindowTest, NamesFromOutsideAreShownAsPlainText) {
     const auto path = scratch.write("<b>R&D &lt;i&gt;.txt", "x");
     auto window = make_window();
-    window->open_path(qpath(path));
+    window->open_ways().open_path(qpath(path));
     ASSERT_EQ(window->tabs()->count(), 1);
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("<b>R&D &lt;i&gt;.txt"));
     QTextDocument shown;
@@ -392,12 +393,24 @@ TEST_F(MainWindowTest, NamesFromOutsideAreShownAsPlainText) {
     EXPECT_EQ(zun_app::plain_tool_tip(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 
+TEST_F(MainWindowTest, TheQuarantineBannerGoesWhenATabShowsItsFile) {
+    const auto crashed = scratch.write("сбой.txt", "x\n");
+    auto window = make_window(MainWindow::Folders::Empty);
+    zun_app::QuarantineBanner* banner = window->notices().quarantine_banner();
+    window->notices().show_quarantine_notice(qpath(crashed));
+    ASSERT_TRUE(banner->showing());
+    window->open_ways().on_action_new();
+    EXPECT_TRUE(banner->showing()) << "an untitled tab never retracts it";
+    window->open_ways().open_path(qpath(crashed));
+    EXPECT_FALSE(banner->showing()) << "the strip's change took the notice back";
+}
+
 TEST_F(MainWindowTest, TheDestructorDeletesTheTabsWhileTheRestOfTheWindowExists) {
     const auto path = scratch.write("a.txt", "a");
     auto window = make_window();
-    window->open_path(qpath(path));
-    QPointer<zun_app::LspManager> lsp = window->lsp_manager();
-    QPointer<zun_app::EditorStatusBar> status = window->editor_status_bar();
+    window->open_ways().open_path(qpath(path));
+    QPointer<zun_app::LspManager> lsp = window->lsp().lsp_manager();
+    QPointer<zun_app::EditorStatusBar> status = window->status().editor_status_bar();
     QPointer<QWidget> tab = window->tabs()->widget(0);
     bool rest_alive_when_tabs_went = false;
     QObject::connect(window->tabs(), &QObject::destroyed, [&] {
@@ -420,7 +433,7 @@ TEST_F(MainWindowTest, WithoutProjectsOnlyTheProjectlessItemsAreEnabled) {
     auto* menu = window->findChild<QMenu*>(QStringLiteral("menuProject"));
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
-    EXPECT_EQ(window->target_project(), QString());
+    EXPECT_EQ(window->projects().target_project(), QString());
     for (const char* text : {"&New Project…", "&Open Project…"}) {
         ASSERT_NE(action_named(menu, text), nullptr) << text;
         EXPECT_TRUE(action_named(menu, text)->isEnabled()) << text;
@@ -438,7 +451,7 @@ TEST_F(MainWindowTest, WithoutProjectsOnlyTheProjectlessItemsAreEnabled) {
 
 TEST_F(MainWindowTest, OpenRecentListsThePathsAsTheyAre) {
     auto window = make_window();
-    QMenu* recent = window->open_recent_menu();
+    QMenu* recent = window->menus().open_recent_menu();
     zun_app::RecentFiles::instance().clear();
     emit recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 1);
@@ -481,7 +494,7 @@ TEST_F(MainWindowTest, ANewWindowStartsWithoutFoldersAndGoesWhenClosed) {
         if (!before.contains(candidate)) added = candidate;
     }
     ASSERT_NE(added, nullptr);
-    EXPECT_TRUE(added->folders_panel()->roots().isEmpty());
+    EXPECT_TRUE(added->side_panel().folders_panel()->roots().isEmpty());
     QPointer<MainWindow> watch(added);
     EXPECT_TRUE(added->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -489,9 +502,9 @@ TEST_F(MainWindowTest, ANewWindowStartsWithoutFoldersAndGoesWhenClosed) {
 }
 
 TEST_F(MainWindowTest, TheProcessWideMembersAreOneAndStaySet) {
-    EXPECT_EQ(&MainWindow::plugin_manager(), &MainWindow::plugin_manager());
-    MainWindow::refresh_document_set();
-    EXPECT_TRUE(MainWindow::document_set_ready());
+    EXPECT_EQ(&zun_app::plugin_manager(), &zun_app::plugin_manager());
+    zun_app::PluginsBinding::refresh_document_set();
+    EXPECT_TRUE(zun_app::PluginsBinding::document_set_ready());
 }
 
 }  // namespace

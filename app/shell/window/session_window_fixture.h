@@ -20,8 +20,8 @@
 #include "app/sessions/recovery/recovery_store.h"
 #include "app/sessions/session/session_records.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/main_window.h"
-#include "app/shell/window/window_prompts.h"
+#include "app/shell/window/main_window_parts.h"
+#include "app/sessions/host/window_prompts.h"
 #include "editor/patch/text_patch.h"
 #include "editor/recovery/fingerprint.h"
 #include "editor/recovery/recovery_record.h"
@@ -43,9 +43,9 @@ public:
         QDir(zun_app::recovery_store::app_dir()).removeRecursively();
         previous_folder_ = QDir::currentPath();
         QDir::setCurrent(qpath(scratch.path()));
-        zun_app::MainWindow::release_session_claim_for_tests();
+        zun_app::SessionRecorder::release_session_claim_for_tests();
         window = make_window();
-        window->set_session_owner();
+        window->session_recorder().set_session_owner();
     }
     void TearDown() override {
         window.reset();
@@ -67,7 +67,7 @@ public:
     int run_pass(zun_app::MainWindow& on, Start start) {
         int finished = 0;
         auto connection =
-            QObject::connect(&on, &zun_app::MainWindow::sessionRestoreFinished, [&finished] { ++finished; });
+            QObject::connect(&on.session_restorer(), &zun_app::SessionRestorer::sessionRestoreFinished, [&finished] { ++finished; });
         start();
         QElapsedTimer clock;
         clock.start();
@@ -78,7 +78,7 @@ public:
         return finished;
     }
     int restore(zun_app::MainWindow& on) {
-        return run_pass(on, [&on] { on.restore_session_tabs(); });
+        return run_pass(on, [&on] { on.session_restorer().restore_session_tabs(); });
     }
 
     static zun_app::EditorWidget* editor_at(zun_app::MainWindow& on, int index) {

@@ -99,7 +99,7 @@ private:
 };
 
 EditController::EditController(Document* document, CaretSet* caret_set, QObject* parent)
-    : QObject(parent), doc(document), carets(caret_set) {
+    : QObject(parent), doc_(document), carets_(caret_set) {
     subscribe();
     resolve_indent();
 }
@@ -108,52 +108,52 @@ EditController::~EditController() = default;
 
 void EditController::subscribe() {
     subscription_.reset();
-    if (!doc) return;
-    subscription_ = doc->add_listener([this](const Document::Change& change) { on_document_change(change); });
+    if (!doc_) return;
+    subscription_ = doc_->add_listener([this](const Document::Change& change) { on_document_change(change); });
 }
 
 void EditController::set_document(Document* document) {
-    doc = document;
+    doc_ = document;
     reset_typing_state();
-    group_key = 0;
+    group_key_ = 0;
     doc_step_key_ = 0;
     step_pending_ = false;
-    undo_carets.clear();
-    redo_carets.clear();
+    undo_carets_.clear();
+    redo_carets_.clear();
     subscribe();
     resolve_indent();
 }
 
 void EditController::apply_indent_config(bool auto_detect_enabled, IndentStyle::TabBehavior behavior, int width) {
-    if (auto_detect_enabled == auto_detect && behavior == tab_behavior && width == indent_width) return;
-    auto_detect = auto_detect_enabled;
-    tab_behavior = behavior;
-    indent_width = width;
+    if (auto_detect_enabled == auto_detect_ && behavior == tab_behavior_ && width == indent_width_) return;
+    auto_detect_ = auto_detect_enabled;
+    tab_behavior_ = behavior;
+    indent_width_ = width;
     resolve_indent();
 }
 
 void EditController::resolve_indent() {
     IndentStyle style;
-    if (auto_detect) {
-        if (!doc) return;
-        style = IndentStyle::detect_in(*doc);
+    if (auto_detect_) {
+        if (!doc_) return;
+        style = IndentStyle::detect_in(*doc_);
     } else {
-        style = IndentStyle::configured(tab_behavior, indent_width);
+        style = IndentStyle::configured(tab_behavior_, indent_width_);
     }
-    if (style == indent) return;
-    indent = style;
+    if (style == indent_) return;
+    indent_ = style;
     emit indentChanged();
 }
 
 // Preconditions -----------------------------------------------------------------
 
-bool EditController::can_edit() const { return !read_only && doc && !doc->read_only(); }
+bool EditController::can_edit() const { return !read_only_ && doc_ && !doc_->read_only(); }
 
-bool EditController::can_edit_at_carets() const { return can_edit() && carets; }
+bool EditController::can_edit_at_carets() const { return can_edit() && carets_; }
 
 void EditController::reset_typing_state() {
-    last_kind = kNoKind;
-    last_word = false;
+    last_kind_ = kNoKind;
+    last_word_ = false;
     join_next_typing_ = false;
 }
 
@@ -162,47 +162,47 @@ void EditController::on_caret_moved_externally() { reset_typing_state(); }
 // Undo groups -----------------------------------------------------------------
 
 void EditController::start_new_group() {
-    ++group_counter;
-    group_key = group_counter;
+    ++group_counter_;
+    group_key_ = group_counter_;
 }
 
 void EditController::begin_command(uint32_t kind, bool word) {
     const bool join = join_next_typing_;
     join_next_typing_ = false;
     bool fresh = true;
-    if (kind == kTyping) fresh = !(join || (last_kind == kTyping && last_word && word));
-    if (kind == kDeleteBackward || kind == kDeleteForward) fresh = last_kind != kind;
+    if (kind == kTyping) fresh = !(join || (last_kind_ == kTyping && last_word_ && word));
+    if (kind == kDeleteBackward || kind == kDeleteForward) fresh = last_kind_ != kind;
     if (fresh) start_new_group();
-    last_kind = kind;
-    last_word = kind == kTyping && word;
+    last_kind_ = kind;
+    last_word_ = kind == kTyping && word;
 
     // The document joins this command's edits to its last step only when
     // that step carries the same key; otherwise the first edit starts a
     // step, which gets the carets as they are now.
-    step_pending_ = group_key == 0 || group_key != doc_step_key_;
+    step_pending_ = group_key_ == 0 || group_key_ != doc_step_key_;
     if (step_pending_) {
-        step_snapshot_.carets = carets ? carets->items : std::vector<Caret>{};
-        step_snapshot_.text = doc->table.snapshot().root;
-        step_text_progressive_ = doc->table.is_progressive();
+        step_snapshot_.carets = carets_ ? carets_->items : std::vector<Caret>{};
+        step_snapshot_.text = doc_->table.snapshot().root;
+        step_text_progressive_ = doc_->table.is_progressive();
     }
 }
 
 void EditController::note_step_recorded() {
     if (step_pending_) {
-        if (carets) {
-            undo_carets.push_back(std::move(step_snapshot_));
-            redo_carets.clear();
+        if (carets_) {
+            undo_carets_.push_back(std::move(step_snapshot_));
+            redo_carets_.clear();
         }
         step_snapshot_ = {};
         step_pending_ = false;
     }
-    doc_step_key_ = group_key;
+    doc_step_key_ = group_key_;
 }
 
 bool EditController::doc_insert(uint64_t offset, std::string_view bytes) {
     if (bytes.empty()) return false;
     ++own_change_depth_;
-    const bool ok = doc->insert(offset, bytes, group_key);
+    const bool ok = doc_->insert(offset, bytes, group_key_);
     --own_change_depth_;
     if (!ok) return false;
     note_step_recorded();
@@ -213,7 +213,7 @@ bool EditController::doc_insert(uint64_t offset, std::string_view bytes) {
 uint64_t EditController::doc_erase(uint64_t offset, uint64_t length) {
     if (length == 0) return 0;
     ++own_change_depth_;
-    const uint64_t removed = doc->erase(offset, length, group_key).size();
+    const uint64_t removed = doc_->erase(offset, length, group_key_).size();
     --own_change_depth_;
     if (removed == 0) return 0;
     note_step_recorded();
@@ -226,8 +226,8 @@ void EditController::on_document_change(const Document::Change& change) {
         // The first edit of a file still being indexed completes the index
         // and rebuilds the root before it edits: the text the pending
         // snapshot belongs to is that rebuilt root.
-        if (step_pending_ && step_text_progressive_ && !doc->table.is_progressive()) {
-            step_snapshot_.text = doc->table.snapshot().root;
+        if (step_pending_ && step_text_progressive_ && !doc_->table.is_progressive()) {
+            step_snapshot_.text = doc_->table.snapshot().root;
             step_text_progressive_ = false;
         }
         return;
@@ -237,12 +237,12 @@ void EditController::on_document_change(const Document::Change& change) {
     // line-ending or encoding change, a reload): the next edit starts a new
     // document step, and no redo snapshot can be reached any more.
     doc_step_key_ = 0;
-    redo_carets.clear();
-    if (change.kind == Document::Change::kReset) undo_carets.clear();
+    redo_carets_.clear();
+    if (change.kind == Document::Change::kReset) undo_carets_.clear();
 }
 
 void EditController::clamp_carets() {
-    if (carets && doc) carets->clamp_to(doc->table.size());
+    if (carets_ && doc_) carets_->clamp_to(doc_->table.size());
 }
 
 // Edits at every caret -----------------------------------------------------------
@@ -250,8 +250,8 @@ void EditController::clamp_carets() {
 void EditController::apply_edits(const std::function<void(Caret&, size_t)>& step) {
     clamp_carets();
     StepRun run(*this);
-    run.run(carets->items, step);
-    carets->normalize_and_dedup();
+    run.run(carets_->items, step);
+    carets_->normalize_and_dedup();
     emit edited();
 }
 
@@ -284,7 +284,7 @@ void EditController::type_text(const QString& text) {
     const std::string bytes = utf8_of(text);
     const bool single = text.size() == 1 && text.front().unicode() < 256;
     const char ch = single ? static_cast<char>(text.front().unicode()) : 0;
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     apply_edits([&](Caret& c, size_t) {
         const uint64_t head = c.head;
         if (single && !c.has_selection() && Brackets::is_closer(ch) &&
@@ -318,7 +318,7 @@ void EditController::type_text(const QString& text) {
 void EditController::backspace() {
     if (!can_edit_at_carets()) return;
     begin_command(kDeleteBackward);
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     apply_edits([&](Caret& c, size_t) {
         if (c.has_selection()) {
             erase_selection(c);
@@ -339,7 +339,7 @@ void EditController::backspace() {
 void EditController::delete_forward() {
     if (!can_edit_at_carets()) return;
     begin_command(kDeleteForward);
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     apply_edits([&](Caret& c, size_t) {
         if (c.has_selection()) {
             erase_selection(c);
@@ -358,10 +358,10 @@ bool EditController::is_word_delete_space(unsigned char byte) const {
     return byte == '\r' && cr_breaks_lines();
 }
 
-bool EditController::cr_breaks_lines() const { return doc->keep_bytes && doc->eol != editor::EolKind::Lf; }
+bool EditController::cr_breaks_lines() const { return doc_->keep_bytes && doc_->eol != editor::EolKind::Lf; }
 
 uint64_t EditController::word_delete_start(uint64_t head) const {
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     for (uint64_t window = kFirstWordWindow;; window *= 4) {
         window = std::min(window, kCaretWindowBytes);
         const uint64_t from = head - std::min(head, window);
@@ -381,7 +381,7 @@ uint64_t EditController::word_delete_start(uint64_t head) const {
 }
 
 uint64_t EditController::word_delete_end(uint64_t head) const {
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     const uint64_t size = table.size();
     for (uint64_t window = kFirstWordWindow;; window *= 4) {
         window = std::min(window, kCaretWindowBytes);
@@ -428,7 +428,7 @@ void EditController::delete_word_forward() {
             erase_selection(c);
             return;
         }
-        if (c.head >= doc->table.size()) return;
+        if (c.head >= doc_->table.size()) return;
         erase_between(c.head, word_delete_end(c.head));
     });
 }
@@ -436,8 +436,8 @@ void EditController::delete_word_forward() {
 // New lines and tabs ---------------------------------------------------------------
 
 std::string EditController::line_break() const {
-    if (!doc->keep_bytes) return "\n";  // normalised text holds LF only
-    switch (doc->eol) {
+    if (!doc_->keep_bytes) return "\n";  // normalised text holds LF only
+    switch (doc_->eol) {
         case editor::EolKind::Crlf:
             return "\r\n";
         case editor::EolKind::Cr:
@@ -449,9 +449,9 @@ std::string EditController::line_break() const {
 }
 
 uint64_t EditController::line_start_of(uint64_t pos) const {
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     const uint64_t lf_start = std::min(table.offset_of_line(table.line_at(pos)), pos);
-    if (!(doc->keep_bytes && doc->eol == editor::EolKind::Cr)) return lf_start;
+    if (!(doc_->keep_bytes && doc_->eol == editor::EolKind::Cr)) return lf_start;
     // A raw CR file: its lines end at CRs, which the line index does not
     // know; look back a bounded window for the last one.
     const uint64_t from = std::max(lf_start, pos - std::min(pos, kCaretWindowBytes));
@@ -463,7 +463,7 @@ uint64_t EditController::line_start_of(uint64_t pos) const {
 
 std::string EditController::indent_before(uint64_t pos) const {
     const uint64_t start = line_start_of(pos);
-    const std::string head = doc->table.substr(start, std::min(pos - start, kCaretWindowBytes));
+    const std::string head = doc_->table.substr(start, std::min(pos - start, kCaretWindowBytes));
     const size_t n = head.find_first_not_of(" \t");
     return n == std::string::npos ? head : head.substr(0, n);
 }
@@ -483,12 +483,12 @@ void EditController::insert_tab() {
     begin_command(kOtherEdit);
     apply_edits([&](Caret& c, size_t) {
         if (c.has_selection()) erase_selection(c);
-        if (indent.kind == IndentStyle::TabBehavior::Tabs) {
+        if (indent_.kind == IndentStyle::TabBehavior::Tabs) {
             insert_at_caret(c, "\t");
             return;
         }
-        const int width = std::max(indent.width, 1);
-        const int column = visual_column_at(doc->table, line_start_of(c.head), c.head, width);
+        const int width = std::max(indent_.width, 1);
+        const int column = visual_column_at(doc_->table, line_start_of(c.head), c.head, width);
         insert_at_caret(c, std::string(static_cast<size_t>(width - column % width), ' '));
     });
 }
@@ -497,24 +497,24 @@ void EditController::insert_tab() {
 
 std::string EditController::copy_text(bool* refused) const {
     *refused = false;
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     uint64_t total = 0;
     size_t pieces = 0;
-    for (const Caret& c : carets->items) {
+    for (const Caret& c : carets_->items) {
         if (!c.has_selection()) continue;
         total += std::min(c.end(), table.size()) - std::min(c.start(), table.size());
         ++pieces;
     }
     if (pieces > 0) {
         total += pieces - 1;
-        if (total > copy_limit) {
+        if (total > copy_limit_) {
             *refused = true;
             return {};
         }
         std::string out;
         out.reserve(total);
         bool first = true;
-        for (const Caret& c : carets->items) {
+        for (const Caret& c : carets_->items) {
             if (!c.has_selection()) continue;
             if (!first) out.push_back('\n');
             first = false;
@@ -522,11 +522,11 @@ std::string EditController::copy_text(bool* refused) const {
         }
         return out;
     }
-    const uint64_t head = std::min(carets->primary().head, table.size());
+    const uint64_t head = std::min(carets_->primary().head, table.size());
     const uint32_t line = table.line_at(head);
     const uint64_t start = table.offset_of_line(line);
     const uint64_t end = table.next_line_start(line);
-    if (end - start > copy_limit) {
+    if (end - start > copy_limit_) {
         *refused = true;
         return {};
     }
@@ -537,7 +537,7 @@ bool EditController::put_on_clipboard(bool* refused) {
     const std::string text = copy_text(refused);
     if (*refused) {
         emit statusMessage(tr("The selection is larger than %1 MiB and was not copied.")
-                               .arg(static_cast<qulonglong>(copy_limit >> 20)));
+                               .arg(static_cast<qulonglong>(copy_limit_ >> 20)));
         return false;
     }
     if (text.empty()) return false;
@@ -547,7 +547,7 @@ bool EditController::put_on_clipboard(bool* refused) {
 }
 
 bool EditController::copy() {
-    if (!doc || !carets) return false;
+    if (!doc_ || !carets_) return false;
     bool refused = false;
     return put_on_clipboard(&refused);
 }
@@ -582,7 +582,7 @@ void EditController::paste() {
     // The carets in the order of the set (document order once normalised):
     // caret k of that order receives line k.
     clamp_carets();
-    const bool per_caret = carets->items.size() >= 2 && lines.size() == carets->items.size();
+    const bool per_caret = carets_->items.size() >= 2 && lines.size() == carets_->items.size();
     apply_edits([&](Caret& c, size_t index) {
         if (c.has_selection()) erase_selection(c);
         insert_at_caret(c, per_caret ? lines[index] : std::string_view(whole));
@@ -592,30 +592,30 @@ void EditController::paste() {
 // Undo and redo -------------------------------------------------------------------
 
 void EditController::step_history(bool undoing) {
-    if (read_only || !doc) return;
-    std::vector<CaretSnapshot>& from = undoing ? undo_carets : redo_carets;
-    std::vector<CaretSnapshot>& to = undoing ? redo_carets : undo_carets;
-    const PieceTable::NodePtr before = doc->table.snapshot().root;
+    if (read_only_ || !doc_) return;
+    std::vector<CaretSnapshot>& from = undoing ? undo_carets_ : redo_carets_;
+    std::vector<CaretSnapshot>& to = undoing ? redo_carets_ : undo_carets_;
+    const PieceTable::NodePtr before = doc_->table.snapshot().root;
     ++own_change_depth_;
-    const bool stepped = undoing ? doc->undo() : doc->redo();
+    const bool stepped = undoing ? doc_->undo() : doc_->redo();
     --own_change_depth_;
     if (!stepped) return;
-    if (carets) {
+    if (carets_) {
         // Only the snapshot taken on exactly the text the document returned
         // to belongs to the step; snapshots above it are of steps that no
         // longer exist.
-        const PieceTable::NodePtr now = doc->table.snapshot().root;
+        const PieceTable::NodePtr now = doc_->table.snapshot().root;
         for (size_t k = from.size(); k-- > 0;) {
             if (from[k].text != now) continue;
-            to.push_back({carets->items, before});
-            carets->items = std::move(from[k].carets);
+            to.push_back({carets_->items, before});
+            carets_->items = std::move(from[k].carets);
             from.erase(from.begin() + static_cast<std::ptrdiff_t>(k), from.end());
             break;
         }
         clamp_carets();
     }
     reset_typing_state();
-    group_key = 0;
+    group_key_ = 0;
     doc_step_key_ = 0;
     step_pending_ = false;
     emit edited();
@@ -627,8 +627,8 @@ void EditController::undo() { step_history(true); }
 void EditController::redo() { step_history(false); }
 
 void EditController::select_all() {
-    if (!doc || !carets) return;
-    carets->items.assign(1, Caret::spanning(0, doc->table.size()));
+    if (!doc_ || !carets_) return;
+    carets_->items.assign(1, Caret::spanning(0, doc_->table.size()));
     reset_typing_state();
 }
 
@@ -637,13 +637,13 @@ void EditController::select_all() {
 void EditController::paste_text_at(uint64_t offset, const QString& text) {
     if (!can_edit()) return;
     begin_command(kOtherEdit);
-    doc_insert(std::min(offset, doc->table.size()), utf8_of(text));
+    doc_insert(std::min(offset, doc_->table.size()), utf8_of(text));
     emit edited();
 }
 
 void EditController::erase_range_in_group(uint64_t from, uint64_t to) {
     if (!can_edit_at_carets()) return;
-    const PieceTable& table = doc->table;
+    const PieceTable& table = doc_->table;
     from = std::min(from, table.size());
     to = std::clamp(to, from, table.size());
     if (to == from) return;
@@ -651,7 +651,7 @@ void EditController::erase_range_in_group(uint64_t from, uint64_t to) {
     if (is_inside_crlf(table, to)) ++to;
     begin_command(kTyping);
     doc_erase(from, to - from);
-    carets->items.assign(1, Caret::at(from));
+    carets_->items.assign(1, Caret::at(from));
     join_next_typing_ = true;
     emit edited();
 }
@@ -659,14 +659,14 @@ void EditController::erase_range_in_group(uint64_t from, uint64_t to) {
 void EditController::replace_primary(uint64_t start, uint64_t end, const QString& text) {
     if (!can_edit_at_carets()) return;
     begin_command(kOtherEdit);
-    const uint64_t size = doc->table.size();
+    const uint64_t size = doc_->table.size();
     start = std::min(start, size);
     end = std::clamp(end, start, size);
     const std::string bytes = utf8_of(text);
     if (end > start) doc_erase(start, end - start);
     const bool ok = doc_insert(start, bytes);
-    carets->items.assign(1, Caret::at(start + (ok ? bytes.size() : 0)));
-    carets->normalize_and_dedup();
+    carets_->items.assign(1, Caret::at(start + (ok ? bytes.size() : 0)));
+    carets_->normalize_and_dedup();
     emit edited();
     emit view_jumped();
 }
@@ -674,7 +674,7 @@ void EditController::replace_primary(uint64_t start, uint64_t end, const QString
 void EditController::replace_sorted_ranges(std::vector<editor::Range> ranges,
                                            const std::function<std::string_view(size_t)>& replacement_of) {
     begin_command(kOtherEdit);
-    const uint64_t size = doc->table.size();
+    const uint64_t size = doc_->table.size();
     std::vector<size_t> order(ranges.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ranges[a].start > ranges[b].start; });
@@ -694,7 +694,7 @@ void EditController::replace_sorted_ranges(std::vector<editor::Range> ranges,
         const uint64_t from = cut.front().first.start;
         const uint64_t to = std::max(from, cut.back().first.end);
         if (to - from <= kBulkReplaceSpanBytes) {
-            const std::string old = doc->table.substr(from, to - from);
+            const std::string old = doc_->table.substr(from, to - from);
             std::string rebuilt;
             uint64_t at = from;
             for (const auto& [range, k] : cut) {
@@ -704,8 +704,8 @@ void EditController::replace_sorted_ranges(std::vector<editor::Range> ranges,
             rebuilt.append(old, at - from, std::string::npos);
             if (to > from) doc_erase(from, to - from);
             const bool ok = doc_insert(from, rebuilt);
-            carets->items.assign(1, Caret::at(from + (ok ? replacement_of(cut.front().second).size() : 0)));
-            carets->normalize_and_dedup();
+            carets_->items.assign(1, Caret::at(from + (ok ? replacement_of(cut.front().second).size() : 0)));
+            carets_->normalize_and_dedup();
             emit edited();
             emit view_jumped();
             return;
@@ -722,8 +722,8 @@ void EditController::replace_sorted_ranges(std::vector<editor::Range> ranges,
         caret = start + (ok ? bytes.size() : 0);
         limit = start;
     }
-    carets->items.assign(1, Caret::at(caret));
-    carets->normalize_and_dedup();
+    carets_->items.assign(1, Caret::at(caret));
+    carets_->normalize_and_dedup();
     emit edited();
     emit view_jumped();
 }
@@ -743,7 +743,7 @@ void EditController::replace_ranges_cased(std::vector<editor::Range> ranges,
 void EditController::move_text(uint64_t from, uint64_t length, uint64_t to, const QString& text) {
     if (!can_edit()) return;
     begin_command(kOtherEdit);
-    const uint64_t size = doc->table.size();
+    const uint64_t size = doc_->table.size();
     from = std::min(from, size);
     length = std::min(length, size - from);
     to = std::min(to, size);
@@ -751,7 +751,7 @@ void EditController::move_text(uint64_t from, uint64_t length, uint64_t to, cons
     const uint64_t target = to <= from + length ? std::min(to, from) : to - length;
     const std::string bytes = utf8_of(text);
     const bool ok = doc_insert(target, bytes);
-    if (carets) carets->set_primary_range(target, target + (ok ? bytes.size() : 0));
+    if (carets_) carets_->set_primary_range(target, target + (ok ? bytes.size() : 0));
     emit edited();
 }
 

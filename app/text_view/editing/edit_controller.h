@@ -117,21 +117,23 @@ public:
     static uint64_t prev_codepoint_byte_len(const editor::Document& document, uint64_t pos);
     static uint64_t next_codepoint_byte_len(const editor::Document& document, uint64_t pos);
 
-    // State, read and set by the editor tab and the view.
-    editor::Document* doc = nullptr;  // not owned
-    bool read_only = false;           // blocks every change; copy and select all still work
-    CaretSet* carets = nullptr;       // not owned: the caret set of the tab's view
-    uint32_t last_kind = kNoKind;
-    bool last_word = false;
-    uint64_t group_counter = 1;
-    uint64_t group_key = 0;
-    IndentStyle indent;  // resolved: tabs, width 4 at first
-    bool auto_detect = true;
-    IndentStyle::TabBehavior tab_behavior = IndentStyle::TabBehavior::Spaces;
-    int indent_width = 4;
-    std::vector<CaretSnapshot> undo_carets;
-    std::vector<CaretSnapshot> redo_carets;
-    uint64_t copy_limit = kMaxCopyBytes;  // bytes; lowered by tests
+    editor::Document* document() const { return doc_; }
+    // The carets it edits at (not owned): those of the tab's view.
+    const CaretSet* caret_set() const { return carets_; }
+    // Blocks every change; copy and select all still work.
+    bool read_only() const { return read_only_; }
+    void set_read_only(bool on) { read_only_ = on; }
+    // The indentation in use: from the settings, or guessed from the text.
+    const IndentStyle& indent() const { return indent_; }
+    // The indentation width from the settings.
+    int indent_width() const { return indent_width_; }
+    // The kind of the last command, for undo grouping.
+    uint32_t last_kind() const { return last_kind_; }
+    // Undo and redo steps whose carets are kept.
+    size_t undo_caret_steps() const { return undo_carets_.size(); }
+    size_t redo_caret_steps() const { return redo_carets_.size(); }
+    // The most bytes a copy puts on the clipboard (kMaxCopyBytes).
+    void set_copy_limit(uint64_t bytes) { copy_limit_ = bytes; }
 
 signals:
     void edited();
@@ -164,7 +166,7 @@ private:
     uint64_t word_delete_start(uint64_t head) const;
     uint64_t word_delete_end(uint64_t head) const;
     // Puts the copy on the clipboard; refuses (with a status message) a copy
-    // above copy_limit.
+    // above the copy limit.
     bool put_on_clipboard(bool* refused);
     void start_new_group();
     // Decides the group for a command of `kind` and prepares the caret
@@ -187,6 +189,20 @@ private:
     std::string copy_text(bool* refused) const;
     void reset_typing_state();
 
+    editor::Document* doc_ = nullptr;  // not owned
+    bool read_only_ = false;
+    CaretSet* carets_ = nullptr;  // not owned
+    uint32_t last_kind_ = kNoKind;
+    bool last_word_ = false;
+    uint64_t group_counter_ = 1;
+    uint64_t group_key_ = 0;
+    IndentStyle indent_;  // resolved: tabs, width 4 at first
+    bool auto_detect_ = true;
+    IndentStyle::TabBehavior tab_behavior_ = IndentStyle::TabBehavior::Spaces;
+    int indent_width_ = 4;
+    std::vector<CaretSnapshot> undo_carets_;
+    std::vector<CaretSnapshot> redo_carets_;
+    uint64_t copy_limit_ = kMaxCopyBytes;
     editor::Document::Subscription subscription_;
     // The key the document's last edit carried as far as the controller
     // knows: an edit with the same key joins that step.

@@ -305,12 +305,12 @@ TEST_F(EditControllerTest, IndentationIsResolvedOnceAndOnChange) {
     load("x\n  y\n  z\n");
     QSignalSpy changed(&controller, &EditController::indentChanged);
     controller.set_document(&doc);  // auto-detection: two spaces
-    EXPECT_EQ(controller.indent, (IndentStyle{IndentStyle::TabBehavior::Spaces, 2}));
+    EXPECT_EQ(controller.indent(), (IndentStyle{IndentStyle::TabBehavior::Spaces, 2}));
     EXPECT_EQ(changed.count(), 1);
     controller.set_document(&doc);
     EXPECT_EQ(changed.count(), 1);
     controller.apply_indent_config(false, IndentStyle::TabBehavior::Tabs, 0);
-    EXPECT_EQ(controller.indent, (IndentStyle{IndentStyle::TabBehavior::Tabs, 4}));
+    EXPECT_EQ(controller.indent(), (IndentStyle{IndentStyle::TabBehavior::Tabs, 4}));
     EXPECT_EQ(changed.count(), 2);
     controller.apply_indent_config(false, IndentStyle::TabBehavior::Tabs, 0);
     EXPECT_EQ(changed.count(), 2);
@@ -341,7 +341,7 @@ TEST_F(EditControllerTest, CutAndCopyFollowTheCarets) {
 }
 
 TEST_F(EditControllerTest, OversizedCopyIsRefusedAndCutErasesNothing) {
-    controller.copy_limit = 4;
+    controller.set_copy_limit(4);
     QSignalSpy status(&controller, &EditController::statusMessage);
     set_clipboard("before");
     load("abcdefgh");
@@ -419,7 +419,7 @@ TEST_F(EditControllerTest, CommandsThatChangeNothingLeaveNoSnapshot) {
     controller.backspace();  // nothing at offset 0
     at(2);
     controller.delete_forward();  // nothing at the end
-    EXPECT_TRUE(controller.undo_carets.empty());
+    EXPECT_TRUE(controller.undo_caret_steps() == 0);
     at(1);
     controller.type_text("x");
     at(0);
@@ -460,8 +460,8 @@ TEST_F(EditControllerTest, StepsMadeElsewhereNeverGetAnotherStepsCarets) {
     EXPECT_EQ(spans(), (std::vector<std::pair<uint64_t, uint64_t>>{{3, 3}}));
     // A reload drops every snapshot.
     load("fresh");
-    EXPECT_TRUE(controller.undo_carets.empty());
-    EXPECT_TRUE(controller.redo_carets.empty());
+    EXPECT_TRUE(controller.undo_caret_steps() == 0);
+    EXPECT_TRUE(controller.redo_caret_steps() == 0);
 }
 
 TEST_F(EditControllerTest, FirstEditOfAFileStillBeingIndexedUndoesWithItsCarets) {
@@ -541,7 +541,7 @@ TEST_F(EditControllerTest, ReadOnlyBlocksEveryChangeButCopy) {
     load("text");
     put({{0, 2}});
     type_keys("a");
-    controller.read_only = true;
+    controller.set_read_only(true);
     QSignalSpy edited(&controller, &EditController::edited);
     controller.type_text("x");
     controller.backspace();
@@ -586,7 +586,7 @@ TEST_F(EditControllerTest, SelectAllAndWordCharacters) {
     type_keys("q");
     controller.select_all();
     EXPECT_EQ(spans(), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 8}}));
-    EXPECT_EQ(controller.last_kind, EditController::kNoKind);
+    EXPECT_EQ(controller.last_kind(), EditController::kNoKind);
 
     EXPECT_TRUE(EditController::is_word_char_qchar(QChar('_')));
     EXPECT_TRUE(EditController::is_word_char_qchar(QChar(0x00E9)));

@@ -20,9 +20,8 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/editing/edit_controller.h"
-#include "app/text_view/view/caret_row.h"
-#include "app/text_view/view/gutter_metrics.h"
-#include "app/text_view/view/span_buckets.h"
+#include "app/text_view/view/paint/caret_row.h"
+#include "app/text_view/view/paint/text_view_paint_frame.h"
 
 namespace zun_app {
 
@@ -30,21 +29,12 @@ namespace {
 
 using editor::Document;
 
-// Syntax classes whose brackets do not count: comments and strings.
-constexpr uint32_t kCommentClass = 1;
-constexpr uint32_t kStringClass = 4;
-
 // What the input method is told after every user action: cursor rectangle,
 // cursor position, surrounding text, current selection, anchor position and
 // anchor rectangle.
 constexpr Qt::InputMethodQueries kInputQueries = Qt::ImQueryInput;
 
 }  // namespace
-
-TextView::PaintLayout::PaintLayout() = default;
-TextView::PaintLayout::~PaintLayout() = default;
-TextView::PaintLayout::PaintLayout(PaintLayout&&) noexcept = default;
-TextView::PaintLayout& TextView::PaintLayout::operator=(PaintLayout&&) noexcept = default;
 
 // Construction ----------------------------------------------------------------------
 
@@ -54,10 +44,7 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     qRegisterMetaType<RowCountWorker::Result>();
 
     EditorSettings& settings = EditorSettings::instance();
-    ligatures = settings.ligatures();
-    cell_grid = settings.cellGrid();
-    line_numbers_on = settings.lineNumbersVisible();
-    fold_markers_on = settings.foldMarkersVisible();
+    metrics_.read_settings(settings);
     apply_editor_font();
 
     setFocusPolicy(Qt::StrongFocus);
@@ -69,62 +56,62 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
 
     const int flash = QApplication::cursorFlashTime();
     if (flash > 0) {
-        blink_timer = new QTimer(this);
-        blink_timer->setInterval(flash / 2);
-        connect(blink_timer, &QTimer::timeout, this, &TextView::on_blink_tick);
+        blink_timer_ = new QTimer(this);
+        blink_timer_->setInterval(flash / 2);
+        connect(blink_timer_, &QTimer::timeout, this, &TextView::on_blink_tick);
     }
 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &TextView::on_theme_changed);
     connect(&FontManager::instance(), &FontManager::fontsChanged, this, &TextView::apply_editor_font);
     connect(&settings, &EditorSettings::changed, this, &TextView::on_editor_settings_changed);
-    connect(&layout_worker, &LayoutWorker::ready, this, &TextView::on_layout_ready, Qt::QueuedConnection);
+    connect(&layout_worker_, &LayoutWorker::ready, this, &TextView::on_layout_ready, Qt::QueuedConnection);
+    connect(&index_worker_, &LineIndexWorker::block_ready, this, &TextView::on_index_block, Qt::QueuedConnection);
+    connect(&rowcount_worker_, &RowCountWorker::ready, this, &TextView::on_rowcount_ready, Qt::QueuedConnection);
+    connect(&long_pass_worker_, &LongLinePassWorker::progressed, this, &TextView::on_long_line_pass,
+            Qt::QueuedConnection);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { request_tick(); });
-    const auto clear_reveals = [this] {
-        jump_reveal_pending = false;
-        end_reveal_pending = false;
-    };
+    const auto clear_reveals = [this] { feed_.clear_reveals(); };
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, clear_reveals);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, clear_reveals);
 }
 
 TextView::~TextView() = default;
 
+QColor TextView::diagnostic_color(uint32_t severity) { return zun_app::diagnostic_color(severity); }
+
+QColor TextView::diff_marker_color(uint32_t kind, const ThemeTokens& tokens) {
+    return zun_app::diff_marker_color(kind, tokens);
+}
+
 // Fonts, settings, theme -------------------------------------------------------------
 
 void TextView::apply_editor_font() {
-    const QFont font = font_override ? *font_override : FontManager::instance().editorFont();
+    const std::optional<QFont>& override_font = metrics_.font_override();
+    const QFont font = override_font ? *override_font : FontManager::instance().editorFont();
     setFont(font);
-    drop_paint_layouts();
-    const QFontMetrics metrics(font);
-    const double height = FontManager::instance().editorLineHeightMult() * metrics.lineSpacing();
-    row_height = std::max(1, static_cast<int>(std::lround(height)));
-    char_width = metrics.horizontalAdvance(QLatin1Char(' '));
-    ascent = metrics.ascent();
+    renderer_.drop_all();
+    metrics_.measure_font(font, FontManager::instance().editorLineHeightMult());
     recompute_gutter_metrics();
-    if (measurer) measurer->set_font(font);
-    if (layout) {
-        layout->set_cell_grid(cell_grid);
-        layout->on_font_changed();
+    if (measurer_) measurer_->set_font(font);
+    if (layout_) {
+        layout_->set_cell_grid(metrics_.cell_grid());
+        layout_->on_font_changed();
         relayout_width();
     }
     recompute_scrollbars();
     viewport()->update();
-    layout_due = true;
+    feed_.mark_layout_due();
     request_tick();
 }
 
 void TextView::set_font_override(const QFont& font) {
-    if (font_override && *font_override == font) return;
-    font_override = font;
-    apply_editor_font();
+    if (metrics_.set_font_override(font)) apply_editor_font();
 }
 
 void TextView::on_editor_settings_changed() {
-    const EditorSettings& settings = EditorSettings::instance();
-    line_numbers_on = settings.lineNumbersVisible();
-    fold_markers_on = settings.foldMarkersVisible();
-    if (!fold_markers_on && !collapsed.empty()) {
-        collapsed.clear();
+    const bool shaping_changed = metrics_.read_settings(EditorSettings::instance());
+    if (!metrics_.fold_markers_on() && !folds_.collapsed().empty()) {
+        folds_.open_all();
         recompute_gutter_metrics();
         push_fold_view_to_layout();
     } else {
@@ -133,28 +120,20 @@ void TextView::on_editor_settings_changed() {
     relayout_width();
     recompute_scrollbars();
     viewport()->update();
-    const bool new_ligatures = settings.ligatures();
-    const bool new_cell_grid = settings.cellGrid();
-    if (new_ligatures != ligatures || new_cell_grid != cell_grid) {
-        ligatures = new_ligatures;
-        cell_grid = new_cell_grid;
-        apply_editor_font();
-    }
+    if (shaping_changed) apply_editor_font();
 }
 
 void TextView::on_theme_changed() {
-    drop_paint_layouts();
+    renderer_.drop_all();
     viewport()->update();
 }
 
 void TextView::set_tab_width(int width) {
-    if (width < 1) width = 4;
-    if (width == tab_width) return;
-    tab_width = width;
-    carets.tab_width = width;
-    if (layout) layout->set_tab_width(width);
-    drop_paint_layouts();
-    widest_row = 0;
+    if (!metrics_.set_tab_width(width)) return;
+    input_.carets().tab_width = metrics_.tab_width();
+    if (layout_) layout_->set_tab_width(metrics_.tab_width());
+    renderer_.drop_all();
+    metrics_.forget_widest_row();
     recompute_scrollbars();
     // Every row count was made with the old tab width.
     kick_rowcount_sweep(true);
@@ -163,10 +142,9 @@ void TextView::set_tab_width(int width) {
 }
 
 void TextView::set_word_wrap(bool on) {
-    if (on == word_wrap) return;
-    word_wrap = on;
+    if (!metrics_.set_word_wrap(on)) return;
     horizontalScrollBar()->setValue(0);
-    if (layout) layout->set_wrap_enabled(on);
+    if (layout_) layout_->set_wrap_enabled(on);
     // The two modes measure the width differently.
     relayout_width();
     recompute_scrollbars();
@@ -176,8 +154,8 @@ void TextView::set_word_wrap(bool on) {
 }
 
 void TextView::set_wrap_indent_mode(editor::layout::WrapIndentMode mode) {
-    wrap_indent_mode = mode;
-    if (layout) layout->set_wrap_indent_mode(mode);
+    metrics_.set_wrap_indent_mode(mode);
+    if (layout_) layout_->set_wrap_indent_mode(mode);
     recompute_scrollbars();
     kick_rowcount_sweep(true);
     request_tick();
@@ -188,116 +166,120 @@ void TextView::set_wrap_indent_mode(editor::layout::WrapIndentMode mode) {
 
 bool TextView::recompute_gutter_metrics() {
     GutterInputs in;
-    in.has_document = doc != nullptr;
-    in.row_height = row_height;
-    in.char_width = char_width;
-    if (doc) {
-        in.line_count = doc->table.line_count();
-        in.breakpoints_allowed = doc->limits.breakpoints;
-        in.folding_allowed = doc->limits.folding;
-        in.fold_markers_on = fold_markers_on;
-        in.line_numbers_on = line_numbers_on;
+    in.has_document = doc_ != nullptr;
+    in.row_height = metrics_.row_height();
+    in.char_width = metrics_.char_width();
+    if (doc_) {
+        in.line_count = doc_->table.line_count();
+        in.breakpoints_allowed = doc_->limits.breakpoints;
+        in.folding_allowed = doc_->limits.folding;
+        in.fold_markers_on = metrics_.fold_markers_on();
+        in.line_numbers_on = metrics_.line_numbers_on();
     }
-    const GutterMetrics metrics = compute_gutter_metrics(in);
-    const bool changed = metrics.width != gutter_width;
-    number_digits = metrics.number_digits;
-    gutter_width = metrics.width;
-    return changed;
+    return metrics_.set_gutter(compute_gutter_metrics(in));
 }
 
 int TextView::wrap_layout_width() const {
     int width = 0;
-    if (word_wrap) {
+    if (metrics_.word_wrap()) {
         width = maximumViewportSize().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
-                gutter_width;
+                metrics_.gutter_width();
     } else {
-        width = viewport()->width() - gutter_width;
+        width = viewport()->width() - metrics_.gutter_width();
     }
     return std::max(0, width);
 }
 
 void TextView::relayout_width() {
-    if (layout) layout->on_width_changed(static_cast<float>(wrap_layout_width()));
+    if (layout_) layout_->on_width_changed(static_cast<float>(wrap_layout_width()));
 }
 
-int TextView::text_area_width() const { return std::max(0, viewport()->width() - gutter_width); }
+int TextView::text_area_width() const { return std::max(0, viewport()->width() - metrics_.gutter_width()); }
 
-void TextView::drop_paint_layouts() { paint_layouts.clear(); }
+uint32_t TextView::line_count() const { return doc_ ? doc_->table.line_count() : 0; }
 
-uint32_t TextView::line_count() const { return doc ? doc->table.line_count() : 0; }
-
-uint32_t TextView::line_of(uint64_t offset) const { return doc ? doc->table.line_at(offset) : 0; }
+uint32_t TextView::line_of(uint64_t offset) const { return doc_ ? doc_->table.line_at(offset) : 0; }
 
 void TextView::request_tick() {
-    if (scheduler) scheduler->request_tick();
+    if (feed_.scheduler()) feed_.scheduler()->request_tick();
+}
+
+// Carets and the edit controller -------------------------------------------------------
+
+void TextView::set_carets(std::vector<Caret> items) {
+    if (items.empty()) items.push_back(Caret::at(0));
+    input_.carets().items = std::move(items);
+}
+
+void TextView::set_primary_range(uint64_t anchor, uint64_t head) { input_.carets().set_primary_range(anchor, head); }
+
+void TextView::reset_carets_to(uint64_t offset) { input_.carets().reset_to(offset); }
+
+std::unique_ptr<EditController> TextView::make_controller(editor::Document* document, QObject* parent) {
+    auto made = std::make_unique<EditController>(document, &input_.carets(), parent);
+    set_controller(made.get());
+    return made;
+}
+
+EditController* TextView::controller() const { return controller_; }
+
+void TextView::set_controller(EditController* controller) {
+    // A controller over other carets would edit at carets the view never shows.
+    if (controller && controller->caret_set() != &input_.carets()) {
+        qWarning("TextView::set_controller: the controller does not work on this view's carets");
+        return;
+    }
+    controller_ = controller;
 }
 
 // Binding a document ---------------------------------------------------------------
 
 void TextView::setDocument(Document* document) {
-    index_worker.cancel_and_drain();
-    long_pass_worker.cancel_and_drain();
-    long_pass_running = false;
-    doc = document;
-    subscription.reset();
-    preedit.clear();
-    preedit_runs.clear();
-    widest_row = 0;
+    index_worker_.cancel_and_drain();
+    long_pass_worker_.cancel_and_drain();
+    doc_ = document;
+    subscription_.reset();
+    metrics_.forget_widest_row();
+    input_.reset();
+    decorations_.clear_bookmarks();
+    folds_.reset();
 
-    carets.items.assign(1, Caret::at(0));
-    carets.chains.clear();
-    pending_semantic_steps = 0;
-    chain_answered_serial = chain_request_serial;
-    chain_request_stale = false;
+    layout_.reset();
+    renderer_.drop_all();
+    feed_.long_pass_stopped();
+    feed_.set_index_building(false);
 
-    bookmarks.clear();
-    collapsed.clear();
-    collapsed_dirty = true;
-    structural_folds = editor::FoldSource();
-    caret_visible = true;
-
-    layout.reset();
-    drop_paint_layouts();
-    index_building = false;
-
-    if (doc) {
-        if (!measurer) {
-            measurer = std::make_unique<QtWidthMeasurer>(font());
+    if (doc_) {
+        if (!measurer_) {
+            measurer_ = std::make_unique<QtWidthMeasurer>(font());
         } else {
-            measurer->set_font(font());
+            measurer_->set_font(font());
         }
         recompute_gutter_metrics();
-        layout = std::make_unique<editor::layout::LayoutManager>(*doc, *measurer, segmenter, tab_width);
+        layout_ = std::make_unique<editor::layout::LayoutManager>(*doc_, *measurer_, segmenter_, metrics_.tab_width());
         // Long lines are estimated until the background pass reaches them.
-        layout->set_long_line_pass_deferred(true);
-        layout->set_wrap_enabled(word_wrap);
-        layout->set_wrap_indent_mode(wrap_indent_mode);
-        layout->set_cell_grid(cell_grid);
+        layout_->set_long_line_pass_deferred(true);
+        layout_->set_wrap_enabled(metrics_.word_wrap());
+        layout_->set_wrap_indent_mode(metrics_.wrap_indent_mode());
+        layout_->set_cell_grid(metrics_.cell_grid());
         push_fold_view_to_layout();
         relayout_width();
-        subscription = doc->add_listener([this](const Document::Change& change) { on_document_change(change); });
+        subscription_ = doc_->add_listener([this](const Document::Change& change) { on_document_change(change); });
     } else {
         recompute_gutter_metrics();
     }
 
     recompute_scrollbars();
-    if (blink_timer && hasFocus()) blink_timer->start();
+    if (blink_timer_ && hasFocus()) blink_timer_->start();
     viewport()->update();
     request_tick();
 
-    if (doc && doc->table.is_progressive()) {
-        index_building = true;
-        if (!index_connected) {
-            connect(&index_worker, &LineIndexWorker::block_ready, this, &TextView::on_index_block,
-                    Qt::QueuedConnection);
-            index_connected = true;
-        }
+    if (doc_ && doc_->table.is_progressive()) {
+        feed_.set_index_building(true);
         start_line_index_job(0);
     }
 
-    jump_reveal_pending = false;
-    end_reveal_pending = false;
-    last_viewport = {};
+    feed_.reset_for_document();
     kick_rowcount_sweep(true);
 }
 
@@ -309,14 +291,14 @@ void TextView::on_document_change(const Document::Change& change) {
             return;
         case Document::Change::kReset:
             // The buffers a pass reads in place may have been replaced.
-            long_pass_worker.cancel_and_drain();
-            long_pass_running = false;
+            long_pass_worker_.cancel_and_drain();
+            feed_.long_pass_stopped();
             break;
         case Document::Change::kLineIndex: {
             // The first edit of a file still being indexed completes the
             // index at once; the row index must then take the exact count.
-            if (index_building && !doc->table.is_progressive()) {
-                if (layout) layout->on_line_count_changed();
+            if (feed_.index_building() && !doc_->table.is_progressive()) {
+                if (layout_) layout_->on_line_count_changed();
                 QMetaObject::invokeMethod(this, &TextView::finish_line_index, Qt::QueuedConnection);
             }
             if (recompute_gutter_metrics()) relayout_width();
@@ -329,13 +311,10 @@ void TextView::on_document_change(const Document::Change& change) {
     }
 
     drop_selection_chains();
-    remap_collapsed_for_change(change);
-    collapsed_dirty = true;
-    folds_stale = true;
-    ++edit_version;
+    folds_.on_text_changed(change, doc_->table);
     recompute_gutter_metrics();
-    if (layout) {
-        layout->on_text_changed(change);
+    if (layout_) {
+        layout_->on_text_changed(change);
         relayout_width();
         push_fold_view_to_layout();
     }
@@ -346,12 +325,11 @@ void TextView::on_document_change(const Document::Change& change) {
     const bool single_line = (change.kind == Document::Change::kInsert || change.kind == Document::Change::kErase) &&
                              change.text.find('\n') == std::string::npos;
     if (single_line) {
-        paint_layouts.erase(line_of(change.offset));
+        renderer_.drop_line(line_of(change.offset));
         schedule_sweep_kick(false);
     } else {
-        drop_paint_layouts();
-        jump_reveal_pending = false;
-        end_reveal_pending = false;
+        renderer_.drop_all();
+        feed_.clear_reveals();
         schedule_sweep_kick(true);
     }
 }
@@ -359,130 +337,64 @@ void TextView::on_document_change(const Document::Change& change) {
 void TextView::schedule_sweep_kick(bool restart) {
     // One command edits at every caret; the sweep is kicked once after it.
     if (!rowcount_sweep_applicable()) return;
-    sweep_restart_due = sweep_restart_due || restart;
-    if (sweep_kick_due) return;
-    sweep_kick_due = true;
+    if (!feed_.want_sweep_kick(restart)) return;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const bool restart_now = sweep_restart_due;
-            sweep_kick_due = false;
-            sweep_restart_due = false;
-            kick_rowcount_sweep(restart_now);
-        },
-        Qt::QueuedConnection);
+        this, [this] { kick_rowcount_sweep(feed_.take_sweep_kick()); }, Qt::QueuedConnection);
 }
 
 void TextView::drop_selection_chains() {
-    carets.chains.clear();
-    if (chain_request_serial != chain_answered_serial) chain_request_stale = true;
+    input_.carets().chains.clear();
+    input_.chains().mark_stale();
 }
 
 // Decorations ----------------------------------------------------------------------------
 
 void TextView::set_syntax_spans(std::vector<EditorTokenSpan> spans) {
-    line_spans.clear();
-    spans_first_line = 0;
-    ++spans_generation;
-    if (doc && !spans.empty()) {
-        LineSpans bucketed = bucket_document_spans(std::move(spans), doc->table);
-        line_spans = std::move(bucketed.buckets);
-        spans_first_line = bucketed.first_line;
-    }
-    rebuild_bracket_inert();
+    decorations_.set_syntax_spans(std::move(spans), doc_ ? &doc_->table : nullptr);
     viewport()->update();
 }
 
-void TextView::rebuild_bracket_inert() {
-    bracket_inert.clear();
-    span_window = {};
-    if (!doc || line_spans.empty() || spans_first_line >= line_count()) return;
-    const editor::PieceTable& table = doc->table;
-    const uint64_t last = uint64_t{spans_first_line} + line_spans.size() - 1;
-    span_window.start = table.offset_of_line(spans_first_line);
-    span_window.end = last + 1 < table.line_count() ? table.offset_of_line(static_cast<uint32_t>(last + 1))
-                                                    : table.size();
-    for (size_t k = 0; k < line_spans.size(); ++k) {
-        const uint64_t line = uint64_t{spans_first_line} + k;
-        if (line >= table.line_count()) break;
-        const uint64_t start = table.offset_of_line(static_cast<uint32_t>(line));
-        for (const EditorTokenSpan& span : line_spans[k]) {
-            if (span.syntax_class == kCommentClass || span.syntax_class == kStringClass)
-                bracket_inert.push_back({start + span.start, span.length});
-        }
-    }
-    // The matcher wants sorted, disjoint ranges; spans from a plug-in may
-    // nest or overlap, so they are merged here.
-    std::sort(bracket_inert.begin(), bracket_inert.end(),
-              [](const editor::InertRange& a, const editor::InertRange& b) { return a.start < b.start; });
-    size_t kept = 0;
-    for (const editor::InertRange& range : bracket_inert) {
-        if (range.length == 0) continue;
-        if (kept > 0) {
-            editor::InertRange& last_kept = bracket_inert[kept - 1];
-            const uint64_t end = last_kept.start + last_kept.length;
-            if (range.start <= end) {
-                last_kept.length = std::max(end, range.start + range.length) - last_kept.start;
-                continue;
-            }
-        }
-        bracket_inert[kept++] = range;
-    }
-    bracket_inert.resize(kept);
-}
-
 void TextView::set_breakpoint_lines(std::vector<uint32_t> lines) {
-    breakpoints = std::move(lines);
+    decorations_.set_breakpoints(std::move(lines));
     viewport()->update();
 }
 
 void TextView::set_diff_markers(std::vector<DiffMarker> markers) {
-    diff_markers = std::move(markers);
+    decorations_.set_diff_markers(std::move(markers));
     viewport()->update();
 }
 
 void TextView::set_diagnostics(std::vector<EditorDiagnostic> items) {
-    diagnostics = std::move(items);
+    decorations_.set_diagnostics(std::move(items));
     viewport()->update();
 }
 
 void TextView::set_search_matches(std::vector<editor::Range> matches, std::optional<size_t> current) {
-    search_matches = std::move(matches);
-    current_match = current && *current < search_matches.size() ? current : std::nullopt;
+    decorations_.set_search_matches(std::move(matches), current);
     viewport()->update();
 }
 
 void TextView::set_marked_line(int line) {
-    if (line < 0) line = -1;
-    if (line == marked_line) return;
-    marked_line = line;
-    viewport()->update();
+    if (decorations_.set_marked_line(line)) viewport()->update();
 }
 
 void TextView::set_theme_match_fills(bool on) {
-    if (on == theme_match_fills) return;
-    theme_match_fills = on;
-    viewport()->update();
+    if (decorations_.set_theme_match_fills(on)) viewport()->update();
 }
 
 void TextView::set_word_occurrences(std::vector<editor::Range> ranges) {
-    word_occurrences = std::move(ranges);
+    decorations_.set_word_occurrences(std::move(ranges));
     viewport()->update();
-}
-
-QColor TextView::match_fill(bool current) const {
-    if (theme_match_fills) {
-        const ThemeTokens& tokens = ThemeManager::instance().tokens();
-        return current ? tokens.matchActive : tokens.match;
-    }
-    return current ? QColor(255, 200, 30, 220) : QColor(200, 150, 30, 130);
 }
 
 // Scrolling -------------------------------------------------------------------------------
 
 void TextView::ensure_visible(const Caret& caret) {
-    if (!doc || row_height < 1) return;
-    const editor::PieceTable& table = doc->table;
+    const int row_height = metrics_.row_height();
+    const int char_width = metrics_.char_width();
+    if (!doc_ || row_height < 1) return;
+    const editor::PieceTable& table = doc_->table;
+    const editor::layout::LayoutManager* layout = layout_.get();
     const uint64_t head = std::min(caret.head, table.size());
     const uint32_t line = table.line_at(head);
     const uint64_t line_start = std::min(table.offset_of_line(line), head);
@@ -499,7 +411,7 @@ void TextView::ensure_visible(const Caret& caret) {
 
     QScrollBar* horizontal = horizontalScrollBar();
     const int h = horizontal->value();
-    const int w = std::max(0, viewport()->width() - gutter_width);
+    const int w = text_area_width();
     const auto x_of = [&](uint64_t offset) -> int {
         if (!layout) return 0;
         offset = std::min(offset, table.size());
@@ -528,47 +440,48 @@ void TextView::ensure_visible(const Caret& caret) {
     }
     // A row not painted yet may reach past the range: it grows to hold the
     // caret first.
-    if (!word_wrap && target > horizontal->maximum()) {
-        widest_row = std::max({widest_row, x_head, target + w - 2 * char_width});
+    if (!metrics_.word_wrap() && target > horizontal->maximum()) {
+        metrics_.widen_to(std::max(x_head, target + w - 2 * char_width));
         horizontal->setRange(0, horizontal_range_end());
     }
     if (target != h) horizontal->setValue(target);
 }
 
 void TextView::scroll_to_primary() {
-    if (!doc || row_height < 1) return;
-    ensure_visible(carets.primary());
+    if (!doc_ || metrics_.row_height() < 1) return;
+    ensure_visible(input_.carets().primary());
     emit caretMoved();
     viewport()->update();
 }
 
 void TextView::scroll_line_to_top_offset(uint32_t line, int rows_above) {
-    if (!doc) return;
+    if (!doc_) return;
     recompute_scrollbars();
-    const int row = layout ? layout->first_visual_row_of(line) : static_cast<int>(std::min<uint32_t>(line, INT32_MAX));
+    const int row =
+        layout_ ? layout_->first_visual_row_of(line) : static_cast<int>(std::min<uint32_t>(line, INT32_MAX));
     verticalScrollBar()->setValue(std::max(0, row - std::max(0, rows_above)));
 }
 
 uint32_t TextView::first_visible_line() const {
-    if (!layout) return 0;
-    const int total = static_cast<int>(std::min<uint32_t>(layout->total_rows(), INT32_MAX));
+    if (!layout_) return 0;
+    const int total = static_cast<int>(std::min<uint32_t>(layout_->total_rows(), INT32_MAX));
     const int v = std::clamp(verticalScrollBar()->value(), 0, std::max(total - 1, 0));
-    return layout->row_index().paragraph_at_visual_line(v);
+    return layout_->row_index().paragraph_at_visual_line(v);
 }
 
-int TextView::visible_line_count() const { return row_height < 1 ? 0 : viewport()->height() / row_height; }
+int TextView::visible_line_count() const { return viewport()->height() / metrics_.row_height(); }
 
 void TextView::after_edit_refresh() { after_user_action(true); }
 
 void TextView::after_user_action(bool reveal) {
-    if (!semantic_step_active) drop_selection_chains();
-    caret_visible = true;
-    if (blink_timer && blink_timer->isActive()) blink_timer->start();
+    if (!input_.chains().stepping()) drop_selection_chains();
+    input_.set_caret_visible(true);
+    if (blink_timer_ && blink_timer_->isActive()) blink_timer_->start();
     if (auto_expand_caret()) {
         push_fold_view_to_layout();
         recompute_scrollbars();
     }
-    if (reveal) ensure_visible(carets.primary());
+    if (reveal) ensure_visible(input_.carets().primary());
     if (hasFocus()) QGuiApplication::inputMethod()->update(kInputQueries);
     emit caretMoved();
     viewport()->update();
@@ -577,23 +490,24 @@ void TextView::after_user_action(bool reveal) {
 // Blinking and focus ------------------------------------------------------------------
 
 void TextView::on_blink_tick() {
-    caret_visible = !caret_visible;
+    input_.set_caret_visible(!input_.caret_visible());
+    const int row_height = metrics_.row_height();
     // Only the carets' own rectangles change; a preedit is drawn around the
     // caret, so with one the whole viewport goes.
-    if (!doc || !layout || !preedit.isEmpty() || row_height < 1) {
+    if (!doc_ || !layout_ || !input_.preedit().empty()) {
         viewport()->update();
         return;
     }
-    const editor::PieceTable& table = doc->table;
+    const editor::PieceTable& table = doc_->table;
     const int top = verticalScrollBar()->value();
     const int rows = viewport()->height() / row_height + 2;
-    const int64_t last_row = std::min<int64_t>(int64_t{top} + rows, int64_t{layout->total_rows()}) - 1;
+    const int64_t last_row = std::min<int64_t>(int64_t{top} + rows, int64_t{layout_->total_rows()}) - 1;
     if (last_row < top) return;
-    const uint64_t from = table.offset_of_line(layout->row_at(top).line);
-    const uint64_t to = table.next_line_start(layout->row_at(static_cast<int>(last_row)).line);
+    const uint64_t from = table.offset_of_line(layout_->row_at(top).line);
+    const uint64_t to = table.next_line_start(layout_->row_at(static_cast<int>(last_row)).line);
     const editor::FoldView folds = current_fold_view();
-    const int width = caret_width;
-    for (const Caret& caret : carets.items) {
+    const int width = metrics_.caret_width();
+    for (const Caret& caret : input_.carets().items) {
         if (caret.head < from || caret.head > to) continue;
         const std::optional<std::pair<int, int>> spot = caret_spot(caret, folds);
         if (!spot || spot->first < top || spot->first > last_row) continue;
@@ -603,15 +517,15 @@ void TextView::on_blink_tick() {
 
 void TextView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    caret_visible = true;
-    if (blink_timer) blink_timer->start();
+    input_.set_caret_visible(true);
+    if (blink_timer_) blink_timer_->start();
     viewport()->update();
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    if (blink_timer) blink_timer->stop();
-    caret_visible = false;
+    if (blink_timer_) blink_timer_->stop();
+    input_.set_caret_visible(false);
     viewport()->update();
 }
 
@@ -625,12 +539,12 @@ void TextView::resizeEvent(QResizeEvent* event) {
     recompute_scrollbars();
     viewport()->update();
     emit viewportScrolled();
-    layout_due = true;
+    feed_.mark_layout_due();
     request_tick();
 }
 
 void TextView::scrollContentsBy(int dx, int dy) {
-    viewport()->scroll(dx, dy * std::max(1, row_height));
+    viewport()->scroll(dx, dy * metrics_.row_height());
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     emit viewportScrolled();
 }

@@ -44,15 +44,15 @@ editor::layout::LayoutStamps stamps_of_result(const WrapResultStamps& result) {
 }  // namespace
 
 void TextView::set_scheduler(BackgroundScheduler* attached) {
-    if (attached == scheduler) return;
-    disconnect(tick_connection);
-    tick_connection = {};
-    scheduler = attached;
-    layout_worker.set_scheduler(attached);
-    index_worker.set_scheduler(attached);
-    rowcount_worker.set_scheduler(attached);
-    long_pass_worker.set_scheduler(attached);
-    if (attached) tick_connection = connect(attached, &BackgroundScheduler::tick, this, &TextView::on_viewport_tick);
+    if (attached == feed_.scheduler()) return;
+    disconnect(tick_connection_);
+    tick_connection_ = {};
+    feed_.set_scheduler(attached);
+    layout_worker_.set_scheduler(attached);
+    index_worker_.set_scheduler(attached);
+    rowcount_worker_.set_scheduler(attached);
+    long_pass_worker_.set_scheduler(attached);
+    if (attached) tick_connection_ = connect(attached, &BackgroundScheduler::tick, this, &TextView::on_viewport_tick);
 }
 
 ViewportSnapshot TextView::current_viewport_snapshot() const {
@@ -60,11 +60,12 @@ ViewportSnapshot TextView::current_viewport_snapshot() const {
 }
 
 bool TextView::rowcount_sweep_applicable() const {
-    return word_wrap && layout && doc && doc->mode != editor::DocumentMode::HugeSlice;
+    return metrics_.word_wrap() && layout_ && doc_ && doc_->mode != editor::DocumentMode::HugeSlice;
 }
 
 void TextView::on_viewport_tick() {
-    if (!doc) return;
+    if (!doc_) return;
+    BackgroundScheduler* scheduler = feed_.scheduler();
     const ViewportSnapshot snapshot = current_viewport_snapshot();
     // Layouts and row counts still queued from earlier ticks are for
     // viewports gone by. They are retired before this tick queues its own,
@@ -77,16 +78,15 @@ void TextView::on_viewport_tick() {
                                               0;
     if (work_queued) retire_queued(scheduler, TaskClass::Layout);
     if (scheduler) {
-        const bool reveal_sweep = jump_reveal_pending || end_reveal_pending;
-        uint32_t anchor = jump_reveal_line;
-        if (end_reveal_pending) anchor = snapshot.total == 0 ? 0 : snapshot.total - 1;
+        const bool reveal_sweep = feed_.reveal_pending();
+        uint32_t anchor = feed_.jump_reveal_line();
+        if (feed_.end_reveal_pending()) anchor = snapshot.total == 0 ? 0 : snapshot.total - 1;
         scheduler->reprioritize([&](const BackgroundScheduler::TaskSpec& spec) {
             return viewport_priority(spec, snapshot, reveal_sweep, anchor);
         });
     }
     enqueue_layout_around_viewport();
-    if (layout_due) {
-        layout_due = false;
+    if (feed_.take_layout_due()) {
         kick_rowcount_sweep(true);
     } else {
         // A new epoch retires the row counts of earlier ticks and puts the
@@ -99,10 +99,11 @@ void TextView::on_viewport_tick() {
 }
 
 void TextView::kick_long_line_pass() {
-    if (!scheduler || !layout || !doc || row_height < 1 || layout->total_rows() < 1) return;
-    if (long_pass_running && long_pass_stamps == layout->stamps()) return;
+    editor::layout::LayoutManager* layout = layout_.get();
+    if (!feed_.scheduler() || !layout || !doc_ || layout->total_rows() < 1) return;
+    if (feed_.long_pass_runs_under(layout->stamps())) return;
     const int top = verticalScrollBar()->value();
-    const int rows = viewport()->height() / row_height + 1;
+    const int rows = viewport()->height() / metrics_.row_height() + 1;
     const int64_t end_row = std::min<int64_t>(int64_t{top} + rows, layout->total_rows());
     if (end_row <= top) return;
     const uint32_t first = layout->row_at(top).line;
@@ -111,17 +112,12 @@ void TextView::kick_long_line_pass() {
     // is passed over quickly.
     for (uint32_t line = first; line <= last && line - first < 256; ++line) {
         if (!layout->long_line_pass_pending(line)) continue;
-        const editor::PieceTable& table = doc->table;
+        const editor::PieceTable& table = doc_->table;
         const uint64_t start = table.offset_of_line(line);
         // Edited bytes are copied for the pass; past this the estimate stays.
         constexpr uint64_t kCopyLimit = uint64_t{64} << 20;
         std::shared_ptr<const LineSlices> bytes = LineSlices::of_line(table, start, layout->line_length(line), kCopyLimit);
         if (!bytes) return;
-        if (!long_pass_connected) {
-            connect(&long_pass_worker, &LongLinePassWorker::progressed, this, &TextView::on_long_line_pass,
-                    Qt::QueuedConnection);
-            long_pass_connected = true;
-        }
         LongLinePassWorker::Job job;
         job.line = line;
         job.stamps = layout->stamps();
@@ -130,19 +126,18 @@ void TextView::kick_long_line_pass() {
                         layout->wrap_indent_mode(), layout->cell_grid()};
         job.limits = layout->long_line_limits();
         job.bytes = std::move(bytes);
-        long_pass_line = line;
-        long_pass_stamps = job.stamps;
-        long_pass_running = true;
-        long_pass_worker.start(std::move(job));
+        feed_.long_pass_started(line, job.stamps);
+        long_pass_worker_.start(std::move(job));
         return;
     }
 }
 
 void TextView::on_long_line_pass(const LongLinePassWorker::Progress& progress) {
-    if (progress.serial != long_pass_worker.serial() || !layout || !progress.pass) return;
-    if (progress.pass->complete) long_pass_running = false;
+    editor::layout::LayoutManager* layout = layout_.get();
+    if (progress.serial != long_pass_worker_.serial() || !layout || !progress.pass) return;
+    if (progress.pass->complete) feed_.long_pass_stopped();
     if (!(progress.stamps == layout->stamps())) {
-        long_pass_running = false;
+        feed_.long_pass_stopped();
         request_tick();
         return;
     }
@@ -154,7 +149,9 @@ void TextView::on_long_line_pass(const LongLinePassWorker::Progress& progress) {
 }
 
 void TextView::enqueue_layout_around_viewport() {
-    if (!word_wrap || !layout || !doc || row_height < 1 || layout->total_rows() < 1) return;
+    const editor::layout::LayoutManager* layout = layout_.get();
+    if (!metrics_.word_wrap() || !layout || !doc_ || layout->total_rows() < 1) return;
+    const int row_height = metrics_.row_height();
     const int height = viewport()->height();
     const int top = verticalScrollBar()->value();
     const int on_screen = (height + row_height - 1) / row_height + 1;
@@ -173,6 +170,7 @@ void TextView::enqueue_layout_around_viewport() {
 
 WrapRequestFields TextView::wrap_request(uint32_t first_line, PriorityBand band, uint32_t priority_line,
                                          std::vector<std::string> texts) const {
+    const editor::layout::LayoutManager* layout = layout_.get();
     const editor::layout::LayoutStamps stamps = layout->stamps();
     WrapRequestFields request;
     request.revision = stamps.revision;
@@ -182,7 +180,7 @@ WrapRequestFields TextView::wrap_request(uint32_t first_line, PriorityBand band,
     request.indent_generation = stamps.indent_generation;
     request.font = font().toString();
     request.tab_width = layout->tab_width();
-    request.ligatures = ligatures;
+    request.ligatures = metrics_.ligatures();
     request.cell_grid = layout->cell_grid();
     request.wrap_indent_mode = layout->wrap_indent_mode();
     request.first_line = first_line;
@@ -195,30 +193,31 @@ WrapRequestFields TextView::wrap_request(uint32_t first_line, PriorityBand band,
 
 void TextView::enqueue_layout_for_range(uint32_t first_line, uint32_t end_line, PriorityBand band,
                                         uint32_t priority_line) {
-    if (!word_wrap || !layout || !doc || end_line <= first_line) return;
-    LineTextBatch batch = collect_line_texts(doc->table, first_line, end_line);
+    if (!metrics_.word_wrap() || !layout_ || !doc_ || end_line <= first_line) return;
+    LineTextBatch batch = collect_line_texts(doc_->table, first_line, end_line);
     if (batch.texts.empty()) return;  // a line too long to copy: the manager lays it out in windows
     WrapRequestFields request = wrap_request(first_line, band, priority_line, std::move(batch.texts));
-    request.generation = current_generation(scheduler, TaskClass::Layout);
-    layout_worker.enqueue(std::move(request));
+    request.generation = current_generation(feed_.scheduler(), TaskClass::Layout);
+    layout_worker_.enqueue(std::move(request));
 }
 
 int TextView::enqueue_rowcount_range(uint32_t first_line, uint32_t end_line, PriorityBand band, bool viewport,
                                      uint32_t priority_line) {
-    if (!layout || !doc || end_line <= first_line) return 0;
-    LineTextBatch batch = collect_line_texts(doc->table, first_line, end_line);
+    if (!layout_ || !doc_ || end_line <= first_line) return 0;
+    LineTextBatch batch = collect_line_texts(doc_->table, first_line, end_line);
     if (batch.texts.empty()) return batch.stopped_at_long_line ? -1 : 0;
     const int lines = static_cast<int>(batch.texts.size());
     RowCountWorker::Request request;
     static_cast<WrapRequestFields&>(request) = wrap_request(first_line, band, priority_line, std::move(batch.texts));
-    request.sweep_epoch = sweep_epoch;
+    request.sweep_epoch = feed_.sweep_epoch();
     request.viewport = viewport;
-    request.generation = current_generation(scheduler, TaskClass::RowCount);
-    rowcount_worker.enqueue(std::move(request));
+    request.generation = current_generation(feed_.scheduler(), TaskClass::RowCount);
+    rowcount_worker_.enqueue(std::move(request));
     return lines;
 }
 
 void TextView::on_layout_ready(const LayoutWorker::Result& result) {
+    editor::layout::LayoutManager* layout = layout_.get();
     if (!layout) return;
     const editor::layout::LayoutStamps stamps = stamps_of_result(result);
     bool accepted = false;
@@ -235,32 +234,29 @@ void TextView::on_layout_ready(const LayoutWorker::Result& result) {
 
 void TextView::kick_rowcount_sweep(bool restart) {
     if (!rowcount_sweep_applicable()) return;
-    if (!rowcount_connected) {
-        connect(&rowcount_worker, &RowCountWorker::ready, this, &TextView::on_rowcount_ready, Qt::QueuedConnection);
-        rowcount_connected = true;
-    }
-    if (restart) sweep_counted = 0;
-    ++sweep_epoch;
+    feed_.begin_sweep_epoch(restart);
     // Row counts of the previous epoch would be ignored on arrival.
-    retire_queued(scheduler, TaskClass::RowCount);
+    retire_queued(feed_.scheduler(), TaskClass::RowCount);
     pump_rowcount_sweep();
 }
 
 void TextView::pump_rowcount_sweep() {
     const uint32_t lines = line_count();
-    const PriorityBand band = jump_reveal_pending || end_reveal_pending ? PriorityBand::Near : PriorityBand::Far;
-    while (sweep_counted < lines) {
-        const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(lines, uint64_t{sweep_counted} + kSweepBatchLines));
+    const PriorityBand band = feed_.reveal_pending() ? PriorityBand::Near : PriorityBand::Far;
+    while (feed_.sweep_counted() < lines) {
+        const uint32_t counted = feed_.sweep_counted();
+        const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(lines, uint64_t{counted} + kSweepBatchLines));
         // A line too long to copy keeps the count the manager has for it;
         // the sweep goes on after it.
-        if (enqueue_rowcount_range(sweep_counted, end, band, false, sweep_counted) != -1) return;
-        ++sweep_counted;
+        if (enqueue_rowcount_range(counted, end, band, false, counted) != -1) return;
+        feed_.sweep_reached(counted + 1);
     }
 }
 
 void TextView::pump_rowcount_viewport(const ViewportSnapshot& snapshot) {
     const uint32_t lines = line_count();
-    if (!rowcount_sweep_applicable() || snapshot.first < sweep_counted || sweep_counted >= lines) return;
+    const uint32_t counted = feed_.sweep_counted();
+    if (!rowcount_sweep_applicable() || snapshot.first < counted || counted >= lines) return;
     const uint64_t from = snapshot.first > kViewportBatchMargin ? snapshot.first - kViewportBatchMargin : 0;
     const uint64_t to = std::min<uint64_t>(uint64_t{snapshot.first} + std::max(snapshot.count, 0) + kViewportBatchMargin,
                                            lines - 1) + 1;
@@ -269,8 +265,7 @@ void TextView::pump_rowcount_viewport(const ViewportSnapshot& snapshot) {
 }
 
 void TextView::pump_prefetch(const ViewportSnapshot& snapshot) {
-    const uint32_t previous_first = last_viewport.first;
-    last_viewport = snapshot;
+    const uint32_t previous_first = feed_.replace_viewport(snapshot).first;
     const std::optional<LineSpanRange> window = prefetch_window(snapshot, previous_first);
     if (!window || !rowcount_sweep_applicable()) return;
     enqueue_rowcount_range(window->first, window->end, PriorityBand::Prefetch, true, window->first);
@@ -278,62 +273,64 @@ void TextView::pump_prefetch(const ViewportSnapshot& snapshot) {
 }
 
 void TextView::on_rowcount_ready(const RowCountWorker::Result& result) {
-    if (!layout || !doc || result.sweep_epoch != sweep_epoch) return;
-    const int n = layout->ingest_row_counts(result.first_line, result.counts, stamps_of_result(result));
+    if (!layout_ || !doc_ || result.sweep_epoch != feed_.sweep_epoch()) return;
+    const int n = layout_->ingest_row_counts(result.first_line, result.counts, stamps_of_result(result));
     if (n == 0) return;
     recompute_scrollbars();
     viewport()->update();
     if (result.viewport) return;
-    sweep_counted = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{result.first_line} + n, UINT32_MAX));
+    feed_.sweep_reached(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{result.first_line} + n, UINT32_MAX)));
+    const uint32_t counted = feed_.sweep_counted();
     const uint32_t lines = line_count();
-    if (jump_reveal_pending && sweep_counted > jump_reveal_line) {
-        ensure_visible(carets.primary());
-        jump_reveal_pending = false;
+    const Caret& primary = input_.carets().primary();
+    if (feed_.jump_reveal_pending() && counted > feed_.jump_reveal_line()) {
+        ensure_visible(primary);
+        feed_.clear_jump_reveal();
     }
-    if (end_reveal_pending) {
-        if (carets.primary().head >= doc->table.size()) {
-            ensure_visible(carets.primary());
-            if (sweep_counted >= lines) end_reveal_pending = false;
+    if (feed_.end_reveal_pending()) {
+        if (primary.head >= doc_->table.size()) {
+            ensure_visible(primary);
+            if (counted >= lines) feed_.clear_end_reveal();
         } else {
-            end_reveal_pending = false;
+            feed_.clear_end_reveal();
         }
     }
-    if (rowcount_sweep_applicable() && sweep_counted < lines) pump_rowcount_sweep();
+    if (rowcount_sweep_applicable() && counted < lines) pump_rowcount_sweep();
 }
 
 void TextView::start_line_index_job(uint64_t centre_block) {
-    if (!doc || !doc->table.is_progressive()) return;
-    const editor::PieceTable& table = doc->table;
+    if (!doc_ || !doc_->table.is_progressive()) return;
+    const editor::PieceTable& table = doc_->table;
     LineIndexWorker::Job job;
     job.index_generation = table.version();
     job.data = table.original_data();
     job.size = table.size();
     job.block_size = table.index_block_size();
     job.centre_block = centre_block;
-    index_worker.start(job);
+    index_worker_.start(job);
 }
 
 void TextView::on_index_block(const LineIndexWorker::Result& result) {
-    if (!doc) return;
-    if (doc->ingest_index_block(result.block, result.newlines, result.index_generation)) finish_line_index();
+    if (!doc_) return;
+    if (doc_->ingest_index_block(result.block, result.newlines, result.index_generation)) finish_line_index();
 }
 
 void TextView::finish_line_index() {
     // Reached once per binding: from the block that completed the index, or
     // after the first edit completed it.
-    if (!index_building || !doc || doc->table.is_progressive()) return;
-    index_building = false;
-    if (layout) layout->on_line_count_changed();
+    if (!feed_.index_building() || !doc_ || doc_->table.is_progressive()) return;
+    feed_.set_index_building(false);
+    if (layout_) layout_->on_line_count_changed();
     recompute_gutter_metrics();
     relayout_width();
     recompute_scrollbars();
     viewport()->update();
     kick_rowcount_sweep(true);
-    index_worker.cancel_and_drain();
+    index_worker_.cancel_and_drain();
     // A pass may be reading the mapping in place.
-    long_pass_worker.cancel_and_drain();
-    long_pass_running = false;
-    doc->table.release_mmap_to_owned(kOwnedCopyLimit);
+    long_pass_worker_.cancel_and_drain();
+    feed_.long_pass_stopped();
+    doc_->table.release_mmap_to_owned(kOwnedCopyLimit);
     // The blocks' offsets were allocated on the pool threads and freed here
     // once stored: their arenas keep that memory (hundreds of MiB for a file
     // of many GiB) unless it is handed back.
@@ -344,30 +341,30 @@ void TextView::finish_line_index() {
 void TextView::recompute_scrollbars() {
     QScrollBar* vertical = verticalScrollBar();
     QScrollBar* horizontal = horizontalScrollBar();
-    if (!doc || row_height < 1) {
+    if (!doc_) {
         vertical->setRange(0, 0);
         horizontal->setRange(0, 0);
         return;
     }
-    const int64_t total = layout ? layout->total_rows() : 1;
-    const int visible = viewport()->height() / row_height;
+    const int64_t total = layout_ ? layout_->total_rows() : 1;
+    const int visible = viewport()->height() / metrics_.row_height();
     vertical->setRange(0, static_cast<int>(std::clamp<int64_t>(total - visible, 0, INT32_MAX)));
     vertical->setPageStep(std::max(visible, 2) - 1);
     vertical->setSingleStep(1);
-    if (word_wrap) {
+    if (metrics_.word_wrap()) {
         horizontal->setRange(0, 0);
         return;
     }
     const int text_width = text_area_width();
     horizontal->setRange(0, horizontal_range_end());
     horizontal->setPageStep(text_width);
-    horizontal->setSingleStep(std::max(char_width, 1));
+    horizontal->setSingleStep(std::max(metrics_.char_width(), 1));
 }
 
 int TextView::horizontal_range_end() const {
     // Room after the widest row for a caret at its end and one more cell.
-    const int room = caret_width + std::max(char_width, 1);
-    return std::max(0, widest_row + room - text_area_width());
+    const int room = metrics_.caret_width() + std::max(metrics_.char_width(), 1);
+    return std::max(0, metrics_.widest_row() + room - text_area_width());
 }
 
 }  // namespace zun_app

@@ -20,16 +20,17 @@ constexpr uint64_t kBracketScanLimit = 131072;
 }  // namespace
 
 std::optional<std::pair<uint64_t, uint64_t>> TextView::bracket_match_at_caret() const {
-    if (!doc) return std::nullopt;
-    const uint64_t head = carets.primary().head;
+    if (!doc_) return std::nullopt;
+    const uint64_t head = input_.carets().primary().head;
     uint64_t limit = kBracketScanLimit;
+    const editor::Range& span_window = decorations_.span_window();
     const bool windowed = !span_window.empty();
     if (windowed) {
         if (head < span_window.start || head > span_window.end) return std::nullopt;
         limit = std::min(span_window.length(), kBracketScanLimit);
     }
     std::optional<std::pair<uint64_t, uint64_t>> pair =
-        editor::match_bracket_at(doc->table, head, bracket_inert, limit);
+        editor::match_bracket_at(doc_->table, head, decorations_.bracket_inert(), limit);
     if (pair && windowed && (pair->first < span_window.start || pair->second >= span_window.end)) return std::nullopt;
     return pair;
 }
@@ -37,11 +38,11 @@ std::optional<std::pair<uint64_t, uint64_t>> TextView::bracket_match_at_caret() 
 void TextView::goto_matching_bracket() {
     const std::optional<std::pair<uint64_t, uint64_t>> pair = bracket_match_at_caret();
     if (!pair) return;
-    const uint64_t head = carets.primary().head;
+    const uint64_t head = input_.carets().primary().head;
     const auto [open, close] = *pair;
     const uint64_t target = head == close || head == close + 1 ? open : close;
-    carets.items.assign(1, Caret::at(target));
-    if (controller) controller->on_caret_moved_externally();
+    input_.carets().items.assign(1, Caret::at(target));
+    if (controller_) controller_->on_caret_moved_externally();
     after_user_action(true);
 }
 

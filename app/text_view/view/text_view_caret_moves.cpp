@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/text_view/view/caret_row.h"
+#include "app/text_view/view/paint/caret_row.h"
 #include "app/text_view/editing/caret_steps.h"
 #include "app/text_view/view/text_view.h"
 
@@ -23,16 +23,16 @@ namespace {
 // The most levels of enclosing ranges one chain request asks for.
 constexpr std::size_t kMaxChainDepth = 64;
 
-// Sets a flag for the lifetime of the guard.
-class FlagGuard {
+// Marks the chain requests as stepping for the lifetime of the guard.
+class SteppingGuard {
 public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
+    explicit SteppingGuard(ChainRequests& chains) : chains_(chains) { chains_.set_stepping(true); }
+    ~SteppingGuard() { chains_.set_stepping(false); }
+    SteppingGuard(const SteppingGuard&) = delete;
+    SteppingGuard& operator=(const SteppingGuard&) = delete;
 
 private:
-    bool& flag_;
+    ChainRequests& chains_;
 };
 
 // Where a caret's head stands: its line and byte column, and the row it is on.
@@ -64,30 +64,30 @@ bool at_wrap_end(const editor::layout::LayoutManager& layout, const editor::layo
 
 // The offset under a point ------------------------------------------------------------
 
-int64_t TextView::row_at_y(int y) const {
-    return int64_t{row_height < 1 ? 0 : y / row_height} + verticalScrollBar()->value();
-}
+int64_t TextView::row_at_y(int y) const { return int64_t{y / metrics_.row_height()} + verticalScrollBar()->value(); }
 
 uint64_t TextView::position_at(const QPoint& point) const {
-    if (!doc || row_height < 1 || !layout) return 0;
-    const editor::PieceTable& table = doc->table;
+    const editor::layout::LayoutManager* layout = layout_.get();
+    if (!doc_ || !layout) return 0;
+    const editor::PieceTable& table = doc_->table;
     const int64_t row = row_at_y(point.y());
     if (row < 0) return 0;
     if (row >= static_cast<int64_t>(layout->total_rows())) return table.size();
 
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
     const float x = std::max(
-        0.0f, static_cast<float>(horizontalScrollBar()->value() + point.x() - gutter_width) - r.indent);
+        0.0f, static_cast<float>(horizontalScrollBar()->value() + point.x() - metrics_.gutter_width()) - r.indent);
     const uint64_t offset = table.offset_of_line(r.line) + layout->byte_at_x(r.line, r.sub_row, x);
     return snap_out_of_crlf(table, std::min(offset, table.size()));
 }
 
 uint32_t TextView::click_affinity(const QPoint& point, uint64_t pos) const {
-    if (!doc || row_height < 1 || !layout) return 0;
+    const editor::layout::LayoutManager* layout = layout_.get();
+    if (!doc_ || !layout) return 0;
     const int64_t row = row_at_y(point.y());
     if (row < 0 || row >= static_cast<int64_t>(layout->total_rows())) return 0;
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
-    const uint64_t line_start = doc->table.offset_of_line(r.line);
+    const uint64_t line_start = doc_->table.offset_of_line(r.line);
     if (pos < line_start) return 0;
     // Past the end of a row that its line continues below: the caret stays
     // at the end of the clicked row instead of the start of the next one.
@@ -97,8 +97,10 @@ uint32_t TextView::click_affinity(const QPoint& point, uint64_t pos) const {
 // Visual moves of the primary caret ------------------------------------------------------
 
 void TextView::move_caret_visual(int delta, bool extend) {
-    if (!doc || !layout) return;
-    const editor::PieceTable& table = doc->table;
+    const editor::layout::LayoutManager* layout = layout_.get();
+    if (!doc_ || !layout) return;
+    const editor::PieceTable& table = doc_->table;
+    CaretSet& carets = input_.carets();
     const Caret before = carets.primary();
     const HeadPlace place = place_of(*layout, table, before);
     const editor::layout::RowRef& r = place.row;
@@ -114,8 +116,10 @@ void TextView::move_caret_visual(int delta, bool extend) {
 }
 
 void TextView::move_caret_visual_home_end(bool end, bool extend) {
-    if (!doc || !layout) return;
-    const editor::PieceTable& table = doc->table;
+    const editor::layout::LayoutManager* layout = layout_.get();
+    if (!doc_ || !layout) return;
+    const editor::PieceTable& table = doc_->table;
+    CaretSet& carets = input_.carets();
     const Caret before = carets.primary();
     const HeadPlace place = place_of(*layout, table, before);
     const editor::layout::VisualPos v = layout->home_end_visual(place.row.line, place.row.sub_row, end);
@@ -125,50 +129,53 @@ void TextView::move_caret_visual_home_end(bool end, bool extend) {
 }
 
 void TextView::select_line() {
-    if (!doc) return;
-    carets.expand_selection_to_line(*doc);
+    if (!doc_) return;
+    input_.carets().expand_selection_to_line(*doc_);
     after_user_action(true);
 }
 
 // Semantic selection ---------------------------------------------------------------------------
 
 void TextView::expand_selection_semantic() {
-    if (!doc) return;
+    if (!doc_) return;
+    CaretSet& carets = input_.carets();
+    ChainRequests& requests = input_.chains();
     if (!carets.chains.empty()) {
-        FlagGuard stepping(semantic_step_active);
+        SteppingGuard stepping(requests);
         if (carets.expand_selection_semantic()) {
             after_user_action(true);
             return;
         }
         if (!carets.chains.empty()) return;  // the outermost range is selected
     }
-    const bool outstanding = chain_request_serial != chain_answered_serial;
-    if (outstanding && chain_request_stale) {
+    const bool outstanding = requests.outstanding();
+    if (outstanding && requests.stale()) {
         // The answer on its way was made for carets that have moved since and
         // will be dropped with the steps queued for it: ask again for where
         // the carets are now, so that this grow is not lost with them.
-        pending_semantic_steps = 1;
-        chain_request_stale = false;
+        requests.restart_with_one_step();
         request_selection_chains();
         return;
     }
-    ++pending_semantic_steps;
+    requests.add_step();
     if (!outstanding) request_selection_chains();
 }
 
 void TextView::shrink_selection_semantic() {
-    if (!doc) return;
+    if (!doc_) return;
+    CaretSet& carets = input_.carets();
     if (carets.chains.empty()) {
-        if (pending_semantic_steps > 0) --pending_semantic_steps;
+        input_.chains().take_back_step();
         return;
     }
-    FlagGuard stepping(semantic_step_active);
+    SteppingGuard stepping(input_.chains());
     if (carets.shrink_selection_semantic()) after_user_action(true);
 }
 
 bool TextView::apply_semantic_steps(int n) {
     if (n == 0) return false;
-    FlagGuard stepping(semantic_step_active);
+    CaretSet& carets = input_.carets();
+    SteppingGuard stepping(input_.chains());
     bool moved = false;
     for (int i = 0; i < n; ++i) moved = carets.expand_selection_semantic() || moved;
     for (int i = 0; i > n; --i) moved = carets.shrink_selection_semantic() || moved;
@@ -177,26 +184,22 @@ bool TextView::apply_semantic_steps(int n) {
 }
 
 void TextView::request_selection_chains() {
-    ++chain_request_serial;
+    const uint64_t serial = input_.chains().open_request();
+    const std::vector<Caret>& items = input_.carets().items;
     std::vector<std::size_t> points;
-    points.reserve(carets.items.size());
-    for (const Caret& caret : carets.items) points.push_back(static_cast<std::size_t>(caret.head));
-    emit selectionChainsRequested(chain_request_serial, points, kMaxChainDepth);
+    points.reserve(items.size());
+    for (const Caret& caret : items) points.push_back(static_cast<std::size_t>(caret.head));
+    emit selectionChainsRequested(serial, points, kMaxChainDepth);
 }
 
 void TextView::apply_selection_chains(uint64_t serial, const SelectionChains& chains,
                                       const std::vector<std::size_t>& points) {
-    // Only the answer to the request still outstanding counts: an answer that
-    // comes again, or one for a request closed when a document was bound,
-    // is ignored like one for an older serial.
-    if (serial != chain_request_serial || serial == chain_answered_serial) return;
-    chain_answered_serial = serial;
-    const int steps = pending_semantic_steps;
-    pending_semantic_steps = 0;
-    const bool stale = chain_request_stale;
-    chain_request_stale = false;
-    if (stale || chains.empty()) return;
+    const std::optional<ChainRequests::Answer> answer = input_.chains().answer(serial);
+    if (!answer) return;
+    const int steps = answer->steps;
+    if (answer->stale || chains.empty()) return;
 
+    CaretSet& carets = input_.carets();
     const std::vector<Caret>& items = carets.items;
     if (points.size() != items.size() || chains.size() != items.size()) return;
     for (size_t i = 0; i < items.size(); ++i) {

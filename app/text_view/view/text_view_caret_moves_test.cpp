@@ -15,6 +15,7 @@
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -51,40 +52,41 @@ protected:
         doc.replace_all(std::move(text));
         view.set_word_wrap(wrap);
         view.setDocument(&doc);
-        view.layout->lay_out_all();
-        view.recompute_scrollbars();
+        probe.layout()->lay_out_all();
+        probe.recompute_scrollbars();
     }
     uint64_t line_start(uint32_t line) const { return doc.table.offset_of_line(line); }
     // The offset where visual row `row` starts.
     uint64_t row_start(int row) const {
-        const RowRef r = view.layout->row_at(row);
+        const RowRef r = probe.layout()->row_at(row);
         return line_start(r.line) + r.start;
     }
     uint64_t row_end(int row) const {
-        const RowRef r = view.layout->row_at(row);
+        const RowRef r = probe.layout()->row_at(row);
         return line_start(r.line) + r.end;
     }
     // The viewport point over byte `byte` of the line that row `row` shows.
     QPoint point_over(int row, uint64_t byte) const {
-        const RowRef r = view.layout->row_at(row);
-        const float x = view.layout->x_at(r.line, r.sub_row, byte) + r.indent;
+        const RowRef r = probe.layout()->row_at(row);
+        const float x = probe.layout()->x_at(r.line, r.sub_row, byte) + r.indent;
         const int top = row - view.verticalScrollBar()->value();
-        return {view.gutter_width + static_cast<int>(x) + 1 - view.horizontalScrollBar()->value(),
-                top * view.row_height + view.row_height / 2};
+        return {view.gutter_width() + static_cast<int>(x) + 1 - view.horizontalScrollBar()->value(),
+                top * view.row_height() + view.row_height() / 2};
     }
-    void set_carets(std::vector<Caret> items) { view.carets.items = std::move(items); }
+    void set_carets(std::vector<Caret> items) { view.set_carets(std::move(items)); }
     // Answers the last request with one chain per point.
     void answer(const TextView::SelectionChains& chains) {
         ASSERT_FALSE(requests.empty());
         view.apply_selection_chains(requests.back().serial, chains, requests.back().points);
     }
     std::pair<uint64_t, uint64_t> primary_span() const {
-        return {view.carets.primary().anchor, view.carets.primary().head};
+        return {view.carets().primary().anchor, view.carets().primary().head};
     }
 
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
     std::vector<ChainRequest> requests;
 };
 
@@ -92,66 +94,66 @@ protected:
 
 TEST_F(CaretMovesTest, VisualDownMovesOnlyThePrimaryAndMergesCaretsOnItsHead) {
     bind(words(60) + "\nshort\n" + words(60), true);
-    ASSERT_GE(view.layout->effective_rows(0), 3) << "the first line must wrap";
-    const float x = view.layout->x_at(0, 0, 6);
-    const uint64_t landing = line_start(0) + view.layout->byte_at_x(0, 1, x);
+    ASSERT_GE(probe.layout()->effective_rows(0), 3) << "the first line must wrap";
+    const float x = probe.layout()->x_at(0, 0, 6);
+    const uint64_t landing = line_start(0) + probe.layout()->byte_at_x(0, 1, x);
     ASSERT_GT(landing, row_start(1));
     const Caret other = Caret::spanning(line_start(2) + 3, line_start(2) + 1);
     set_carets({Caret::at(6), Caret::at(landing), other});
 
     view.move_caret_visual(1, false);
-    ASSERT_EQ(view.carets.items.size(), 2u);
-    EXPECT_EQ(view.carets.primary(), [&] {
+    ASSERT_EQ(view.carets().items.size(), 2u);
+    EXPECT_EQ(view.carets().primary(), [&] {
         Caret c = Caret::at(landing);
         c.preferred_x = x;
         return c;
     }());
-    EXPECT_EQ(view.carets.items[1], other) << "the other carets do not move";
+    EXPECT_EQ(view.carets().items[1], other) << "the other carets do not move";
 
     view.move_caret_visual(-1, true);
     EXPECT_EQ(primary_span(), std::make_pair(landing, uint64_t{6}));
     view.move_caret_visual(-1, false);  // above the first row: stays on it
-    EXPECT_EQ(view.carets.primary().head, 6u);
+    EXPECT_EQ(view.carets().primary().head, 6u);
 }
 
 TEST_F(CaretMovesTest, VisualMovesKeepThePreferredX) {
     bind("0123456789abcdef\nab\n0123456789abcdef\n", false);
     set_carets({Caret::at(9)});
-    const float x = view.layout->x_at(0, 0, 9);
+    const float x = probe.layout()->x_at(0, 0, 9);
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, line_start(1) + 2) << "the end of the short line";
-    EXPECT_EQ(view.carets.primary().preferred_x, x);
+    EXPECT_EQ(view.carets().primary().head, line_start(1) + 2) << "the end of the short line";
+    EXPECT_EQ(view.carets().primary().preferred_x, x);
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, line_start(2) + 9) << "back on the first column";
+    EXPECT_EQ(view.carets().primary().head, line_start(2) + 9) << "back on the first column";
     view.move_caret_visual(-2, false);
-    EXPECT_EQ(view.carets.primary().head, 9u);
+    EXPECT_EQ(view.carets().primary().head, 9u);
     // Any other move clears the hint, and the next visual move starts afresh.
-    view.carets.set_primary_range(3, 3);
+    view.set_primary_range(3, 3);
     view.move_caret_visual(2, false);
-    EXPECT_EQ(view.carets.primary().head, line_start(2) + 3);
+    EXPECT_EQ(view.carets().primary().head, line_start(2) + 3);
 }
 
 TEST_F(CaretMovesTest, VisualHomeAndEndFollowTheWrappedRow) {
     bind(words(60), true);
-    ASSERT_GE(view.layout->total_rows(), 4u);
+    ASSERT_GE(probe.layout()->total_rows(), 4u);
     set_carets({Caret::at(row_start(1) + 2)});
 
     view.move_caret_visual_home_end(true, false);
-    EXPECT_EQ(view.carets.primary().head, row_end(1));
-    EXPECT_EQ(view.carets.primary().end_affinity, 1u);
+    EXPECT_EQ(view.carets().primary().head, row_end(1));
+    EXPECT_EQ(view.carets().primary().end_affinity, 1u);
     view.move_caret_visual_home_end(true, false);  // still the same row
-    EXPECT_EQ(view.carets.primary().head, row_end(1));
+    EXPECT_EQ(view.carets().primary().head, row_end(1));
 
     view.move_caret_visual_home_end(false, true);
     EXPECT_EQ(primary_span(), std::make_pair(row_end(1), row_start(1)));
-    EXPECT_EQ(view.carets.primary().end_affinity, 0u);
-    EXPECT_EQ(view.carets.primary().preferred_x, Caret::kNoX);
+    EXPECT_EQ(view.carets().primary().end_affinity, 0u);
+    EXPECT_EQ(view.carets().primary().preferred_x, Caret::kNoX);
     view.move_caret_visual_home_end(false, false);  // the start of row 1, not of row 0
-    EXPECT_EQ(view.carets.primary().head, row_start(1));
+    EXPECT_EQ(view.carets().primary().head, row_start(1));
 
     // At the start of a continuation row a down move goes to the next row.
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, row_start(2));
+    EXPECT_EQ(view.carets().primary().head, row_start(2));
 }
 
 TEST_F(CaretMovesTest, ADownMovePastARowsEndStaysOnThatRow) {
@@ -160,16 +162,16 @@ TEST_F(CaretMovesTest, ADownMovePastARowsEndStaysOnThatRow) {
     bind(words(60), true);
     const uint64_t row_bytes = row_end(0) - row_start(0);
     bind(std::string(row_bytes, 'a') + "\n" + words(60), true);
-    ASSERT_EQ(view.layout->effective_rows(0), 1);
-    ASSERT_GE(view.layout->effective_rows(1), 3);
+    ASSERT_EQ(probe.layout()->effective_rows(0), 1);
+    ASSERT_GE(probe.layout()->effective_rows(1), 3);
     set_carets({Caret::at(row_bytes)});
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, row_end(1));
-    EXPECT_EQ(view.carets.primary().end_affinity, 1u) << "drawn at the end of the row it moved to";
+    EXPECT_EQ(view.carets().primary().head, row_end(1));
+    EXPECT_EQ(view.carets().primary().end_affinity, 1u) << "drawn at the end of the row it moved to";
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, row_end(2)) << "one row further, not two";
+    EXPECT_EQ(view.carets().primary().head, row_end(2)) << "one row further, not two";
     view.move_caret_visual(-1, false);
-    EXPECT_EQ(view.carets.primary().head, row_end(1));
+    EXPECT_EQ(view.carets().primary().head, row_end(1));
 }
 
 TEST_F(CaretMovesTest, NoCaretStopBetweenCrAndLf) {
@@ -177,18 +179,18 @@ TEST_F(CaretMovesTest, NoCaretStopBetweenCrAndLf) {
     doc.table = editor::PieceTable(std::string("0123456789\r\nab\r\n0123456789\r\n"));
     doc.keep_bytes = true;
     view.setDocument(&doc);
-    view.recompute_scrollbars();
+    probe.recompute_scrollbars();
     const editor::PieceTable& table = doc.table;
     set_carets({Caret::at(9)});
     view.move_caret_visual_home_end(true, false);
-    EXPECT_EQ(view.carets.primary().head, 10u) << "End stops before the CR";
+    EXPECT_EQ(view.carets().primary().head, 10u) << "End stops before the CR";
     view.move_caret_visual(1, false);
-    EXPECT_EQ(view.carets.primary().head, line_start(1) + 2);
-    EXPECT_FALSE(is_inside_crlf(table, view.carets.primary().head));
+    EXPECT_EQ(view.carets().primary().head, line_start(1) + 2);
+    EXPECT_FALSE(is_inside_crlf(table, view.carets().primary().head));
 
     // A click far right of a line lands before its CR.
     for (int row = 0; row < 3; ++row) {
-        const uint64_t at = view.position_at(QPoint(view.viewport()->width() - 2, row * view.row_height + 2));
+        const uint64_t at = view.position_at(QPoint(view.viewport()->width() - 2, row * view.row_height() + 2));
         EXPECT_FALSE(is_inside_crlf(table, at)) << row;
         EXPECT_EQ(table.at(at), '\r') << row;
     }
@@ -199,9 +201,9 @@ TEST_F(CaretMovesTest, NoCaretStopBetweenCrAndLf) {
 TEST_F(CaretMovesTest, PositionAtMapsRowsAndColumns) {
     EXPECT_EQ(view.position_at(QPoint(50, 5)), 0u) << "no document";
     bind(words(60) + "\n" + zun_test::numbered_lines(40), true);
-    ASSERT_GE(view.layout->effective_rows(0), 3);
-    const int rows = static_cast<int>(view.layout->total_rows());
-    const int h = view.row_height;
+    ASSERT_GE(probe.layout()->effective_rows(0), 3);
+    const int rows = static_cast<int>(probe.layout()->total_rows());
+    const int h = view.row_height();
 
     EXPECT_EQ(view.position_at(QPoint(60, -h - 1)), 0u) << "above the text";
     view.verticalScrollBar()->setValue(1);
@@ -211,10 +213,10 @@ TEST_F(CaretMovesTest, PositionAtMapsRowsAndColumns) {
 
     // The gutter maps through x 0: the first stop of its row.
     EXPECT_EQ(view.position_at(QPoint(1, 1)), row_start(1));
-    EXPECT_EQ(view.position_at(QPoint(view.gutter_width / 2, h + 1)), row_start(2));
+    EXPECT_EQ(view.position_at(QPoint(view.gutter_width() / 2, h + 1)), row_start(2));
 
     // On a wrapped continuation row (now the top one), the byte under the point.
-    const RowRef r = view.layout->row_at(2);
+    const RowRef r = probe.layout()->row_at(2);
     ASSERT_FALSE(r.first);
     for (const uint64_t byte : {r.start, r.start + 3, r.end - 1}) {
         EXPECT_EQ(view.position_at(point_over(2, byte)), line_start(0) + byte) << byte;
@@ -224,9 +226,9 @@ TEST_F(CaretMovesTest, PositionAtMapsRowsAndColumns) {
 
 TEST_F(CaretMovesTest, PositionAtFollowsTheHorizontalScroll) {
     bind(std::string(300, 'z') + "\n", false);
-    view.widest_row = static_cast<int>(view.layout->x_at(0, 0, 300)) + 10;
-    view.recompute_scrollbars();
-    view.horizontalScrollBar()->setValue(view.char_width * 20);
+    probe.metrics().widen_to(static_cast<int>(probe.layout()->x_at(0, 0, 300)) + 10);
+    probe.recompute_scrollbars();
+    view.horizontalScrollBar()->setValue(view.char_width() * 20);
     ASSERT_GT(view.horizontalScrollBar()->value(), 0);
     EXPECT_EQ(view.position_at(point_over(0, 25)), 25u);
 }
@@ -239,7 +241,7 @@ TEST_F(CaretMovesTest, SelectLineGrowsByALineEachTime) {
     QSignalSpy moved(&view, &TextView::caretMoved);
     set_carets({Caret::at(line_start(4) + 3), Caret::at(2)});
     view.select_line();
-    EXPECT_EQ(view.carets.items.size(), 1u);
+    EXPECT_EQ(view.carets().items.size(), 1u);
     EXPECT_EQ(primary_span(), std::make_pair(line_start(4), line_start(5)));
     EXPECT_EQ(moved.count(), 1);
     view.select_line();
@@ -263,13 +265,13 @@ TEST_F(CaretMovesTest, GrowsWaitingForAnAnswerAreReplayed) {
     ASSERT_EQ(requests.size(), 1u) << "one request for a burst of grows";
     EXPECT_EQ(requests[0].points, std::vector<size_t>{8});
     EXPECT_EQ(requests[0].depth, 64u);
-    EXPECT_EQ(view.pending_semantic_steps, 2);
-    EXPECT_EQ(view.carets.primary().head, 8u) << "nothing moves before the answer";
+    EXPECT_EQ(probe.input().chains().pending_steps(), 2);
+    EXPECT_EQ(view.carets().primary().head, 8u) << "nothing moves before the answer";
 
     answer(kChainAt8);
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{7}, uint64_t{11}));
-    EXPECT_EQ(view.pending_semantic_steps, 0);
-    EXPECT_EQ(view.chain_answered_serial, view.chain_request_serial);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 0);
+    EXPECT_EQ(probe.input().chains().answered_serial(), probe.input().chains().request_serial());
 
     // With chains loaded, grow and shrink walk them without asking.
     view.expand_selection_semantic();
@@ -278,16 +280,16 @@ TEST_F(CaretMovesTest, GrowsWaitingForAnAnswerAreReplayed) {
     view.shrink_selection_semantic();
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{8}, uint64_t{10}));
     view.shrink_selection_semantic();
-    EXPECT_EQ(view.carets.primary(), Caret::at(8)) << "back to the seed";
-    EXPECT_TRUE(view.apply_semantic_steps(4));
+    EXPECT_EQ(view.carets().primary(), Caret::at(8)) << "back to the seed";
+    EXPECT_TRUE(probe.apply_semantic_steps(4));
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{0}, uint64_t{18}));
 
     // The outermost range is selected: nothing changes, nothing is asked.
     view.expand_selection_semantic();
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{0}, uint64_t{18}));
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(view.carets.chains.size(), 1u);
-    EXPECT_FALSE(view.apply_semantic_steps(0));
+    EXPECT_EQ(probe.carets().chains.size(), 1u);
+    EXPECT_FALSE(probe.apply_semantic_steps(0));
 }
 
 TEST_F(CaretMovesTest, AShrinkWithdrawsAWaitingGrow) {
@@ -296,10 +298,10 @@ TEST_F(CaretMovesTest, AShrinkWithdrawsAWaitingGrow) {
     view.expand_selection_semantic();
     view.shrink_selection_semantic();
     view.shrink_selection_semantic();  // never below zero
-    EXPECT_EQ(view.pending_semantic_steps, 0);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 0);
     answer(kChainAt8);
-    EXPECT_EQ(view.carets.primary(), Caret::at(8)) << "nothing replayed";
-    ASSERT_EQ(view.carets.chains.size(), 1u) << "the chains are installed";
+    EXPECT_EQ(view.carets().primary(), Caret::at(8)) << "nothing replayed";
+    ASSERT_EQ(probe.carets().chains.size(), 1u) << "the chains are installed";
     view.expand_selection_semantic();
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{8}, uint64_t{10}));
     EXPECT_EQ(requests.size(), 1u);
@@ -310,14 +312,14 @@ TEST_F(CaretMovesTest, ACaretMoveDropsTheAnswerOnItsWay) {
     set_carets({Caret::at(8)});
     view.expand_selection_semantic();
     view.expand_selection_semantic();
-    view.carets.reset_to(9);
+    view.reset_carets_to(9);
     view.after_user_action(true);
-    EXPECT_TRUE(view.chain_request_stale);
+    EXPECT_TRUE(probe.input().chains().stale());
     answer(kChainAt8);
-    EXPECT_EQ(view.carets.primary(), Caret::at(9));
-    EXPECT_TRUE(view.carets.chains.empty());
-    EXPECT_EQ(view.pending_semantic_steps, 0) << "the waiting steps went with it";
-    EXPECT_FALSE(view.chain_request_stale);
+    EXPECT_EQ(view.carets().primary(), Caret::at(9));
+    EXPECT_TRUE(probe.carets().chains.empty());
+    EXPECT_EQ(probe.input().chains().pending_steps(), 0) << "the waiting steps went with it";
+    EXPECT_FALSE(probe.input().chains().stale());
 
     // The next grow asks again.
     view.expand_selection_semantic();
@@ -329,18 +331,18 @@ TEST_F(CaretMovesTest, AGrowAfterACaretMoveAsksAgainForTheNewCarets) {
     bind(kNested, false);
     set_carets({Caret::at(8)});
     view.expand_selection_semantic();
-    view.carets.reset_to(9);
+    view.reset_carets_to(9);
     view.after_user_action(true);
     view.expand_selection_semantic();  // the answer on its way no longer fits
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].points, std::vector<size_t>{9});
-    EXPECT_EQ(view.pending_semantic_steps, 1);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 1);
 
     // The old answer is ignored: its serial is not the last one sent.
     view.apply_selection_chains(requests[0].serial, kChainAt8, requests[0].points);
-    EXPECT_EQ(view.pending_semantic_steps, 1);
-    EXPECT_EQ(view.carets.primary(), Caret::at(9));
-    EXPECT_NE(view.chain_answered_serial, view.chain_request_serial);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 1);
+    EXPECT_EQ(view.carets().primary(), Caret::at(9));
+    EXPECT_NE(probe.input().chains().answered_serial(), probe.input().chains().request_serial());
 
     answer({{{8, 10}, {7, 11}}});
     EXPECT_EQ(primary_span(), std::make_pair(uint64_t{8}, uint64_t{10}));
@@ -363,19 +365,19 @@ TEST_F(CaretMovesTest, AnswersThatDoNotFitTheCaretsInstallNothing) {
         set_carets({Caret::at(1), Caret::at(8)});
         view.expand_selection_semantic();
         view.apply_selection_chains(requests.back().serial, c.chains, c.points);
-        EXPECT_TRUE(view.carets.chains.empty()) << c.what;
-        EXPECT_EQ(view.carets.items, (std::vector<Caret>{Caret::at(1), Caret::at(8)})) << c.what;
-        EXPECT_EQ(view.pending_semantic_steps, 0) << c.what;
-        EXPECT_EQ(view.chain_answered_serial, view.chain_request_serial) << c.what;
+        EXPECT_TRUE(probe.carets().chains.empty()) << c.what;
+        EXPECT_EQ(view.carets().items, (std::vector<Caret>{Caret::at(1), Caret::at(8)})) << c.what;
+        EXPECT_EQ(probe.input().chains().pending_steps(), 0) << c.what;
+        EXPECT_EQ(probe.input().chains().answered_serial(), probe.input().chains().request_serial()) << c.what;
     }
     // An unknown serial neither closes the request nor drops its steps.
     set_carets({Caret::at(1), Caret::at(8)});
     view.expand_selection_semantic();
     view.apply_selection_chains(requests.back().serial + 1, {{{0, 2}}, {{8, 10}}}, {1, 8});
-    EXPECT_EQ(view.pending_semantic_steps, 1);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 1);
     // Every caret steps along its own chain.
     answer({{{0, 2}, {0, 18}}, {{8, 10}, {7, 11}}});
-    EXPECT_EQ(view.carets.items, (std::vector<Caret>{Caret::spanning(0, 2), Caret::spanning(8, 10)}));
+    EXPECT_EQ(view.carets().items, (std::vector<Caret>{Caret::spanning(0, 2), Caret::spanning(8, 10)}));
 }
 
 TEST_F(CaretMovesTest, RebindingClosesTheRequest) {
@@ -384,13 +386,13 @@ TEST_F(CaretMovesTest, RebindingClosesTheRequest) {
     view.expand_selection_semantic();
     const ChainRequest before = requests.back();
     bind(kNested, false);
-    EXPECT_EQ(view.pending_semantic_steps, 0);
-    EXPECT_EQ(view.chain_answered_serial, view.chain_request_serial);
+    EXPECT_EQ(probe.input().chains().pending_steps(), 0);
+    EXPECT_EQ(probe.input().chains().answered_serial(), probe.input().chains().request_serial());
     set_carets({Caret::at(8)});
     view.apply_selection_chains(before.serial, kChainAt8, before.points);
-    EXPECT_TRUE(view.carets.chains.empty()) << "the answer came for the previous document";
+    EXPECT_TRUE(probe.carets().chains.empty()) << "the answer came for the previous document";
     view.apply_selection_chains(before.serial, kChainAt8, before.points);
-    EXPECT_TRUE(view.carets.chains.empty());
+    EXPECT_TRUE(probe.carets().chains.empty());
     view.expand_selection_semantic();
     EXPECT_EQ(requests.size(), 2u);
 }

@@ -12,6 +12,7 @@
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -32,7 +33,7 @@ protected:
     void bind(std::string text) {
         doc.replace_all(std::move(text));
         view.setDocument(&doc);
-        view.recompute_gutter_metrics();
+        probe.recompute_gutter_metrics();
     }
     uint64_t start_of(uint32_t line) const { return doc.table.offset_of_line(line); }
     // The centre of `line`'s first row at gutter x.
@@ -45,69 +46,70 @@ protected:
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
 };
 
 TEST_F(TextViewFoldsTest, CollapsingMovesCaretsInTheBodyToTheHeader) {
     bind(kNested);
-    view.carets.reset_to(start_of(1) + 1);
-    view.carets.items.push_back(Caret::at(start_of(3) + 2));
-    view.carets.items.push_back(Caret::at(start_of(6)));  // outside the fold: stays
-    view.carets.normalize_and_dedup();
+    view.reset_carets_to(start_of(1) + 1);
+    probe.carets().items.push_back(Caret::at(start_of(3) + 2));
+    probe.carets().items.push_back(Caret::at(start_of(6)));  // outside the fold: stays
+    probe.carets().normalize_and_dedup();
     view.toggle_fold_for_header(0, true);
-    EXPECT_EQ(view.collapsed, (std::vector<FoldRange>{{0, 3}}));
-    ASSERT_EQ(view.carets.items.size(), 2u);
-    EXPECT_EQ(view.carets.items[0], Caret::at(start_of(0)));
-    EXPECT_EQ(view.carets.items[1], Caret::at(start_of(6)));
+    EXPECT_EQ(probe.folds().collapsed(), (std::vector<FoldRange>{{0, 3}}));
+    ASSERT_EQ(view.carets().items.size(), 2u);
+    EXPECT_EQ(view.carets().items[0], Caret::at(start_of(0)));
+    EXPECT_EQ(view.carets().items[1], Caret::at(start_of(6)));
     // The header keeps the fold closed at the next user action.
     view.after_user_action(false);
-    EXPECT_EQ(view.collapsed.size(), 1u);
+    EXPECT_EQ(probe.folds().collapsed().size(), 1u);
     view.toggle_fold_for_header(0, true);
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
     view.toggle_fold_for_header(4, true);  // not a header: nothing
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 }
 
 TEST_F(TextViewFoldsTest, ToggleAtCaretPicksHeaderThenCollapsedThenEnclosingFold) {
     bind(kNested);
-    view.carets.reset_to(start_of(1));  // heads 1..3
+    view.reset_carets_to(start_of(1));  // heads 1..3
     view.toggle_fold_at_caret();
-    EXPECT_EQ(view.collapsed, (std::vector<FoldRange>{{1, 3}}));
+    EXPECT_EQ(probe.folds().collapsed(), (std::vector<FoldRange>{{1, 3}}));
     view.toggle_fold_at_caret();
-    EXPECT_TRUE(view.collapsed.empty());
-    view.carets.reset_to(start_of(2));  // the innermost fold around line 2
+    EXPECT_TRUE(probe.folds().collapsed().empty());
+    view.reset_carets_to(start_of(2));  // the innermost fold around line 2
     view.toggle_fold_at_caret();
-    EXPECT_EQ(view.collapsed, (std::vector<FoldRange>{{1, 3}}));
-    EXPECT_EQ(view.carets.primary().head, start_of(1));
-    view.collapsed.clear();
+    EXPECT_EQ(probe.folds().collapsed(), (std::vector<FoldRange>{{1, 3}}));
+    EXPECT_EQ(view.carets().primary().head, start_of(1));
+    probe.folds().open_all();
 
-    view.carets.reset_to(start_of(7));  // inside 5..7, heads nothing
+    view.reset_carets_to(start_of(7));  // inside 5..7, heads nothing
     view.toggle_fold_at_caret();
-    EXPECT_EQ(view.collapsed, (std::vector<FoldRange>{{5, 7}}));
-    EXPECT_EQ(view.carets.primary().head, start_of(5));
+    EXPECT_EQ(probe.folds().collapsed(), (std::vector<FoldRange>{{5, 7}}));
+    EXPECT_EQ(view.carets().primary().head, start_of(5));
 
     // A caret put inside a collapsed body from outside (a search, say): the
     // command opens the fold that holds it.
-    view.collapsed = {{0, 3}};
-    view.collapsed_dirty = true;
-    view.carets.reset_to(start_of(3));
+    probe.folds().open_all();
+    probe.folds().collapse({0, 3});
+    view.reset_carets_to(start_of(3));
     view.toggle_fold_at_caret();
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 
-    view.carets.reset_to(start_of(4));  // no fold around line 4
+    view.reset_carets_to(start_of(4));  // no fold around line 4
     view.toggle_fold_at_caret();
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 }
 
 TEST_F(TextViewFoldsTest, ToggleAtCaretDoesNothingWithoutDocument) {
     view.toggle_fold_at_caret();
     view.toggle_fold_for_header(0, false);
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 }
 
 TEST_F(TextViewFoldsTest, GutterClicksActPerColumn) {
     bind(kNested);
-    ASSERT_TRUE(view.layout);
-    const int cw = view.char_width;
+    ASSERT_TRUE(probe.layout());
+    const int cw = view.char_width();
     ASSERT_GT(cw, 0);
     ASSERT_EQ(view.breakpoint_col_width(), cw);
     ASSERT_EQ(view.fold_marker_width(), cw);
@@ -119,22 +121,22 @@ TEST_F(TextViewFoldsTest, GutterClicksActPerColumn) {
     click(gutter_point(bp_x, 4));
     ASSERT_EQ(breakpoints.count(), 1);
     EXPECT_EQ(breakpoints.at(0).at(0).value<quint32>(), 4u);
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 
     click(gutter_point(fold_x, 0));
-    EXPECT_EQ(view.collapsed, (std::vector<FoldRange>{{0, 3}}));
+    EXPECT_EQ(probe.folds().collapsed(), (std::vector<FoldRange>{{0, 3}}));
     click(gutter_point(fold_x, 0));
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
     click(gutter_point(fold_x, 4));  // no fold heads line 4
-    EXPECT_TRUE(view.collapsed.empty());
+    EXPECT_TRUE(probe.folds().collapsed().empty());
 
     click(gutter_point(number_x, 4));
-    EXPECT_EQ(view.carets.items.size(), 1u);
-    EXPECT_EQ(view.carets.primary().anchor, start_of(4));
-    EXPECT_EQ(view.carets.primary().head, start_of(5));
+    EXPECT_EQ(view.carets().items.size(), 1u);
+    EXPECT_EQ(view.carets().primary().anchor, start_of(4));
+    EXPECT_EQ(view.carets().primary().head, start_of(5));
     click(gutter_point(number_x, 8));  // the last line ends at the document's end
-    EXPECT_EQ(view.carets.primary().anchor, start_of(8));
-    EXPECT_EQ(view.carets.primary().head, doc.table.size());
+    EXPECT_EQ(view.carets().primary().anchor, start_of(8));
+    EXPECT_EQ(view.carets().primary().head, doc.table.size());
     EXPECT_EQ(breakpoints.count(), 1);
 }
 
@@ -144,7 +146,7 @@ TEST_F(TextViewFoldsTest, ChangeMarkersReactOnNumbersAndRightMarginOnly) {
     QSignalSpy clicks(&view, &TextView::gutterDiffClicked);
     QSignalSpy breakpoints(&view, &TextView::breakpointToggleRequested);
     const int x0 = view.diff_gutter_x0();
-    const uint64_t anchor_before = view.carets.primary().anchor;
+    const uint64_t anchor_before = view.carets().primary().anchor;
 
     struct Case {
         int x;
@@ -153,7 +155,7 @@ TEST_F(TextViewFoldsTest, ChangeMarkersReactOnNumbersAndRightMarginOnly) {
     };
     const Case cases[] = {
         {x0, 3, true},                      // first pixel of the numbers
-        {view.gutter_width - 1, 4, true},   // the border
+        {view.gutter_width() - 1, 4, true},   // the border
         {x0 - 1, 3, false},                 // fold column
         {TextView::kGutterLeftMargin, 4, false},  // breakpoint column
         {x0 + 2, 5, false},                 // past the modified lines
@@ -162,35 +164,35 @@ TEST_F(TextViewFoldsTest, ChangeMarkersReactOnNumbersAndRightMarginOnly) {
     };
     for (const Case& c : cases) {
         clicks.clear();
-        EXPECT_EQ(view.try_emit_gutter_click(gutter_point(c.x, c.line)), c.emits) << c.x << " " << c.line;
+        EXPECT_EQ(probe.try_emit_gutter_click(gutter_point(c.x, c.line)), c.emits) << c.x << " " << c.line;
         ASSERT_EQ(clicks.count(), c.emits ? 1 : 0) << c.x << " " << c.line;
         if (c.emits) {
             EXPECT_EQ(clicks.at(0).at(0).toInt(), static_cast<int>(c.line));
             EXPECT_EQ(clicks.at(0).at(1).toRect(), view.diff_row_rect(static_cast<int>(c.line)));
         }
     }
-    EXPECT_FALSE(view.try_emit_gutter_click(QPoint(view.gutter_width, 2)));  // the text area
+    EXPECT_FALSE(probe.try_emit_gutter_click(QPoint(view.gutter_width(), 2)));  // the text area
 
     // A mouse press on a marked line number reports the marker and leaves the
     // selection alone.
     clicks.clear();
     click(gutter_point(x0 + 2, 3));
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_EQ(view.carets.primary().anchor, anchor_before);
+    EXPECT_EQ(view.carets().primary().anchor, anchor_before);
     EXPECT_EQ(breakpoints.count(), 0);
 }
 
 TEST_F(TextViewFoldsTest, RowRectFollowsScrolling) {
     bind(zun_test::numbered_lines(400));
     const QRect top = view.diff_row_rect(0);
-    EXPECT_EQ(top, QRect(0, 0, view.viewport()->width(), view.row_height));
+    EXPECT_EQ(top, QRect(0, 0, view.viewport()->width(), view.row_height()));
     view.verticalScrollBar()->setValue(5);
     ASSERT_EQ(view.verticalScrollBar()->value(), 5);
-    EXPECT_EQ(view.diff_row_rect(7).y(), 2 * view.row_height);
+    EXPECT_EQ(view.diff_row_rect(7).y(), 2 * view.row_height());
     QSignalSpy clicks(&view, &TextView::gutterDiffClicked);
     view.set_diff_markers({{TextView::DiffMarker::kAdded, 7, 1}});
-    EXPECT_TRUE(view.try_emit_gutter_click(QPoint(view.diff_gutter_x0(), 2 * view.row_height + 1)));
-    EXPECT_FALSE(view.try_emit_gutter_click(QPoint(view.diff_gutter_x0(), 1)));  // line 5
+    EXPECT_TRUE(probe.try_emit_gutter_click(QPoint(view.diff_gutter_x0(), 2 * view.row_height() + 1)));
+    EXPECT_FALSE(probe.try_emit_gutter_click(QPoint(view.diff_gutter_x0(), 1)));  // line 5
 }
 
 }  // namespace

@@ -21,13 +21,8 @@
 namespace zun_app {
 namespace {
 
-// Presses this close (Manhattan distance in pixels) continue a multi-click.
-constexpr int kMultiClickDistance = 4;
-
-// The gutter row under viewport y, or nothing below the last row.
-std::optional<int> gutter_row_at(const TextView& view, int y) {
-    const int64_t row = view.row_at_y(y);
-    const int64_t total = view.layout ? int64_t{view.layout->total_rows()} : int64_t{view.doc->table.line_count()};
+// The row under viewport y, or nothing outside [0, total).
+std::optional<int> row_below(int64_t row, int64_t total) {
     if (row < 0 || row >= total) return std::nullopt;
     return static_cast<int>(row);
 }
@@ -47,17 +42,19 @@ void make_primary_at(CaretSet& carets, uint64_t pos) {
 
 QRect TextView::diff_row_rect(int line) const {
     int row = line;
-    if (layout && line >= 0) row = layout->first_visual_row_of(static_cast<uint32_t>(line));
+    if (layout_ && line >= 0) row = layout_->first_visual_row_of(static_cast<uint32_t>(line));
+    const int row_height = metrics_.row_height();
     const int y = (row - verticalScrollBar()->value()) * row_height;
     return QRect(0, y, viewport()->width(), row_height);
 }
 
 bool TextView::try_emit_gutter_click(const QPoint& pos) {
-    if (!doc || pos.x() < diff_gutter_x0() || pos.x() >= gutter_width || !layout) return false;
-    const std::optional<int> row = gutter_row_at(*this, pos.y());
+    if (!doc_ || pos.x() < diff_gutter_x0() || pos.x() >= metrics_.gutter_width() || !layout_) return false;
+    const std::optional<int> row = row_below(row_at_y(pos.y()), layout_->total_rows());
     if (!row) return false;
-    const uint32_t line = layout->row_at(*row).line;
-    const int hit = gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)), diff_markers);
+    const uint32_t line = layout_->row_at(*row).line;
+    const int hit =
+        gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)), decorations_.diff_markers());
     if (hit < 0) return false;
     emit gutterDiffClicked(hit, diff_row_rect(hit));
     return true;
@@ -65,10 +62,11 @@ bool TextView::try_emit_gutter_click(const QPoint& pos) {
 
 bool TextView::handle_gutter_press(const QPoint& pos) {
     // Without row geometry a press in the gutter is a press in the text.
-    if (!doc || gutter_width <= 0 || pos.x() >= gutter_width || row_height < 1 || !layout) return false;
-    const std::optional<int> row = gutter_row_at(*this, pos.y());
+    const int gutter = metrics_.gutter_width();
+    if (!doc_ || gutter <= 0 || pos.x() >= gutter || !layout_) return false;
+    const std::optional<int> row = row_below(row_at_y(pos.y()), layout_->total_rows());
     if (!row) return true;  // below the last row: nothing to act on
-    const uint32_t line = layout->row_at(*row).line;
+    const uint32_t line = layout_->row_at(*row).line;
     const int x = pos.x();
     const int bp_x0 = kGutterLeftMargin;
     const int bw = breakpoint_col_width();
@@ -80,29 +78,27 @@ bool TextView::handle_gutter_press(const QPoint& pos) {
     if (try_emit_gutter_click(pos)) return true;
     if (fw > 0 && x >= bp_x0 + bw && x < bp_x0 + bw + fw) {
         current_fold_view();
-        const bool closed = std::any_of(collapsed.begin(), collapsed.end(),
-                                        [&](const editor::FoldRange& r) { return r.header == line; });
-        if (closed || structural_folds.is_header(doc->table, line, kFoldIndentWidth)) {
+        if (folds_.is_collapsed(line) || folds_.source().is_header(doc_->table, line, kFoldIndentWidth)) {
             toggle_fold_for_header(line, true);
             return true;
         }
     }
     // The line numbers and every other spot of the gutter select the line.
-    const editor::PieceTable& table = doc->table;
+    const editor::PieceTable& table = doc_->table;
     const uint64_t start = table.offset_of_line(line);
     const uint64_t end = table.next_line_start(line);
-    carets.set_primary_range(start, end);
-    mouse_selecting = false;
-    click_count = 0;
-    if (controller) controller->on_caret_moved_externally();
+    input_.carets().set_primary_range(start, end);
+    input_.set_selecting(false);
+    input_.forget_clicks();
+    if (controller_) controller_->on_caret_moved_externally();
     after_user_action(true);
     return true;
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
     // A composition in progress is finished before the caret goes elsewhere.
-    if (!preedit.isEmpty()) QGuiApplication::inputMethod()->commit();
-    if (event->button() != Qt::LeftButton || !doc) {
+    if (!input_.preedit().empty()) QGuiApplication::inputMethod()->commit();
+    if (event->button() != Qt::LeftButton || !doc_) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -111,40 +107,35 @@ void TextView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const editor::PieceTable& table = doc->table;
+    const editor::PieceTable& table = doc_->table;
     const uint64_t pos = position_at(point);
+    const int clicks = input_.count_press(point, QDateTime::currentMSecsSinceEpoch(),
+                                          QGuiApplication::styleHints()->mouseDoubleClickInterval());
 
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    const bool continues = (point - last_click_pos).manhattanLength() <= kMultiClickDistance &&
-                           now - last_click_ms <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-                           click_count <= 2;
-    click_count = continues ? click_count + 1 : 1;
-    last_click_pos = point;
-    last_click_ms = now;
-
+    CaretSet& carets = input_.carets();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (click_count == 3) {
+    if (clicks == 3) {
         const uint32_t line = table.line_at(pos);
         const uint64_t start = std::min(table.offset_of_line(line), pos);
         const uint64_t end = table.next_line_start(line);
         carets.set_primary_range(start, end);
-        mouse_selecting = false;
+        input_.set_selecting(false);
     } else if (mods & Qt::AltModifier) {
         carets.items.push_back(Caret::at(pos));
         carets.normalize_and_dedup();
         make_primary_at(carets, pos);
-        mouse_selecting = true;
+        input_.set_selecting(true);
     } else if (mods & Qt::ShiftModifier) {
         extend_primary_to(pos);
-        mouse_selecting = true;
+        input_.set_selecting(true);
     } else {
         carets.reset_to(pos);
-        mouse_selecting = true;
+        input_.set_selecting(true);
     }
-    if (click_count != 3) carets.primary().end_affinity = click_affinity(point, pos);
+    if (clicks != 3) carets.primary().end_affinity = click_affinity(point, pos);
     // Also after a triple click: typing over the selected line must not
     // join the undo step of what was typed before.
-    if (controller) controller->on_caret_moved_externally();
+    if (controller_) controller_->on_caret_moved_externally();
     after_user_action(true);
     event->accept();
 }

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "app/text_view/editing/edit_controller.h"
-#include "app/text_view/view/text_view.h"
 #include "app/text_view/measure/utf16_clusters.h"
+#include "app/text_view/view/paint/text_view_paint_frame.h"
+#include "app/text_view/view/text_view.h"
 #include "editor/encoding/utf8_sequence.h"
 
 namespace zun_app {
@@ -52,13 +53,12 @@ int units_before(const std::vector<uint64_t>& byte_of_unit, uint64_t bytes) {
     return static_cast<int>(std::lower_bound(byte_of_unit.begin(), last, bytes) - byte_of_unit.begin());
 }
 
-SurroundingWindow surrounding_window(const TextView& view) {
+SurroundingWindow surrounding_window(const editor::Document* doc, const Caret& primary) {
     SurroundingWindow out;
     out.byte_of_unit = {0};
-    if (!view.doc) return out;
-    const editor::PieceTable& table = view.doc->table;
+    if (!doc) return out;
+    const editor::PieceTable& table = doc->table;
     const uint64_t size = table.size();
-    const Caret& primary = view.carets.primary();
     const uint64_t h = std::min(primary.head, size);
     const uint32_t line = table.line_at(h);
     const uint64_t ls = std::min(table.offset_of_line(line), h);
@@ -86,13 +86,13 @@ SurroundingWindow surrounding_window(const TextView& view) {
     return out;
 }
 
-bool accepts_input(const TextView& view) {
-    return view.doc && view.controller && !view.controller->read_only && !view.doc->read_only();
+bool accepts_input(const editor::Document* doc, const EditController* controller) {
+    return doc && controller && !controller->read_only() && !doc->read_only();
 }
 
 // What the input method draws in the preedit text: underlined and
 // highlighted runs.
-TextView::PreeditRun preedit_run_of(const QInputMethodEvent::Attribute& a, bool* shown) {
+PreeditRun preedit_run_of(const QInputMethodEvent::Attribute& a, bool* shown) {
     const QTextCharFormat format = a.value.value<QTextFormat>().toCharFormat();
     const bool underlined = format.fontUnderline() || format.intProperty(QTextFormat::TextUnderlineStyle) != 0;
     const bool brush = format.background().style() != Qt::NoBrush;
@@ -104,29 +104,28 @@ TextView::PreeditRun preedit_run_of(const QInputMethodEvent::Attribute& a, bool*
 
 // Input method --------------------------------------------------------------------------
 
-TextView::SurroundingText TextView::surrounding_text() const { return surrounding_window(*this).text; }
-
-int TextView::preedit_width(int n) const {
-    if (n <= 0 || preedit.isEmpty()) return 0;
-    const QFontMetricsF metrics(font());
-    return static_cast<int>(std::lround(metrics.horizontalAdvance(n >= preedit.size() ? preedit : preedit.left(n))));
+TextView::SurroundingText TextView::surrounding_text() const {
+    return surrounding_window(doc_, input_.carets().primary()).text;
 }
 
+int TextView::preedit_width(int n) const { return zun_app::preedit_width(font(), input_.preedit(), n); }
+
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
-    if (!accepts_input(*this)) {
+    EditController* controller = controller_;
+    if (!accepts_input(doc_, controller)) {
         event->ignore();
         return;
     }
     const bool replaces = event->replacementLength() > 0;
     if (replaces) {
-        const SurroundingWindow s = surrounding_window(*this);
+        const SurroundingWindow s = surrounding_window(doc_, input_.carets().primary());
         const int length = static_cast<int>(s.text.text.size());
         const int from = static_cast<int>(
             std::clamp<int64_t>(int64_t{event->replacementStart()} + s.text.cursor, 0, int64_t{length}));
         const int to = static_cast<int>(std::min<int64_t>(int64_t{from} + event->replacementLength(), length));
         const uint64_t from_byte = s.offset_of_unit(from);
         const uint64_t to_byte = s.offset_of_unit(to);
-        carets.items.assign(1, Caret::spanning(from_byte, to_byte));
+        input_.carets().items.assign(1, Caret::spanning(from_byte, to_byte));
         controller->on_caret_moved_externally();
         // A plain erase of exactly the span, never Backspace's rules: a span
         // that clamping emptied must not take the character before the
@@ -136,18 +135,19 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     if (!commit.isEmpty()) controller->type_text(commit);
 
-    preedit = event->preeditString();
-    preedit_cursor = static_cast<int>(preedit.size());
-    preedit_runs.clear();
+    Preedit preedit;
+    preedit.text = event->preeditString();
+    preedit.cursor = static_cast<int>(preedit.text.size());
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type == QInputMethodEvent::Cursor) {
-            preedit_cursor = a.length > 0 ? a.start : -1;
+            preedit.cursor = a.length > 0 ? a.start : -1;
         } else if (a.type == QInputMethodEvent::TextFormat) {
             bool shown = false;
             const PreeditRun run = preedit_run_of(a, &shown);
-            if (shown) preedit_runs.push_back(run);
+            if (shown) preedit.runs.push_back(run);
         }
     }
+    input_.set_preedit(std::move(preedit));
 
     if (commit.isEmpty() && !replaces) {
         viewport()->update();
@@ -160,14 +160,15 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
         case Qt::ImEnabled:
-            return accepts_input(*this);
+            return accepts_input(doc_, controller_);
         case Qt::ImCursorRectangle: {
-            if (!doc || !layout) return QRect();
+            if (!doc_ || !layout_) return QRect();
             const editor::FoldView folds =
-                doc->limits.folding ? editor::FoldView(collapsed, doc->table.line_count()) : editor::FoldView();
-            const std::optional<std::pair<int, int>> spot = caret_spot(carets.primary(), folds);
+                doc_->limits.folding ? folds_.view_as_is(doc_->table.line_count()) : editor::FoldView();
+            const std::optional<std::pair<int, int>> spot = caret_spot(input_.carets().primary(), folds);
             if (!spot) return QRect();
-            const int x = spot->second + preedit_width(std::max(preedit_cursor, 0));
+            const int row_height = metrics_.row_height();
+            const int x = spot->second + preedit_width(std::max(input_.preedit().cursor, 0));
             const int y = (spot->first - verticalScrollBar()->value()) * row_height;
             return QRect(viewport()->mapTo(this, QPoint(x, y)), QSize(1, row_height));
         }
@@ -219,7 +220,8 @@ void TextView::dragMoveEvent(QDragMoveEvent* event) { accept_urls_or_text(event)
 
 void TextView::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (!doc || !controller || !data) {
+    EditController* controller = controller_;
+    if (!doc_ || !controller || !data) {
         event->ignore();
         return;
     }

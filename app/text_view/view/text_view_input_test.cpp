@@ -26,6 +26,7 @@
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -37,11 +38,11 @@ using Spans = std::vector<std::pair<uint64_t, uint64_t>>;
 
 class TextViewInputTest : public ::testing::Test {
 protected:
-    TextViewInputTest() : controller(&doc, &view.carets) {
+    TextViewInputTest() : controller(&doc, &probe.carets()) {
         view.set_font_override(zun_test::view_test_font());
         view.resize(640, 480);
         view.show();
-        view.controller = &controller;
+        view.set_controller(&controller);
         // The wiring the editor tab makes.
         QObject::connect(&controller, &EditController::edited, &view, &TextView::after_edit_refresh);
         QObject::connect(&controller, &EditController::view_jumped, &view, &TextView::scroll_to_primary);
@@ -64,12 +65,13 @@ protected:
     std::string text() const { return doc.table.substr(0, doc.table.size()); }
     uint64_t start_of(uint32_t line) const { return doc.table.offset_of_line(line); }
     void put(const Spans& spans) {
-        view.carets.items.clear();
-        for (const auto& [anchor, head] : spans) view.carets.items.push_back(Caret::spanning(anchor, head));
+        std::vector<Caret> items;
+        for (const auto& [anchor, head] : spans) items.push_back(Caret::spanning(anchor, head));
+        view.set_carets(std::move(items));
     }
     Spans spans() const {
         Spans out;
-        for (const Caret& c : view.carets.items) out.emplace_back(c.anchor, c.head);
+        for (const Caret& c : view.carets().items) out.emplace_back(c.anchor, c.head);
         return out;
     }
 
@@ -88,11 +90,11 @@ protected:
     QPoint point_of(uint64_t offset) const {
         const uint32_t line = doc.table.line_at(offset);
         const uint64_t column = offset - start_of(line);
-        const int row = view.layout->visual_row_of(line, column);
-        const editor::layout::RowRef r = view.layout->row_at(row);
-        const float x = view.layout->x_at(line, r.sub_row, column) + r.indent;
-        return QPoint(view.gutter_width + static_cast<int>(std::lround(x)) - view.horizontalScrollBar()->value(),
-                      (row - view.verticalScrollBar()->value()) * view.row_height + view.row_height / 2);
+        const int row = probe.layout()->visual_row_of(line, column);
+        const editor::layout::RowRef r = probe.layout()->row_at(row);
+        const float x = probe.layout()->x_at(line, r.sub_row, column) + r.indent;
+        return QPoint(view.gutter_width() + static_cast<int>(std::lround(x)) - view.horizontalScrollBar()->value(),
+                      (row - view.verticalScrollBar()->value()) * view.row_height() + view.row_height() / 2);
     }
     // A point on `line`'s first row at gutter x.
     QPoint gutter_point(int x, uint32_t line) const {
@@ -132,7 +134,7 @@ protected:
     }
     // Makes the viewport exactly `rows` rows high (half a row for 0).
     void show_rows(int rows) {
-        const int want = rows > 0 ? rows * view.row_height : view.row_height / 2;
+        const int want = rows > 0 ? rows * view.row_height() : view.row_height() / 2;
         for (int attempt = 0; attempt < 3 && view.viewport()->height() != want; ++attempt) {
             const int frame = view.height() - view.viewport()->height();
             view.resize(640, frame + want);
@@ -145,6 +147,7 @@ protected:
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
     EditController controller;
 };
 
@@ -225,10 +228,10 @@ TEST_F(TextViewInputTest, LineAndDocumentEnds) {
     put({{1, 1}, {5, 5}, {9, 9}});
     key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(spans(), (Spans{{0, 0}}));
-    view.end_reveal_pending = true;  // a movement key forgets an old reveal first
+    probe.feed().arm_end_reveal(true);  // a movement key forgets an old reveal first
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(spans(), (Spans{{13, 13}}));
-    EXPECT_FALSE(view.end_reveal_pending);  // every row is known without wrap
+    EXPECT_FALSE(probe.feed().end_reveal_pending());  // every row is known without wrap
     put({{5, 5}});
     key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spans(), (Spans{{5, 0}}));
@@ -273,35 +276,35 @@ TEST_F(TextViewInputTest, WithWrapOnLineKeysMoveOnlyThePrimaryCaretByRows) {
     view.set_word_wrap(true);
     const std::string longline(400, 'w');
     bind(longline + "\nshort\nlast");
-    view.layout->lay_out_all();  // what the background row count does in the editor
-    ASSERT_GT(view.layout->visual_row_of(0, longline.size() - 1), 2);
+    probe.layout()->lay_out_all();  // what the background row count does in the editor
+    ASSERT_GT(probe.layout()->visual_row_of(0, longline.size() - 1), 2);
     const uint64_t other = start_of(2) + 1;
     put({{2, 2}, {other, other}});
     key(Qt::Key_Down);
-    ASSERT_EQ(view.carets.items.size(), 2u);
-    const Caret moved = view.carets.primary();
+    ASSERT_EQ(view.carets().items.size(), 2u);
+    const Caret moved = view.carets().primary();
     EXPECT_GT(moved.head, 2u);
     EXPECT_LT(moved.head, longline.size());  // the next row of the same line
-    EXPECT_EQ(view.carets.items[1], Caret::at(other));
+    EXPECT_EQ(view.carets().items[1], Caret::at(other));
 
     key(Qt::Key_End);
-    const uint64_t row_end = view.carets.primary().head;
+    const uint64_t row_end = view.carets().primary().head;
     EXPECT_LT(row_end, longline.size());  // the end of the row, not of the line
-    EXPECT_EQ(view.carets.primary().end_affinity, 1u);
-    EXPECT_EQ(view.carets.items[1], Caret::at(other));
+    EXPECT_EQ(view.carets().primary().end_affinity, 1u);
+    EXPECT_EQ(view.carets().items[1], Caret::at(other));
     key(Qt::Key_Home);
-    EXPECT_EQ(view.carets.primary().end_affinity, 0u);
-    EXPECT_LT(view.carets.primary().head, row_end);
+    EXPECT_EQ(view.carets().primary().end_affinity, 0u);
+    EXPECT_LT(view.carets().primary().head, row_end);
 }
 
 TEST_F(TextViewInputTest, F2ChordsWorkTheBookmarks) {
     bind(zun_test::numbered_lines(10));
-    const auto line = [&] { return doc.table.line_at(view.carets.primary().head); };
+    const auto line = [&] { return doc.table.line_at(view.carets().primary().head); };
     put({{start_of(2), start_of(2)}});
     EXPECT_TRUE(key(Qt::Key_F2, Qt::ControlModifier));
     put({{start_of(6) + 1, start_of(6) + 1}});
     EXPECT_TRUE(key(Qt::Key_F2, Qt::ControlModifier));
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2, 6}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2, 6}));
     put({{0, 0}});
     EXPECT_TRUE(key(Qt::Key_F2));
     EXPECT_EQ(line(), 2u);
@@ -315,11 +318,11 @@ TEST_F(TextViewInputTest, F2ChordsWorkTheBookmarks) {
     // Alt+F2 is no bookmark chord: it travels on.
     EXPECT_FALSE(key(Qt::Key_F2, Qt::AltModifier));
     EXPECT_EQ(line(), 6u);
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2, 6}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2, 6}));
     key(Qt::Key_F2, Qt::ControlModifier);
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2}));
 
-    view.controller = nullptr;  // bookmarks need no controller
+    view.set_controller(nullptr);  // bookmarks need no controller
     key(Qt::Key_F2);
     EXPECT_EQ(line(), 2u);
 }
@@ -370,7 +373,7 @@ TEST_F(TextViewInputTest, OnlyPlainPrintableTextIsTyped) {
     EXPECT_EQ(text(), "aB\xC3\xA9\xF0\x9F\x98\x80");
 
     // Without a controller the carets still move, but nothing is typed.
-    view.controller = nullptr;
+    view.set_controller(nullptr);
     EXPECT_FALSE(type("z"));
     EXPECT_FALSE(key(Qt::Key_Backspace));
     EXPECT_TRUE(key(Qt::Key_Left));
@@ -426,14 +429,14 @@ TEST_F(TextViewInputTest, InputMethodCommitsAndKeepsThePreedit) {
     };
     EXPECT_TRUE(ime(QStringLiteral("wxyz"), QString(), 0, 0, attributes));
     EXPECT_EQ(text(), "ab");  // a preedit is not text yet
-    EXPECT_EQ(view.preedit, QStringLiteral("wxyz"));
-    EXPECT_EQ(view.preedit_cursor, 2);
-    ASSERT_EQ(view.preedit_runs.size(), 3u);
-    EXPECT_FALSE(view.preedit_runs[0].background);
-    EXPECT_EQ(view.preedit_runs[1].start, 1);
-    EXPECT_FALSE(view.preedit_runs[1].background);
-    EXPECT_EQ(view.preedit_runs[2].start, 2);
-    EXPECT_TRUE(view.preedit_runs[2].background);
+    EXPECT_EQ(probe.input().preedit().text, QStringLiteral("wxyz"));
+    EXPECT_EQ(probe.input().preedit().cursor, 2);
+    ASSERT_EQ(probe.input().preedit().runs.size(), 3u);
+    EXPECT_FALSE(probe.input().preedit().runs[0].background);
+    EXPECT_EQ(probe.input().preedit().runs[1].start, 1);
+    EXPECT_FALSE(probe.input().preedit().runs[1].background);
+    EXPECT_EQ(probe.input().preedit().runs[2].start, 2);
+    EXPECT_TRUE(probe.input().preedit().runs[2].background);
 
     // The width of a part of the preedit, rounded.
     const QFontMetricsF metrics(view.font());
@@ -443,15 +446,15 @@ TEST_F(TextViewInputTest, InputMethodCommitsAndKeepsThePreedit) {
 
     // A hidden cursor; no cursor attribute puts it at the end.
     EXPECT_TRUE(ime(QStringLiteral("wx"), QString(), 0, 0, {A(QInputMethodEvent::Cursor, 0, 0, QVariant())}));
-    EXPECT_EQ(view.preedit_cursor, -1);
-    EXPECT_TRUE(view.preedit_runs.empty());
+    EXPECT_EQ(probe.input().preedit().cursor, -1);
+    EXPECT_TRUE(probe.input().preedit().runs.empty());
     EXPECT_TRUE(ime(QStringLiteral("wx"), QString()));
-    EXPECT_EQ(view.preedit_cursor, 2);
+    EXPECT_EQ(probe.input().preedit().cursor, 2);
 
     EXPECT_TRUE(ime(QString(), QStringLiteral("\u4E2D")));
     EXPECT_EQ(text(), "a\xE4\xB8\xAD" "b");
     EXPECT_EQ(spans(), (Spans{{4, 4}}));
-    EXPECT_TRUE(view.preedit.isEmpty());
+    EXPECT_TRUE(probe.input().preedit().text.isEmpty());
 }
 
 TEST_F(TextViewInputTest, InputMethodReplacementIsOneUndoStep) {
@@ -518,7 +521,7 @@ TEST_F(TextViewInputTest, ARangeEraseStartsTheStepTheNextTypingJoins) {
     EXPECT_EQ(text(), "ab\r\ncd");
     EXPECT_FALSE(doc.can_undo());
 
-    controller.read_only = true;
+    controller.set_read_only(true);
     controller.erase_range_in_group(0, 2);
     EXPECT_EQ(text(), "ab\r\ncd");
 }
@@ -526,16 +529,16 @@ TEST_F(TextViewInputTest, ARangeEraseStartsTheStepTheNextTypingJoins) {
 TEST_F(TextViewInputTest, InputMethodNeedsAnEditableDocument) {
     bind("ab");
     EXPECT_TRUE(query(Qt::ImEnabled).toBool());
-    controller.read_only = true;
+    controller.set_read_only(true);
     EXPECT_FALSE(query(Qt::ImEnabled).toBool());
     EXPECT_FALSE(ime(QStringLiteral("p"), QStringLiteral("x"), -1, 1));
     EXPECT_EQ(text(), "ab");
-    EXPECT_TRUE(view.preedit.isEmpty());
-    controller.read_only = false;
-    view.controller = nullptr;
+    EXPECT_TRUE(probe.input().preedit().text.isEmpty());
+    controller.set_read_only(false);
+    view.set_controller(nullptr);
     EXPECT_FALSE(query(Qt::ImEnabled).toBool());
     EXPECT_FALSE(ime(QString(), QStringLiteral("x")));
-    view.controller = &controller;
+    view.set_controller(&controller);
     view.setDocument(nullptr);
     EXPECT_FALSE(query(Qt::ImEnabled).toBool());
     EXPECT_FALSE(ime(QString(), QStringLiteral("x")));
@@ -589,11 +592,11 @@ TEST_F(TextViewInputTest, TheCursorRectangleFollowsThePreeditCursor) {
     bind("abc\ndef");
     put({{5, 5}});
     ime(QStringLiteral("xyz"), QString(), 0, 0, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1, {})});
-    const auto spot = view.caret_spot(view.carets.primary(), editor::FoldView({}, doc.table.line_count()));
+    const auto spot = view.caret_spot(view.carets().primary(), editor::FoldView({}, doc.table.line_count()));
     ASSERT_TRUE(spot.has_value());
-    const QPoint corner(spot->second + view.preedit_width(2), spot->first * view.row_height);
+    const QPoint corner(spot->second + view.preedit_width(2), spot->first * view.row_height());
     EXPECT_EQ(query(Qt::ImCursorRectangle).toRect(),
-              QRect(view.viewport()->mapTo(&view, corner), QSize(1, view.row_height)));
+              QRect(view.viewport()->mapTo(&view, corner), QSize(1, view.row_height())));
 }
 
 // Drag and drop ---------------------------------------------------------------------------
@@ -638,7 +641,7 @@ TEST_F(TextViewInputTest, DropsOpenFilesOrInsertText) {
     controller.undo();
     EXPECT_EQ(text(), "hello world");
 
-    view.controller = nullptr;
+    view.set_controller(nullptr);
     EXPECT_FALSE(drop(both));
     EXPECT_EQ(files.count(), 1);
 }
@@ -650,11 +653,11 @@ TEST_F(TextViewInputTest, PressDragAndRelease) {
     put({{1, 1}, {13, 13}});
     press(point_of(3));
     EXPECT_EQ(spans(), (Spans{{3, 3}}));
-    EXPECT_TRUE(view.mouse_selecting);
+    EXPECT_TRUE(probe.input().selecting());
     drag_to(point_of(15));
     EXPECT_EQ(spans(), (Spans{{3, 15}}));
     release(point_of(15));
-    EXPECT_FALSE(view.mouse_selecting);
+    EXPECT_FALSE(probe.input().selecting());
     hover(point_of(20));  // no button: nothing more is selected
     EXPECT_EQ(spans(), (Spans{{3, 15}}));
 
@@ -662,7 +665,7 @@ TEST_F(TextViewInputTest, PressDragAndRelease) {
     EXPECT_EQ(spans(), (Spans{{3, 4}}));
 
     // Below the last row: the document's end.
-    click(QPoint(view.gutter_width + 5, view.viewport()->height() - 2));
+    click(QPoint(view.gutter_width() + 5, view.viewport()->height() - 2));
     EXPECT_EQ(spans(), (Spans{{doc.table.size(), doc.table.size()}}));
 }
 
@@ -671,10 +674,10 @@ TEST_F(TextViewInputTest, AClickPastAWrappedRowsEndStaysOnThatRow) {
     std::string words;
     for (int k = 0; k < 60; ++k) words += "word ";
     bind(words + "\nnext");
-    view.layout->lay_out_all();
-    const editor::layout::RowRef upper = view.layout->row_at(0);
-    ASSERT_EQ(view.layout->row_at(1).line, 0u);
-    const int y_upper = view.row_height / 2;
+    probe.layout()->lay_out_all();
+    const editor::layout::RowRef upper = probe.layout()->row_at(0);
+    ASSERT_EQ(probe.layout()->row_at(1).line, 0u);
+    const int y_upper = view.row_height() / 2;
     const int past_end = view.viewport()->width() - 2;
 
     for (const bool drag : {false, true}) {
@@ -685,37 +688,37 @@ TEST_F(TextViewInputTest, AClickPastAWrappedRowsEndStaysOnThatRow) {
         } else {
             click(QPoint(past_end, y_upper));
         }
-        const Caret& caret = view.carets.primary();
+        const Caret& caret = view.carets().primary();
         EXPECT_EQ(caret.head, upper.end) << drag;
         EXPECT_EQ(caret.end_affinity, 1u) << drag;
-        const auto spot = view.caret_spot(caret, view.current_fold_view());
+        const auto spot = view.caret_spot(caret, probe.current_fold_view());
         ASSERT_TRUE(spot.has_value());
         EXPECT_EQ(spot->first, 0) << drag;  // drawn at the end of the clicked row
     }
 
     // The same offset clicked at the start of the lower row stands there.
-    click(QPoint(view.gutter_width, view.row_height + y_upper));
-    EXPECT_EQ(view.carets.primary().head, upper.end);
-    EXPECT_EQ(view.carets.primary().end_affinity, 0u);
-    EXPECT_EQ(view.caret_spot(view.carets.primary(), view.current_fold_view())->first, 1);
+    click(QPoint(view.gutter_width(), view.row_height() + y_upper));
+    EXPECT_EQ(view.carets().primary().head, upper.end);
+    EXPECT_EQ(view.carets().primary().end_affinity, 0u);
+    EXPECT_EQ(view.caret_spot(view.carets().primary(), probe.current_fold_view())->first, 1);
 }
 
 TEST_F(TextViewInputTest, AltClickAddsACaretThatADragExtends) {
     bind("first line\nsecond line\nthird");
     put({{1, 1}});
     press(point_of(14), Qt::AltModifier);
-    ASSERT_EQ(view.carets.items.size(), 2u);
+    ASSERT_EQ(view.carets().items.size(), 2u);
     // A jitter of the mouse before the release keeps both carets apart.
     drag_to(point_of(14));
-    EXPECT_EQ(view.carets.items.size(), 2u);
+    EXPECT_EQ(view.carets().items.size(), 2u);
     drag_to(point_of(17));
     release(point_of(17));
-    view.carets.normalize_and_dedup();
+    probe.carets().normalize_and_dedup();
     EXPECT_EQ(spans(), (Spans{{1, 1}, {14, 17}}));
 
     // Alt wins over Shift.
     click(point_of(25), Qt::AltModifier | Qt::ShiftModifier);
-    view.carets.normalize_and_dedup();
+    probe.carets().normalize_and_dedup();
     EXPECT_EQ(spans(), (Spans{{1, 1}, {14, 17}, {25, 25}}));
 }
 
@@ -723,19 +726,19 @@ TEST_F(TextViewInputTest, DoubleAndTripleClicks) {
     bind("hello big world\n  spaced  \nlast line");
     double_click(point_of(11));
     EXPECT_EQ(spans(), (Spans{{10, 15}}));
-    EXPECT_EQ(view.click_count, 2);
-    EXPECT_FALSE(view.mouse_selecting);
+    EXPECT_EQ(probe.input().click_count(), 2);
+    EXPECT_FALSE(probe.input().selecting());
     drag_to(point_of(2));  // a drag after a double click does not extend the word
     EXPECT_EQ(spans(), (Spans{{10, 15}}));
 
     // The third press in time and place selects the line with its break.
     press(point_of(11));
     release(point_of(11));
-    EXPECT_EQ(view.click_count, 3);
+    EXPECT_EQ(probe.input().click_count(), 3);
     EXPECT_EQ(spans(), (Spans{{0, 16}}));
     // A fourth starts over.
     click(point_of(11));
-    EXPECT_EQ(view.click_count, 1);
+    EXPECT_EQ(probe.input().click_count(), 1);
     EXPECT_EQ(spans(), (Spans{{11, 11}}));
 
     // On the last line the selection ends at the document's end; up to 4
@@ -749,12 +752,12 @@ TEST_F(TextViewInputTest, DoubleAndTripleClicks) {
     // Too far, or too late: a plain click.
     double_click(point_of(last));
     click(point_of(last) + QPoint(3, 2));
-    EXPECT_EQ(view.click_count, 1);
-    EXPECT_EQ(view.carets.primary().has_selection(), false);
+    EXPECT_EQ(probe.input().click_count(), 1);
+    EXPECT_EQ(view.carets().primary().has_selection(), false);
     double_click(point_of(last));
-    view.last_click_ms -= 1000;
+    probe.input().note_double_click(point_of(last), QDateTime::currentMSecsSinceEpoch() - 1000);
     click(point_of(last));
-    EXPECT_EQ(view.click_count, 1);
+    EXPECT_EQ(probe.input().click_count(), 1);
 
     // A double click off a word leaves a caret there.
     double_click(point_of(start_of(1) + 1));
@@ -798,8 +801,8 @@ TEST_F(TextViewInputTest, AWordInAHugeLineIsLookedUpInAWindow) {
 
 TEST_F(TextViewInputTest, GutterPressesPerColumn) {
     bind("a\n b\nc\nd\ne");
-    ASSERT_GT(view.gutter_width, 0);
-    const int cw = view.char_width;
+    ASSERT_GT(view.gutter_width(), 0);
+    const int cw = view.char_width();
     ASSERT_EQ(view.breakpoint_col_width(), cw);
     ASSERT_EQ(view.fold_marker_width(), cw);
     const int fold_x = TextView::kGutterLeftMargin + cw + cw / 2;
@@ -817,24 +820,24 @@ TEST_F(TextViewInputTest, GutterPressesPerColumn) {
         uint32_t line;
     };
     for (const Case c : {Case{2, 3}, Case{fold_x, 2}, Case{view.diff_gutter_x0() + 1, 4}}) {
-        view.click_count = 2;
+        probe.input().note_double_click({}, 0);
         click(gutter_point(c.x, c.line));
         const uint64_t end = c.line + 1 < doc.table.line_count() ? start_of(c.line + 1) : doc.table.size();
-        EXPECT_EQ(view.carets.primary(), Caret::spanning(start_of(c.line), end)) << c.x;
-        EXPECT_EQ(view.click_count, 0) << c.x;
-        EXPECT_FALSE(view.mouse_selecting);
+        EXPECT_EQ(view.carets().primary(), Caret::spanning(start_of(c.line), end)) << c.x;
+        EXPECT_EQ(probe.input().click_count(), 0) << c.x;
+        EXPECT_FALSE(probe.input().selecting());
     }
 
     click(gutter_point(fold_x, 0));  // line 0 heads a fold
-    EXPECT_EQ(view.collapsed.size(), 1u);
-    const Caret before = view.carets.primary();
+    EXPECT_EQ(probe.folds().collapsed().size(), 1u);
+    const Caret before = view.carets().primary();
     click(QPoint(view.diff_gutter_x0() + 1, view.viewport()->height() - 2));  // below the rows
-    EXPECT_EQ(view.carets.primary(), before);
+    EXPECT_EQ(view.carets().primary(), before);
     EXPECT_EQ(breakpoints.count(), 1);
 
     // A double click in the gutter does nothing.
     mouse(QEvent::MouseButtonDblClick, gutter_point(view.diff_gutter_x0() + 1, 3));
-    EXPECT_EQ(view.carets.primary(), before);
+    EXPECT_EQ(view.carets().primary(), before);
 }
 
 TEST_F(TextViewInputTest, HoveringChangeMarkersAndTheCursorShape) {
@@ -858,14 +861,14 @@ TEST_F(TextViewInputTest, HoveringChangeMarkersAndTheCursorShape) {
     EXPECT_EQ(hovered.count(), 3);
     hover(point_of(start_of(10) + 2));  // into the text
     EXPECT_EQ(left.count(), 2);
-    EXPECT_EQ(view.hovered_diff, -1);
+    EXPECT_EQ(probe.input().hovered_diff(), -1);
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::IBeamCursor);
 
     hover(gutter_point(x, 10));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&view, &leave);
     EXPECT_EQ(left.count(), 3);
-    EXPECT_EQ(view.hovered_diff, -1);
+    EXPECT_EQ(probe.input().hovered_diff(), -1);
     QApplication::sendEvent(&view, &leave);  // nothing hovered any more
     EXPECT_EQ(left.count(), 3);
 

@@ -13,9 +13,7 @@
 
 namespace zun_app {
 
-namespace {
-
-enum class Motion {
+enum class TextView::Motion : int {
     CharBack,
     CharForward,
     LineUp,
@@ -29,6 +27,10 @@ enum class Motion {
     PageUp,
     PageDown,
 };
+
+namespace {
+
+using Motion = TextView::Motion;
 
 struct KeyMotion {
     QKeySequence::StandardKey key;
@@ -79,27 +81,32 @@ void move_every_head(CaretSet& carets, uint64_t size, bool extend, Target target
     carets.normalize_and_dedup();
 }
 
-void run_motion(TextView& view, Motion motion, bool extend, int pages) {
-    const editor::Document& doc = *view.doc;
+bool is_key(const QKeyEvent* event, Qt::Key key) { return event->key() == key; }
+
+}  // namespace
+
+void TextView::run_motion(Motion motion, bool extend, int pages) {
+    const editor::Document& doc = *doc_;
     const editor::PieceTable& table = doc.table;
     const uint64_t size = table.size();
-    CaretSet& carets = view.carets;
+    CaretSet& carets = input_.carets();
+    const QtGraphemeSegmenter& segmenter = segmenter_;
     // Character steps treat a CR LF pair as one, so no caret ever stands
     // between the two bytes of a raw CRLF file's line break.
     switch (motion) {
         case Motion::CharBack:
-            move_every_head(carets, size, extend, [&](uint64_t h) { return prev_cluster_stop(table, view.segmenter, h); });
+            move_every_head(carets, size, extend, [&](uint64_t h) { return prev_cluster_stop(table, segmenter, h); });
             break;
         case Motion::CharForward:
-            move_every_head(carets, size, extend, [&](uint64_t h) { return next_cluster_stop(table, view.segmenter, h); });
+            move_every_head(carets, size, extend, [&](uint64_t h) { return next_cluster_stop(table, segmenter, h); });
             break;
         case Motion::LineUp:
         case Motion::LineDown: {
             const int delta = motion == Motion::LineUp ? -1 : 1;
             // By visual x, so that the caret keeps its screen column over
             // wide and proportional text; several carets move line-wise.
-            if (view.word_wrap || (view.layout && carets.items.size() == 1)) {
-                view.move_caret_visual(delta, extend);
+            if (metrics_.word_wrap() || (layout_ && carets.items.size() == 1)) {
+                move_caret_visual(delta, extend);
             } else {
                 carets.move_vertical(extend, doc, delta);
             }
@@ -114,8 +121,8 @@ void run_motion(TextView& view, Motion motion, bool extend, int pages) {
         case Motion::LineStart:
         case Motion::LineEnd: {
             const bool end = motion == Motion::LineEnd;
-            if (view.word_wrap) {
-                view.move_caret_visual_home_end(end, extend);
+            if (metrics_.word_wrap()) {
+                move_caret_visual_home_end(end, extend);
                 break;
             }
             move_every_head(carets, size, extend, [&](uint64_t h) {
@@ -130,7 +137,7 @@ void run_motion(TextView& view, Motion motion, bool extend, int pages) {
             break;
         case Motion::DocEnd:
             move_every_head(carets, size, extend, [&](uint64_t) { return size; });
-            view.arm_end_reveal();
+            arm_end_reveal();
             break;
         case Motion::PageUp:
         case Motion::PageDown: {
@@ -143,21 +150,17 @@ void run_motion(TextView& view, Motion motion, bool extend, int pages) {
     }
 }
 
-bool is_key(const QKeyEvent* event, Qt::Key key) { return event->key() == key; }
-
-}  // namespace
-
 void TextView::keyPressEvent(QKeyEvent* event) {
-    if (!doc) {
+    if (!doc_) {
         event->ignore();
         return;
     }
     const int pages = visible_line_count();
     for (const KeyMotion& entry : kKeyMotions) {
         if (!event->matches(entry.key)) continue;
-        end_reveal_pending = false;
-        run_motion(*this, entry.motion, entry.extend, pages);
-        if (controller) controller->on_caret_moved_externally();
+        feed_.clear_end_reveal();
+        run_motion(entry.motion, entry.extend, pages);
+        if (controller_) controller_->on_caret_moved_externally();
         after_user_action(true);
         event->accept();
         return;
@@ -165,7 +168,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (event->matches(QKeySequence::Cancel) || is_key(event, Qt::Key_Escape)) {
-        carets.collapse_to_primary();
+        input_.carets().collapse_to_primary();
         after_user_action(true);
         event->accept();
         return;
@@ -188,6 +191,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         }
         // Other chords (Alt+F2, say) are not the bookmarks'.
     }
+    EditController* controller = controller_;
     if (!controller) {
         event->ignore();
         return;

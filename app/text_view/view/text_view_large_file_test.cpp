@@ -22,6 +22,7 @@
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -79,17 +80,17 @@ protected:
         view.setDocument(&doc);
         // Binding applies every setting of the view, then builds the row
         // index once; with wrap off and nothing folded it stores no rows.
-        ASSERT_TRUE(view.layout);
-        EXPECT_EQ(view.layout->row_index_builds(), 1u);
-        EXPECT_TRUE(view.layout->row_index().is_uniform());
+        ASSERT_TRUE(probe.layout());
+        EXPECT_EQ(probe.layout()->row_index_builds(), 1u);
+        EXPECT_TRUE(probe.layout()->row_index().is_uniform());
         ASSERT_TRUE(zun_test::wait_until([&] { return finalized.count() == 1; }, 30000));
-        EXPECT_TRUE(view.layout->row_index().is_uniform());
-        EXPECT_EQ(view.layout->row_index().memory_bytes(), 0u);
+        EXPECT_TRUE(probe.layout()->row_index().is_uniform());
+        EXPECT_EQ(probe.layout()->row_index().memory_bytes(), 0u);
         EXPECT_FALSE(doc.table.is_progressive());
-        EXPECT_FALSE(view.index_building);
+        EXPECT_FALSE(probe.feed().index_building());
         EXPECT_EQ(doc.table.size(), mib * kMiB);
         EXPECT_EQ(doc.table.line_count(), mib * kMiB / kLineBytes + 1) << "every line counted, and the empty last one";
-        EXPECT_EQ(view.layout->total_rows(), doc.table.line_count());
+        EXPECT_EQ(probe.layout()->total_rows(), doc.table.line_count());
         const uint64_t last_block = (mib - 1) * kMiB;
         EXPECT_EQ(doc.table.substr(last_block, 8), "row 0 kk");
         QCoreApplication::processEvents();
@@ -100,6 +101,7 @@ protected:
     ScratchDir dir;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
     BackgroundScheduler scheduler{2};
 };
 
@@ -143,7 +145,7 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
     size_t most = 0;
     for (int k = 1; k <= 60; ++k) {
         view.verticalScrollBar()->setValue(static_cast<int>(int64_t{max} * (k % 20) / 20));
-        view.on_viewport_tick();
+        probe.on_viewport_tick();
         most = std::max(most, held.pending_count());
     }
     EXPECT_GT(most, 0u);
@@ -151,7 +153,7 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
 
     gate.release();
     // The sweep goes on from where it stood once the pool runs again.
-    EXPECT_TRUE(zun_test::wait_until([&] { return view.sweep_counted >= 2000; }, 20000));
+    EXPECT_TRUE(zun_test::wait_until([&] { return probe.feed().sweep_counted() >= 2000; }, 20000));
     held.drain_all();
     view.set_scheduler(nullptr);
 }

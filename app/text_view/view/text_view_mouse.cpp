@@ -15,20 +15,9 @@
 
 namespace zun_app {
 
-int gutter_diff_hit(int line, const std::vector<TextView::DiffMarker>& markers) {
-    if (line < 0) return -1;
-    const auto at = static_cast<uint64_t>(line);
-    for (const TextView::DiffMarker& m : markers) {
-        const bool covers = m.kind == TextView::DiffMarker::kDeleted ? at == m.first
-                                                                     : at >= m.first && at < uint64_t{m.first} + m.count;
-        if (covers) return line;
-    }
-    return -1;
-}
-
 std::optional<editor::Range> TextView::word_range_at(uint64_t offset) const {
-    if (!doc) return std::nullopt;
-    const editor::PieceTable& table = doc->table;
+    if (!doc_) return std::nullopt;
+    const editor::PieceTable& table = doc_->table;
     if (offset >= table.size()) return std::nullopt;
     const uint32_t line = table.line_at(offset);
     const uint64_t line_start = std::min(table.offset_of_line(line), offset);
@@ -43,6 +32,7 @@ std::optional<editor::Range> TextView::word_range_at(uint64_t offset) const {
 }
 
 void TextView::extend_primary_to(uint64_t pos) {
+    CaretSet& carets = input_.carets();
     Caret& primary = carets.primary();
     primary.head = pos;
     primary.reset_hints();
@@ -53,26 +43,25 @@ void TextView::extend_primary_to(uint64_t pos) {
 }
 
 void TextView::update_cursor_shape(const QPoint& point) {
-    const bool arrow = gutter_width > 0 && point.x() < gutter_width && !mouse_selecting;
-    if (arrow == cursor_is_arrow) return;
-    cursor_is_arrow = arrow;
-    viewport()->setCursor(arrow ? Qt::ArrowCursor : Qt::IBeamCursor);
+    const int gutter = metrics_.gutter_width();
+    const bool arrow = gutter > 0 && point.x() < gutter && !input_.selecting();
+    if (input_.set_cursor_arrow(arrow)) viewport()->setCursor(arrow ? Qt::ArrowCursor : Qt::IBeamCursor);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     update_cursor_shape(point);
-    if (!mouse_selecting) {
+    if (!input_.selecting()) {
         int hit = -1;
-        if (point.x() >= 0 && point.x() < gutter_width && doc && layout) {
+        if (point.x() >= 0 && point.x() < metrics_.gutter_width() && doc_ && layout_) {
             const int64_t row = row_at_y(point.y());
-            if (row >= 0 && row < int64_t{layout->total_rows()}) {
-                const uint32_t line = layout->row_at(static_cast<int>(row)).line;
-                hit = gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)), diff_markers);
+            if (row >= 0 && row < int64_t{layout_->total_rows()}) {
+                const uint32_t line = layout_->row_at(static_cast<int>(row)).line;
+                hit = gutter_diff_hit(static_cast<int>(std::min<uint32_t>(line, INT32_MAX)),
+                                      decorations_.diff_markers());
             }
         }
-        if (hit != hovered_diff) {
-            hovered_diff = hit;
+        if (input_.set_hovered_diff(hit)) {
             viewport()->update();
             if (hit >= 0) {
                 emit gutterDiffHovered(hit, diff_row_rect(hit));
@@ -83,49 +72,47 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
-    if (!doc) return;
+    if (!doc_) return;
     const uint64_t pos = position_at(point);
     extend_primary_to(pos);
-    carets.primary().end_affinity = click_affinity(point, pos);
-    caret_visible = true;
+    input_.carets().primary().end_affinity = click_affinity(point, pos);
+    input_.set_caret_visible(true);
     viewport()->update();
     event->accept();
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
-    mouse_selecting = false;
+    input_.set_selecting(false);
     update_cursor_shape(event->position().toPoint());
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !doc) {
+    if (event->button() != Qt::LeftButton || !doc_) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
-    mouse_selecting = false;
-    if (gutter_width > 0 && point.x() < gutter_width) {
+    input_.set_selecting(false);
+    const int gutter = metrics_.gutter_width();
+    if (gutter > 0 && point.x() < gutter) {
         event->accept();
         return;
     }
     const uint64_t pos = position_at(point);
     if (const std::optional<editor::Range> word = word_range_at(pos)) {
-        carets.set_primary_range(word->start, word->end);
+        input_.carets().set_primary_range(word->start, word->end);
     } else {
-        carets.set_primary_range(pos, pos);
+        input_.carets().set_primary_range(pos, pos);
     }
-    click_count = 2;
-    last_click_pos = point;
-    last_click_ms = QDateTime::currentMSecsSinceEpoch();
-    if (controller) controller->on_caret_moved_externally();
+    input_.note_double_click(point, QDateTime::currentMSecsSinceEpoch());
+    if (controller_) controller_->on_caret_moved_externally();
     after_user_action(true);
     event->accept();
 }
 
 void TextView::leaveEvent(QEvent* event) {
-    if (hovered_diff != -1) {
-        hovered_diff = -1;
+    if (input_.set_hovered_diff(-1)) {
         viewport()->update();
         emit gutterDiffHoverLeft();
     }

@@ -20,9 +20,9 @@
 namespace zun_app {
 
 VisibleRun TextView::visible_anchor() const {
-    if (!layout || layout->total_rows() < 1) return {};
-    const editor::layout::VisualLineIndex& rows = layout->row_index();
-    const int total = static_cast<int>(std::min<uint32_t>(layout->total_rows(), INT32_MAX));
+    if (!layout_ || layout_->total_rows() < 1) return {};
+    const editor::layout::VisualLineIndex& rows = layout_->row_index();
+    const int total = static_cast<int>(std::min<uint32_t>(layout_->total_rows(), INT32_MAX));
     const int first = std::clamp(verticalScrollBar()->value(), 0, total - 1);
     const int n = std::min(total - first, visible_line_count());
     const uint32_t line0 = rows.paragraph_at_visual_line(first);
@@ -50,20 +50,19 @@ int TextView::jump_dialog_maximum(uint32_t lines) {
 }
 
 void TextView::jump_to_line_number(int n) {
-    if (!doc) return;
-    const editor::PieceTable& table = doc->table;
+    if (!doc_) return;
+    const editor::PieceTable& table = doc_->table;
     const int64_t lines = std::max<uint32_t>(table.line_count(), 1);
     const auto target = static_cast<uint32_t>(n >= 1 ? std::min<int64_t>(lines, n) - 1 : 0);
     const uint64_t offset = table.offset_of_line(target);
-    carets.reset_to(offset);
+    input_.carets().reset_to(offset);
 
-    jump_reveal_pending = rowcount_sweep_applicable() && sweep_counted <= target;
-    jump_reveal_line = target;
+    feed_.arm_jump_reveal(target, rowcount_sweep_applicable() && feed_.sweep_counted() <= target);
     after_user_action(true);
     // The target line goes to the middle of the view.
-    if (layout && row_height > 0) {
-        const int rows = std::max(1, viewport()->height() / row_height);
-        verticalScrollBar()->setValue(std::max(0, layout->first_visual_row_of(target) - (rows - 1) / 2));
+    if (layout_) {
+        const int rows = std::max(1, viewport()->height() / metrics_.row_height());
+        verticalScrollBar()->setValue(std::max(0, layout_->first_visual_row_of(target) - (rows - 1) / 2));
     }
 
     if (table.is_progressive()) {
@@ -73,53 +72,41 @@ void TextView::jump_to_line_number(int n) {
 }
 
 void TextView::prompt_jump_to_line() {
-    if (!doc) return;
+    if (!doc_) return;
     bool accepted = false;
     const int value = QInputDialog::getInt(this, tr("Go To Line"), tr("Line:"), 1, 1,
-                                           jump_dialog_maximum(doc->table.line_count()), 1, &accepted);
+                                           jump_dialog_maximum(doc_->table.line_count()), 1, &accepted);
     if (accepted) jump_to_line_number(value);
 }
 
 bool TextView::arm_end_reveal() {
-    end_reveal_pending = rowcount_sweep_applicable() && sweep_counted < line_count();
-    return end_reveal_pending;
+    feed_.arm_end_reveal(rowcount_sweep_applicable() && feed_.sweep_counted() < line_count());
+    return feed_.end_reveal_pending();
 }
 
 void TextView::toggle_bookmark_on_primary_line() {
-    if (!doc) return;
-    const uint32_t line = line_of(carets.primary().head);
-    const auto at = std::lower_bound(bookmarks.begin(), bookmarks.end(), line);
-    if (at != bookmarks.end() && *at == line) {
-        bookmarks.erase(at);
-    } else {
-        bookmarks.insert(at, line);
-    }
+    if (!doc_) return;
+    decorations_.toggle_bookmark(line_of(input_.carets().primary().head));
 }
 
 void TextView::jump_to_bookmark(int direction) {
-    if (!doc || bookmarks.empty()) return;
-    const uint32_t line = line_of(carets.primary().head);
-    uint32_t target = 0;
-    if (direction >= 1) {
-        const auto next = std::upper_bound(bookmarks.begin(), bookmarks.end(), line);
-        target = next == bookmarks.end() ? bookmarks.front() : *next;
-    } else {
-        const auto not_below = std::lower_bound(bookmarks.begin(), bookmarks.end(), line);
-        target = not_below == bookmarks.begin() ? bookmarks.back() : *(not_below - 1);
-    }
-    carets.reset_to(doc->table.offset_of_line(target));
+    if (!doc_) return;
+    const std::optional<uint32_t> target =
+        decorations_.bookmark_from(line_of(input_.carets().primary().head), direction);
+    if (!target) return;
+    input_.carets().reset_to(doc_->table.offset_of_line(*target));
     after_user_action(true);
 }
 
 void TextView::copy_selection_to_clipboard() {
-    if (!doc) return;
+    if (!doc_) return;
     std::string text;
     bool first = true;
-    for (const Caret& caret : carets.items) {
+    for (const Caret& caret : input_.carets().items) {
         if (!caret.has_selection()) continue;
         if (!first) text += '\n';
         first = false;
-        text += doc->table.substr(caret.start(), caret.end() - caret.start());
+        text += doc_->table.substr(caret.start(), caret.end() - caret.start());
     }
     if (text.empty()) return;
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),

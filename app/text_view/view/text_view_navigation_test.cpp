@@ -22,6 +22,7 @@
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -42,13 +43,13 @@ protected:
         doc.replace_all(std::move(text));
         view.setDocument(&doc);
     }
-    uint32_t primary_line() const { return doc.table.line_at(view.carets.primary().head); }
+    uint32_t primary_line() const { return doc.table.line_at(view.carets().primary().head); }
     // Makes the viewport exactly `rows` rows high.
     void show_rows(int rows) {
         view.show();
-        for (int attempt = 0; attempt < 3 && view.viewport()->height() != rows * view.row_height; ++attempt) {
+        for (int attempt = 0; attempt < 3 && view.viewport()->height() != rows * view.row_height(); ++attempt) {
             const int frame = view.height() - view.viewport()->height();
-            view.resize(640, frame + rows * view.row_height);
+            view.resize(640, frame + rows * view.row_height());
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(view.visible_line_count(), rows);
@@ -57,6 +58,7 @@ protected:
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
 };
 
 TEST_F(NavigationTest, JumpToLineClampsTheNumberAndLeavesOneCaret) {
@@ -68,16 +70,16 @@ TEST_F(NavigationTest, JumpToLineClampsTheNumberAndLeavesOneCaret) {
     };
     for (const Case c : {Case{0, 0}, Case{-5, 0}, Case{INT_MIN, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{10, 2},
                          Case{INT_MAX, 2}}) {
-        view.carets.items = {Caret::spanning(1, 2), Caret::at(9)};
+        view.set_carets({Caret::spanning(1, 2), Caret::at(9)});
         view.jump_to_line_number(c.n);
-        ASSERT_EQ(view.carets.items.size(), 1u) << c.n;
-        EXPECT_FALSE(view.carets.primary().has_selection()) << c.n;
-        EXPECT_EQ(view.carets.primary().head, doc.table.offset_of_line(c.line)) << c.n;
+        ASSERT_EQ(view.carets().items.size(), 1u) << c.n;
+        EXPECT_FALSE(view.carets().primary().has_selection()) << c.n;
+        EXPECT_EQ(view.carets().primary().head, doc.table.offset_of_line(c.line)) << c.n;
     }
 
     bind("");
     view.jump_to_line_number(5);
-    EXPECT_EQ(view.carets.primary(), Caret::at(0));
+    EXPECT_EQ(view.carets().primary(), Caret::at(0));
 }
 
 TEST_F(NavigationTest, JumpScrollsTheTargetIntoView) {
@@ -137,28 +139,28 @@ TEST_F(NavigationTest, RevealsAreArmedOnlyWhileRowsAreStillBeingCounted) {
     bind(numbered_lines(100));
     // Without wrap every row is known.
     view.jump_to_line_number(50);
-    EXPECT_FALSE(view.jump_reveal_pending);
-    EXPECT_EQ(view.jump_reveal_line, 49u);
-    EXPECT_FALSE(view.arm_end_reveal());
+    EXPECT_FALSE(probe.feed().jump_reveal_pending());
+    EXPECT_EQ(probe.feed().jump_reveal_line(), 49u);
+    EXPECT_FALSE(probe.arm_end_reveal());
 
     view.set_word_wrap(true);  // no scheduler: the sweep never gets past line 0
-    ASSERT_EQ(view.sweep_counted, 0u);
+    ASSERT_EQ(probe.feed().sweep_counted(), 0u);
     view.jump_to_line_number(50);
-    EXPECT_TRUE(view.jump_reveal_pending);
-    EXPECT_EQ(view.jump_reveal_line, 49u);
-    EXPECT_TRUE(view.arm_end_reveal());
-    EXPECT_TRUE(view.end_reveal_pending);
+    EXPECT_TRUE(probe.feed().jump_reveal_pending());
+    EXPECT_EQ(probe.feed().jump_reveal_line(), 49u);
+    EXPECT_TRUE(probe.arm_end_reveal());
+    EXPECT_TRUE(probe.feed().end_reveal_pending());
 
-    view.sweep_counted = 49;  // the target itself is not yet counted
+    probe.feed().sweep_reached(49);  // the target itself is not yet counted
     view.jump_to_line_number(50);
-    EXPECT_TRUE(view.jump_reveal_pending);
-    view.sweep_counted = 50;
+    EXPECT_TRUE(probe.feed().jump_reveal_pending());
+    probe.feed().sweep_reached(50);
     view.jump_to_line_number(50);
-    EXPECT_FALSE(view.jump_reveal_pending);
-    EXPECT_TRUE(view.arm_end_reveal());
-    view.sweep_counted = 100;
-    EXPECT_FALSE(view.arm_end_reveal());
-    EXPECT_FALSE(view.end_reveal_pending);
+    EXPECT_FALSE(probe.feed().jump_reveal_pending());
+    EXPECT_TRUE(probe.arm_end_reveal());
+    probe.feed().sweep_reached(100);
+    EXPECT_FALSE(probe.arm_end_reveal());
+    EXPECT_FALSE(probe.feed().end_reveal_pending());
 }
 
 TEST_F(NavigationTest, AJumpWhileIndexingRestartsTheIndexAtTheTargetsBlock) {
@@ -166,7 +168,7 @@ TEST_F(NavigationTest, AJumpWhileIndexingRestartsTheIndexAtTheTargetsBlock) {
     view.setDocument(&doc);  // no scheduler yet: no job runs
     BackgroundScheduler scheduler(1);
     view.set_scheduler(&scheduler);
-    QSignalSpy blocks(&view.index_worker, &LineIndexWorker::block_ready);
+    QSignalSpy blocks(&probe.index_worker(), &LineIndexWorker::block_ready);
     QSignalSpy finalized(&view, &TextView::index_finalized);
     ASSERT_TRUE(doc.table.is_progressive());
     const uint64_t expected = doc.table.offset_of_line(24999) / doc.table.index_block_size();
@@ -181,16 +183,16 @@ TEST_F(NavigationTest, AJumpWhileIndexingRestartsTheIndexAtTheTargetsBlock) {
 
 TEST_F(NavigationTest, BookmarksToggleAndWrapAround) {
     bind(numbered_lines(12));
-    const auto put_caret_on = [&](uint32_t line) { view.carets.items = {Caret::at(doc.table.offset_of_line(line) + 2)}; };
+    const auto put_caret_on = [&](uint32_t line) { view.set_carets({Caret::at(doc.table.offset_of_line(line) + 2)}); };
     for (const uint32_t line : {9u, 2u, 5u}) {
         put_caret_on(line);
         view.toggle_bookmark_on_primary_line();
     }
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2, 5, 9}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2, 5, 9}));
     put_caret_on(7);
     view.toggle_bookmark_on_primary_line();
     view.toggle_bookmark_on_primary_line();
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2, 5, 9}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2, 5, 9}));
 
     struct Case {
         uint32_t from;
@@ -200,21 +202,21 @@ TEST_F(NavigationTest, BookmarksToggleAndWrapAround) {
     for (const Case c : {Case{5, 1, 9}, Case{5, 0, 2}, Case{5, -3, 2}, Case{5, 7, 9}, Case{9, 1, 2}, Case{1, 0, 9},
                          Case{0, 1, 2}, Case{11, 1, 2}, Case{2, 0, 9}, Case{6, 0, 5}}) {
         put_caret_on(c.from);
-        view.carets.items.push_back(Caret::spanning(doc.table.offset_of_line(11), doc.table.size()));
+        probe.carets().items.push_back(Caret::spanning(doc.table.offset_of_line(11), doc.table.size()));
         view.jump_to_bookmark(c.direction);
-        ASSERT_EQ(view.carets.items.size(), 1u);
-        EXPECT_EQ(view.carets.primary(), Caret::at(doc.table.offset_of_line(c.to)))
+        ASSERT_EQ(view.carets().items.size(), 1u);
+        EXPECT_EQ(view.carets().primary(), Caret::at(doc.table.offset_of_line(c.to)))
             << c.from << " " << c.direction;
     }
 
     // Plain line numbers: a line inserted above does not move them.
     ASSERT_TRUE(doc.insert(0, "new\n", 1));
-    EXPECT_EQ(view.bookmarks, (std::vector<uint32_t>{2, 5, 9}));
+    EXPECT_EQ(probe.decorations().bookmarks(), (std::vector<uint32_t>{2, 5, 9}));
 
     bind("a\nb");
-    EXPECT_TRUE(view.bookmarks.empty());
+    EXPECT_TRUE(probe.decorations().bookmarks().empty());
     view.jump_to_bookmark(1);  // none: the caret stays
-    EXPECT_EQ(view.carets.primary(), Caret::at(0));
+    EXPECT_EQ(view.carets().primary(), Caret::at(0));
 }
 
 TEST_F(NavigationTest, TheLongestVisibleRunSkipsFoldedLinesAndPrefersTheLaterRun) {
@@ -230,11 +232,10 @@ TEST_F(NavigationTest, TheLongestVisibleRunSkipsFoldedLinesAndPrefersTheLaterRun
             text += (body ? "    body " : "line ") + std::to_string(i);
         }
         bind(text);
-        view.collapsed = {{header, last}};
-        view.collapsed_dirty = true;
-        view.push_fold_view_to_layout();
-        view.recompute_scrollbars();
-        ASSERT_EQ(view.layout->total_rows(), static_cast<uint32_t>(lines) - (last - header));
+        probe.folds().collapse({header, last});
+        probe.push_fold_view_to_layout();
+        probe.recompute_scrollbars();
+        ASSERT_EQ(probe.layout()->total_rows(), static_cast<uint32_t>(lines) - (last - header));
         show_rows(rows);
     };
     bind_folded(9, 20, 25, 14);  // lines 0 to 9, then 21 to 24
@@ -267,10 +268,10 @@ TEST_F(NavigationTest, AWrappedLineCountsEveryRowInTheVisibleRun) {
     text += "\nshort\nshort\nshort";
     bind(text);
     show_rows(12);
-    ASSERT_TRUE(wait_until([&] { return view.sweep_counted >= doc.table.line_count(); }));
-    const int long_rows = view.layout->first_visual_row_of(2) - view.layout->first_visual_row_of(1);
+    ASSERT_TRUE(wait_until([&] { return probe.feed().sweep_counted() >= doc.table.line_count(); }));
+    const int long_rows = probe.layout()->first_visual_row_of(2) - probe.layout()->first_visual_row_of(1);
     ASSERT_GE(long_rows, 3);
-    const uint32_t total = view.layout->total_rows();
+    const uint32_t total = probe.layout()->total_rows();
     ASSERT_EQ(total, 4u + static_cast<uint32_t>(long_rows));
     EXPECT_EQ(view.visible_anchor(), (VisibleRun{0, std::min(total, 12u)}));
     scheduler.drain_all();
@@ -282,11 +283,11 @@ TEST_F(NavigationTest, CopyJoinsEverySelectionAndLeavesTheClipboardAloneWithoutO
     clipboard->setText(QStringLiteral("before"));
     view.copy_selection_to_clipboard();  // no document
     bind("ab xx cd é");
-    view.carets.items = {Caret::at(4)};
+    view.set_carets({Caret::at(4)});
     view.copy_selection_to_clipboard();
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
 
-    view.carets.items = {Caret::spanning(2, 0), Caret::at(4), Caret::spanning(6, 8), Caret::spanning(9, 11)};
+    view.set_carets({Caret::spanning(2, 0), Caret::at(4), Caret::spanning(6, 8), Caret::spanning(9, 11)});
     view.copy_selection_to_clipboard();
     EXPECT_EQ(clipboard->text(), QString::fromUtf8("ab\ncd\né"));
 }

@@ -28,6 +28,7 @@
 #include "pixel_probe.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -125,24 +126,24 @@ protected:
 
     // Geometry from the layout: screen x of `byte` of `line`, row y, cells.
     int x_of(uint32_t line, uint64_t byte, int sub_row = 0) const {
-        const editor::layout::RowRef row = view.layout->row_at(view.layout->visual_row_of(line, byte));
-        return static_cast<int>(view.layout->x_at(line, sub_row, byte) + row.indent) + view.gutter_width -
+        const editor::layout::RowRef row = probe.layout()->row_at(probe.layout()->visual_row_of(line, byte));
+        return static_cast<int>(probe.layout()->x_at(line, sub_row, byte) + row.indent) + view.gutter_width() -
                view.horizontalScrollBar()->value();
     }
-    int y_of_row(int row) const { return (row - view.verticalScrollBar()->value()) * view.row_height; }
-    int cell() const { return static_cast<int>(view.measurer->space_advance()); }
+    int y_of_row(int row) const { return (row - view.verticalScrollBar()->value()) * view.row_height(); }
+    int cell() const { return static_cast<int>(probe.measurer()->space_advance()); }
     QRect row_band(int row) const {
-        return QRect(view.gutter_width, y_of_row(row), view.viewport()->width(), view.row_height);
+        return QRect(view.gutter_width(), y_of_row(row), view.viewport()->width(), view.row_height());
     }
     // The cell after `byte` (the place of a line break) on a line's row.
     QRect cell_at(uint32_t line, uint64_t byte, int row) const {
-        return QRect(x_of(line, byte) + 1, y_of_row(row), cell() - 1, view.row_height);
+        return QRect(x_of(line, byte) + 1, y_of_row(row), cell() - 1, view.row_height());
     }
     QColor base() const { return view.palette().color(QPalette::Base); }
     const ThemeTokens& tokens() const { return ThemeManager::instance().tokens(); }
     std::set<uint32_t> cached_lines() const {
         std::set<uint32_t> out;
-        for (const auto& [line, entry] : view.paint_layouts) out.insert(line);
+        for (const auto& [line, entry] : probe.renderer().cached()) out.insert(line);
         return out;
     }
 
@@ -150,33 +151,37 @@ protected:
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
 };
 
 // Background, rows and the paint-layout cache ---------------------------------------
 
-TEST_F(PaintTest, WithoutADocumentOrWithoutRowHeightOnlyTheBackgroundIsPainted) {
+TEST_F(PaintTest, WithoutADocumentOnlyTheBackgroundIsPainted) {
     const QImage unbound = frame();
     EXPECT_EQ(count_near(unbound, unbound.rect(), base(), 0), unbound.width() * unbound.height());
 
+    // Unbinding drops what was painted of the document.
     bind("abc\ndef");
-    view.row_height = 0;
+    frame();
+    ASSERT_FALSE(probe.renderer().cached().empty());
+    view.setDocument(nullptr);
     const QImage flat = frame();
     EXPECT_EQ(count_near(flat, flat.rect(), base(), 0), flat.width() * flat.height());
-    EXPECT_TRUE(view.paint_layouts.empty());
+    EXPECT_TRUE(probe.renderer().cached().empty());
 }
 
 TEST_F(PaintTest, OnlyRowsMeetingTheEventRectangleAreDrawn) {
     bind(numbered_lines(50));
-    show_height(10 * view.row_height);
-    const int rh = view.row_height;
+    show_height(10 * view.row_height());
+    const int rh = view.row_height();
 
-    view.paint_layouts.clear();
+    probe.renderer().drop_all();
     frame(QRegion(0, 2 * rh, view.viewport()->width(), rh));
     EXPECT_EQ(cached_lines(), (std::set<uint32_t>{2}));
 
     // A viewport of exactly ten rows draws ten; the eleventh, the one extra
     // candidate, lies below it.
-    view.paint_layouts.clear();
+    probe.renderer().drop_all();
     frame();
     std::set<uint32_t> ten;
     for (uint32_t line = 0; line < 10; ++line) ten.insert(line);
@@ -185,14 +190,14 @@ TEST_F(PaintTest, OnlyRowsMeetingTheEventRectangleAreDrawn) {
 
 TEST_F(PaintTest, PaintLayoutsOutsideSixtyFourLinesOfTheCandidatesAreDropped) {
     bind(numbered_lines(300));
-    show_height(10 * view.row_height);
+    show_height(10 * view.row_height());
     frame();
     ASSERT_EQ(*cached_lines().begin(), 0u);
 
     // Scrolled 70 lines down, the candidate rows are 70 to 80 (ten rows and
     // one extra), so lines 6 to 144 may stay.
     scroll_to_row(70);
-    for (uint32_t line = 0; line < 300; ++line) view.paint_layouts.try_emplace(line);
+    for (uint32_t line = 0; line < 300; ++line) probe.paint_layout(line);
     frame();
     std::set<uint32_t> kept = cached_lines();
     EXPECT_EQ(*kept.begin(), 6u);
@@ -200,9 +205,9 @@ TEST_F(PaintTest, PaintLayoutsOutsideSixtyFourLinesOfTheCandidatesAreDropped) {
     EXPECT_EQ(kept.size(), 139u);
 
     // Half a row more shows part of row 80, so row 81 becomes a candidate.
-    show_height(10 * view.row_height + view.row_height / 2);
+    show_height(10 * view.row_height() + view.row_height() / 2);
     scroll_to_row(70);
-    for (uint32_t line = 0; line < 300; ++line) view.paint_layouts.try_emplace(line);
+    for (uint32_t line = 0; line < 300; ++line) probe.paint_layout(line);
     frame();
     kept = cached_lines();
     EXPECT_EQ(*kept.begin(), 6u);
@@ -212,14 +217,14 @@ TEST_F(PaintTest, PaintLayoutsOutsideSixtyFourLinesOfTheCandidatesAreDropped) {
 TEST_F(PaintTest, TheHorizontalRangeFollowsTheWidestRowWithoutWrap) {
     bind(std::string(300, 'w') + "\nshort");
     frame();
-    const int widest = static_cast<int>(view.layout->x_at(0, 0, 300));
-    EXPECT_EQ(view.widest_row, widest);
+    const int widest = static_cast<int>(probe.layout()->x_at(0, 0, 300));
+    EXPECT_EQ(probe.metrics().widest_row(), widest);
     // Room for a caret after the widest row's last character and one cell.
-    const int room = view.caret_width + view.char_width;
+    const int room = probe.metrics().caret_width() + view.char_width();
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), widest + room - view.text_area_width());
 
     view.set_word_wrap(true);
-    view.layout->lay_out_all();
+    probe.layout()->lay_out_all();
     frame();
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
 }
@@ -228,7 +233,7 @@ TEST_F(PaintTest, TheHorizontalRangeFollowsTheWidestRowWithoutWrap) {
 
 TEST_F(PaintTest, ASelectedLineBreakAddsOneCell) {
     bind("abc\ndef\nghi");
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     struct Case {
         uint64_t anchor, head;
         int row;           // the row whose line-break cell is probed
@@ -236,7 +241,7 @@ TEST_F(PaintTest, ASelectedLineBreakAddsOneCell) {
     };
     for (const Case c : {Case{0, 4, 0, true}, Case{0, 6, 0, true}, Case{0, 3, 0, false}, Case{0, 2, 0, false},
                          Case{4, 6, 1, false}, Case{3, 4, 0, true}, Case{5, 11, 2, false}}) {
-        view.carets.items = {Caret::spanning(c.anchor, c.head)};
+        view.set_carets({Caret::spanning(c.anchor, c.head)});
         const QImage image = frame();
         const uint32_t line = static_cast<uint32_t>(c.row);
         const QRect cell_rect = cell_at(line, 3, c.row).adjusted(1, 1, -1, -1);
@@ -249,10 +254,10 @@ TEST_F(PaintTest, ASelectedLineBreakAddsOneCell) {
 TEST_F(PaintTest, OccurrencesMatchesAndSelectionsFillInThatOrder) {
     settings("settings/editor/whitespace", QStringLiteral("none"));
     bind("a    b    c    d");
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     view.set_word_occurrences({Range{1, 4}});
     view.set_search_matches({Range{6, 10}, Range{11, 15}}, 0);
-    view.carets.items = {Caret::spanning(12, 14)};
+    view.set_carets({Caret::spanning(12, 14)});
     const QImage image = frame();
     const QColor highlight = view.palette().color(QPalette::Highlight);
     struct Probe {
@@ -281,15 +286,15 @@ TEST_F(PaintTest, OnALongLineScrolledFarRightTheShownOccurrencesAndSelectionAreF
         line += "слово ";
     }
     bind(line);
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     view.set_word_occurrences(occurrences);
     // A selection that starts on screen and runs on to the line's end.
     const Range& target = occurrences[occurrences.size() * 3 / 4];
     frame();  // the first frame sets the horizontal range
-    const int wanted = x_of(0, target.start) - view.gutter_width - 40;
+    const int wanted = x_of(0, target.start) - view.gutter_width() - 40;
     view.horizontalScrollBar()->setValue(wanted);
     ASSERT_EQ(view.horizontalScrollBar()->value(), wanted);
-    view.carets.items = {Caret::spanning(target.start + 16, line.size())};
+    view.set_carets({Caret::spanning(target.start + 16, line.size())});
     const QImage image = frame();
     const QColor occurrence = blend(QColor(120, 120, 120, 55), base());
     const QColor highlight = view.palette().color(QPalette::Highlight);
@@ -302,9 +307,9 @@ TEST_F(PaintTest, OnALongLineScrolledFarRightTheShownOccurrencesAndSelectionAreF
 
 TEST_F(PaintTest, MarkedAndCurrentLinesFillTheirRows) {
     bind(numbered_lines(8));
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     const int right = view.viewport()->width() - 3;  // past every line's text
-    const int g = view.gutter_width;
+    const int g = view.gutter_width();
 
     view.set_marked_line(2);
     QImage image = frame();
@@ -314,7 +319,7 @@ TEST_F(PaintTest, MarkedAndCurrentLinesFillTheirRows) {
     view.set_marked_line(-1);
 
     settings("settings/editor/currentLine", true);
-    view.carets.items = {Caret::at(doc.table.offset_of_line(3)), Caret::at(doc.table.offset_of_line(5) + 2)};
+    view.set_carets({Caret::at(doc.table.offset_of_line(3)), Caret::at(doc.table.offset_of_line(5) + 2)});
     image = frame();
     for (const int row : {3, 5})
         EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(row) + 1), tokens().activeLine));
@@ -328,10 +333,10 @@ TEST_F(PaintTest, MarkedAndCurrentLinesFillTheirRows) {
 
 TEST_F(PaintTest, WhitespaceMarksFollowTheModeAndTheSelection) {
     bind("a\tb c\nxyz");
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     // The cells of the tab and the space, a pixel in from the glyphs beside.
-    const QRect tab(x_of(0, 1) + 1, 0, x_of(0, 2) - x_of(0, 1) - 2, view.row_height);
-    const QRect space(x_of(0, 3) + 1, 0, x_of(0, 4) - x_of(0, 3) - 2, view.row_height);
+    const QRect tab(x_of(0, 1) + 1, 0, x_of(0, 2) - x_of(0, 1) - 2, view.row_height());
+    const QRect space(x_of(0, 3) + 1, 0, x_of(0, 4) - x_of(0, 3) - 2, view.row_height());
     const QColor highlight = view.palette().color(QPalette::Highlight);
     struct Case {
         const char* mode;
@@ -342,7 +347,7 @@ TEST_F(PaintTest, WhitespaceMarksFollowTheModeAndTheSelection) {
          {Case{"none", false, false, false}, Case{"selection", false, false, false},
           Case{"selection", true, true, false}, Case{"all", false, true, true}, Case{"none", true, false, false}}) {
         settings("settings/editor/whitespace", QString::fromLatin1(c.mode));
-        view.carets.items = {c.select_tab ? Caret::spanning(0, 2) : Caret::at(0)};
+        view.set_carets({c.select_tab ? Caret::spanning(0, 2) : Caret::at(0)});
         const QImage image = frame();
         const QColor under_tab = c.select_tab ? highlight : base();
         EXPECT_EQ(count_ink(image, tab, under_tab) > 0, c.tab_marked) << c.mode << " " << c.select_tab;
@@ -352,7 +357,7 @@ TEST_F(PaintTest, WhitespaceMarksFollowTheModeAndTheSelection) {
 
 TEST_F(PaintTest, LineBreakMarksOnlyWhereALineBreakIs) {
     bind("ab\ncd");
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     EXPECT_EQ(count_ink(frame(), cell_at(0, 2, 0), base()), 0);  // off by default
 
     settings("settings/editor/eolMarkers", true);
@@ -373,17 +378,17 @@ struct MarkShape {
 TEST_F(PaintTest, TheLineBreakMarkShowsTheKindOfBreak) {
     view.set_font_override(zun_test::view_test_font(40));
     settings("settings/editor/eolMarkers", true);
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
 
     const auto shape_of_first_break = [&]() {
         const QImage image = frame();
         const double w = cell();
-        const double ox = x_of(0, view.layout->line_length(0)) + 0.5 * w;
+        const double ox = x_of(0, probe.layout()->line_length(0)) + 0.5 * w;
         const double oy = QFontMetricsF(view.font()).height() / 2;
         MarkShape shape;
         double upper = 0, sum_y = 0;
         int n_upper = 0, n = 0;
-        for (int y = 0; y < view.row_height; ++y) {
+        for (int y = 0; y < view.row_height(); ++y) {
             // Right of the glyph before the mark.
             for (int x = static_cast<int>(ox - 0.45 * w); x <= static_cast<int>(ox + 0.6 * w); ++x) {
                 if (near_color(image.pixelColor(x, y), base(), 24)) continue;
@@ -425,20 +430,20 @@ TEST_F(PaintTest, TheLineBreakMarkShowsTheKindOfBreak) {
 
 TEST_F(PaintTest, RawCrlfRowsEndBeforeTheCarriageReturn) {
     bind_raw("ab\r\ncd\r\nef", editor::EolKind::Crlf);
-    ASSERT_EQ(view.layout->row_at(0).end, 2u);
+    ASSERT_EQ(probe.layout()->row_at(0).end, 2u);
     // A caret between CR and LF is drawn where the line's text ends.
-    const std::optional<std::pair<int, int>> inside = view.caret_spot(Caret::at(3), view.current_fold_view());
+    const std::optional<std::pair<int, int>> inside = view.caret_spot(Caret::at(3), probe.current_fold_view());
     ASSERT_TRUE(inside);
     EXPECT_EQ(*inside, std::make_pair(0, x_of(0, 2)));
 
-    view.carets.items = {Caret::at(3)};
+    view.set_carets({Caret::at(3)});
     const QImage image = frame();
     const int caret_px = 2;  // "settings/editor/caretWidth" by default
-    EXPECT_EQ(count_near(image, QRect(x_of(0, 2), 0, caret_px, view.row_height), tokens().accent),
-              caret_px * view.row_height);
+    EXPECT_EQ(count_near(image, QRect(x_of(0, 2), 0, caret_px, view.row_height()), tokens().accent),
+              caret_px * view.row_height());
     // Nothing of the CR is drawn after the text.
-    EXPECT_EQ(count_ink(image, QRect(x_of(0, 2) + caret_px, 0, 2 * cell(), view.row_height), base()), 0);
-    EXPECT_EQ(count_ink(image, QRect(x_of(1, 2), y_of_row(1), 2 * cell(), view.row_height), base()), 0);
+    EXPECT_EQ(count_ink(image, QRect(x_of(0, 2) + caret_px, 0, 2 * cell(), view.row_height()), base()), 0);
+    EXPECT_EQ(count_ink(image, QRect(x_of(1, 2), y_of_row(1), 2 * cell(), view.row_height()), base()), 0);
 }
 
 // Carets ----------------------------------------------------------------------------
@@ -447,19 +452,19 @@ TEST_F(PaintTest, CaretsShowOnlyInTheLitBlinkPhase) {
     bind("abc\ndef");
     view.activateWindow();
     view.setFocus();
-    view.carets.items = {Caret::at(1), Caret::at(6)};
+    view.set_carets({Caret::at(1), Caret::at(6)});
     const int caret_px = 3;
     settings("settings/editor/caretWidth", caret_px);
-    const QRect first(x_of(0, 1), y_of_row(0), caret_px, view.row_height);
-    const QRect second(x_of(1, 2), y_of_row(1), caret_px, view.row_height);
-    const int full = caret_px * view.row_height;
+    const QRect first(x_of(0, 1), y_of_row(0), caret_px, view.row_height());
+    const QRect second(x_of(1, 2), y_of_row(1), caret_px, view.row_height());
+    const int full = caret_px * view.row_height();
 
-    view.caret_visible = true;
+    probe.input().set_caret_visible(true);
     QImage image = frame();
     EXPECT_EQ(count_near(image, first, tokens().accent), full);
     EXPECT_EQ(count_near(image, second, tokens().accent), full);
 
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     image = frame();
     EXPECT_EQ(count_near(image, first, tokens().accent), 0);
     EXPECT_EQ(count_near(image, second, tokens().accent), 0);
@@ -469,71 +474,71 @@ TEST_F(PaintTest, ACaretAtASoftWrapIsDrawnOnTheRowItsAffinityNames) {
     view.resize(300, 200);
     bind(std::string(60, 'a') + " " + std::string(60, 'b'));
     view.set_word_wrap(true);
-    view.layout->lay_out_all();
-    const editor::layout::RowRef lower = view.layout->row_at(1);
+    probe.layout()->lay_out_all();
+    const editor::layout::RowRef lower = probe.layout()->row_at(1);
     ASSERT_EQ(lower.line, 0u);
     const uint64_t boundary = lower.start;
-    const int g = view.gutter_width;
-    const int upper_end = static_cast<int>(view.layout->x_at(0, 0, boundary)) + g;
-    const int lower_start = static_cast<int>(view.layout->x_at(0, 1, boundary) + lower.indent) + g;
+    const int g = view.gutter_width();
+    const int upper_end = static_cast<int>(probe.layout()->x_at(0, 0, boundary)) + g;
+    const int lower_start = static_cast<int>(probe.layout()->x_at(0, 1, boundary) + lower.indent) + g;
     ASSERT_GT(upper_end, lower_start);
 
     Caret caret = Caret::at(boundary);
-    EXPECT_EQ(view.caret_spot(caret, view.current_fold_view()), std::make_pair(1, lower_start));
+    EXPECT_EQ(view.caret_spot(caret, probe.current_fold_view()), std::make_pair(1, lower_start));
     caret.end_affinity = 1;  // a visual End put it at the upper row's end
-    EXPECT_EQ(view.caret_spot(caret, view.current_fold_view()), std::make_pair(0, upper_end));
+    EXPECT_EQ(view.caret_spot(caret, probe.current_fold_view()), std::make_pair(0, upper_end));
 
-    view.carets.items = {caret};
+    view.set_carets({caret});
     const QImage image = frame();
     const int caret_px = 2;
-    EXPECT_EQ(count_near(image, QRect(upper_end, y_of_row(0), caret_px, view.row_height), tokens().accent),
-              caret_px * view.row_height);
+    EXPECT_EQ(count_near(image, QRect(upper_end, y_of_row(0), caret_px, view.row_height()), tokens().accent),
+              caret_px * view.row_height());
     EXPECT_EQ(count_near(image, row_band(1), tokens().accent), 0);
 }
 
 TEST_F(PaintTest, ABlinkingCaretGoesOutAndComesBack) {
     QApplication::setCursorFlashTime(1000);
     TextView blinking;
+    TextViewProbe blinking_probe(blinking);
     QApplication::setCursorFlashTime(0);
     blinking.set_font_override(view.font());
     blinking.resize(640, 200);
     blinking.show();
     doc.replace_all("abc");
     blinking.setDocument(&doc);
-    ASSERT_NE(blinking.blink_timer, nullptr);
-    blinking.carets.items = {Caret::at(1)};
-    const std::pair<int, int> spot = *blinking.caret_spot(Caret::at(1), blinking.current_fold_view());
-    const QRect caret(spot.second, 0, 2, blinking.row_height);
+    ASSERT_NE(blinking_probe.blink_timer(), nullptr);
+    blinking.set_carets({Caret::at(1)});
+    const std::pair<int, int> spot = *blinking.caret_spot(Caret::at(1), blinking_probe.current_fold_view());
+    const QRect caret(spot.second, 0, 2, blinking.row_height());
     const auto lit = [&] {
         QImage image(blinking.viewport()->size(), QImage::Format_RGB32);
         blinking.viewport()->render(&image);
         return count_near(image, caret, tokens().accent) == caret.width() * caret.height();
     };
-    blinking.caret_visible = true;
+    blinking_probe.input().set_caret_visible(true);
     EXPECT_TRUE(lit());
-    blinking.on_blink_tick();
+    blinking_probe.on_blink_tick();
     EXPECT_FALSE(lit());
-    blinking.on_blink_tick();
+    blinking_probe.on_blink_tick();
     EXPECT_TRUE(lit());
 }
 
 TEST_F(PaintTest, APreeditCursorOfMinusOneHidesOnlyThePrimaryCaret) {
     bind("abc\ndef");
-    view.carets.items = {Caret::at(1), Caret::at(6)};
+    view.set_carets({Caret::at(1), Caret::at(6)});
     const int caret_px = 2;
-    const QRect second(x_of(1, 2), y_of_row(1), caret_px, view.row_height);
-    view.preedit = QStringLiteral("XY");
-    view.preedit_cursor = -1;
+    const QRect second(x_of(1, 2), y_of_row(1), caret_px, view.row_height());
+    probe.input().set_preedit({QStringLiteral("XY"), -1, {}});
     QImage image = frame();
     EXPECT_EQ(count_near(image, row_band(0), tokens().accent), 0);
-    EXPECT_EQ(count_near(image, second, tokens().accent), caret_px * view.row_height);
+    EXPECT_EQ(count_near(image, second, tokens().accent), caret_px * view.row_height());
 
     // A cursor inside the preedit moves the primary caret along it.
-    view.preedit_cursor = 1;
+    probe.input().set_preedit({QStringLiteral("XY"), 1, {}});
     image = frame();
-    const QRect primary(x_of(0, 1) + view.preedit_width(1), 0, caret_px, view.row_height);
-    EXPECT_EQ(count_near(image, primary, tokens().accent), caret_px * view.row_height);
-    EXPECT_EQ(count_near(image, second, tokens().accent), caret_px * view.row_height);
+    const QRect primary(x_of(0, 1) + view.preedit_width(1), 0, caret_px, view.row_height());
+    EXPECT_EQ(count_near(image, primary, tokens().accent), caret_px * view.row_height());
+    EXPECT_EQ(count_near(image, second, tokens().accent), caret_px * view.row_height());
 }
 
 // Squiggles -------------------------------------------------------------------------
@@ -541,12 +546,12 @@ TEST_F(PaintTest, APreeditCursorOfMinusOneHidesOnlyThePrimaryCaret) {
 TEST_F(PaintTest, SquigglesBySeverityOnVisibleLinesOnly) {
     bind("hello world\n    inner\n    more\nend");
     view.toggle_fold_for_header(0, true);  // hides lines 1 and 2
-    ASSERT_TRUE(view.current_fold_view().is_hidden(1));
-    view.caret_visible = false;
+    ASSERT_TRUE(probe.current_fold_view().is_hidden(1));
+    probe.input().set_caret_visible(false);
     const QColor red = TextView::diagnostic_color(0);
     const QColor amber = TextView::diagnostic_color(1);
     EXPECT_FALSE(TextView::diagnostic_color(2).isValid());
-    const QRect text_area(view.gutter_width, 0, view.text_area_width(), view.viewport()->height());
+    const QRect text_area(view.gutter_width(), 0, view.text_area_width(), view.viewport()->height());
     struct Case {
         EditorDiagnostic item;
         int reds, ambers;  // > 0: some pixels of that hue; 0: none
@@ -566,9 +571,9 @@ TEST_F(PaintTest, AWrappedDiagnosticIsDrawnOnItsFirstRowOnly) {
     view.resize(300, 200);
     bind(std::string(100, 'a') + "\nb");
     view.set_word_wrap(true);
-    view.layout->lay_out_all();
-    ASSERT_GE(view.layout->first_visual_row_of(1), 3);
-    view.caret_visible = false;
+    probe.layout()->lay_out_all();
+    ASSERT_GE(probe.layout()->first_visual_row_of(1), 3);
+    probe.input().set_caret_visible(false);
     view.set_diagnostics({EditorDiagnostic{0, 0, 100, 0, 0}});
     const QImage image = frame();
     const QColor red = TextView::diagnostic_color(0);
@@ -585,14 +590,14 @@ TEST_F(PaintTest, GoingToTheMatchingBracketJumpsBothWays) {
         uint64_t from, to;
     };
     for (const Case c : {Case{8, 1}, Case{1, 7}, Case{7, 1}, Case{3, 5}, Case{6, 3}, Case{2, 7}}) {
-        view.carets.items = {Caret::at(c.from), Caret::spanning(12, 13)};
+        view.set_carets({Caret::at(c.from), Caret::spanning(12, 13)});
         view.goto_matching_bracket();
-        ASSERT_EQ(view.carets.items.size(), 1u) << c.from;
-        EXPECT_EQ(view.carets.primary(), Caret::at(c.to)) << c.from;
+        ASSERT_EQ(view.carets().items.size(), 1u) << c.from;
+        EXPECT_EQ(view.carets().primary(), Caret::at(c.to)) << c.from;
     }
-    view.carets.items = {Caret::at(9)};  // no bracket at or before the caret
+    view.set_carets({Caret::at(9)});  // no bracket at or before the caret
     view.goto_matching_bracket();
-    EXPECT_EQ(view.carets.primary(), Caret::at(9));
+    EXPECT_EQ(view.carets().primary(), Caret::at(9));
 }
 
 TEST_F(PaintTest, BracketsInsideCommentsAndStringsDoNotCount) {
@@ -610,29 +615,29 @@ TEST_F(PaintTest, BracketsInsideCommentsAndStringsDoNotCount) {
                           // a string span nested in the comment still leaves all of the comment inert
                           Case{{comment, nested}, std::make_pair(0, 14)}}) {
         view.set_syntax_spans(c.spans);
-        view.carets.items = {Caret::at(0)};
+        view.set_carets({Caret::at(0)});
         EXPECT_EQ(view.bracket_match_at_caret(), c.pair) << c.spans.size();
     }
     // A bracket inside the comment matches nothing and does not move.
     view.set_syntax_spans({comment});
-    view.carets.items = {Caret::at(6)};
+    view.set_carets({Caret::at(6)});
     EXPECT_EQ(view.bracket_match_at_caret(), std::nullopt);
     view.goto_matching_bracket();
-    EXPECT_EQ(view.carets.primary(), Caret::at(6));
+    EXPECT_EQ(view.carets().primary(), Caret::at(6));
 }
 
 TEST_F(PaintTest, BracketSearchesStayWithinTheLimitAndTheSpanWindow) {
     for (const uint64_t inner : {uint64_t{131070}, uint64_t{131071}}) {
         bind("(" + std::string(inner, 'a') + ")");
-        view.carets.items = {Caret::at(0)};
+        view.set_carets({Caret::at(0)});
         EXPECT_EQ(view.bracket_match_at_caret().has_value(), inner == 131070) << inner;
     }
 
     bind("(\n)\n(x)");
     view.set_syntax_spans({EditorTokenSpan{0, 1, 0}});  // spans cover line 0 only
-    view.carets.items = {Caret::at(0)};
+    view.set_carets({Caret::at(0)});
     EXPECT_EQ(view.bracket_match_at_caret(), std::nullopt);  // the partner is beyond the window
-    view.carets.items = {Caret::at(4)};
+    view.set_carets({Caret::at(4)});
     EXPECT_EQ(view.bracket_match_at_caret(), std::nullopt);  // the caret is beyond it
     view.set_syntax_spans({});
     EXPECT_EQ(view.bracket_match_at_caret(), std::make_pair(uint64_t{4}, uint64_t{6}));
@@ -644,9 +649,9 @@ TEST_F(PaintTest, TheBracketPairIsOutlined) {
     // two, and from the row's top to two pixels above its bottom.
     const int left = x_of(0, 3);
     const int right = x_of(0, 4) - 2;
-    const int bottom = view.row_height - 2;
-    const int middle = view.row_height / 2;
-    view.carets.items = {Caret::at(0)};
+    const int bottom = view.row_height() - 2;
+    const int middle = view.row_height() / 2;
+    view.set_carets({Caret::at(0)});
     QImage image = frame();
     const QColor accent = tokens().accent;
     EXPECT_TRUE(near_color(image.pixelColor(left, middle), accent));
@@ -656,7 +661,7 @@ TEST_F(PaintTest, TheBracketPairIsOutlined) {
     EXPECT_FALSE(near_color(image.pixelColor(right + 1, middle), accent));
     EXPECT_FALSE(near_color(image.pixelColor((left + right) / 2, bottom + 1), accent));
 
-    view.carets.items = {Caret::at(6)};
+    view.set_carets({Caret::at(6)});
     image = frame();
     EXPECT_EQ(count_near(image, QRect(left, 0, right - left + 1, bottom + 1), accent), 0);
 }
@@ -665,14 +670,14 @@ TEST_F(PaintTest, TheBracketPairIsOutlined) {
 
 TEST_F(PaintTest, GutterNumbersBreakpointsAndChangeMarkers) {
     bind(numbered_lines(20));
-    view.caret_visible = false;
-    const int g = view.gutter_width;
-    const int rh = view.row_height;
+    probe.input().set_caret_visible(false);
+    const int g = view.gutter_width();
+    const int rh = view.row_height();
     view.set_breakpoint_lines({3});
     view.set_diff_markers({{TextView::DiffMarker::kDeleted, 10, 5},
                            {TextView::DiffMarker::kAdded, 1, 2},
                            {TextView::DiffMarker::kModified, 5, 1}});
-    view.hovered_diff = 5;
+    probe.input().set_hovered_diff(5);
     const QImage image = frame();
 
     struct Bar {
@@ -700,7 +705,8 @@ TEST_F(PaintTest, GutterNumbersBreakpointsAndChangeMarkers) {
     EXPECT_TRUE(near_color(image.pixelColor(dot.x(), y_of_row(4) + rh / 2), base()));
 
     // Numbers end before the right margin, within a cell of it.
-    const QRect before_margin(g - TextView::kGutterRightMargin - view.char_width, y_of_row(12), view.char_width, rh);
+    const int cw = view.char_width();
+    const QRect before_margin(g - TextView::kGutterRightMargin - cw, y_of_row(12), cw, rh);
     const QRect in_margin(g - TextView::kGutterRightMargin, y_of_row(12), TextView::kGutterRightMargin - 4, rh);
     EXPECT_GT(count_ink(image, before_margin, base()), 0);
     EXPECT_EQ(count_ink(image, in_margin, base()), 0);
@@ -708,14 +714,14 @@ TEST_F(PaintTest, GutterNumbersBreakpointsAndChangeMarkers) {
 
 TEST_F(PaintTest, FoldTrianglesPointDownWhenOpenAndRightWhenCollapsed) {
     bind("top\nhead\n    body\n    body\nend");
-    view.caret_visible = false;
+    probe.input().set_caret_visible(false);
     const int fw = view.fold_marker_width();
     ASSERT_GE(fw, 1);
     const int x0 = TextView::kGutterLeftMargin + view.breakpoint_col_width();
     // The extent of the triangle's ink on the header's row.
     const auto extent = [&]() {
         const QImage image = frame();
-        const QRect column(x0, y_of_row(1), fw, view.row_height);
+        const QRect column(x0, y_of_row(1), fw, view.row_height());
         int left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
         for (int y = column.top(); y <= column.bottom(); ++y) {
             for (int x = column.left(); x <= column.right(); ++x) {
@@ -739,10 +745,10 @@ TEST_F(PaintTest, FoldTrianglesPointDownWhenOpenAndRightWhenCollapsed) {
     QColor under = view.palette().color(QPalette::Text);
     under.setAlpha(70);
     const int right = view.viewport()->width() - 3;
-    EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(1) + view.row_height - 1), blend(under, base())));
-    EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(1) + view.row_height - 2), base()));
+    EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(1) + view.row_height() - 1), blend(under, base())));
+    EXPECT_TRUE(near_color(image.pixelColor(right, y_of_row(1) + view.row_height() - 2), base()));
     // No triangle on a line that heads nothing.
-    EXPECT_EQ(count_ink(image, QRect(x0, y_of_row(0), fw, view.row_height), base(), 40), 0);
+    EXPECT_EQ(count_ink(image, QRect(x0, y_of_row(0), fw, view.row_height()), base(), 40), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "editor/document/document.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -82,11 +83,10 @@ protected:
     }
     double space() const { return QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char(' ')); }
     RowRef row_of(uint32_t line, int sub_row) const {
-        return view.layout->row_at(view.layout->first_visual_row_of(line) + sub_row);
+        return probe.layout()->row_at(probe.layout()->first_visual_row_of(line) + sub_row);
     }
     const std::vector<EditorTokenSpan>* bucket_of(uint32_t line) const {
-        if (line < view.spans_first_line || line - view.spans_first_line >= view.line_spans.size()) return nullptr;
-        return &view.line_spans[line - view.spans_first_line];
+        return probe.decorations().spans_of_line(line);
     }
     QColor background() const { return view.palette().color(QPalette::Base); }
     QColor text_colour() const { return view.palette().color(QPalette::Text); }
@@ -94,21 +94,21 @@ protected:
     // One row painted with its top at y 0, the text area starting at the
     // gutter's width.
     QImage paint_row(const RowRef& row) {
-        QImage image(900, view.row_height, QImage::Format_RGB32);
+        QImage image(900, view.row_height(), QImage::Format_RGB32);
         image.fill(background());
         QPainter painter(&image);
         painter.setFont(view.font());
-        view.draw_row_text(painter, row, bucket_of(row.line), 0, view.gutter_width, 0);
+        probe.draw_row_text(painter, row, 0, view.gutter_width(), 0);
         return image;
     }
     // `text` drawn plainly with its pen at `x`.
     QImage reference(const QString& text, double x) {
-        QImage image(900, view.row_height, QImage::Format_RGB32);
+        QImage image(900, view.row_height(), QImage::Format_RGB32);
         image.fill(background());
         QPainter painter(&image);
         painter.setFont(view.font());
         painter.setPen(text_colour());
-        painter.drawText(QPointF(x, view.ascent), text);
+        painter.drawText(QPointF(x, view.ascent()), text);
         return image;
     }
     // A syntax theme whose keyword class is bold red and whose type class
@@ -123,6 +123,7 @@ protected:
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
 };
 
 TEST_F(RowTextTest, LinesOverTheByteLimitGoToTheFallbackPainter) {
@@ -132,25 +133,25 @@ TEST_F(RowTextTest, LinesOverTheByteLimitGoToTheFallbackPainter) {
     ASSERT_TRUE(doc.insert(doc.table.offset_of_line(3) - 1, "\r", 0));
     ASSERT_EQ(doc.table.offset_of_line(3) - doc.table.offset_of_line(2), 8194u) << "the CR LF is kept";
 
-    QTextLayout* first = view.ensure_paint_layout(0);
+    QTextLayout* first = probe.paint_layout(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text().size(), 8192);
-    EXPECT_EQ(view.ensure_paint_layout(1), nullptr);
-    ASSERT_TRUE(view.paint_layouts.contains(1)) << "the entry stays, without a layout";
-    EXPECT_EQ(view.paint_layouts.at(1).layout, nullptr);
-    QTextLayout* crlf = view.ensure_paint_layout(2);
+    EXPECT_EQ(probe.paint_layout(1), nullptr);
+    ASSERT_TRUE(probe.renderer().cached().contains(1)) << "the entry stays, without a layout";
+    EXPECT_EQ(probe.renderer().cached().at(1).layout, nullptr);
+    QTextLayout* crlf = probe.paint_layout(2);
     ASSERT_NE(crlf, nullptr);
     EXPECT_EQ(crlf->text(), QString(8192, QLatin1Char('c'))) << "neither CR nor LF is shaped";
-    EXPECT_EQ(view.ensure_paint_layout(3), nullptr) << "the last line, without a line break";
-    EXPECT_EQ(view.ensure_paint_layout(4), nullptr) << "past the last line";
+    EXPECT_EQ(probe.paint_layout(3), nullptr) << "the last line, without a line break";
+    EXPECT_EQ(probe.paint_layout(4), nullptr) << "past the last line";
 
     // Both kinds of line still paint from the gutter on, to the end of the
     // text area; the fallback draws nothing far beyond it.
-    const int area_end = view.gutter_width + view.text_area_width();
+    const int area_end = view.gutter_width() + view.text_area_width();
     for (const uint32_t line : {0u, 1u}) {
         const auto [first_ink, last_ink] = ink_extent(paint_row(row_of(line, 0)), background());
-        EXPECT_GE(first_ink, view.gutter_width) << line;
-        EXPECT_LE(first_ink, view.gutter_width + std::ceil(space())) << line;
+        EXPECT_GE(first_ink, view.gutter_width()) << line;
+        EXPECT_LE(first_ink, view.gutter_width() + std::ceil(space())) << line;
         EXPECT_GT(last_ink, area_end - 2 * space()) << line;
         if (line == 1) EXPECT_LT(last_ink, area_end + 4 * space()) << line;
     }
@@ -162,29 +163,29 @@ TEST_F(RowTextTest, EachStampRebuildsTheLayoutAndNothingElseDoes) {
     // A layout built now has the logical move style; the mark shows whether
     // the next lookup built a new one.
     const auto mark = [&] {
-        QTextLayout* shaped = view.ensure_paint_layout(0);
+        QTextLayout* shaped = probe.paint_layout(0);
         shaped->setCursorMoveStyle(Qt::VisualMoveStyle);
         return shaped;
     };
-    const auto rebuilt = [&] { return view.ensure_paint_layout(0)->cursorMoveStyle() == Qt::LogicalMoveStyle; };
+    const auto rebuilt = [&] { return probe.paint_layout(0)->cursorMoveStyle() == Qt::LogicalMoveStyle; };
 
     QTextLayout* kept = mark();
     for (int repaint = 0; repaint < 3; ++repaint) {
-        EXPECT_EQ(view.ensure_paint_layout(0), kept);
+        EXPECT_EQ(probe.paint_layout(0), kept);
         EXPECT_FALSE(rebuilt());
     }
 
     // One stored stamp off at a time.
-    const std::vector<std::pair<const char*, std::function<void(TextView::PaintLayout&)>>> tampered = {
-        {"layout generation", [](TextView::PaintLayout& e) { ++e.layout_generation; }},
-        {"measurer generation", [](TextView::PaintLayout& e) { ++e.measurer_generation; }},
-        {"wrap width", [](TextView::PaintLayout& e) { e.wrap_width += 0.25f; }},
-        {"indent generation", [](TextView::PaintLayout& e) { ++e.indent_generation; }},
-        {"spans generation", [](TextView::PaintLayout& e) { ++e.spans_generation; }},
+    const std::vector<std::pair<const char*, std::function<void(RowTextRenderer::PaintLayout&)>>> tampered = {
+        {"layout generation", [](RowTextRenderer::PaintLayout& e) { ++e.layout_generation; }},
+        {"measurer generation", [](RowTextRenderer::PaintLayout& e) { ++e.measurer_generation; }},
+        {"wrap width", [](RowTextRenderer::PaintLayout& e) { e.wrap_width += 0.25f; }},
+        {"indent generation", [](RowTextRenderer::PaintLayout& e) { ++e.indent_generation; }},
+        {"spans generation", [](RowTextRenderer::PaintLayout& e) { ++e.spans_generation; }},
     };
     for (const auto& [name, tamper] : tampered) {
         mark();
-        tamper(view.paint_layouts.at(0));
+        tamper(probe.paint_layout_entry(0));
         EXPECT_TRUE(rebuilt()) << name;
         mark();
         EXPECT_FALSE(rebuilt()) << name << ": the new stamps hold";
@@ -192,10 +193,10 @@ TEST_F(RowTextTest, EachStampRebuildsTheLayoutAndNothingElseDoes) {
 
     // The changes that move them, none of which drops the cache itself.
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"wrap width", [&] { view.layout->on_width_changed(view.layout->wrap_width() - 40); }},
-        {"font of the measurer", [&] { view.measurer->set_font(view.font()); }},
+        {"wrap width", [&] { probe.layout()->on_width_changed(probe.layout()->wrap_width() - 40); }},
+        {"font of the measurer", [&] { probe.measurer()->set_font(view.font()); }},
         {"wrap indent mode", [&] { view.set_wrap_indent_mode(WrapIndentMode::Deep); }},
-        {"layout generation", [&] { view.layout->invalidate_all_layouts(); }},
+        {"layout generation", [&] { probe.layout()->invalidate_all_layouts(); }},
         {"syntax spans", [&] { view.set_syntax_spans({{0, 5, kKeyword}}); }},
     };
     for (const auto& [name, change] : changes) {
@@ -204,16 +205,16 @@ TEST_F(RowTextTest, EachStampRebuildsTheLayoutAndNothingElseDoes) {
         EXPECT_TRUE(rebuilt()) << name;
         mark();
         EXPECT_FALSE(rebuilt()) << name;
-        const TextView::PaintLayout& entry = view.paint_layouts.at(0);
-        EXPECT_EQ(entry.layout_generation, view.layout->layout_generation()) << name;
-        EXPECT_EQ(entry.measurer_generation, view.measurer->generation()) << name;
-        EXPECT_EQ(entry.wrap_width, view.layout->effective_wrap_width()) << name;
-        EXPECT_EQ(entry.indent_generation, view.layout->indent_generation()) << name;
-        EXPECT_EQ(entry.spans_generation, view.spans_generation) << name;
+        const RowTextRenderer::PaintLayout& entry = probe.renderer().cached().at(0);
+        EXPECT_EQ(entry.layout_generation, probe.layout()->layout_generation()) << name;
+        EXPECT_EQ(entry.measurer_generation, probe.measurer()->generation()) << name;
+        EXPECT_EQ(entry.wrap_width, probe.layout()->effective_wrap_width()) << name;
+        EXPECT_EQ(entry.indent_generation, probe.layout()->indent_generation()) << name;
+        EXPECT_EQ(entry.spans_generation, probe.decorations().spans_generation()) << name;
     }
     // Another line's entry is its own.
     mark();
-    view.ensure_paint_layout(1);
+    probe.paint_layout(1);
     EXPECT_FALSE(rebuilt());
 }
 
@@ -232,7 +233,7 @@ TEST_F(RowTextTest, SpansBecomeFormatsCutAtTheTextsEnd) {
         {2, 0, kKeyword},              // empty: skipped
         {0, UINT64_MAX, 0},            // plain text, the length saturating
     };
-    const std::unique_ptr<QTextLayout> shaped = view.build_paint_layout(text, &bucket, 1e9f);
+    const std::unique_ptr<QTextLayout> shaped = probe.build_paint_layout(text, &bucket, 1e9f);
     std::vector<std::tuple<int, int, QColor, bool>> got;
     for (const QTextLayout::FormatRange& range : shaped->formats()) {
         if (!range.format.hasProperty(QTextFormat::ForegroundBrush)) continue;  // cell snapping
@@ -270,7 +271,7 @@ TEST_F(RowTextTest, BoldDriftIsRemovedOnTheDriftingClustersOnly) {
 
     const std::string text = "if" + x + "and" + x + x + "or";
     const std::vector<EditorTokenSpan> bucket = {{0, text.size(), kKeyword}};
-    const std::unique_ptr<QTextLayout> shaped = view.build_paint_layout(text, &bucket, 1e9f);
+    const std::unique_ptr<QTextLayout> shaped = probe.build_paint_layout(text, &bucket, 1e9f);
     const QString units = shaped->text();
     std::vector<bool> bold(size_t(units.size()), false);
     for (const QTextLayout::FormatRange& range : shaped->formats())
@@ -282,7 +283,7 @@ TEST_F(RowTextTest, BoldDriftIsRemovedOnTheDriftingClustersOnly) {
     // Bold over ASCII stays bold whole.
     const std::string ascii = "return value";
     const std::vector<EditorTokenSpan> keyword = {{0, 6, kKeyword}};
-    const std::unique_ptr<QTextLayout> plain = view.build_paint_layout(ascii, &keyword, 1e9f);
+    const std::unique_ptr<QTextLayout> plain = probe.build_paint_layout(ascii, &keyword, 1e9f);
     int bold_ranges = 0;
     for (const QTextLayout::FormatRange& range : plain->formats())
         if (range.format.fontWeight() >= QFont::Bold) {
@@ -311,7 +312,7 @@ TEST_F(RowTextTest, HangingIndentNarrowsContinuationLinesUpToHalfTheWidth) {
     };
     for (const Case& c : cases) {
         view.set_wrap_indent_mode(c.mode);
-        const std::unique_ptr<QTextLayout> shaped = view.build_paint_layout(text, nullptr, c.width);
+        const std::unique_ptr<QTextLayout> shaped = probe.build_paint_layout(text, nullptr, c.width);
         ASSERT_GE(shaped->lineCount(), 3) << int(c.mode);
         EXPECT_DOUBLE_EQ(shaped->lineAt(0).width(), c.width) << int(c.mode);
         double y = shaped->lineAt(0).height();
@@ -331,9 +332,9 @@ TEST_F(RowTextTest, WrappedRowsAreDrawnWhereTheEngineHasThem) {
     bind(text);
     view.set_wrap_indent_mode(WrapIndentMode::Same);
     show_wrapped();
-    const ParagraphLayout& rows = view.layout->layout_of(0);
+    const ParagraphLayout& rows = probe.layout()->layout_of(0);
     ASSERT_GE(rows.lines.size(), 3u);
-    QTextLayout* shaped = view.ensure_paint_layout(0);
+    QTextLayout* shaped = probe.paint_layout(0);
     ASSERT_NE(shaped, nullptr);
     ASSERT_EQ(size_t(shaped->lineCount()), rows.lines.size());
 
@@ -351,7 +352,7 @@ TEST_F(RowTextTest, WrappedRowsAreDrawnWhereTheEngineHasThem) {
         const size_t first = bytes.find_first_not_of(' ');
         const size_t last = bytes.find_last_not_of(' ');
         const QString visible = QString::fromStdString(bytes.substr(first, last - first + 1));
-        const double x = view.gutter_width + row.indent + view.layout->x_at(0, k, row.start + first);
+        const double x = view.gutter_width() + row.indent + probe.layout()->x_at(0, k, row.start + first);
         const auto [want_first, want_last] = ink_extent(reference(visible, x), background());
         const auto [got_first, got_last] = ink_extent(paint_row(row), background());
         ASSERT_GE(want_first, 0);
@@ -365,10 +366,10 @@ TEST_F(RowTextTest, TextAfterWideCharactersStandsAtTheEngineColumn) {
     // snaps it so that what follows keeps to the engine's columns.
     const std::string text = "\xea\x99\xae\xea\x99\xae\xea\x99\xae  abc";
     bind(text);
-    ASSERT_TRUE(view.cell_grid);
+    ASSERT_TRUE(probe.metrics().cell_grid());
     const uint64_t a = text.find('a');
-    const double x = view.gutter_width + view.layout->x_at(0, 0, a);
-    EXPECT_NEAR(x - view.gutter_width, 5 * view.measurer->space_advance(), 0.01);
+    const double x = view.gutter_width() + probe.layout()->x_at(0, 0, a);
+    EXPECT_NEAR(x - view.gutter_width(), 5 * probe.measurer()->space_advance(), 0.01);
     const int from = static_cast<int>(x) - 2;
     const auto [got_first, got_last] = ink_extent(paint_row(row_of(0, 0)), background(), from);
     const auto [want_first, want_last] = ink_extent(reference(QStringLiteral("abc"), x), background(), from);
@@ -405,14 +406,15 @@ TEST_F(RowTextTest, LinesFollowRowsReplacedUnderTheSameStamps) {
     const std::string text = "alpha beta gamma delta";
     bind(text + "\nnext");
     show_wrapped();
-    const float cell = view.measurer->space_advance();
-    QTextLayout* before = view.ensure_paint_layout(0);
+    const float cell = probe.measurer()->space_advance();
+    QTextLayout* before = probe.paint_layout(0);
     ASSERT_NE(before, nullptr);
     ASSERT_EQ(before->lineCount(), 1);
 
     // Mid-word breaks Qt's own wrap would never choose.
-    ASSERT_TRUE(view.layout->ingest(0, rows_breaking_at(text, {8, 17, 22}, cell, 2 * cell), view.layout->stamps()));
-    QTextLayout* after = view.ensure_paint_layout(0);
+    editor::layout::LayoutManager& layout = *probe.layout();
+    ASSERT_TRUE(layout.ingest(0, rows_breaking_at(text, {8, 17, 22}, cell, 2 * cell), layout.stamps()));
+    QTextLayout* after = probe.paint_layout(0);
     ASSERT_EQ(after->lineCount(), 3);
     const std::vector<std::pair<int, int>> want = {{0, 8}, {8, 9}, {17, 5}};
     for (int k = 0; k < 3; ++k) {
@@ -422,7 +424,7 @@ TEST_F(RowTextTest, LinesFollowRowsReplacedUnderTheSameStamps) {
     const RowRef second = row_of(0, 1);
     ASSERT_EQ(second.start, 8u);
     const auto [want_first, want_last] =
-        ink_extent(reference(QStringLiteral("ta gamma"), view.gutter_width + 2 * cell), background());
+        ink_extent(reference(QStringLiteral("ta gamma"), view.gutter_width() + 2 * cell), background());
     const auto [got_first, got_last] = ink_extent(paint_row(second), background());
     EXPECT_NEAR(got_first, want_first, 1);
     EXPECT_NEAR(got_last, want_last, 1);
@@ -435,13 +437,13 @@ TEST_F(RowTextTest, RowsQtCannotBreakLikeTheEngineAreDrawnByTheFallback) {
     const std::string text = "xx aaaa  bbbb";
     bind(text);
     show_wrapped();
-    const float cell = view.measurer->space_advance();
-    ASSERT_TRUE(view.layout->ingest(0, rows_breaking_at(text, {3, 7, 13}, cell, 0), view.layout->stamps()));
-    QTextLayout* shaped = view.ensure_paint_layout(0);
+    const float cell = probe.measurer()->space_advance();
+    ASSERT_TRUE(probe.layout()->ingest(0, rows_breaking_at(text, {3, 7, 13}, cell, 0), probe.layout()->stamps()));
+    QTextLayout* shaped = probe.paint_layout(0);
     ASSERT_NE(shaped, nullptr);
     ASSERT_EQ(shaped->lineCount(), 1) << "no line covers a row it should not";
     EXPECT_EQ(shaped->lineAt(0).textLength(), 3);
-    EXPECT_EQ(view.ensure_paint_layout(0), shaped) << "kept while nothing changes";
+    EXPECT_EQ(probe.paint_layout(0), shaped) << "kept while nothing changes";
 
     struct Case {
         int sub_row;
@@ -450,7 +452,7 @@ TEST_F(RowTextTest, RowsQtCannotBreakLikeTheEngineAreDrawnByTheFallback) {
     };
     for (const Case c : {Case{0, "xx", 0}, Case{1, "aaaa", 3}, Case{2, "bbbb", 9}}) {
         const RowRef row = row_of(0, c.sub_row);
-        const double x = view.gutter_width + std::trunc(view.layout->x_at(0, c.sub_row, c.byte));
+        const double x = view.gutter_width() + std::trunc(probe.layout()->x_at(0, c.sub_row, c.byte));
         const auto [got_first, got_last] = ink_extent(paint_row(row), background());
         const auto [want_first, want_last] = ink_extent(reference(QString::fromLatin1(c.visible), x), background());
         ASSERT_GE(want_first, 0);
@@ -465,38 +467,38 @@ TEST_F(RowTextTest, FallbackTabsDrawNothingAndTextResumesAtTheEngineTabStop) {
     const std::string line = "x\tyy" + std::string(9000, ' ') + "q";
     bind(line);
     view.set_syntax_spans({{2, 2, kKeyword}});
-    ASSERT_EQ(view.ensure_paint_layout(0), nullptr);
+    ASSERT_EQ(probe.paint_layout(0), nullptr);
 
     const RowRef row = row_of(0, 0);
-    const double after_x = view.layout->x_at(0, 0, 1);
-    const double stop = view.layout->x_at(0, 0, 2);
+    const double after_x = probe.layout()->x_at(0, 0, 1);
+    const double stop = probe.layout()->x_at(0, 0, 2);
     EXPECT_NEAR(stop, 4 * space(), 0.5);
 
-    QImage image(900, view.row_height, QImage::Format_RGB32);
+    QImage image(900, view.row_height(), QImage::Format_RGB32);
     image.fill(background());
     QPainter painter(&image);
     painter.setFont(view.font());
-    view.draw_row_text(painter, row, bucket_of(0), 0, view.gutter_width, 0);
+    probe.draw_row_text(painter, row, 0, view.gutter_width(), 0);
     EXPECT_EQ(painter.pen().color(), text_colour()) << "the pen is put back after a styled piece";
     EXPECT_EQ(painter.font(), view.font());
     painter.end();
 
-    const int gap_from = view.gutter_width + static_cast<int>(std::ceil(after_x)) + 1;
-    const int gap_to = view.gutter_width + static_cast<int>(std::trunc(stop)) - 1;
+    const int gap_from = view.gutter_width() + static_cast<int>(std::ceil(after_x)) + 1;
+    const int gap_to = view.gutter_width() + static_cast<int>(std::trunc(stop)) - 1;
     EXPECT_EQ(ink_extent(image, background(), gap_from, gap_to).first, -1) << "the TAB draws nothing";
 
     // "yy", bold red, from the tab stop on.
-    QImage want(900, view.row_height, QImage::Format_RGB32);
+    QImage want(900, view.row_height(), QImage::Format_RGB32);
     want.fill(background());
     QPainter reference_painter(&want);
     QFont bold = view.font();
     bold.setWeight(QFont::Bold);
     reference_painter.setFont(bold);
     reference_painter.setPen(QColor(255, 0, 0));
-    reference_painter.drawText(QPointF(view.gutter_width + std::trunc(stop), view.ascent), QStringLiteral("yy"));
+    reference_painter.drawText(QPointF(view.gutter_width() + std::trunc(stop), view.ascent()), QStringLiteral("yy"));
     reference_painter.end();
-    const int from = view.gutter_width + static_cast<int>(std::trunc(stop)) - 2;
-    const int to = view.gutter_width + static_cast<int>(std::trunc(stop + 2 * space())) + 2;
+    const int from = view.gutter_width() + static_cast<int>(std::trunc(stop)) - 2;
+    const int to = view.gutter_width() + static_cast<int>(std::trunc(stop + 2 * space())) + 2;
     const auto [got_first, got_last] = ink_extent(image, background(), from, to);
     const auto [want_first, want_last] = ink_extent(want, background(), from, to);
     ASSERT_GE(want_first, 0);

@@ -23,6 +23,8 @@
 #include "script_fixtures.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
+#include "app/settings_themes/settings/settings_store.h"
+#include "app/text_view/view/text_view_probe.h"
 
 namespace zun_app {
 namespace {
@@ -37,11 +39,11 @@ bool is_ink(QColor pixel, QColor background) {
 
 class ScriptsTest : public ::testing::Test {
 protected:
-    ScriptsTest() : controller(&doc, &view.carets) {
+    ScriptsTest() : controller(&doc, &probe.carets()) {
         view.set_font_override(zun_test::view_test_font());
         view.resize(640, 480);
         view.show();
-        view.controller = &controller;
+        view.set_controller(&controller);
         QObject::connect(&controller, &EditController::edited, &view, &TextView::after_edit_refresh);
     }
     void SetUp() override {
@@ -55,8 +57,8 @@ protected:
         controller.set_document(&doc);
     }
     std::string text() const { return doc.table.substr(0, doc.table.size()); }
-    uint64_t head() const { return view.carets.primary().head; }
-    void at(uint64_t offset) { view.carets.items = {Caret::at(offset)}; }
+    uint64_t head() const { return view.carets().primary().head; }
+    void at(uint64_t offset) { view.set_carets({Caret::at(offset)}); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& typed = {}) {
         QKeyEvent event(QEvent::KeyPress, k, mods, typed);
         QApplication::sendEvent(&view, &event);
@@ -71,14 +73,14 @@ protected:
     QColor background() const { return view.palette().color(QPalette::Base); }
     // The viewport as painted now, without carets.
     QImage frame() {
-        view.caret_visible = false;
+        probe.input().set_caret_visible(false);
         return view.viewport()->grab().toImage();
     }
     // Columns of the text area holding ink in the rows of `row` (viewport row).
     std::vector<int> ink_columns(const QImage& image, int row) {
         std::vector<int> columns;
-        for (int x = view.gutter_width; x < image.width(); ++x) {
-            for (int y = row * view.row_height; y < (row + 1) * view.row_height && y < image.height(); ++y) {
+        for (int x = view.gutter_width(); x < image.width(); ++x) {
+            for (int y = row * view.row_height(); y < (row + 1) * view.row_height() && y < image.height(); ++y) {
                 if (is_ink(image.pixelColor(x, y), background())) {
                     columns.push_back(x);
                     break;
@@ -88,13 +90,14 @@ protected:
         return columns;
     }
     int screen_x_of(uint64_t offset) {
-        const std::optional<std::pair<int, int>> spot = view.caret_spot(Caret::at(offset), view.current_fold_view());
+        const std::optional<std::pair<int, int>> spot = view.caret_spot(Caret::at(offset), probe.current_fold_view());
         return spot ? spot->second : -1;
     }
 
     zun_test::TempSettingsProfile profile;
     Document doc;
     TextView view;
+    TextViewProbe probe{view};
     EditController controller;
 };
 
@@ -134,8 +137,8 @@ TEST_F(ScriptsTest, LeftRightAndDeleteStepOverWholeClustersBackspaceOverOneCodeP
     EXPECT_EQ(text(), "a" + kFamilyEmoji + kFlag + "ez") << "Backspace takes the accent alone";
     // A click lands between clusters only.
     bind(line);
-    const int y = view.row_height / 2;
-    for (int x = view.gutter_width; x < screen_x_of(line.size()); ++x) {
+    const int y = view.row_height() / 2;
+    for (int x = view.gutter_width(); x < screen_x_of(line.size()); ++x) {
         click(QPoint(x, y));
         EXPECT_TRUE(head() == 0 || head() == 1 || head() == family_end || head() == flag_end ||
                     head() == combined_end || head() == line.size())
@@ -162,7 +165,7 @@ TEST_F(ScriptsTest, UpAndDownKeepTheScreenColumnOverWideText) {
 TEST_F(ScriptsTest, GoToLineBringsTheLineToTheMiddleOfTheView) {
     bind(zun_test::numbered_lines(2000));
     view.jump_to_line_number(1000);
-    const int rows = view.viewport()->height() / view.row_height;
+    const int rows = view.viewport()->height() / view.row_height();
     EXPECT_EQ(view.verticalScrollBar()->value(), 999 - (rows - 1) / 2);
     EXPECT_EQ(doc.table.line_at(head()), 999u);
 }
@@ -170,17 +173,13 @@ TEST_F(ScriptsTest, GoToLineBringsTheLineToTheMiddleOfTheView) {
 TEST_F(ScriptsTest, RightToLeftTextLooksTheSameWithTheCellGridOnAndOff) {
     for (const std::string& rtl : {zun_test::kArabic, zun_test::kHebrew}) {
         bind(rtl + "\n" + zun_test::kCyrillic);
-        view.cell_grid = false;
-        view.layout->set_cell_grid(false);
-        view.paint_layouts.clear();
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), false);
         const QImage off = frame();
-        view.cell_grid = true;
-        view.layout->set_cell_grid(true);
-        view.paint_layouts.clear();
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), true);
         const QImage on = frame();
         int differing = 0;
-        for (int y = 0; y < view.row_height; ++y) {
-            for (int x = view.gutter_width; x < off.width(); ++x) {
+        for (int y = 0; y < view.row_height(); ++y) {
+            for (int x = view.gutter_width(); x < off.width(); ++x) {
                 differing += off.pixel(x, y) != on.pixel(x, y);
             }
         }
@@ -200,15 +199,15 @@ TEST_F(ScriptsTest, AClickOnEachMarkOfARulerLineLandsOnItsColumn) {
         const QImage image = frame();
         const std::vector<int> ink = ink_columns(image, 0);
         ASSERT_FALSE(ink.empty()) << length;
-        const int cell = view.char_width;
+        const int cell = view.char_width();
         // The mark's ink lies within its cell, and a click a third into it
         // lands before it.
         const int expected_left = screen_x_of(mark);
         EXPECT_GE(ink.front(), expected_left - 1) << length;
         EXPECT_LE(ink.back(), expected_left + cell + 1) << length;
-        click(QPoint(expected_left + cell / 3, view.row_height / 2));
+        click(QPoint(expected_left + cell / 3, view.row_height() / 2));
         EXPECT_EQ(head(), mark) << length;
-        click(QPoint((ink.front() + ink.back()) / 2 + cell / 2, view.row_height / 2));
+        click(QPoint((ink.front() + ink.back()) / 2 + cell / 2, view.row_height() / 2));
         EXPECT_EQ(head(), mark + 1) << length;
     }
 }
@@ -218,14 +217,14 @@ TEST_F(ScriptsTest, TextTypedAtTheEndOfALongLineShowsAtTheVisibleCaret) {
     key(Qt::Key_End);
     EXPECT_EQ(head(), 50000u);
     const int x = screen_x_of(head());
-    EXPECT_GT(x, view.gutter_width);
+    EXPECT_GT(x, view.gutter_width());
     EXPECT_LE(x + 2, view.viewport()->width()) << "the caret at the end of the widest line is visible";
     key(Qt::Key_W, Qt::NoModifier, QStringLiteral("W"));
     const QImage image = frame();
     const std::vector<int> ink = ink_columns(image, 0);
     ASSERT_FALSE(ink.empty());
     const int caret = screen_x_of(head());
-    EXPECT_GE(ink.front(), caret - view.char_width - 2);
+    EXPECT_GE(ink.front(), caret - view.char_width() - 2);
     EXPECT_LE(ink.back(), caret + 1);
 }
 
@@ -240,8 +239,8 @@ TEST_F(ScriptsTest, ALineTooLongToLayOutPaintsAtOnceAndIsCorrectedByTheBackgroun
         view.set_scheduler(&scheduler);
         view.set_word_wrap(wrap);
         bind(line);
-        ASSERT_TRUE(view.layout->is_long_line(0));
-        EXPECT_TRUE(view.layout->long_line_pass_pending(0));
+        ASSERT_TRUE(probe.layout()->is_long_line(0));
+        EXPECT_TRUE(probe.layout()->long_line_pass_pending(0));
         EXPECT_FALSE(frame().isNull());
         key(Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(head(), line.size());
@@ -254,19 +253,19 @@ TEST_F(ScriptsTest, ALineTooLongToLayOutPaintsAtOnceAndIsCorrectedByTheBackgroun
                          [&](quint32, quint64 reached, quint64 length) { done = reached >= length; });
         scheduler.request_tick();
         ASSERT_TRUE(zun_test::wait_until([&] { return done; }, 120000));
-        EXPECT_FALSE(view.layout->long_line_pass_pending(0));
+        EXPECT_FALSE(probe.layout()->long_line_pass_pending(0));
 
         // The same answers as a manager that walked the whole line itself.
-        editor::layout::LayoutManager exact(doc, *view.measurer, view.segmenter, view.tab_width);
+        editor::layout::LayoutManager exact(doc, *probe.measurer(), probe.segmenter(), view.tab_width());
         exact.set_wrap_enabled(wrap);
-        exact.set_cell_grid(view.layout->cell_grid());
-        exact.on_width_changed(view.layout->wrap_width());
+        exact.set_cell_grid(probe.layout()->cell_grid());
+        exact.on_width_changed(probe.layout()->wrap_width());
         exact.lay_out_all();
-        const int row = view.layout->visual_row_of(0, line.size());
+        const int row = probe.layout()->visual_row_of(0, line.size());
         EXPECT_EQ(row, exact.visual_row_of(0, line.size()));
-        EXPECT_EQ(view.layout->total_rows(), exact.total_rows());
+        EXPECT_EQ(probe.layout()->total_rows(), exact.total_rows());
         const editor::layout::RowRef r = exact.row_at(row);
-        EXPECT_EQ(view.layout->x_at(0, r.sub_row, line.size()), exact.x_at(0, r.sub_row, line.size()));
+        EXPECT_EQ(probe.layout()->x_at(0, r.sub_row, line.size()), exact.x_at(0, r.sub_row, line.size()));
         scheduler.drain_all();
         view.set_scheduler(nullptr);
     }

@@ -19,8 +19,10 @@
 #include <functional>
 #include <string>
 
+#include "editor/workspace/index/free_space.h"
 #include "editor/workspace/index/index_manifest.h"
 #include "editor/workspace/index/root_stats.h"
+#include "editor/workspace/index/thread_priority.h"
 
 namespace editor {
 struct FileTableSnapshot;
@@ -41,9 +43,13 @@ enum class BuildOutcome : uint32_t {
     Interrupted = 1,
     DiskSpace = 2,
     WriteFailed = 3,
+    // Every candidate was taken, but some are left for a later build: files
+    // changed just before or while they were read.
+    FilesLeft = 4,
 };
 
-// "finished", "interrupted", "stopped: disk space", "stopped: write failed".
+// "finished", "interrupted", "stopped: disk space", "stopped: write failed",
+// "finished: files left".
 const char* outcome_text(BuildOutcome outcome);
 
 struct BuildOptions {
@@ -63,6 +69,9 @@ struct BuildOptions {
     // Called on a reader thread after a file was read, before its size and
     // time are read again for the final comparison.
     std::function<void(const std::filesystem::path&)> after_read;
+    // The time now in nanoseconds since 1970, read as each file's read
+    // begins; empty: the system's real-time clock.
+    std::function<int64_t()> clock;
 };
 
 struct BuildResult {
@@ -74,14 +83,5 @@ struct BuildResult {
 // Blocks until the build ends; starts and joins its reader threads. Call it
 // on a thread that has lowered its priority (lower_current_thread_priority).
 BuildResult build_content_index(const FileTableSnapshot& snapshot, const BuildOptions& options);
-
-// Sets the calling thread to nice 10 (absolute, never an increment) and
-// returns setpriority's result. A thread cannot raise itself back without
-// privileges, so call it only on threads the caller owns, never on a pooled one.
-int lower_current_thread_priority();
-
-// Free bytes for an unprivileged writer on the volume holding `dir`; the
-// largest value when the file system cannot tell.
-uint64_t available_bytes(const std::filesystem::path& dir);
 
 }  // namespace editor::cidx

@@ -188,36 +188,157 @@ TEST_F(BuildTest, AFifoIsUnreadableWithoutHangingAndIsTriedAgainLater) {
     EXPECT_EQ(vouched(next, "plain file"), (std::set<std::string>{"fifo.txt"}));
 }
 
-TEST_F(BuildTest, FilesChangedWhileOrJustBeforeReadingStayCandidates) {
+int64_t real_now_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Recency is judged by the inode's change time, which no one can date ahead:
+// a file changed within 2 s of its read is left for a later build, whatever
+// its modification time says, and the build says so; its verdict is learned
+// all the same.
+TEST_F(BuildTest, FilesChangedJustBeforeOrWhileReadingAreLeftAndSaidSo) {
     tree_.write("steady.txt", "steady text");
     tree_.write("moving.txt", "moving text");
-    tree_.write("fresh.txt", "fresh text", 0);  // modified just now
+    tree_.write("future.txt", "dated ahead", -86400);  // an unpacked archive's date, a day ahead
+    tree_.write("blob.bin", std::string("bin\0ary", 7));
     const auto table = tree_.scan();
+
+    // At the real clock every file was changed just now.
     BuildOptions options = tree_.options();
+    const int64_t written = real_now_ns();
+    options.clock = [written] { return written; };
+    BuildResult r = tree_.build(table, options);
+    EXPECT_EQ(r.outcome, BuildOutcome::FilesLeft);
+    EXPECT_EQ(load_stats(tree_.index_dir())->outcome, "finished: files left");
+    EXPECT_EQ(r.stats.indexed, 0u);
+    EXPECT_EQ(r.stats.files_left, 3u);
+    EXPECT_EQ(r.stats.just_modified, 3u);
+    EXPECT_EQ(r.stats.binary_learned, 1u);
+    for (const char* name : {"steady.txt", "moving.txt", "future.txt"})
+        EXPECT_EQ(table->verdict(row(table, name)), FileVerdict::Text) << name;
+    EXPECT_EQ(table->verdict(row(table, "blob.bin")), FileVerdict::Binary);
+
+    // Three seconds on, the file dated a day ahead is indexed too; one
+    // changed while it is read is left again.
+    options.clock = [written] { return written + 3'000'000'000; };
     options.after_read = [&](const fs::path& p) {
         if (p.filename() == "moving.txt") tree_.write("moving.txt", "moved on meanwhile");
     };
-    const BuildResult r = tree_.build(table, options);
-    ASSERT_EQ(r.outcome, BuildOutcome::Finished);
-    EXPECT_EQ(r.stats.indexed, 1u);
-    EXPECT_EQ(r.stats.files_left, 2u);
+    r = tree_.build(table, options);
+    EXPECT_EQ(r.outcome, BuildOutcome::FilesLeft);
+    EXPECT_EQ(r.stats.indexed, 2u);
+    EXPECT_EQ(r.stats.files_left, 1u);
+    EXPECT_EQ(r.stats.just_modified, 0u);
     const OpenIndex index = open();
     const TableMatch match = TableMatch::make(index, *table, nullptr);
     EXPECT_NE(match.at(row(table, "steady.txt")), TableMatch::kNone);
+    EXPECT_NE(match.at(row(table, "future.txt")), TableMatch::kNone);
     EXPECT_EQ(match.at(row(table, "moving.txt")), TableMatch::kNone);
-    EXPECT_EQ(match.at(row(table, "fresh.txt")), TableMatch::kNone);
 
-    // A same-size rewrite of the fresh file within its timestamp is still found:
-    // the index never vouched for the old text.
-    struct stat st;
-    ASSERT_EQ(::stat((tree_.root() / "fresh.txt").c_str(), &st), 0);
-    ScratchDir::write_to(tree_.root() / "fresh.txt", "FRESH TEXT");
-    const timespec times[2] = {st.st_mtim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (tree_.root() / "fresh.txt").c_str(), times, 0), 0);
+    // Nothing left: finished.
     const auto again = tree_.scan();
-    const auto s = select_files(index, TableMatch::make(index, *again, nullptr), *again, "zzzz", {}, nullptr);
+    options.after_read = nullptr;
+    options.clock = tree_.options().clock;
+    r = tree_.build(again, options);
+    EXPECT_EQ(r.outcome, BuildOutcome::Finished);
+    EXPECT_EQ(r.stats.files_left, 0u);
+    EXPECT_EQ(r.stats.indexed, 3u);
+}
+
+// UTF-16 that cannot be decoded is never vouched for: searches then open it
+// and count it, instead of the index ruling it out on undecoded bytes.
+TEST_F(BuildTest, UndecodableTextIsUnreadableAndNeverVouchedFor) {
+    tree_.write("odd.txt", std::string("\xFF\xFEh\0i\0x", 7));
+    tree_.write("fine.txt", std::string("\xFF\xFEh\0i\0", 6));
+    const auto table = tree_.scan();
+    const BuildResult r = tree_.build(table);
+    EXPECT_EQ(r.outcome, BuildOutcome::Finished);
+    EXPECT_EQ(r.stats.unreadable, 1u);
+    EXPECT_EQ(r.stats.indexed, 1u);
+    const OpenIndex index = open();
+    const auto s = select_files(index, TableMatch::make(index, *table, nullptr), *table, "zzz", {}, nullptr);
     ASSERT_TRUE(s);
-    EXPECT_TRUE(s->search[row(again, "fresh.txt")]);
+    EXPECT_TRUE(s->search[row(table, "odd.txt")]);
+    EXPECT_FALSE(s->search[row(table, "fine.txt")]);
+}
+
+// Every figure of the statistics is filled, the sizes from the segments as
+// they lie on disk.
+TEST_F(BuildTest, StatisticsMatchWhatIsOnDisk) {
+    tree_.write("a.txt", "alpha \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C");
+    tree_.write("b.txt", std::string("\xFF\xFEh\0i\0", 6));
+    tree_.write("c.bin", std::string("\0\0\0", 3));
+    tree_.write("big.txt", std::string(5u << 20, 'q') + " tail");
+    tree_.write("d.txt", "delta");
+    const auto table = tree_.scan();
+    BuildOptions options = tree_.options();
+    options.memory_budget = 16 * 10;  // at most 10 postings a segment: a few segments
+    const BuildResult r = tree_.build(table, options);
+    ASSERT_EQ(r.outcome, BuildOutcome::Finished) << r.error;
+
+    const OpenIndex index = open();
+    const std::vector<uint32_t> ids = load_manifest(tree_.index_dir())->segment_ids;
+    ASSERT_GE(ids.size(), 2u);
+    uint64_t pairs = 0, disk = 0, files = 0;
+    for (const SegmentView& view : index.views()) {
+        pairs += view.posting_count();
+        files += view.file_count();
+    }
+    for (const uint32_t id : ids) disk += fs::file_size(segment_path(tree_.index_dir(), id));
+    for (const RootStats& s : {r.stats, *load_stats(tree_.index_dir())}) {
+        EXPECT_EQ(s.outcome, "finished");
+        EXPECT_EQ(s.segments, ids.size());
+        EXPECT_EQ(s.pairs, pairs);
+        EXPECT_EQ(s.disk_bytes, disk);
+        EXPECT_GT(s.dictionary_bytes, 0u);
+        EXPECT_GT(s.lists_bytes, 0u);
+        EXPECT_GT(s.files_bytes, 0u);
+        EXPECT_LE(s.dictionary_bytes + s.lists_bytes + s.files_bytes, s.disk_bytes);
+        EXPECT_EQ(s.table_files, 5u);
+        EXPECT_EQ(s.indexed, files);
+        EXPECT_EQ(s.indexed, 4u);
+        EXPECT_EQ(s.utf16_32, 1u);
+        EXPECT_EQ(s.binary_learned, 1u);
+        EXPECT_EQ(s.binary_known, 0u);
+        EXPECT_EQ(s.large_text, 1u);
+        EXPECT_EQ(s.large_text_bytes, fs::file_size(tree_.root() / "big.txt"));
+        EXPECT_EQ(s.large_text_max, fs::file_size(tree_.root() / "big.txt"));
+        EXPECT_EQ(s.files_left, 0u);
+        EXPECT_EQ(s.builder, 4u);
+    }
+}
+
+// A cloned project can plant links under the index's own names and the
+// table's: no write ever goes through one to the file it names.
+TEST_F(BuildTest, LinksPlantedAtGeneratedNamesNeverLeadAWriteOutside) {
+    tree_.write("a.txt", "alpha");
+    const auto table = tree_.scan();
+    const fs::path victim = tree_.scratch().path() / "victim";
+    ScratchDir::write_to(victim, "precious");
+    for (const char* name : {"build-stats.txt", "manifest", "1.seg", "2.seg"}) {
+        for (const bool bound_before : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (bound_before ? " in a built index" : " in a new folder"));
+            fs::remove_all(tree_.index_dir());
+            if (bound_before) ASSERT_EQ(tree_.build(table).outcome, BuildOutcome::Finished);
+            fs::create_directories(tree_.index_dir());
+            fs::remove(tree_.index_dir() / name);
+            fs::create_symlink(victim, tree_.index_dir() / name);
+            const BuildResult r = tree_.build(table);
+            EXPECT_EQ(r.outcome, BuildOutcome::WriteFailed);
+            EXPECT_EQ(r.error, "the index folder holds files that are not the index's");
+            EXPECT_TRUE(fs::is_symlink(tree_.index_dir() / name));
+            EXPECT_EQ(ScratchDir::read(victim), "precious");
+        }
+    }
+    // An index folder that is itself a link is refused before anything is written in it.
+    fs::remove_all(tree_.index_dir());
+    const fs::path elsewhere = tree_.scratch().path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, tree_.index_dir());
+    EXPECT_EQ(tree_.build(table).outcome, BuildOutcome::WriteFailed);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST_F(BuildTest, ReadersReadWholeUpToTheThresholdAndStreamAboveIt) {
@@ -272,7 +393,7 @@ TEST_F(BuildTest, RichDocumentsAreExtractedUpToTheirCap) {
     BuildOptions options = tree_.options();
     options.extractor = &extractor;
     const BuildResult r = tree_.build(table, options);
-    ASSERT_EQ(r.outcome, BuildOutcome::Finished);
+    ASSERT_EQ(r.outcome, BuildOutcome::FilesLeft);  // grows.rich waits for a table that knows its size
     EXPECT_EQ(r.stats.rich, 3u);
     EXPECT_EQ(r.stats.indexed, 2u);     // exact.rich and plain.txt
     EXPECT_EQ(r.stats.files_left, 1u);  // grows.rich, dropped without a count
@@ -430,21 +551,22 @@ TEST_F(BuildTest, OnlyRefusedSegmentsAreDropped) {
     tree_.write("c.txt", "gamma");
     table = tree_.scan();
 
-    // Segment 1 cannot be mapped now (a link loop stands for any open
-    // failure): the build stops and keeps every file.
+    // Segment 1 cannot be mapped now (unreadable, when not run as root):
+    // the build stops and keeps every file.
     const fs::path one = segment_path(tree_.index_dir(), 1);
-    fs::rename(one, tree_.index_dir() / "kept");
-    fs::create_symlink("1.seg", one);
-    BuildResult r = tree_.build(table);
-    EXPECT_EQ(r.outcome, BuildOutcome::WriteFailed);
-    EXPECT_EQ(load_manifest(tree_.index_dir())->segment_ids, (std::vector<uint32_t>{1, 2}));
-    fs::remove(one);
-    fs::rename(tree_.index_dir() / "kept", one);
+    ASSERT_EQ(::chmod(one.c_str(), 0), 0);
+    if (::access(one.c_str(), R_OK) != 0) {
+        const BuildResult r = tree_.build(table);
+        EXPECT_EQ(r.outcome, BuildOutcome::WriteFailed);
+        EXPECT_EQ(r.error, "a segment of the index could not be mapped");
+        EXPECT_EQ(load_manifest(tree_.index_dir())->segment_ids, (std::vector<uint32_t>{1, 2}));
+    }
+    ASSERT_EQ(::chmod(one.c_str(), 0600), 0);
 
     // A refused segment is dropped from the manifest and deleted; its files
     // are read again into the next segment.
     ScratchDir::write_to(segment_path(tree_.index_dir(), 2), "not a segment");
-    r = tree_.build(table);
+    const BuildResult r = tree_.build(table);
     ASSERT_EQ(r.outcome, BuildOutcome::Finished);
     EXPECT_EQ(load_manifest(tree_.index_dir())->segment_ids, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(open().failed_count(), 0u);

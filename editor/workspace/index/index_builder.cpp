@@ -1,9 +1,6 @@
 #include "editor/workspace/index/index_builder.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,25 +28,9 @@ const char* outcome_text(BuildOutcome outcome) {
         case BuildOutcome::Interrupted: return "interrupted";
         case BuildOutcome::DiskSpace: return "stopped: disk space";
         case BuildOutcome::WriteFailed: return "stopped: write failed";
+        case BuildOutcome::FilesLeft: return "finished: files left";
     }
     return "stopped: write failed";
-}
-
-int lower_current_thread_priority() {
-    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-}
-
-uint64_t available_bytes(const std::filesystem::path& dir) {
-    struct statvfs st;
-    std::filesystem::path probe = dir;
-    // A folder not made yet: ask for the nearest one that exists.
-    while (::statvfs(probe.c_str(), &st) != 0) {
-        if (!probe.has_parent_path() || probe.parent_path() == probe) return std::numeric_limits<uint64_t>::max();
-        probe = probe.parent_path();
-    }
-    const unsigned __int128 bytes = static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize;
-    return bytes > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
-                                                        : static_cast<uint64_t>(bytes);
 }
 
 BuildResult build_content_index(const FileTableSnapshot& snapshot, const BuildOptions& options) {
@@ -187,6 +168,19 @@ void Builder::load_without_table() {
 
 bool Builder::prepare() {
     const std::filesystem::path& dir = options_.dir;
+    // A folder holding anything the index did not make, links under its own
+    // names included, is neither written to nor swept; it gets no statistics
+    // file either (that could overwrite one of the user's files).
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        error_ = "something other than a folder stands at the index folder's path";
+        write_stats_ = false;
+        return false;
+    }
+    if (!clean_index_folder(dir, [](std::string_view) { return false; }, error_)) {
+        write_stats_ = false;
+        return false;
+    }
     OpenIndex index = OpenIndex::open(dir, options_.binding);
     if (index.bound()) {
         loaded_ = load_stats(dir).value_or(RootStats{});
@@ -230,14 +224,6 @@ bool Builder::prepare() {
             }
         }
     } else {
-        struct stat st;
-        if (::lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            error_ = "something other than a folder stands at the index folder's path";
-            write_stats_ = false;
-            return false;
-        }
-        // A folder that is not the index's own keeps every file, and gets no
-        // statistics file either (it could overwrite one of the user's).
         if (!clean_index_folder(dir, [](std::string_view) { return true; }, error_)) {
             write_stats_ = false;
             return false;
@@ -474,15 +460,15 @@ std::optional<BuildOutcome> Builder::flush(std::vector<uint64_t>& pairs, std::ve
         pairs.reserve(acc_.pair_limit);
         scratch_.reserve(acc_.pair_limit);
     }
-    save_stats(options_.dir, stats(BuildOutcome::Interrupted));
+    saved_stats(BuildOutcome::Interrupted);
     return std::nullopt;
 }
 
 RootStats Builder::stats(BuildOutcome outcome) const {
     RootStats s;
     s.outcome = outcome_text(outcome);
-    const uint64_t finished = not_added_.load() + files_written_;
-    s.files_left = candidates_.size() > finished ? candidates_.size() - finished : 0;
+    s.files_left = files_left();
+    s.just_modified = just_modified_.load();
     s.table_files = table_files_;
     s.rich = rich_;
     s.large_binary = large_binary_known_ + large_binary_read_.load();
@@ -510,13 +496,29 @@ RootStats Builder::stats(BuildOutcome outcome) const {
     return s;
 }
 
+uint64_t Builder::files_left() const {
+    const uint64_t finished = not_added_.load() + files_written_;
+    return candidates_.size() > finished ? candidates_.size() - finished : 0;
+}
+
+RootStats Builder::saved_stats(BuildOutcome outcome) const {
+    RootStats s = stats(outcome);
+    const OpenIndex index = OpenIndex::open(options_.dir, options_.binding);
+    fill_sizes(index.views(), s);
+    save_stats(options_.dir, s);
+    return s;
+}
+
 BuildResult Builder::finish(BuildOutcome outcome) {
     if (options_.peak_memory != nullptr) *options_.peak_memory = peak_.load();
+    // Files left for a later build keep the index from counting as finished,
+    // so that the next build takes them up.
+    if (outcome == BuildOutcome::Finished && files_left() > 0) outcome = BuildOutcome::FilesLeft;
     BuildResult result;
     result.outcome = outcome;
-    result.stats = stats(outcome);
+    // Only a folder that is the index's own is opened to count its segments.
+    result.stats = write_stats_ ? saved_stats(outcome) : stats(outcome);
     if (outcome == BuildOutcome::WriteFailed) result.error = error_;
-    if (write_stats_) save_stats(options_.dir, result.stats);
     return result;
 }
 

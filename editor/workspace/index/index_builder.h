@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "editor/workspace/index/build_content_index.h"
+#include "editor/workspace/index/cancel_flag.h"
 #include "editor/workspace/index/segment_file.h"
 #include "editor/workspace/index/trigram_collector.h"
+#include "editor/workspace/scan/file_stamp.h"
 #include "editor/workspace/search/search_one_file.h"
 #include "editor/workspace/table/file_verdict.h"
 
@@ -28,9 +30,11 @@ struct FileTableOverlay;
 
 namespace editor::cidx::detail {
 
-// Files modified this recently before their read began are left for a later
+// Files changed this recently before their read began are left for a later
 // build: a same-size rewrite within one timestamp tick would otherwise leave
-// a vouched entry that no longer matches the file.
+// a vouched entry that no longer matches the file. Recency is judged by the
+// inode's change time, which no one can date ahead of the clock (an unpacked
+// archive or a clock step can date a modification time anywhere).
 inline constexpr int64_t kRacyWindowNs = 2'000'000'000;
 
 struct Candidate {
@@ -39,12 +43,6 @@ struct Candidate {
     uint64_t size = 0;   // as the table or overlay records it
     bool in_overlay = false;
     bool rich = false;
-};
-
-// The size and time of a file just before it is opened.
-struct Stamp {
-    uint64_t size = 0;
-    int64_t mtime_ns = 0;
 };
 
 struct Accumulator {
@@ -73,8 +71,8 @@ public:
         TrigramCollector collector;
     };
     void reader_body();
-    bool unchanged(const std::filesystem::path& path, const Stamp& stamp, uint64_t bytes_read) const;
-    void add(const std::string& rel, const Stamp& stamp, const std::vector<uint32_t>& trigrams, bool utf16,
+    bool unchanged(const std::filesystem::path& path, const FileStamp& stamp, uint64_t bytes_read) const;
+    void add(const std::string& rel, const FileStamp& stamp, const std::vector<uint32_t>& trigrams, bool utf16,
              std::string stored);
 
 private:
@@ -84,7 +82,7 @@ private:
         bool texts = false;  // a segment holding the path stores texts
     };
 
-    bool cancelled() const { return options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed); }
+    bool cancelled() const { return cidx::cancelled(options_.cancel); }
     bool stopped() const { return stop_.load(std::memory_order_relaxed) || cancelled(); }
     uint64_t free_bytes() const;
     void raise_peak(uint64_t bytes);
@@ -96,9 +94,15 @@ private:
     std::optional<BuildOutcome> flush(std::vector<uint64_t>& pairs, std::vector<SegmentFile>& files,
                                       uint64_t utf16, bool last);
     RootStats stats(BuildOutcome outcome) const;
+    // The statistics with the sizes of the segments on disk, saved.
+    RootStats saved_stats(BuildOutcome outcome) const;
+    uint64_t files_left() const;
     BuildResult finish(BuildOutcome outcome);
     void read_candidate(Worker& worker, const Candidate& candidate);
     void count_unreadable(const Candidate& candidate);
+    int64_t now_ns() const;
+    // Changed too recently before `started` to be vouched for.
+    bool just_modified(const FileStamp& stamp, int64_t started);
     // A candidate's root-relative path, and the path it is read from.
     void rel(const Candidate& candidate, std::string& out) const;
     std::filesystem::path path_of(const Candidate& candidate) const;
@@ -141,6 +145,7 @@ private:
     std::atomic<uint64_t> unreadable_{0}, large_unreadable_{0}, binary_learned_{0};
     std::atomic<uint64_t> large_binary_read_{0}, large_binary_bytes_read_{0};
     std::atomic<uint64_t> not_added_{0}, files_done_{0}, bytes_done_{0};
+    std::atomic<uint64_t> just_modified_{0};
     std::atomic<uint64_t> peak_{0};
 };
 

@@ -27,6 +27,7 @@ AtomicFileWriter::Options index_file_options() {
     AtomicFileWriter::Options options;
     options.durable = true;
     options.new_file_mode = 0600;
+    options.replace_link = true;
     return options;
 }
 

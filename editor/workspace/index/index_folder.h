@@ -16,7 +16,8 @@ namespace editor::cidx {
 bool create_index_folder(const std::filesystem::path& folder, std::string* error = nullptr);
 
 // Writer options for the index's files: new files 0600, flushed to disk
-// before the rename (a manifest must never list a segment still in flight).
+// before the rename (a manifest must never list a segment still in flight),
+// and a link under the file's name replaced, never written through.
 AtomicFileWriter::Options index_file_options();
 
 }  // namespace editor::cidx

@@ -79,9 +79,11 @@ bool clean_index_folder(const std::filesystem::path& folder, const std::function
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // An own name on anything but a regular file (a folder, or a link
+        // that could lead a write elsewhere) was not made by the index.
         struct stat st;
         if (!is_own_index_name(name) || ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            S_ISDIR(st.st_mode)) {
+            !S_ISREG(st.st_mode)) {
             foreign = true;
             continue;
         }

@@ -25,7 +25,7 @@ bool segment_id_of(std::string_view name, uint32_t& id);
 
 // Removes every own entry of `folder` for which `remove(name)` is true.
 // Fails, removing nothing, when an entry is not the index's own (a foreign
-// name, or a folder under an own name), when something is to be removed in a
+// name, or an own name on a folder, a link or anything but a regular file), when something is to be removed in a
 // folder whose name does not end with ".zuncidx", or when the folder cannot
 // be listed; the reason goes to `error`. A folder that does not exist has
 // nothing to remove.

@@ -2,8 +2,6 @@
 // turn, reads the file (a plain file whole or streamed, a rich document
 // through the extractor), stores its verdict in the table or overlay, checks that the
 // file did not change while it was read, and adds its trigrams to the batch.
-#include <sys/stat.h>
-
 #include <ctime>
 
 #include "editor/encoding/binary_gate.h"
@@ -22,23 +20,22 @@ namespace {
 
 using encoding::TextEncoding;
 
-bool stamp_of(const std::filesystem::path& path, Stamp& stamp) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
-    stamp.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    stamp.mtime_ns = mtime_ns_of(st);
-    return true;
-}
-
-int64_t now_ns() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 bool is_utf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
 
 }  // namespace
+
+int64_t Builder::now_ns() const {
+    if (options_.clock) return options_.clock();
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return ns_since_epoch(ts);
+}
+
+bool Builder::just_modified(const FileStamp& stamp, int64_t started) {
+    if (stamp.ctime_ns <= started - kRacyWindowNs) return false;
+    just_modified_.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
 
 void Builder::reader_body() {
     lower_current_thread_priority();
@@ -79,18 +76,17 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
     const std::filesystem::path path = path_of(candidate);
 
     const int64_t started = now_ns();
-    Stamp stamp;
-    if (!stamp_of(path, stamp)) return count_unreadable(candidate);
+    const std::optional<FileStamp> stamp = stamp_of(path);
+    if (!stamp) return count_unreadable(candidate);
     FileReader stream;
     if (!stream.open(path)) return count_unreadable(candidate);
-    // Modified too recently to trust its time: searched without the index
-    // until a later build.
-    if (stamp.mtime_ns > started - kRacyWindowNs) return;
     std::string& buffer = worker.buffer;
     buffer.clear();
 
     if (candidate.rich) {
-        if (stopped()) return;
+        // Changed too recently to trust its stamp: searched without the
+        // index until a later build.
+        if (just_modified(*stamp, started) || stopped()) return;
         editor::detail::read_more(stream, buffer, options_.max_rich_bytes + 1);
         if (stream.failed()) return count_unreadable(candidate);
         stream.close();
@@ -102,8 +98,8 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
         if (cancel()) return;
         std::string stored = text ? std::move(*text) : std::string();
         const std::vector<uint32_t>& trigrams = worker.collector.collect(stored);
-        if (!unchanged(path, stamp, bytes_read)) return;
-        add(worker.rel, stamp, trigrams, false, std::move(stored));
+        if (!unchanged(path, *stamp, bytes_read)) return;
+        add(worker.rel, *stamp, trigrams, false, std::move(stored));
         return;
     }
 
@@ -112,6 +108,7 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
     const bool bom = has_text_bom(buffer);
     const bool binary = !bom && looks_binary(buffer);
     const FileVerdict verdict = binary ? FileVerdict::Binary : FileVerdict::Text;
+    // The verdict holds whatever the file's age: only its text waits.
     learn_verdict(candidate, verdict);
     if (binary) {
         binary_learned_.fetch_add(1, std::memory_order_relaxed);
@@ -122,23 +119,33 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
         not_added_.fetch_add(1, std::memory_order_relaxed);
         return;
     }
+    if (just_modified(*stamp, started)) return;
 
     editor::detail::read_more(stream, buffer, threshold_ + 1);
     if (stream.failed()) return count_unreadable(candidate);
     if (buffer.size() <= threshold_) {
         stream.close();
         const std::optional<encoding::DecodedText> decoded = encoding::decode_text(buffer);
-        const std::vector<uint32_t>& trigrams = worker.collector.collect(decoded ? decoded->text : buffer);
-        const bool utf16 = decoded && is_utf16(decoded->encoding);
-        if (!unchanged(path, stamp, buffer.size())) return;
-        add(worker.rel, stamp, trigrams, utf16, std::string());
+        // A text that cannot be decoded (UTF-16 of an odd length, a lone
+        // surrogate) is never vouched for: searches open it and count it.
+        if (!decoded || wide_text_undecoded(buffer, decoded->encoding)) return count_unreadable(candidate);
+        const std::vector<uint32_t>& trigrams = worker.collector.collect(decoded->text);
+        const bool utf16 = is_utf16(decoded->encoding);
+        if (!unchanged(path, *stamp, buffer.size())) return;
+        add(worker.rel, *stamp, trigrams, utf16, std::string());
         return;
     }
 
     bool begun = false;
     bool utf16 = false;
+    bool undecodable = false;
     uint64_t bytes_read = 0;
+    const std::string head = buffer.substr(0, 4);
     const ReadStatus status = read_text_parts(stream, buffer, threshold_, [&](const TextPart& part) {
+        if (wide_text_undecoded(head, part.encoding)) {
+            undecodable = true;
+            return false;
+        }
         if (part.first) {
             if (begun) worker.collector.end();
             worker.collector.begin();
@@ -151,23 +158,24 @@ void Builder::read_candidate(Worker& worker, const Candidate& candidate) {
     });
     if (status != ReadStatus::Done) {
         if (begun) worker.collector.end();
-        if (status == ReadStatus::Unreadable) count_unreadable(candidate);
+        if (status == ReadStatus::Unreadable || undecodable) count_unreadable(candidate);
         return;
     }
     stream.close();
     const std::vector<uint32_t>& trigrams = worker.collector.end();
-    if (!unchanged(path, stamp, bytes_read)) return;
-    add(worker.rel, stamp, trigrams, utf16, std::string());
+    if (!unchanged(path, *stamp, bytes_read)) return;
+    add(worker.rel, *stamp, trigrams, utf16, std::string());
 }
 
-bool Builder::unchanged(const std::filesystem::path& path, const Stamp& stamp, uint64_t bytes_read) const {
+bool Builder::unchanged(const std::filesystem::path& path, const FileStamp& stamp, uint64_t bytes_read) const {
     if (options_.after_read) options_.after_read(path);
     if (bytes_read != stamp.size) return false;
-    Stamp again;
-    return stamp_of(path, again) && again.size == stamp.size && again.mtime_ns == stamp.mtime_ns;
+    const std::optional<FileStamp> again = stamp_of(path);
+    return again && again->size == stamp.size && again->mtime_ns == stamp.mtime_ns &&
+           again->ctime_ns == stamp.ctime_ns;
 }
 
-void Builder::add(const std::string& rel, const Stamp& stamp, const std::vector<uint32_t>& trigrams, bool utf16,
+void Builder::add(const std::string& rel, const FileStamp& stamp, const std::vector<uint32_t>& trigrams, bool utf16,
                   std::string stored) {
     std::unique_lock lock(acc_.mutex);
     if (acc_.stopping) return;

@@ -4,16 +4,14 @@
 #include <array>
 #include <utility>
 
+#include "editor/workspace/index/cancel_flag.h"
+
 namespace editor::cidx {
 
 namespace {
 
 constexpr size_t kKeyBytes = 7;
 constexpr size_t kCancelStride = size_t{1} << 20;
-
-bool cancelled(const std::atomic<bool>* cancel) {
-    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
-}
 
 }  // namespace
 

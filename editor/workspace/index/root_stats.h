@@ -18,7 +18,8 @@ class SegmentView;
 struct RootStats {
     std::string outcome;  // "finished" after a complete build
     // Set by the builder.
-    uint64_t files_left = 0;
+    uint64_t files_left = 0;     // candidates not indexed, left for a later build
+    uint64_t just_modified = 0;  // of these, files changed just before their read
     uint64_t table_files = 0;
     uint64_t rich = 0;
     uint64_t large_binary = 0;
@@ -50,8 +51,9 @@ struct RootCount {
     uint64_t RootStats::*counter;
 };
 
-inline constexpr std::array<RootCount, 21> kRootCounts{{
+inline constexpr std::array<RootCount, 22> kRootCounts{{
     {"files_left", &RootStats::files_left},
+    {"just_modified", &RootStats::just_modified},
     {"table_files", &RootStats::table_files},
     {"rich", &RootStats::rich},
     {"large_binary", &RootStats::large_binary},

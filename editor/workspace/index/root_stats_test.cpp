@@ -32,7 +32,7 @@ TEST(RootStatsTest, EncodesVersionOutcomeAndTheCountersInOrder) {
         expected += std::string(count.key) + "=" + std::to_string(n++ * 1'000'000'007ull) + "\n";
     }
     EXPECT_EQ(text, expected);
-    EXPECT_TRUE(text.ends_with("\ndisk_bytes=21000000147\n"));
+    EXPECT_TRUE(text.ends_with("\ndisk_bytes=22000000154\n"));
     stats.outcome = "finished";
     EXPECT_EQ(decode_stats(text), stats);
     EXPECT_EQ(decode_stats(encode_stats(RootStats{})), RootStats{});

@@ -10,6 +10,7 @@
 
 #include "editor/io/atomic_file_writer.h"
 #include "editor/io/little_endian.h"
+#include "editor/workspace/index/cancel_flag.h"
 #include "editor/workspace/index/index_folder.h"
 #include "editor/workspace/index/leb128.h"
 #include "editor/workspace/index/radix_sort_pairs.h"
@@ -25,10 +26,6 @@ namespace L = segment_layout;
 
 constexpr size_t kCancelStride = size_t{1} << 20;
 constexpr size_t kSinkBytes = size_t{1} << 20;
-
-bool cancelled(const std::atomic<bool>* cancel) {
-    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
-}
 
 // Sections 0 to 5, built in memory by the first pass.
 struct Dictionary {

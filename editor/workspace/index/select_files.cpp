@@ -4,9 +4,11 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "editor/workspace/index/cancel_flag.h"
 #include "editor/workspace/index/open_index.h"
 #include "editor/workspace/index/table_match.h"
 #include "editor/workspace/index/trigram_collector.h"
+#include "editor/workspace/rules/well_formed_utf8.h"
 #include "editor/workspace/table/file_table.h"
 
 namespace editor::cidx {
@@ -14,27 +16,6 @@ namespace editor::cidx {
 namespace {
 
 constexpr uint64_t kPollEvery = 4096;
-
-bool cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
-
-// Every byte of 0x80 and above belongs to a lead byte followed by its
-// continuation bytes within the literal; overlong forms pass.
-bool well_formed_utf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        size_t more = 0;
-        if (b < 0x80) more = 0;
-        else if (b >= 0xC0 && b <= 0xDF) more = 1;
-        else if (b >= 0xE0 && b <= 0xEF) more = 2;
-        else if (b >= 0xF0 && b <= 0xF7) more = 3;
-        else return false;
-        if (s.size() - i - 1 < more) return false;
-        for (size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += more + 1;
-    }
-    return true;
-}
 
 enum class Narrow { Done, Stopped };
 
@@ -90,7 +71,7 @@ std::optional<Selection> select_files(const OpenIndex& index, const TableMatch& 
                                       const std::atomic<bool>* cancel) {
     if (literal.size() < 3) return std::nullopt;
     if (literal.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
-    if (!well_formed_utf8(literal)) return std::nullopt;
+    if (!is_well_formed_utf8(literal)) return std::nullopt;
     const uint64_t rows = table.file_count();
     if (match.size() != rows) return std::nullopt;
 

@@ -120,10 +120,11 @@ TEST_F(SelectFilesTest, LiteralsTheIndexCannotExpressSearchTheRootInFull) {
     for (const std::string_view literal : {std::string_view("he"), std::string_view("hel\nlo"),
                                            std::string_view("hel\rlo"), std::string_view("hel\x80lo"),
                                            std::string_view("hello\xC3"), std::string_view("ab\xE2\x82"),
-                                           std::string_view("ab\xF8\x80\x80\x80"), std::string_view("")})
-        EXPECT_FALSE(pick(index, literal)) << literal;
-    // An overlong form is well-formed enough: the index narrows it.
-    EXPECT_TRUE(pick(index, "\xC0\xA0hel"));
+                                           std::string_view("ab\xF8\x80\x80\x80"), std::string_view("\xC0\xA0hel"),
+                                           std::string_view("\xED\xA0\x80hel"), std::string_view("\xF4\x90\x80\x80hel"),
+                                           std::string_view("")})
+        EXPECT_FALSE(pick(index, literal)) << literal;  // not UTF-8: overlong, a surrogate, past U+10FFFF
+    EXPECT_TRUE(pick(index, "\xC3\xA9hel"));
 }
 
 TEST_F(SelectFilesTest, RowsHoldingEveryTrigramAreSearchedAndVouchedFor) {

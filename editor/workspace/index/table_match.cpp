@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "editor/workspace/index/cancel_flag.h"
 #include "editor/workspace/index/open_index.h"
 #include "editor/workspace/table/file_table.h"
 
@@ -11,8 +12,6 @@ namespace editor::cidx {
 namespace {
 
 constexpr uint64_t kPollEvery = 4096;
-
-bool cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
 
 struct Covered {
     uint64_t slot = TableMatch::kNone;

@@ -17,6 +17,7 @@
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/list_directory.h"
 #include "editor/workspace/scan/listing.h"
+#include "editor/workspace/scan/open_folder.h"
 #include "editor/workspace/scan/walk_tree.h"
 
 namespace editor {
@@ -31,25 +32,53 @@ std::string join(const std::string& dir, std::string_view name) {
     return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
 }
 
-std::filesystem::path absolute(const std::filesystem::path& root, const std::string& rel) {
-    return rel.empty() ? root : root / rel;
-}
+// The folders of the root, reached one name at a time from the root's own
+// descriptor (never through a link, and at any depth).
+class RootFolder {
+public:
+    explicit RootFolder(const std::filesystem::path& root)
+        : fd_(detail::open_folder_at(AT_FDCWD, root.c_str(), /*follow_link=*/true)) {}
+    ~RootFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RootFolder(const RootFolder&) = delete;
+    RootFolder& operator=(const RootFolder&) = delete;
 
-// The folder itself, not a link to one, is a directory that can be listed; a
-// folder whose reading is refused for permission lists as empty.
-bool listable_dir(const std::filesystem::path& path) {
-    struct ::stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == EACCES;
-    ::close(fd);
-    return true;
-}
+    // The folder holding `rel`, open (the caller closes it); -1 when it
+    // cannot be reached.
+    int open_parent(std::string_view rel) const {
+        return fd_ < 0 ? -1 : detail::open_folder_below(fd_, detail::parent_rel(rel));
+    }
 
-bool is_directory_here(const std::filesystem::path& path) {
-    struct ::stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+    // The entry itself, not a link to one, is a folder.
+    bool is_directory_here(std::string_view rel) const {
+        if (rel.empty()) return fd_ >= 0;
+        const int parent = open_parent(rel);
+        if (parent < 0) return false;
+        struct ::stat st {};
+        const bool folder = ::fstatat(parent, std::string(detail::last_name(rel)).c_str(), &st,
+                                      AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISDIR(st.st_mode);
+        ::close(parent);
+        return folder;
+    }
+
+    // A folder here that can be listed; one whose reading is refused for
+    // permission lists as empty.
+    bool listable_dir(std::string_view rel) const {
+        if (rel.empty()) return fd_ >= 0;
+        const int parent = open_parent(rel);
+        if (parent < 0) return false;
+        const int fd = detail::open_folder_at(parent, std::string(detail::last_name(rel)).c_str());
+        const bool listable = fd >= 0 || errno == EACCES;
+        if (fd >= 0) ::close(fd);
+        ::close(parent);
+        return listable;
+    }
+
+private:
+    int fd_;
+};
 
 struct WorkDir {
     std::vector<OverlayFile> files;  // ascending by name
@@ -225,18 +254,18 @@ class Apply {
 public:
     Apply(const FileTable& base, const FileTableOverlay* overlay, const RootRules& rules,
           const std::atomic<bool>& cancel)
-        : work(base, overlay), root_(base.root), rules_(rules), cancel_(cancel) {}
+        : work(base, overlay), root_(base.root), folders_(root_), rules_(rules), cancel_(cancel) {}
 
     // Walks `dir` and everything below it afresh; its files start unjudged.
     ApplyStatus add_subtree(const std::string& dir) {
-        const std::filesystem::path path = absolute(root_, dir);
-        if (!listable_dir(path)) return ApplyStatus::Applied;
+        if (!folders_.listable_dir(dir)) return ApplyStatus::Applied;
         const IgnoreChainPtr chain =
             dir.empty() ? rules_.base_chain : chain_for_dir(rules_, root_, parent_of(dir), chains_);
         ScanProgress progress;
         detail::Walked walked = detail::walk_tree(root_, dir, chain, rules_, 1, progress, cancel_);
         if (walked.status == detail::kWalkCancelled) return ApplyStatus::Cancelled;
-        if (walked.status != detail::kWalkDone) return listable_dir(path) ? ApplyStatus::Rescan : ApplyStatus::Applied;
+        if (walked.status != detail::kWalkDone)
+            return folders_.listable_dir(dir) ? ApplyStatus::Rescan : ApplyStatus::Applied;
         for (const detail::Listing& l : walked.listings) work.set_dir(l.rel, work.work_dir_of(l, false));
         return ApplyStatus::Applied;
     }
@@ -260,16 +289,25 @@ public:
     // Lists one folder again, one level; folders that went are removed and
     // new ones walked.
     ApplyStatus relist(const std::string& folder) {
-        const std::filesystem::path path = absolute(root_, folder);
         detail::Listing listing;
         listing.rel = folder;
         std::vector<std::string> subdirs;
         uint32_t status = detail::kCannotOpen;
-        if (folder.empty() || is_directory_here(path)) {
+        if (folders_.is_directory_here(folder)) {
             const IgnoreChainPtr chain = chain_for_dir(rules_, root_, folder, chains_);
             detail::ListContext context;
-            context.follow_link = folder.empty();  // the root may be a link to a folder, as for a scan
-            status = detail::list_directory(path, listing, subdirs, cancel_, rules_, chain.get(), &context);
+            // The root may be a link to a folder, as for a scan, and must be readable.
+            context.follow_link = folder.empty();
+            context.refused_is_empty = !folder.empty();
+            context.root = &root_;
+            context.rel = folder;
+            const int parent = folder.empty() ? -1 : folders_.open_parent(folder);
+            if (folder.empty() || parent >= 0) {
+                if (parent >= 0) context.at = parent;
+                const std::filesystem::path name = folder.empty() ? root_ : std::filesystem::path(std::string(detail::last_name(folder)));
+                status = detail::list_directory(name, listing, subdirs, cancel_, rules_, chain.get(), &context);
+            }
+            if (parent >= 0) ::close(parent);
         }
         if (status == detail::kCannotOpen) {
             if (folder.empty()) return ApplyStatus::Rescan;
@@ -293,12 +331,13 @@ public:
         return ApplyStatus::Applied;
     }
 
-    const std::filesystem::path& root() const { return root_; }
+    bool listable_dir(std::string_view rel) const { return folders_.listable_dir(rel); }
 
     Work work;
 
 private:
     const std::filesystem::path root_;
+    const RootFolder folders_;
     const RootRules& rules_;
     const std::atomic<bool>& cancel_;
     IgnoreChainCache chains_;
@@ -349,7 +388,7 @@ ApplyResult apply_changes(const FileTableSnapshot& snapshot, const RootRules& ru
     // own for what it holds.
     const std::set<std::string> arrived(created.begin(), created.end());
     for (const std::string& p : arrived) {
-        if (p.empty() || apply.within_redone(p) || !apply.work.exists(p) || !listable_dir(apply.root() / p)) continue;
+        if (p.empty() || apply.within_redone(p) || !apply.work.exists(p) || !apply.listable_dir(p)) continue;
         const ApplyStatus status = apply.redo(p);
         if (status != ApplyStatus::Applied) return fail(status);
     }

@@ -1,10 +1,11 @@
 #include "editor/workspace/rules/ignore_chain.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "editor/io/regular_file.h"
 #include "editor/workspace/rules/root_rules.h"
 
 namespace editor {
@@ -45,38 +46,57 @@ bool IgnoreChain::is_ignored(std::string_view path, bool is_dir) const {
 
 namespace detail {
 
-IgnoreList read_ignore_file(const std::filesystem::path& path, bool ignore_case) {
+IgnoreList read_ignore_file_at(int dir_fd, const char* name, bool ignore_case) {
     IgnoreList empty;
     empty.ignore_case = ignore_case;
-    RegularFile file;
-    std::string error;
-    if (!file.open(path, &error) || file.size() == 0) return empty;
-    const size_t want = file.size() < kIgnoreFileReadLimit ? static_cast<size_t>(file.size()) : kIgnoreFileReadLimit;
+    int fd;
+    do {
+        fd = ::openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return empty;
+    // Only a regular file is read: a FIFO or a device under the name must
+    // neither block nor hand out endless bytes.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return empty;
+    }
+    const auto size = static_cast<uint64_t>(st.st_size);
+    const size_t want = size < kIgnoreFileReadLimit ? static_cast<size_t>(size) : kIgnoreFileReadLimit;
     std::string bytes(want, '\0');
     size_t got = 0;
     while (got < want) {
-        const ssize_t n = ::pread(file.fd(), bytes.data() + got, want - got, static_cast<off_t>(got));
+        const ssize_t n = ::pread(fd, bytes.data() + got, want - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
+    ::close(fd);
     bytes.resize(got);
     if (bytes.find('\0') != std::string::npos) return empty;
     return IgnoreList::from_text(bytes, ignore_case);
 }
 
+IgnoreList read_ignore_file(const std::filesystem::path& path, bool ignore_case) {
+    return read_ignore_file_at(AT_FDCWD, path.c_str(), ignore_case);
+}
+
 }  // namespace detail
 
 IgnoreChainPtr extend_chain(IgnoreChainPtr parent, const RootRules& rules, const std::filesystem::path& root,
-                            std::string_view rel) {
+                            std::string_view rel, int dir_fd) {
     if (!rules.use_ignore_files) return parent;
     IgnoreChainPtr result = std::move(parent);
+    const std::filesystem::path folder = rel.empty() ? root : root / std::filesystem::path(std::string(rel));
+    const auto read = [&](const char* name) {
+        if (dir_fd >= 0) return detail::read_ignore_file_at(dir_fd, name, rules.ignore_case);
+        return detail::read_ignore_file(folder / name, rules.ignore_case);
+    };
     if (rel.empty()) {
-        IgnoreList exclude = detail::read_ignore_file(root / ".git" / "info" / "exclude", rules.ignore_case);
+        IgnoreList exclude = read(".git/info/exclude");
         if (!exclude.empty()) result = std::make_shared<const IgnoreChain>(result, std::string(), std::move(exclude));
     }
-    const std::filesystem::path folder = rel.empty() ? root : root / std::filesystem::path(std::string(rel));
-    IgnoreList own = detail::read_ignore_file(folder / ".gitignore", rules.ignore_case);
+    IgnoreList own = read(".gitignore");
     if (!own.empty()) result = std::make_shared<const IgnoreChain>(result, std::string(rel), std::move(own));
     return result;
 }

@@ -39,9 +39,11 @@ using IgnoreChainPtr = std::shared_ptr<const IgnoreChain>;
 using IgnoreChainCache = std::unordered_map<std::string, IgnoreChainPtr>;
 
 // The chain of folder `rel` given the chain of its parent folder (for the
-// root: the rules' base chain). Reads only when the rules use ignore files.
+// root: the rules' base chain). Reads only when the rules use ignore files;
+// with `dir_fd` (the folder, open) the files are read through it, else by
+// their paths below `root`.
 IgnoreChainPtr extend_chain(IgnoreChainPtr parent, const RootRules& rules, const std::filesystem::path& root,
-                            std::string_view rel);
+                            std::string_view rel, int dir_fd = -1);
 
 // The chain of `rel_dir`, built through the cache for every folder on the way.
 IgnoreChainPtr chain_for_dir(const RootRules& rules, const std::filesystem::path& root, const std::string& rel_dir,
@@ -52,6 +54,8 @@ namespace detail {
 // At most the first 1 MiB of an ignore file; a missing, empty, unreadable or
 // non-regular file, or one holding a NUL byte, gives an empty list.
 IgnoreList read_ignore_file(const std::filesystem::path& path, bool ignore_case);
+// The same for `name` (a relative path) in the folder open as `dir_fd`.
+IgnoreList read_ignore_file_at(int dir_fd, const char* name, bool ignore_case);
 
 inline constexpr size_t kIgnoreFileReadLimit = 1u << 20;
 

@@ -17,6 +17,7 @@
 #include "editor/workspace/rules/own_files.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/rules/storable_name.h"
+#include "editor/workspace/scan/open_folder.h"
 
 namespace editor::detail {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 class DirReader {
 public:
     explicit DirReader(int fd) : fd_(fd) {}
-    ~DirReader() { ::close(fd_); }
     DirReader(const DirReader&) = delete;
     DirReader& operator=(const DirReader&) = delete;
 
@@ -91,41 +91,54 @@ bool is_pseudo_file_system(int64_t type) {
     }
 }
 
+std::string ListContext::shown(const std::filesystem::path& given) const {
+    if (root == nullptr) return given.string();
+    return (rel.empty() ? *root : *root / std::string(rel)).string();
+}
+
+uint32_t open_for_listing(const std::filesystem::path& dir, ListContext& context, int& fd) {
+    fd = open_folder_at(context.at, dir.c_str(), context.follow_link);
+    if (fd >= 0) return kListed;
+    const int error = errno;
+    if (error != EACCES || !context.refused_is_empty) return kCannotOpen;
+    if (context.issues != nullptr) {
+        ++context.issues->unlistable_folders;
+        context.issues->note("a folder cannot be read: " + context.shown(dir) + ": " + system_text(error));
+    }
+    return kListed;
+}
+
 uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std::vector<std::string>& subdirs,
                         const std::atomic<bool>& cancel, const RootRules& rules, const IgnoreChain* chain,
                         ListContext* context) {
-    ScanIssues* issues = context != nullptr ? context->issues : nullptr;
-    const bool follow = context != nullptr && context->follow_link;
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES) {
-            if (issues != nullptr) {
-                ++issues->unlistable_folders;
-                issues->note("a folder cannot be read: " + dir.string() + ": " + system_text(error));
-            }
-            return kListed;
-        }
-        return kCannotOpen;
-    }
+    ListContext own;
+    ListContext& ctx = context != nullptr ? *context : own;
+    int fd = -1;
+    const uint32_t opened = open_for_listing(dir, ctx, fd);
+    if (fd < 0) return opened;
+    const uint32_t status = list_open_folder(fd, listing, subdirs, cancel, rules, chain, ctx);
+    ::close(fd);
+    return status;
+}
+
+uint32_t list_open_folder(int fd, Listing& listing, std::vector<std::string>& subdirs,
+                          const std::atomic<bool>& cancel, const RootRules& rules, const IgnoreChain* chain,
+                          ListContext& context) {
+    ScanIssues* issues = context.issues;
+    const auto shown = [&] { return context.shown(listing.rel); };
     struct ::stat own {};
     if (::fstat(fd, &own) == 0) {
-        if (context != nullptr) context->own_dev = own.st_dev;
-        if (context != nullptr && context->parent_dev && own.st_dev != *context->parent_dev) {
+        context.own_dev = own.st_dev;
+        if (context.parent_dev && own.st_dev != *context.parent_dev) {
             struct ::statfs fs {};
-            if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) {
-                ::close(fd);
-                return kNotEntered;
-            }
+            if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) return kNotEntered;
         }
     }
     DirReader reader(fd);
     const int dfd = fd;
 
     const std::string& rel = listing.rel;
-    const size_t last_slash = rel.rfind('/');
-    const std::string_view folder_name =
-        last_slash == std::string::npos ? std::string_view(rel) : std::string_view(rel).substr(last_slash + 1);
+    const std::string_view folder_name = last_name(rel);
     thread_local std::string prefixed;  // rel + "/" + name, for the ignore test
     prefixed.assign(rel);
     if (!rel.empty()) prefixed.push_back('/');
@@ -137,17 +150,17 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
         if (!reader.next(entry)) {
             if (reader.error() != 0 && issues != nullptr) {
                 ++issues->iteration_errors;
-                issues->note("a folder could not be read to its end: " + dir.string() + ": " +
+                issues->note("a folder could not be read to its end: " + shown() + ": " +
                              system_text(reader.error()));
             }
             return kListed;
         }
         const std::string_view name(entry.name);
         if (name == "." || name == "..") continue;
-        if (name.size() > 65535 || !is_storable_name(name)) {
+        if (name.size() > 65535 || (!context.any_names && !is_storable_name(name))) {
             if (issues != nullptr) {
                 ++issues->unstorable_names;
-                issues->note("a name a table cannot store, in " + dir.string());
+                issues->note("a name a table cannot store, in " + shown());
             }
             continue;
         }
@@ -179,14 +192,25 @@ uint32_t list_directory(const std::filesystem::path& dir, Listing& listing, std:
             break;
         }
         if (kind == Kind::Skip) continue;
-        if (kind == Kind::File && (is_table_file_name(name) || !rules.admits_file(name))) continue;
+        if (kind == Kind::File && is_table_file_name(name)) continue;
+        if (kind == Kind::File && !rules.admits_file(name)) {
+            ++context.files_left_out;
+            continue;
+        }
         if (chain != nullptr) {
             prefixed.resize(prefix_length);
             prefixed.append(name);
-            if (chain->is_ignored(prefixed, kind == Kind::Folder)) continue;
+            if (chain->is_ignored(prefixed, kind == Kind::Folder)) {
+                if (kind == Kind::File) ++context.files_left_out;
+                continue;
+            }
         }
         if (kind == Kind::Folder) {
             subdirs.emplace_back(name);
+            continue;
+        }
+        if (!have_stat && !context.sizes && entry.type == DT_REG) {
+            if (!push_file(listing, name, 0, 0)) return kNamesTooLarge;
             continue;
         }
         // Follows a link: a link to a regular file is listed with the

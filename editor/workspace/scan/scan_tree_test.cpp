@@ -14,6 +14,7 @@
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/build_table.h"
 #include "editor/workspace/scan/list_directory.h"
+#include "tests/support/deep_tree.h"
 #include "tests/support/scratch_dir.h"
 
 namespace editor {
@@ -32,6 +33,17 @@ std::vector<std::string> rows(const FileTable& t) {
         }
     }
     return out;
+}
+
+// Removes a comb (see below) one level at a time from the bottom: its paths
+// are long, but within what remove_all can reach level by level.
+void remove_comb(const fs::path& top, const std::string& spine, const std::string& side) {
+    std::vector<fs::path> levels{top};
+    for (fs::path p = top / spine; fs::exists(p); p /= spine) levels.push_back(p);
+    for (size_t i = levels.size(); i-- > 0;) {
+        fs::remove_all(levels[i] / side);
+        if (i > 0) fs::remove(levels[i]);
+    }
 }
 
 class ScanTree : public ::testing::Test {
@@ -221,16 +233,71 @@ TEST_F(ScanTree, CountsWhatATableLacks) {
     EXPECT_EQ(r.issues.unstorable_names, 2u);
     EXPECT_FALSE(r.issues.first_reason.empty());
 
-    if (::geteuid() != 0) {  // root reads every folder
-        folder("locked");
-        file("locked/secret.txt");
-        ASSERT_EQ(::chmod((dir_.path() / "locked").c_str(), 0), 0);
-        const ScanResult locked = scan();
-        ::chmod((dir_.path() / "locked").c_str(), 0700);
-        ASSERT_EQ(locked.status, kScanDone);
-        EXPECT_EQ(rows(*locked.table), (std::vector<std::string>{"/", "ok.txt 1", "locked/"}));
-        EXPECT_EQ(locked.issues.unlistable_folders, 1u);
-    }
+}
+
+// A folder below the root that refuses reading is present and empty; a root
+// that refuses reading is not an empty root: the scan fails and no table
+// can be saved over a good one. Run as an unprivileged user, since root
+// reads every folder.
+TEST_F(ScanTree, UnreadableFoldersAndAnUnreadableRoot) {
+    file("ok.txt");
+    folder("locked");
+    file("locked/secret.txt");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir_.path() / "locked").c_str(), 0), 0);
+    const int below = run_unprivileged([&] {
+        ScanProgress progress;
+        std::atomic<bool> cancel{false};
+        const ScanResult r = scan_tree(dir_.path(), RootRules(), nullptr, 2, progress, cancel);
+        if (r.status != kScanDone) return 1;
+        if (rows(*r.table) != std::vector<std::string>{"/", "ok.txt 1", "locked/"}) return 2;
+        return r.issues.unlistable_folders == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(below, 0);
+
+    ASSERT_EQ(::chmod((dir_.path() / "locked").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0311), 0);  // may be entered, not read
+    const int root = run_unprivileged([&] {
+        ScanProgress progress;
+        std::atomic<bool> cancel{false};
+        const ScanResult r = scan_tree(dir_.path(), RootRules(), nullptr, 2, progress, cancel);
+        if (r.status != kScanFailed || r.table) return 1;
+        return r.error == "the folder cannot be read: Permission denied" ? 0 : 2;
+    });
+    ::chmod(dir_.path().c_str(), 0700);
+    EXPECT_EQ(root, 0);
+}
+
+// Folders are opened by name in their parent: a chain deeper than PATH_MAX
+// is listed whole, and a folder on the way swapped for a link while the walk
+// runs never leads it elsewhere.
+TEST_F(ScanTree, DeepChainsAndFoldersSwappedForLinks) {
+    const std::string leaf = make_deep_chain(dir_.path(), 5000);
+    ASSERT_GT(leaf.size(), 4096u);
+    const ScanResult deep = scan();
+    ASSERT_EQ(deep.status, kScanDone) << deep.error;
+    EXPECT_TRUE(deep.issues.empty()) << deep.issues.first_reason;
+    EXPECT_EQ(deep.table->dir_count(), 5001u);
+    ASSERT_EQ(deep.table->file_count(), 1u);
+    EXPECT_EQ(deep.table->dir_paths[deep.table->data.file_dir[0]] + "/" + std::string(deep.table->file_name(0)), leaf);
+    remove_deep_chain(dir_.path());
+
+    file("a/b/inner.txt");
+    file("outside/b/secret.txt");
+    static fs::path root;
+    root = dir_.path();
+    const detail::FolderProbe before = detail::set_folder_probe([](const std::string& rel) {
+        if (rel != "a/b") return;
+        // "a" is open already; its name now leads outside.
+        fs::rename(root / "a", root / "moved");
+        fs::create_directory_symlink(root / "outside", root / "a");
+    });
+    RulesConfig config;
+    config.excludes = {"outside/"};
+    const ScanResult r = scan(RootRules(config), nullptr, 1);
+    detail::set_folder_probe(before);
+    ASSERT_EQ(r.status, kScanDone) << r.error;
+    EXPECT_EQ(rows(*r.table), (std::vector<std::string>{"/", "a/", "a/b/", "a/b/inner.txt 1"}));
 }
 
 TEST_F(ScanTree, IgnoreFilesDecideWhatIsEntered) {
@@ -246,6 +313,41 @@ TEST_F(ScanTree, IgnoreFilesDecideWhatIsEntered) {
     ASSERT_EQ(r.status, kScanDone);
     EXPECT_EQ(rows(*r.table),
               (std::vector<std::string>{"/", ".gitignore 11", "a/", "a/.gitignore 10", "a/keep.log 1"}));
+}
+
+// A comb: a spine of folders, each with a leaf folder beside the next one.
+// Leaves waiting for their turn keep their parents open until too many are;
+// later ones are then opened by walking down from the root again. Either
+// way every leaf is listed.
+TEST_F(ScanTree, FoldersWaitingWhileManyAreOpenAreStillListed) {
+    constexpr int kDepth = 700;  // more leaves than folders a walk keeps open
+    const auto make_comb = [&](const char* spine, const char* side) {
+        int fd = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < kDepth && fd >= 0; ++i) {
+            ::mkdirat(fd, side, 0755);
+            const int side_dir = ::openat(fd, side, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(::openat(side_dir, "x.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            ::close(side_dir);
+            ::mkdirat(fd, spine, 0755);
+            const int next = ::openat(fd, spine, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        ::close(fd);
+    };
+    // Both ways round: the order in which a folder lists the two names
+    // decides which one waits.
+    for (const auto& [spine, side] : {std::pair{"l", "s"}, std::pair{"s", "l"}}) {
+        make_comb(spine, side);
+        for (uint32_t workers : {1u, 3u}) {
+            const ScanResult r = scan(nullptr, workers);
+            ASSERT_EQ(r.status, kScanDone) << r.error;
+            EXPECT_TRUE(r.issues.empty()) << r.issues.first_reason;
+            EXPECT_EQ(r.table->file_count(), static_cast<size_t>(kDepth)) << spine << workers;
+            EXPECT_EQ(r.table->dir_count(), static_cast<size_t>(2 * kDepth + 1)) << spine << workers;
+        }
+        remove_comb(dir_.path(), spine, side);
+    }
 }
 
 TEST(Scan, DefaultWorkerThreads) {

@@ -1,17 +1,20 @@
 #include "editor/workspace/scan/walk_tree.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/list_directory.h"
+#include "editor/workspace/scan/open_folder.h"
+#include "editor/workspace/scan/work_stack.h"
 
 namespace editor {
 
@@ -30,39 +33,41 @@ constexpr size_t kBlock = 256;
 std::atomic<FolderProbe> g_folder_probe{nullptr};
 
 struct Job {
-    std::filesystem::path path;
     std::string rel;
+    OpenFolderPtr parent;  // the parent folder, open; null: opened from the root
     IgnoreChainPtr chain;  // the parent folder's chain
     std::optional<dev_t> parent_dev;
 };
 
+// One worker's own things, merged when the walk ends.
+struct Worker {
+    Listing listing;
+    std::vector<std::string> subdirs;
+    std::vector<std::vector<Listing>> blocks;
+    ScanIssues issues;
+};
+
 struct Walk {
     Walk(const std::filesystem::path& root_, const std::string& start_rel_, const RootRules& rules_,
-         ScanProgress& progress_, const std::atomic<bool>& cancel_)
-        : root(root_), start_rel(start_rel_), rules(rules_), progress(progress_), cancel(cancel_) {}
+         ScanProgress& progress_, const std::atomic<bool>& cancel_, const WalkOptions& options_)
+        : root(root_), start_rel(start_rel_), rules(rules_), progress(progress_), cancel(cancel_),
+          options(options_) {}
 
     const std::filesystem::path& root;
     const std::string& start_rel;
     const RootRules& rules;
     ScanProgress& progress;
     const std::atomic<bool>& cancel;
+    const WalkOptions& options;
+    OpenFolderPtr root_folder;
+    std::atomic<uint32_t> open_folders{0};
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<Job> stack;
-    uint64_t pending = 0;
-    std::vector<std::vector<Listing>> collected;
-    ScanIssues issues;
+    std::mutex mutex;          // guards folder_error
     std::string folder_error;  // the first exception's text
-
+    std::atomic<int> start_error{0};  // errno of a start folder that cannot be opened
     std::atomic<bool> start_unlistable{false};
     std::atomic<bool> too_large{false};
     std::atomic<bool> folder_failed{false};
-};
-
-struct Scratch {
-    Listing listing;
-    std::vector<std::string> subdirs;
 };
 
 void store(std::vector<std::vector<Listing>>& blocks, const Listing& listing) {
@@ -73,90 +78,87 @@ void store(std::vector<std::vector<Listing>>& blocks, const Listing& listing) {
     blocks.back().push_back(listing);  // a copy whose vectors have exactly the needed size
 }
 
-void handle(Walk& walk, Job& job, Scratch& scratch, std::vector<std::vector<Listing>>& blocks,
-            std::vector<Job>& made, ScanIssues& issues) {
-    if (const FolderProbe probe = g_folder_probe.load(std::memory_order_relaxed)) probe(job.rel);
-    const IgnoreChainPtr chain = extend_chain(job.chain, walk.rules, walk.root, job.rel);
-    scratch.listing.clear();
-    scratch.subdirs.clear();
-    scratch.listing.rel = job.rel;
-    ListContext context;
-    context.follow_link = job.rel.empty();  // the root a user chose; never a link met below it
-    context.parent_dev = job.parent_dev;
-    context.issues = &issues;
-    const uint32_t status =
-        list_directory(job.path, scratch.listing, scratch.subdirs, walk.cancel, walk.rules, chain.get(), &context);
-    if (status == kCannotOpen) {
-        if (job.rel == walk.start_rel) {
-            walk.start_unlistable.exchange(true);
-        } else {
-            ++issues.unlistable_folders;
-            issues.note("a folder cannot be opened: " + job.path.string());
-        }
-        return;
+// Opens the job's folder: the root by its path, any other folder by name in
+// its parent, the parent itself opened from the root when not kept open.
+uint32_t open_job(Walk& walk, const Job& job, ListContext& context, int& fd) {
+    if (job.rel.empty()) {
+        fd = ::fcntl(walk.root_folder->fd(), F_DUPFD_CLOEXEC, 0);
+        return fd >= 0 ? kListed : kCannotOpen;
     }
-    if (status == kNamesTooLarge) {
-        walk.too_large.exchange(true);
-        return;
+    int parent = -1;
+    if (job.parent) {
+        context.at = job.parent->fd();
+    } else {
+        parent = open_folder_below(walk.root_folder->fd(), parent_rel(job.rel));
+        if (parent < 0) return errno == EACCES && context.refused_is_empty ? kListed : kCannotOpen;
+        context.at = parent;
     }
-    if (status == kNotEntered) return;
-    store(blocks, scratch.listing);
-    made.reserve(made.size() + scratch.subdirs.size());
-    for (const std::string& name : scratch.subdirs) {
-        Job sub;
-        sub.path = job.path / name;
-        sub.rel = job.rel.empty() ? name : job.rel + "/" + name;
-        sub.chain = chain;
-        sub.parent_dev = context.own_dev;
-        made.push_back(std::move(sub));
-    }
-    walk.progress.files.fetch_add(scratch.listing.file_count(), std::memory_order_relaxed);
+    const uint32_t status = open_for_listing(std::string(last_name(job.rel)), context, fd);
+    const int error = errno;
+    if (parent >= 0) ::close(parent);
+    errno = error;
+    return status;
 }
 
-void work(Walk& walk) {
-    Scratch scratch;
-    std::vector<std::vector<Listing>> blocks;
-    ScanIssues issues;
-    std::vector<Job> made;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(walk.mutex);
-            for (;;) {
-                if (walk.cancel.load(std::memory_order_relaxed)) goto done;
-                if (!walk.stack.empty()) break;
-                if (walk.pending == 0) goto done;
-                walk.wake.wait_for(lock, std::chrono::milliseconds(50));
-            }
-            job = std::move(walk.stack.back());
-            walk.stack.pop_back();
-        }
-        made.clear();
-        try {
-            handle(walk, job, scratch, blocks, made, issues);
-        } catch (const std::exception& e) {
-            if (!walk.folder_failed.exchange(true)) {
-                std::lock_guard<std::mutex> lock(walk.mutex);
-                walk.folder_error = e.what();
-            }
-        }
-        uint64_t pending_now;
-        {
-            std::lock_guard<std::mutex> lock(walk.mutex);
-            for (Job& j : made) walk.stack.push_back(std::move(j));
-            walk.pending = walk.pending + made.size() - 1;
-            pending_now = walk.pending;
-        }
-        if (pending_now == 0) {
-            walk.wake.notify_all();
+void handle(Walk& walk, Job& job, Worker& worker, std::vector<Job>& made) {
+    if (const FolderProbe probe = g_folder_probe.load(std::memory_order_relaxed)) probe(job.rel);
+    Listing& listing = worker.listing;
+    listing.clear();
+    worker.subdirs.clear();
+    listing.rel = job.rel;
+    ListContext context;
+    context.refused_is_empty = !job.rel.empty();
+    context.any_names = walk.options.any_names;
+    context.sizes = walk.options.sizes;
+    context.parent_dev = job.parent_dev;
+    context.issues = &worker.issues;
+    context.root = &walk.root;
+    context.rel = job.rel;
+    const bool start = job.rel == walk.start_rel;
+
+    int fd = -1;
+    const uint32_t opened = open_job(walk, job, context, fd);
+    if (opened == kCannotOpen) {
+        if (start) {
+            walk.start_error.store(errno);
+            walk.start_unlistable.store(true);
         } else {
-            for (size_t k = 0; k < made.size(); ++k) walk.wake.notify_one();
+            ++worker.issues.unlistable_folders;
+            const int error = errno;
+            worker.issues.note("a folder cannot be opened: " + context.shown(job.rel) + ": " + std::strerror(error));
+        }
+        return;
+    }
+    OpenFolderPtr folder;
+    uint32_t status = kListed;
+    if (fd >= 0) {
+        folder = std::make_shared<const OpenFolder>(fd, &walk.open_folders);
+        const IgnoreChainPtr chain = extend_chain(job.chain, walk.rules, walk.root, job.rel, fd);
+        status = list_open_folder(fd, listing, worker.subdirs, walk.cancel, walk.rules, chain.get(), context);
+        if (status == kNamesTooLarge) {
+            walk.too_large.store(true);
+            return;
+        }
+        if (status == kNotEntered) return;
+        made.reserve(made.size() + worker.subdirs.size());
+        // Subfolders open by name in this folder while few folders are open.
+        const OpenFolderPtr parent =
+            walk.open_folders.load(std::memory_order_relaxed) <= kMaxOpenFolders ? folder : nullptr;
+        for (const std::string& name : worker.subdirs) {
+            Job sub;
+            sub.rel = job.rel.empty() ? name : job.rel + "/" + name;
+            sub.parent = parent;
+            sub.chain = chain;
+            sub.parent_dev = context.own_dev;
+            made.push_back(std::move(sub));
         }
     }
-done:
-    std::lock_guard<std::mutex> lock(walk.mutex);
-    for (std::vector<Listing>& block : blocks) walk.collected.push_back(std::move(block));
-    walk.issues.add(issues);
+    walk.progress.files.fetch_add(listing.file_count(), std::memory_order_relaxed);
+    if (walk.options.receive) {
+        walk.options.receive(std::move(listing), context.files_left_out);
+    } else {
+        store(worker.blocks, listing);
+    }
 }
 
 }  // namespace
@@ -164,35 +166,45 @@ done:
 FolderProbe set_folder_probe(FolderProbe probe) { return g_folder_probe.exchange(probe); }
 
 Walked walk_tree(const std::filesystem::path& root, const std::string& rel, IgnoreChainPtr chain,
-                 const RootRules& rules, uint32_t workers, ScanProgress& progress, const std::atomic<bool>& cancel) {
+                 const RootRules& rules, uint32_t workers, ScanProgress& progress, const std::atomic<bool>& cancel,
+                 const WalkOptions& options) {
     progress.files.store(0, std::memory_order_relaxed);
-    Walk walk(root, rel, rules, progress, cancel);
-    Job first;
-    first.path = rel.empty() ? root : root / rel;
-    first.rel = rel;
-    first.chain = std::move(chain);
-    walk.stack.push_back(std::move(first));
-    walk.pending = 1;
-
-    const uint32_t threads = workers == 0 ? default_worker_threads() : workers;
-    std::vector<std::thread> extra;
-    extra.reserve(threads - 1);
-    for (uint32_t k = 1; k < threads; ++k) {
-        try {
-            extra.emplace_back([&walk] { work(walk); });
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the walk goes on with those it has
-        }
-    }
-    work(walk);
-    for (std::thread& t : extra) t.join();
-
     Walked result;
-    result.issues = std::move(walk.issues);
+    Walk walk(root, rel, rules, progress, cancel, options);
+    const int root_fd = open_folder_at(AT_FDCWD, root.c_str(), /*follow_link=*/true);
+    if (root_fd < 0) {
+        result.error = errno == EACCES ? std::string("the folder cannot be read: ") + std::strerror(EACCES)
+                                       : "the folder cannot be listed";
+        return result;
+    }
+    walk.root_folder = std::make_shared<const OpenFolder>(root_fd, &walk.open_folders);
+
+    std::vector<Job> first(1);
+    first[0].rel = rel;
+    first[0].chain = std::move(chain);
+    const uint32_t threads = workers == 0 ? default_worker_threads() : workers;
+    std::vector<Worker> staff(threads);
+    drain_work_stack(std::move(first), threads, &cancel, [&](uint32_t k, Job& job, std::vector<Job>& made) {
+        try {
+            handle(walk, job, staff[k], made);
+        } catch (const std::exception& e) {
+            made.clear();
+            if (!walk.folder_failed.exchange(true)) {
+                std::lock_guard<std::mutex> lock(walk.mutex);
+                walk.folder_error = e.what();
+            }
+        }
+        return true;
+    });
+    walk.root_folder.reset();
+
+    for (Worker& worker : staff) result.issues.add(worker.issues);
     if (cancel.load()) {
         result.status = kWalkCancelled;
     } else if (walk.start_unlistable.load()) {
-        result.error = "the folder cannot be listed";
+        result.error = walk.start_error.load() == EACCES && rel.empty()
+                           ? std::string("the folder cannot be read: ") + std::strerror(EACCES)
+                           : "the folder cannot be listed";
     } else if (walk.folder_failed.load()) {
         result.error = "a folder could not be listed: " + walk.folder_error;
     } else if (walk.too_large.load()) {
@@ -200,11 +212,14 @@ Walked walk_tree(const std::filesystem::path& root, const std::string& rel, Igno
     } else {
         result.status = kWalkDone;
         size_t total = 0;
-        for (const std::vector<Listing>& block : walk.collected) total += block.size();
+        for (const Worker& worker : staff)
+            for (const std::vector<Listing>& block : worker.blocks) total += block.size();
         result.listings.reserve(total);
-        for (std::vector<Listing>& block : walk.collected) {
-            for (Listing& l : block) result.listings.push_back(std::move(l));
-            std::vector<Listing>().swap(block);
+        for (Worker& worker : staff) {
+            for (std::vector<Listing>& block : worker.blocks) {
+                for (Listing& l : block) result.listings.push_back(std::move(l));
+                std::vector<Listing>().swap(block);
+            }
         }
     }
     return result;

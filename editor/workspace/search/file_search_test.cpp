@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -14,9 +15,11 @@
 #include "editor/search/text_query.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/scan_tree.h"
+#include "editor/workspace/scan/walk_tree.h"
 #include "editor/workspace/search/find_pipeline.h"
 #include "editor/workspace/search/query_filter.h"
 #include "editor/workspace/table/file_table.h"
+#include "tests/support/deep_tree.h"
 #include "tests/support/scratch_dir.h"
 
 namespace editor {
@@ -48,6 +51,14 @@ Collected run(const Source& source, std::string_view q, const FileSearchOptions&
     Collected c;
     c.outcome = file_search(source, q, o, [&](FileSearchResult r) { c.results.push_back(std::move(r)); }, {},
                             extractor);
+    return c;
+}
+
+// The folder form with rules of its own.
+Collected run_folder(const std::filesystem::path& root, const RootRules& rules, std::string_view q,
+                     const FileSearchOptions& o) {
+    Collected c;
+    c.outcome = file_search(root, rules, q, o, [&](FileSearchResult r) { c.results.push_back(std::move(r)); });
     return c;
 }
 
@@ -457,6 +468,114 @@ TEST(FileSearch, FolderFormRulesAndIgnoreFiles) {
     EXPECT_EQ(final_count, 3u);  // y.txt, and z.log and .gitignore refused by name
 }
 
+// Folders that go while the walk runs (removed, replaced by a file or by a
+// link) are passed over and counted; the walk goes on with the rest.
+TEST(FileSearch, FolderFormGoesOnPastFoldersThatCannotBeListed) {
+    ScratchDir dir;
+    for (int i = 0; i < 40; ++i) {
+        std::filesystem::create_directories(dir.path("m" + std::to_string(i)));
+        dir.write("m" + std::to_string(i) + "/f.txt", "a needle\n");
+    }
+    for (const char* name : {"gone", "to-file", "to-link"}) {
+        std::filesystem::create_directories(dir.path(name));
+        dir.write(std::string(name) + "/x.txt", "needle\n");
+    }
+    static std::filesystem::path root;
+    root = dir.path();
+    const detail::FolderProbe before = detail::set_folder_probe([](const std::string& rel) {
+        if (rel != "gone" && rel != "to-file" && rel != "to-link") return;
+        std::filesystem::remove_all(root / rel);
+        if (rel == "to-file") ScratchDir::write_to(root / rel, "needle\n");
+        if (rel == "to-link") std::filesystem::create_directory_symlink(root / "m0", root / rel);
+    });
+    const Collected c = run(dir.path(), "needle", FileSearchOptions{});
+    detail::set_folder_probe(before);
+    EXPECT_EQ(c.results.size(), 40u);
+    EXPECT_TRUE(c.outcome.complete());
+    EXPECT_EQ(c.outcome.unlistable_folders, 3u);
+    EXPECT_EQ(c.outcome.unreadable_files, 0u);
+
+    // A root that cannot be read is not searched at all (run unprivileged:
+    // root reads every folder).
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);
+    const int locked = run_unprivileged([&] {
+        int calls = 0;
+        const FileSearchOutcome o = file_search(dir.path(), "needle", FileSearchOptions{},
+                                                [&](FileSearchResult) { ++calls; });
+        return o.status == FileSearchOutcome::Status::NotSearched && calls == 0 ? 0 : 1;
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(locked, 0);
+}
+
+// The folder form finds what the table form finds, whatever the names (the
+// folder form also searches names a table cannot store), and both count a
+// file too deep to be opened by its path instead of dropping it.
+TEST(FileSearch, FolderAndTableFormsAgreeOnHostileTrees) {
+    ScratchDir dir;
+    const std::vector<std::string> names = {"\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x95\xE3\x82\xA1.txt",
+                                            "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA.txt", "emoji\xF0\x9F\x98\x80.md",
+                                            "line\nbreak.txt", "a/b/c/d.txt", "plain.txt"};
+    for (const std::string& name : names) {
+        std::filesystem::create_directories(dir.path(name).parent_path());
+        dir.write(name, "first\r\nthe needle \xD7\xA9\r\nneedle again\r\n");
+    }
+    dir.write("bad\xFF.txt", "needle\n");
+    std::filesystem::create_directories(dir.path("deep"));
+    make_deep_chain(dir.path("deep"), 2100);
+
+    const FileTable table = scan(dir.path());
+    const Collected by_table = run(table, "needle", FileSearchOptions{});
+    const Collected by_folder = run_folder(dir.path(), RootRules(), "needle", FileSearchOptions{});
+    const auto lines = [](const Collected& c, const std::string& prefix) {
+        std::map<std::string, std::vector<uint32_t>> out;
+        for (const FileSearchResult& r : c.results) {
+            for (const FileSearchMatch& m : r.matches) out[r.path.substr(prefix.size())].push_back(m.line);
+        }
+        return out;
+    };
+    const std::string prefix = dir.path().string() + "/";
+    auto folder_lines = lines(by_folder, prefix);
+    EXPECT_EQ(folder_lines.erase("bad\xFF.txt"), 1u);
+    EXPECT_EQ(folder_lines, lines(by_table, prefix));
+    EXPECT_EQ(folder_lines.size(), names.size());
+    EXPECT_EQ(folder_lines["plain.txt"], (std::vector<uint32_t>{1, 2}));
+    for (const Collected* c : {&by_table, &by_folder}) {
+        EXPECT_TRUE(c->outcome.complete());
+        EXPECT_EQ(c->outcome.unreadable_files, 1u);  // the leaf 4,200 bytes deep
+        EXPECT_EQ(c->outcome.unlistable_folders, 0u);
+    }
+    remove_deep_chain(dir.path("deep"));
+}
+
+// UTF-16 that cannot be decoded (an odd length, a lone surrogate) is
+// counted as unreadable in every form, never silently skipped.
+TEST(FileSearch, UndecodableTextIsCountedUnreadable) {
+    ScratchDir dir;
+    const auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii) (out += c) += '\0';
+        return out;
+    };
+    const auto fine = dir.write("fine.txt", utf16("a needle\n"));
+    const auto odd = dir.write("odd.txt", utf16("a needle\n") + "x");
+    const auto lone = dir.write("lone.txt", utf16("a needle") + std::string("\x00\xD8", 2) + utf16("\n"));
+    const std::vector<std::filesystem::path> paths{fine, odd, lone};
+    const FileTable table = scan(dir.path());
+    for (const uint64_t cap : {kDefaultMaxFileBytes, uint64_t{8}}) {  // read whole, and streamed
+        FileSearchOptions o;
+        o.max_file_bytes = cap;
+        o.part_bytes = 8;
+        const Collected forms[] = {run(paths, "needle", o), run(table, "needle", o),
+                                   run_folder(dir.path(), RootRules(), "needle", o)};
+        for (const Collected& c : forms) {
+            ASSERT_EQ(c.results.size(), 1u) << cap;
+            EXPECT_EQ(c.results[0].path, fine.string());
+            EXPECT_EQ(c.outcome.unreadable_files, 2u) << cap;
+        }
+    }
+}
+
 // An extractor whose documents take a while, recording how many run at once
 // and in which order they start.
 struct SlowExtractor {
@@ -501,6 +620,60 @@ TEST(FileSearch, RichDocumentsTwoAtATimeInQueueOrder) {
     for (const auto& [name, finished_before] : slow.started) {
         const int i = name[1] - '0';
         EXPECT_GE(finished_before, i - 1) << name;
+    }
+}
+
+// Every counter of the statistics is filled, and each equals what the
+// files on disk make of it.
+TEST(FileSearch, StatisticsCountWhatWasOpenedAndRead) {
+    ScratchDir dir;
+    const auto a = dir.write("a.txt", "a needle\n");
+    const auto b = dir.write("b.txt", std::string(200, 'b'));
+    const auto bin = dir.write("bin.dat", std::string("bin\0ary", 7) + std::string(43, 'x'));
+    const auto big = dir.write("big.txt", std::string(4990, 'g') + " needle\n\xD7\xA9");
+    const auto doc = dir.write("doc.epub", "zipped bytes");
+    const auto fifo = dir.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::filesystem::path> paths{a, b, bin, big, doc, dir.path("missing.txt"), fifo};
+    TextExtractor ex;
+    ex.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".epub"; };
+    ex.extract = [](const std::filesystem::path&, std::string_view, const std::function<bool()>&) {
+        return std::optional<std::string>("the needle inside");
+    };
+    FileSearchStats stats;
+    FileSearchOptions o;
+    o.threads = 2;
+    o.max_file_bytes = 1024;
+    o.part_bytes = 0;
+    o.stats = &stats;
+    const Collected c = run(paths, "needle", o, &ex);
+    ASSERT_EQ(c.results.size(), 3u);
+    EXPECT_EQ(c.outcome.unreadable_files, 2u);
+    uint64_t opened_bytes = 0;
+    for (const auto& p : {a, b, bin, big, doc}) opened_bytes += std::filesystem::file_size(p);
+    EXPECT_EQ(stats.opened.load(), 5u);
+    EXPECT_EQ(stats.open_failed.load(), 2u);
+    uint64_t buckets = 0;
+    for (const auto& bucket : stats.open_latency) buckets += bucket.load();
+    EXPECT_EQ(buckets, 7u);
+    EXPECT_GT(stats.open_ns.load(), 0u);
+    EXPECT_EQ(stats.binary_skipped.load(), 1u);
+    EXPECT_EQ(stats.large_files.load(), 1u);
+    EXPECT_EQ(stats.large_bytes.load(), std::filesystem::file_size(big));
+    EXPECT_EQ(stats.bytes_loaded.load(), opened_bytes);
+    EXPECT_GT(stats.read_ns.load(), 0u);
+    EXPECT_EQ(stats.stamped.load(), 3u);
+    EXPECT_EQ(stats.extracted.load(), 1u);
+    EXPECT_GT(stats.extract_ns.load(), 0u);
+    EXPECT_EQ(stats.stored_used.load(), 0u);
+    EXPECT_GE(stats.peak_workers, 1u);
+    EXPECT_LE(stats.peak_workers, 2u);
+    for (const FileSearchResult& r : c.results) {
+        const std::filesystem::path p(r.path);
+        EXPECT_EQ(r.size, std::filesystem::file_size(p)) << r.path;
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(r.mtime_ms, (static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec) / 1'000'000);
     }
 }
 

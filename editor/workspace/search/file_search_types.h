@@ -64,14 +64,17 @@ struct FileSearchResult {
 // How a call of file_search ended.
 struct FileSearchOutcome {
     enum class Status : uint8_t {
-        Complete = 0,    // every listed file was searched or judged
+        Complete = 0,    // every listed file was searched or judged (the counts below say what was not)
         Cancelled = 1,   // the caller's cancel answered true
         NotSearched = 2, // nothing was searched; `reason` says why
     };
     Status status = Status::Complete;
     std::string reason;  // plain English, for NotSearched
-    // Files that were listed but could not be opened or read.
+    // Files that were listed but could not be opened, read or decoded.
     uint64_t unreadable_files = 0;
+    // The folder form: folders below the root that could not be listed, or
+    // only in part; their files were not searched.
+    uint64_t unlistable_folders = 0;
     // Results cut at the per-file cap or windowed.
     uint64_t partial_results = 0;
 

@@ -28,8 +28,8 @@ uint32_t saturating_line(uint64_t line) {
 
 }  // namespace
 
-void SearchProgress::add() {
-    ++count;
+void SearchProgress::add(uint64_t files) {
+    count += files;
     if (callable == nullptr || !*callable) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last < kProgressStep) return;
@@ -90,37 +90,52 @@ uint64_t effective_part_bytes(const TextQuery& query, uint64_t part_bytes) {
     return std::max(part_bytes, kMinPartBytes);
 }
 
-bool Pipeline::add(SearchEntry entry) {
-    const uint64_t parts = split_parts(entry.size, entry.cap, entry.rich, config_.part_bytes);
-    entry.parts = static_cast<uint32_t>(parts);
-    entry.part = 0;
-    entry.part_len = parts == 1 ? entry.size : (entry.size + parts - 1) / parts;
+bool Pipeline::add(SearchEntry entry) { return add(std::span<SearchEntry>(&entry, 1)); }
 
-    for (;;) {
+bool Pipeline::add(std::span<SearchEntry> entries) {
+    size_t next = 0;
+    while (next < entries.size()) {
         if (!deliver()) return false;
-        std::unique_lock lock(mutex_);
-        if (queued_ + parts - delivered_ <= kMaxQueuedSlots &&
-            held_ + growing_.load(std::memory_order_relaxed) < kMaxHeldBytes) {
-            for (uint64_t k = 0; k < parts; ++k) {
-                Slot& slot = queue_.emplace_back();
-                slot.entry = k + 1 == parts ? std::move(entry) : entry;
-                slot.entry.part = static_cast<uint32_t>(k);
-                slot.seq = queued_ + k;
+        uint64_t added = 0;
+        uint64_t wake = 0;
+        {
+            std::unique_lock lock(mutex_);
+            // As many files as the queue and the result budget let in, under one lock.
+            while (next < entries.size()) {
+                SearchEntry& entry = entries[next];
+                const uint64_t parts = split_parts(entry.size, entry.cap, entry.rich, config_.part_bytes);
+                if (queued_ + parts - delivered_ > kMaxQueuedSlots ||
+                    held_ + growing_.load(std::memory_order_relaxed) >= kMaxHeldBytes)
+                    break;
+                entry.parts = static_cast<uint32_t>(parts);
+                entry.part = 0;
+                entry.part_len = parts == 1 ? entry.size : (entry.size + parts - 1) / parts;
+                for (uint64_t k = 0; k < parts; ++k) {
+                    Slot& slot = queue_.emplace_back();
+                    slot.entry = k + 1 == parts ? std::move(entry) : entry;
+                    slot.entry.part = static_cast<uint32_t>(k);
+                    slot.seq = queued_ + k;
+                }
+                queued_ += parts;
+                added += parts;
+                ++next;
             }
-            queued_ += parts;
-            break;
+            // A waiting worker is woken only for work the busy ones will not
+            // come to at once: a wake per small file would cost a thread
+            // switch each while the listing is slower than the workers (a
+            // waiting worker also looks again every 50 ms).
+            const uint64_t busy = workers_.size() - std::min<uint64_t>(workers_.size(), waiting_);
+            const uint64_t backlog = queued_ - taken_;
+            wake = backlog > busy ? std::min<uint64_t>({added, waiting_, backlog - busy}) : 0;
+            if (added == 0 && !head_done_locked()) slot_done_.wait_for(lock, kWaitStep);
         }
-        if (!head_done_locked()) slot_done_.wait_for(lock, kWaitStep);
-    }
-    for (uint64_t k = 0; k < parts; ++k) {
-        if (workers_.size() < config_.max_workers) {
+        for (uint64_t k = 0; k < added && workers_.size() < config_.max_workers; ++k) {
             workers_.emplace_back([this](std::stop_token token) { work(token); });
             if (listing_.stats != nullptr)
                 listing_.stats->peak_workers =
                     std::max<uint32_t>(listing_.stats->peak_workers, static_cast<uint32_t>(workers_.size()));
-        } else {
-            work_ready_.notify_one();
         }
+        for (uint64_t k = 0; k < wake; ++k) work_ready_.notify_one();
     }
     return true;
 }
@@ -227,46 +242,77 @@ std::optional<FileSearchResult> Pipeline::join(size_t count) {
 
 void Pipeline::work(std::stop_token token) {
     WorkerBuffers buffers;
+    std::vector<Slot*> slots;
+    std::vector<SlotOutput> outs;
+    std::vector<MatchBudget> budgets;
     for (;;) {
-        Slot* slot = nullptr;
+        slots.clear();
         {
             std::unique_lock lock(mutex_);
+            bool full = false;
             for (;;) {
                 if (stopped() || token.stop_requested()) return;
                 if (taken_ < queued_) {
-                    const bool full = held_ + growing_.load(std::memory_order_relaxed) >= kMaxHeldBytes;
+                    full = held_ + growing_.load(std::memory_order_relaxed) >= kMaxHeldBytes;
                     const uint64_t head_parts = queue_.empty() ? 0 : queue_.front().entry.parts;
                     if (!full || taken_ < delivered_ + head_parts) break;
                 } else if (finished_) {
                     return;
                 }
                 // Timed, since a result's growth is charged outside the mutex.
+                ++waiting_;
                 work_ready_.wait_for(lock, std::chrono::milliseconds(50));
+                --waiting_;
             }
-            slot = &queue_[taken_ - delivered_];
+            Slot* first = &queue_[taken_ - delivered_];
             ++taken_;
+            slots.push_back(first);
             // Rich documents queue for their extraction turn in slot order.
-            if (slot->entry.rich) doc_tickets_.push_back(slot->seq);
+            if (first->entry.rich) doc_tickets_.push_back(first->seq);
+            // While plenty is queued, a few more plain files at once: fewer
+            // trips through the mutex that every worker shares.
+            const uint64_t share = (queued_ - taken_) / (2 * config_.max_workers);
+            const uint64_t more = full || first->entry.rich || first->entry.parts != 1
+                                      ? 0
+                                      : std::min<uint64_t>(kTakeAtOnce - 1, share);
+            while (slots.size() <= more && taken_ < queued_) {
+                Slot* next = &queue_[taken_ - delivered_];
+                if (next->entry.rich || next->entry.parts != 1) break;
+                ++taken_;
+                slots.push_back(next);
+            }
         }
-        MatchBudget slot_budget = budget();
-        SlotOutput out = process(*slot, buffers, slot_budget);
+        outs.clear();
+        budgets.clear();
+        for (Slot* slot : slots) {
+            budgets.push_back(budget());
+            outs.push_back(stopped() ? SlotOutput{} : process(*slot, buffers, budgets.back()));
+        }
         bool ticket_left = false;
         bool head_slot = false;
         {
             std::lock_guard lock(mutex_);
-            // A rich slot that needed no turn (filtered, or a stored text).
-            if (const auto t = std::find(doc_tickets_.begin(), doc_tickets_.end(), slot->seq);
-                slot->entry.rich && t != doc_tickets_.end()) {
-                doc_tickets_.erase(t);
-                ticket_left = true;
+            for (size_t i = 0; i < slots.size(); ++i) {
+                Slot* slot = slots[i];
+                // A rich slot that needed no turn (filtered, or a stored text).
+                if (const auto t = std::find(doc_tickets_.begin(), doc_tickets_.end(), slot->seq);
+                    slot->entry.rich && t != doc_tickets_.end()) {
+                    doc_tickets_.erase(t);
+                    ticket_left = true;
+                }
+                slot->held_bytes = held_bytes_of(outs[i].result);
+                slot->out = std::move(outs[i]);
+                held_ += slot->held_bytes;
+                budgets[i].release();
+                slot->done = true;
+                // The calling thread waits only for the head file to be
+                // complete, and is woken for it only when it has something
+                // to show (a result, or parts to join): it looks again every
+                // 10 ms anyway, and a wake per file would cost a thread
+                // switch per file.
+                head_slot = head_slot || (!queue_.empty() && slot->seq < delivered_ + queue_.front().entry.parts &&
+                                          (slot->out.result.has_value() || slot->entry.parts > 1));
             }
-            slot->held_bytes = held_bytes_of(out.result);
-            slot->out = std::move(out);
-            held_ += slot->held_bytes;
-            slot_budget.release();
-            slot->done = true;
-            // The calling thread waits only for the head file to be complete.
-            head_slot = !queue_.empty() && slot->seq < delivered_ + queue_.front().entry.parts;
         }
         if (ticket_left) doc_turn_.notify_all();
         if (head_slot) slot_done_.notify_one();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,7 @@ struct SearchProgress {
     size_t count = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 
-    void add();
+    void add(uint64_t files = 1);
     void report_final() const {
         if (callable != nullptr && *callable) (*callable)(count);
     }
@@ -43,6 +44,8 @@ inline constexpr uint64_t kMaxQueuedSlots = 65536;
 inline constexpr uint64_t kMaxHeldBytes = 64u << 20;
 inline constexpr uint64_t kMinPartBytes = 65536;
 inline constexpr uint64_t kMaxParts = 16384;
+// Plain files a worker takes at once while the queue is long.
+inline constexpr uint64_t kTakeAtOnce = 8;
 
 // How many parts a plain file of `size` is searched in: more than one only
 // when it is over its whole-read cap and at least two parts long.
@@ -67,9 +70,14 @@ public:
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
-    // Both answer false once the search was stopped by the caller's cancel.
+    // All answer false once the search was stopped by the caller's cancel.
     bool add(SearchEntry entry);
+    // Queues these files in order, many under one lock; the entries are
+    // moved from.
+    bool add(std::span<SearchEntry> entries);
     bool finish();
+    // Hands out the results that are ready, without waiting.
+    bool deliver_ready() { return deliver(); }
 
     // Delivered results that were cut at the match cap or windowed.
     uint64_t partial_results() const { return partial_results_; }
@@ -133,6 +141,7 @@ private:
     uint64_t taken_ = 0;
     uint64_t delivered_ = 0;
     uint64_t held_ = 0;
+    uint64_t waiting_ = 0;  // workers waiting for work_ready_
     // Matches of results still being built, charged as they are added.
     std::atomic<uint64_t> growing_{0};
     bool finished_ = false;

@@ -17,6 +17,7 @@
 namespace editor {
 
 class FileTable;
+class RegexLines;
 struct FileTableOverlay;
 class QueryFilter;
 
@@ -46,6 +47,8 @@ struct SearchListing {
     const std::function<std::optional<StoredText>(uint64_t)>* stored_text = nullptr;
     // Files listed but not opened or not read; counted by every thread.
     std::atomic<uint64_t>* unreadable = nullptr;
+    // A regular expression's candidate lines, when they can be narrowed.
+    const RegexLines* regex_lines = nullptr;
 
     // The path of a table or overlay row.
     std::filesystem::path open_path(const SearchEntry& entry) const;

@@ -1,19 +1,19 @@
 #include "editor/workspace/search/search_one_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <limits>
 
 #include "editor/encoding/binary_gate.h"
+#include "editor/encoding/byte_scan.h"
 #include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/encoding_detect.h"
 #include "editor/encoding/line_endings.h"
-#include "editor/io/file_time.h"
 #include "editor/io/path_to_utf8.h"
 #include "editor/search/regex_program.h"
 #include "editor/search/text_query.h"
+#include "editor/workspace/scan/file_stamp.h"
+#include "editor/workspace/search/regex_lines.h"
 #include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/table/file_table.h"
 
@@ -26,6 +26,8 @@ using detail::MatchBudget;
 using detail::TextPlace;
 
 constexpr uint64_t kNoEnd = std::numeric_limits<uint64_t>::max();
+// Files up to this size are read whole before the binary test: one read.
+constexpr uint64_t kWholeReadBytes = 64u << 10;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -35,12 +37,8 @@ uint32_t add_lines(uint32_t line, uint64_t count) {
                                                       : static_cast<uint32_t>(sum);
 }
 
-uint64_t count_lf(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
-
-bool starts_with_wide_bom(std::string_view bytes) {
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) return true;
-    return bytes.size() >= 4 && at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF;
+uint64_t count_lf(std::string_view text) {
+    return detail::count_byte(reinterpret_cast<const unsigned char*>(text.data()), text.size(), '\n');
 }
 
 std::string& pending_slot() {
@@ -55,8 +53,8 @@ std::string& working_slot() {
 // The streamed search of a file larger than its whole-read cap.
 class LargeSearch {
 public:
-    LargeSearch(const TextQuery& query, MatchBudget& budget, FileSearchResult& result)
-        : query_(query), budget_(budget), result_(result), pending_(pending_slot()), working_(working_slot()),
+    LargeSearch(const TextQuery& query, const RegexLines* lines, MatchBudget& budget, FileSearchResult& result)
+        : query_(query), lines_(lines), budget_(budget), result_(result), pending_(pending_slot()), working_(working_slot()),
           max_newlines_(query.max_newlines()), match_bytes_(query.match_bytes()) {
         pending_.get().clear();
         working_.get().clear();
@@ -127,7 +125,7 @@ private:
         SearchOutcome outcome;
         const uint64_t room = budget_.cap - std::min<uint64_t>(budget_.cap, result_.matches.size());
         std::vector<Range> found = room == 0 ? std::vector<Range>{}
-                                             : query_.find_all_from(working, std::min(scan_from_, len), room, outcome);
+                                             : find_matches(query_, lines_, working, std::min(scan_from_, len), room, outcome);
         if (outcome.windowed) result_.windowed = true;
         size_t chosen = found.size();
         if (final) {
@@ -187,6 +185,7 @@ private:
     }
 
     const TextQuery& query_;
+    const RegexLines* lines_;
     MatchBudget& budget_;
     FileSearchResult& result_;
     detail::ScratchString pending_;
@@ -236,20 +235,6 @@ std::pair<uint64_t, uint64_t> preview_cut(std::string_view line, uint64_t base, 
 }
 
 namespace detail {
-
-uint64_t steady_ns() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
-void count_open(FileSearchStats* stats, bool ok, uint64_t ns) {
-    if (stats == nullptr) return;
-    (ok ? stats->opened : stats->open_failed).fetch_add(1, std::memory_order_relaxed);
-    stats->open_ns.fetch_add(ns, std::memory_order_relaxed);
-    const int bucket = ns < 100'000 ? 0 : ns < 1'000'000 ? 1 : ns < 10'000'000 ? 2 : ns < 100'000'000 ? 3 : 4;
-    stats->open_latency[bucket].fetch_add(1, std::memory_order_relaxed);
-}
 
 bool add_matches(FileSearchResult& result, std::string_view text, std::span<const Range> ranges,
                  const TextPlace& place, MatchBudget& budget) {
@@ -303,11 +288,12 @@ bool add_matches(FileSearchResult& result, std::string_view text, std::span<cons
     return true;
 }
 
-std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string text,
-                                                const TextQuery& query, bool cut, MatchBudget& budget) {
+std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string& text,
+                                                const TextQuery& query, const RegexLines* lines, bool cut,
+                                                MatchBudget& budget) {
     normalize_to_lf(text);
     SearchOutcome outcome;
-    const std::vector<Range> found = query.find_all_from(text, 0, budget.cap, outcome);
+    const std::vector<Range> found = find_matches(query, lines, text, 0, budget.cap, outcome);
     if (found.empty()) return std::nullopt;
     FileSearchResult result;
     result.path = path_to_utf8_generic(path);
@@ -319,14 +305,9 @@ std::optional<FileSearchResult> collect_matches(const std::filesystem::path& pat
 
 void stamp(FileSearchResult& result, const std::filesystem::path& path, FileSearchStats* stats) {
     const uint64_t t0 = stats ? steady_ns() : 0;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        result.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-        result.mtime_ms = mtime_ns_of(st) / 1'000'000;
-    } else {
-        result.size = 0;
-        result.mtime_ms = 0;
-    }
+    const FileStamp now = stamp_of(path).value_or(FileStamp{});
+    result.size = now.size;
+    result.mtime_ms = now.mtime_ns / 1'000'000;
     if (stats != nullptr) {
         stats->stamped.fetch_add(1, std::memory_order_relaxed);
         stats->stamp_ns.fetch_add(steady_ns() - t0, std::memory_order_relaxed);
@@ -353,27 +334,18 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
         stats->bytes_loaded.fetch_add(loaded, std::memory_order_relaxed);
     };
 
+    // The size when opened decides: a small file is read whole at once, a
+    // bigger one the binary test's prefix first (a binary file is not read on).
     buffer.clear();
-    const uint64_t prefix =
-        entry.measure_size || entry.size >= kBinarySniffBytes ? kBinarySniffBytes : entry.size;
-    detail::read_more(stream, buffer, prefix);
+    const uint64_t size = stream.file().size();
+    detail::read_more(stream, buffer, size <= std::min(entry.cap, kWholeReadBytes) ? size : kBinarySniffBytes);
     if (stream.failed()) {
         listing.count_unreadable();
         return std::nullopt;
     }
-    uint64_t size = entry.size;
-    if (entry.measure_size) {
-        if (buffer.size() == kBinarySniffBytes) {
-            if (!stream.current_size(size)) {
-                listing.count_unreadable();
-                return std::nullopt;
-            }
-        } else {
-            size = buffer.size();
-        }
-    }
     loaded = buffer.size();
-    const bool binary = !has_text_bom(buffer) && looks_binary(buffer);
+    const std::string_view sniff = std::string_view(buffer).substr(0, kBinarySniffBytes);
+    const bool binary = !has_text_bom(sniff) && looks_binary(sniff);
     listing.learn_verdict(entry, binary ? FileVerdict::Binary : FileVerdict::Text);
     if (binary) {
         if (stats) stats->binary_skipped.fetch_add(1, std::memory_order_relaxed);
@@ -391,13 +363,30 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
             return std::nullopt;
         }
         stream.close();
-        if (!starts_with_wide_bom(buffer) && !query.can_match_raw(buffer)) {
+        const bool wide = starts_with_wide_bom(buffer);
+        const RegexLines* lines = listing.regex_lines;
+        if (!wide && (!query.can_match_raw(buffer) || (lines != nullptr && !lines->may_match_raw(buffer)))) {
             account();
             return std::nullopt;
         }
-        auto decoded = encoding::decode_text(buffer);
-        if (decoded && !decoded->text.empty())
-            result = collect_matches(path, std::move(decoded->text), query, true, budget);
+        const encoding::TextEncoding enc = encoding::detect(buffer);
+        // UTF-8 is searched where it was read; other encodings are decoded.
+        std::string decoded;
+        std::string* text = &buffer;
+        if (enc == encoding::TextEncoding::Utf8Bom) {
+            buffer.erase(0, 3);
+        } else if (enc != encoding::TextEncoding::Utf8) {
+            text = &decoded;
+            if (wide_text_undecoded(buffer, enc) || !encoding::decode_into(buffer, enc, decoded)) {
+                // UTF-16 of an odd length or with a lone surrogate: not
+                // searched as the garbage another encoding would make of it,
+                // and said so.
+                listing.count_unreadable();
+                account();
+                return std::nullopt;
+            }
+        }
+        if (!text->empty()) result = collect_matches(path, *text, query, lines, true, budget);
         if (result) stamp(*result, path, stats);
         account();
         return result;
@@ -411,13 +400,23 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     FileSearchResult streamed;
     streamed.path = path_to_utf8_generic(path);
     {
-        LargeSearch search(query, budget, streamed);
+        LargeSearch search(query, listing.regex_lines, budget, streamed);
+        const std::string head = buffer.substr(0, 4);
+        bool undecodable = false;
         const ReadStatus status = read_text_parts(stream, buffer, entry.cap, [&](const TextPart& part) {
+            if (wide_text_undecoded(head, part.encoding)) {
+                undecodable = true;
+                return false;
+            }
             if (part.first) search.start_over();
             search.piece(part.text);
             return !search.capped() && !(cancel && cancel());
         });
-        if (status == ReadStatus::Unreadable) listing.count_unreadable();
+        if (status == ReadStatus::Unreadable || undecodable) listing.count_unreadable();
+        if (undecodable) {
+            account();
+            return std::nullopt;
+        }
         const bool done = status == ReadStatus::Done || (status == ReadStatus::Stopped && search.capped());
         if (done && !search.capped()) search.finish();
         if (done && !streamed.matches.empty()) result = std::move(streamed);
@@ -425,18 +424,6 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
     if (result) stamp(*result, path, stats);
     account();
     return result;
-}
-
-bool RichFiles::is_rich(std::string_view name) {
-    if (extractor_ == nullptr) return false;
-    const size_t dot = name.rfind('.');
-    std::string ext;
-    if (dot != std::string_view::npos && dot != 0 && name != "..") ext.assign(name.substr(dot));
-    const auto it = cache_.find(ext);
-    if (it != cache_.end()) return it->second;
-    const bool rich = extractor_->is_rich(std::filesystem::path(std::string(name)));
-    cache_.emplace(std::move(ext), rich);
-    return rich;
 }
 
 }  // namespace detail

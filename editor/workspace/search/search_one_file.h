@@ -11,16 +11,17 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "editor/buffer/range.h"
 #include "editor/workspace/search/file_search_types.h"
 #include "editor/workspace/search/search_listing.h"
-#include "editor/workspace/search/text_extractor.h"
+#include "editor/workspace/search/rich_files.h"
+#include "editor/workspace/search/search_stats.h"
 
 namespace editor {
 
+class RegexLines;
 class TextQuery;
 
 // Lines at least this long show a window around each match as preview.
@@ -48,10 +49,11 @@ struct TextPlace {
 bool add_matches(FileSearchResult& result, std::string_view text, std::span<const Range> ranges,
                  const TextPlace& place, MatchBudget& budget);
 
-// Normalises the text's line breaks and collects its matches; nothing when
-// there are none. Size and time stay 0.
-std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string text,
-                                                const TextQuery& query, bool cut, MatchBudget& budget);
+// Normalises the text's line breaks (in place) and collects its matches;
+// nothing when there are none. Size and time stay 0.
+std::optional<FileSearchResult> collect_matches(const std::filesystem::path& path, std::string& text,
+                                                const TextQuery& query, const RegexLines* lines, bool cut,
+                                                MatchBudget& budget);
 
 // Size and time (ms) of the file now; each 0 when it cannot be read.
 void stamp(FileSearchResult& result, const std::filesystem::path& path, FileSearchStats* stats);
@@ -61,23 +63,6 @@ std::optional<FileSearchResult> search_plain(const SearchEntry& entry, const std
                                              const SearchListing& listing, const TextQuery& query,
                                              std::string& buffer, const std::function<bool()>& cancel,
                                              MatchBudget& budget);
-
-// Which files are rich documents, asked of the extractor once per extension.
-class RichFiles {
-public:
-    explicit RichFiles(const TextExtractor* extractor) : extractor_(extractor) {}
-    bool is_rich(std::string_view name);
-    bool is_rich(const std::filesystem::path& path) { return is_rich(std::string_view(path.filename().native())); }
-
-private:
-    const TextExtractor* extractor_;
-    std::unordered_map<std::string, bool> cache_;
-};
-
-// Counts an open's duration in the statistics' latency buckets.
-void count_open(FileSearchStats* stats, bool ok, uint64_t ns);
-
-uint64_t steady_ns();
 
 }  // namespace detail
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/encoding/binary_gate.h"
+#include "editor/encoding/byte_scan.h"
 #include "editor/encoding/encoding_detect.h"
 #include "editor/io/mapping_guard.h"
 #include "editor/io/path_to_utf8.h"
@@ -14,17 +15,18 @@
 #include "editor/workspace/search/search_one_file.h"
 #include "editor/workspace/search/text_parts.h"
 #include "editor/workspace/overlay/file_table_overlay.h"
+#include "editor/workspace/scan/file_stamp.h"
 #include "editor/workspace/table/file_table.h"
-
-#include <sys/stat.h>
-
-#include "editor/io/file_time.h"
 
 namespace editor::detail {
 
 namespace {
 
 constexpr uint64_t kSplitSniffBytes = 65536;
+
+uint64_t count_lf(std::string_view text) {
+    return count_byte(reinterpret_cast<const unsigned char*>(text.data()), text.size(), '\n');
+}
 constexpr uint64_t kLeadBytes = 1025;
 
 // Turns CR LF and lone CR into LF in place, moving the two marks with the
@@ -56,33 +58,7 @@ void normalize_marked(std::string& text, uint64_t& mark_a, uint64_t& mark_b) {
     mark_b = new_b;
 }
 
-bool stat_file(const std::filesystem::path& path, uint64_t& size, int64_t& mtime_ns) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    mtime_ns = mtime_ns_of(st);
-    return true;
-}
-
 }  // namespace
-
-std::filesystem::path SearchListing::open_path(const SearchEntry& entry) const {
-    if (entry.row < 0 || table == nullptr) return {};
-    if (!entry.in_overlay) return table->file_path(static_cast<size_t>(entry.row));
-    if (overlay == nullptr) return {};
-    return overlay->file_path(table->root, entry.overlay_dir, static_cast<size_t>(entry.row));
-}
-
-void SearchListing::learn_verdict(const SearchEntry& entry, FileVerdict verdict) const {
-    if (entry.row < 0) return;
-    const auto row = static_cast<size_t>(entry.row);
-    if (entry.in_overlay) {
-        if (overlay != nullptr && row < overlay->file_count() && overlay->verdict(row) != verdict)
-            overlay->set_verdict(row, verdict);
-    } else if (table != nullptr && table->verdict(row) != verdict) {
-        table->set_verdict(row, verdict);
-    }
-}
 
 Pipeline::SlotOutput Pipeline::process(const Slot& slot, WorkerBuffers& buffers, MatchBudget& budget) {
     SlotOutput out;
@@ -127,9 +103,10 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
     const uint64_t t0 = steady_ns();
     if (listing_.stored_text != nullptr && *listing_.stored_text && entry.row >= 0 && !entry.in_overlay) {
         const std::optional<StoredText> stored = (*listing_.stored_text)(static_cast<uint64_t>(entry.row));
-        uint64_t size = 0;
-        int64_t mtime_ns = 0;
-        if (stored && stat_file(path, size, mtime_ns) && size == stored->size && mtime_ns == stored->mtime_ns) {
+        const std::optional<FileStamp> now = stored ? stamp_of(path) : std::nullopt;
+        if (now && now->size == stored->size && now->mtime_ns == stored->mtime_ns) {
+            const uint64_t size = now->size;
+            const int64_t mtime_ns = now->mtime_ns;
             const bool wanted = size <= entry.cap && !stored->text.empty();
             std::string text(wanted ? stored->text.size() : 0, '\0');
             // The text lies in the index's mapping: should the segment be cut
@@ -138,7 +115,7 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
             const char* from = stored->text.data();
             if (!wanted || run_guarded([&] { std::memcpy(text.data(), from, text.size()); })) {
                 if (wanted) {
-                    out.result = collect_matches(path, std::move(text), query_, false, budget);
+                    out.result = collect_matches(path, text, query_, listing_.regex_lines, false, budget);
                     if (out.result) {
                         out.result->size = size;
                         out.result->mtime_ms = mtime_ns / 1'000'000;
@@ -170,22 +147,27 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
 
     if (turn && !stopped()) {
         FileReader file;
-        uint64_t size = entry.size;
-        if (file.open(path) && (!entry.measure_size || file.current_size(size)) && size <= entry.cap) {
+        const uint64_t open_t0 = stats ? steady_ns() : 0;
+        const bool opened = file.open(path);
+        count_open(stats, opened, stats ? steady_ns() - open_t0 : 0);
+        // The size when opened: the listed one may be stale.
+        const uint64_t size = opened ? file.file().size() : 0;
+        if (opened && size <= entry.cap) {
             std::string& bytes = buffers.read;
             bytes.clear();
             read_more(file, bytes, size);
             const bool read_ok = !file.failed();
             file.close();
+            if (stats) stats->bytes_loaded.fetch_add(bytes.size(), std::memory_order_relaxed);
             const std::function<bool()> stop = [this] { return stopped(); };
             std::optional<std::string> text;
             if (read_ok && extractor_ != nullptr) text = extractor_->extract(path, bytes, stop);
             if (!read_ok) listing_.count_unreadable();
             if (text && !text->empty()) {
-                out.result = collect_matches(path, std::move(*text), query_, false, budget);
-                if (out.result) stamp(*out.result, path, nullptr);
+                out.result = collect_matches(path, *text, query_, listing_.regex_lines, false, budget);
+                if (out.result) stamp(*out.result, path, stats);
             }
-        } else if (!file.is_open()) {
+        } else if (!opened) {
             listing_.count_unreadable();
         }
     }
@@ -277,7 +259,7 @@ void Pipeline::process_part(const Slot& slot, const std::filesystem::path& path,
 
     const std::string_view body(buffer.data() + body_start, body_end - body_start);
     const std::string_view lead_text(buffer.data(), body_start);
-    out.newlines = static_cast<uint64_t>(std::count(body.begin(), body.end(), '\n'));
+    out.newlines = count_lf(body);
     const size_t last_lf = body.rfind('\n');
     out.has_newline = last_lf != std::string_view::npos;
     out.tail_bytes = out.has_newline ? body.size() - (last_lf + 1) : body.size();
@@ -293,7 +275,7 @@ void Pipeline::process_part(const Slot& slot, const std::filesystem::path& path,
         const TextPlace place{0, out.line_start_unseen ? kPreviewLineLimit : 0, end->offset + tail < size, true};
         const bool all = add_matches(result, buffer, found, place, budget);
         result.truncated = !all || (outcome.stop == SearchStop::MatchLimit && found.size() == budget.cap);
-        const uint64_t lead_lines = static_cast<uint64_t>(std::count(lead_text.begin(), lead_text.end(), '\n'));
+        const uint64_t lead_lines = count_lf(lead_text);
         for (FileSearchMatch& m : result.matches) m.line = static_cast<uint32_t>(m.line - std::min<uint64_t>(m.line, lead_lines));
         out.result = std::move(result);
     }

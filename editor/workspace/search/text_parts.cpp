@@ -197,6 +197,16 @@ std::optional<std::vector<std::optional<LineText>>> read_text_lines(const std::f
     return std::nullopt;
 }
 
+bool starts_with_wide_bom(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) return true;
+    return bytes.size() >= 4 && at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF;
+}
+
+bool wide_text_undecoded(std::string_view head, TextEncoding decoded_as) {
+    return starts_with_wide_bom(head) && !is_utf16(decoded_as);
+}
+
 std::optional<PartCut> part_boundary(FileReader& stream, uint64_t nominal, uint64_t end, const TextQuery& query,
                                      std::string& buffer) {
     if (nominal >= end) return PartCut{end, false};

@@ -61,6 +61,13 @@ std::optional<std::vector<std::optional<LineText>>> read_text_lines(const std::f
                                                                     uint64_t part_size,
                                                                     std::span<const uint32_t> lines);
 
+// The bytes begin with a UTF-16 or UTF-32 byte-order mark.
+bool starts_with_wide_bom(std::string_view bytes);
+// The bytes begin with such a mark, yet were decoded as `decoded_as`, another
+// encoding: the text the mark announces could not be read (an odd length, a
+// lone surrogate, or UTF-32, which no decoder here reads).
+bool wide_text_undecoded(std::string_view head, encoding::TextEncoding decoded_as);
+
 // Where a big file may be cut into parts that are searched independently.
 struct PartCut {
     uint64_t offset = 0;

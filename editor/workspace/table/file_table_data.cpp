@@ -1,6 +1,8 @@
 #include "editor/workspace/table/file_table_data.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/workspace/rules/storable_name.h"
 
@@ -8,6 +10,10 @@ namespace editor {
 namespace {
 
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+
+std::string_view name_of(const std::string& names, uint32_t offset, uint16_t length) {
+    return std::string_view(names).substr(offset, length);
+}
 
 bool name_ok(const std::string& names, uint32_t offset, uint16_t length) {
     if (static_cast<uint64_t>(offset) + length > names.size()) return false;
@@ -26,16 +32,31 @@ bool is_valid(const FileTableData& d) {
         return false;
     }
     if (d.dir_parent[0] != 0 || d.dir_name_length[0] != 0) return false;
+    // Folder paths strictly ascending in byte order: the binary searches of
+    // the overlay and the folder-by-folder merges rely on it.
+    std::vector<std::string> paths(dirs);
     for (size_t i = 1; i < dirs; ++i) {
-        if (d.dir_parent[i] >= i) return false;
+        const uint32_t parent = d.dir_parent[i];
+        if (parent >= i) return false;
         if (!name_ok(d.names, d.dir_name_offset[i], d.dir_name_length[i])) return false;
+        const std::string_view name = name_of(d.names, d.dir_name_offset[i], d.dir_name_length[i]);
+        paths[i].reserve(paths[parent].size() + 1 + name.size());
+        paths[i] = paths[parent];
+        if (parent != 0) paths[i] += '/';
+        paths[i] += name;
+        if (!(paths[i - 1] < paths[i])) return false;
     }
     uint32_t previous_dir = 0;
+    std::string_view previous_name;
     for (size_t j = 0; j < files; ++j) {
         const uint32_t dir = d.file_dir[j];
         if (dir < previous_dir || dir >= dirs) return false;
-        previous_dir = dir;
         if (!name_ok(d.names, d.file_name_offset[j], d.file_name_length[j])) return false;
+        // A folder's file names strictly ascending in byte order.
+        const std::string_view name = name_of(d.names, d.file_name_offset[j], d.file_name_length[j]);
+        if (j > 0 && dir == previous_dir && !(previous_name < name)) return false;
+        previous_dir = dir;
+        previous_name = name;
         if (d.file_verdict[j] >= 3) return false;
     }
     return true;

@@ -23,8 +23,10 @@ struct FileTableData {
 };
 
 // At least one folder, folder 0 the root (parent 0, empty name), every
-// parent before its child, files grouped by non-decreasing folder, every name
-// inside the blob and storable, verdicts below 3, every count within 32 bits.
+// parent before its child, folders in strictly ascending byte order of their
+// paths, files grouped by non-decreasing folder and each folder's files in
+// strictly ascending byte order of their names, every name inside the blob
+// and storable, verdicts below 3, every count within 32 bits.
 bool is_valid(const FileTableData& data);
 
 }  // namespace editor

@@ -55,6 +55,7 @@ bool save_file_table(const FileTable& table, std::string_view key, uint64_t stam
     AtomicFileWriter writer;
     AtomicFileWriter::Options options;
     options.durable = false;
+    options.replace_link = true;
     if (!writer.open(path, options)) return false;
 
     const FileTableData& d = table.data;

@@ -16,7 +16,8 @@
 namespace editor {
 
 // Writes through the atomic writer (not flushed to stable storage: the file
-// is a cache); true when the new file replaced the target.
+// is a cache); true when the new file replaced the target. A link at `path`
+// is replaced, never written through.
 bool save_file_table(const FileTable& table, std::string_view key, uint64_t stamp, const std::filesystem::path& path);
 
 // The table saved under this key and stamp, with `root` as its root and a

@@ -25,7 +25,7 @@ FileTableData example() {
     d.dir_name_offset = {0, 0};
     d.dir_name_length = {0, 3};
     d.file_dir = {0, 1, 1};
-    d.file_name_offset = {3, 8, 14};
+    d.file_name_offset = {3, 14, 8};  // "zz.bin" before the CJK name, in byte order
     d.file_name_length = {5, 6, 6};
     d.file_size = {1, 2, 1ull << 40};
     d.file_mtime = {-1, 0, 1'700'000'000'000'000'001};
@@ -112,6 +112,13 @@ TEST_F(FileTableFile, RefusalsTable) {
     bad_name[bytes.size() - 1] = '/';
     std::string bad_parent = bytes;
     bad_parent[48 + 10 + 4] = 1;  // folder 1 its own parent
+    // Folder 1's two files swapped: a valid table but for its order.
+    std::string unsorted = bytes;
+    const size_t name_offsets_at = 48 + 10 + 20 + 12;
+    std::string swapped;
+    append_le<uint32_t>(swapped, 8);
+    append_le<uint32_t>(swapped, 14);
+    unsorted.replace(name_offsets_at + 4, 8, swapped);
 
     struct Case {
         const char* what;
@@ -133,6 +140,7 @@ TEST_F(FileTableFile, RefusalsTable) {
         {"another version", bad_version},
         {"a name holding a slash", bad_name},
         {"a bad parent", bad_parent},
+        {"files out of order", unsorted},
     };
     for (const Case& c : cases) {
         const fs::path p = dir_.write("case.zunftab", c.bytes);
@@ -149,6 +157,21 @@ TEST_F(FileTableFile, RefusalsTable) {
     ASSERT_EQ(::mkfifo(dir_.path("fifo.zunftab").c_str(), 0600), 0);
     EXPECT_FALSE(load_file_table(dir_.path("fifo.zunftab"), key_, stamp_, "/src").has_value()) << "a FIFO";
     EXPECT_TRUE(load_file_table(good, key_, stamp_, "/src").has_value());
+}
+
+// A cloned project can plant a link under a table's name: the save replaces
+// the link and never writes the file it names.
+TEST_F(FileTableFile, ALinkAtTheTablePathIsReplacedNeverWrittenThrough) {
+    const FileTable table("/src", example());
+    const fs::path victim = dir_.write("victim", "precious");
+    const fs::path path = dir_.path("t.zunftab");
+    fs::create_symlink(victim, path);
+    ASSERT_TRUE(save_file_table(table, key_, stamp_, path));
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(ScratchDir::read(victim), "precious");
+    const std::optional<FileTable> back = load_file_table(path, key_, stamp_, "/src");
+    ASSERT_TRUE(back.has_value());
+    expect_same(table, *back);
 }
 
 TEST_F(FileTableFile, SaveIntoMissingFolderLeavesNothing) {

@@ -56,6 +56,25 @@ TEST(FileTableData, ValidityTable) {
         {"short array", [](FileTableData& d) { d.file_size.pop_back(); }},
         {"short verdicts", [](FileTableData& d) { d.file_verdict.pop_back(); }},
         {"short folder names", [](FileTableData& d) { d.dir_name_offset.pop_back(); }},
+        {"a folder's files out of order", [](FileTableData& d) { d.file_name_offset = {2, 8, 7}; }},
+        {"a file listed twice", [](FileTableData& d) { d.file_name_offset[2] = 7; }},
+        {"folders out of order",  // 'b' before 'a'
+         [](FileTableData& d) {
+             d.dir_name_offset = {0, 1, 0};
+             d.dir_parent[2] = 0;
+         }},
+        {"a folder listed twice",  // 'a' and 'a'
+         [](FileTableData& d) {
+             d.dir_parent[2] = 0;
+             d.dir_name_offset[2] = 0;
+         }},
+        {"a child sorted before its sibling",  // 'a/b' before 'a-b'
+         [](FileTableData& d) {
+             d.names += "a-b";
+             d.dir_parent = {0, 0, 1, 0};
+             d.dir_name_offset = {0, 0, 1, 9};
+             d.dir_name_length = {0, 1, 1, 3};
+         }},
     };
     for (const Case& c : cases) {
         FileTableData d = small_data();

@@ -24,6 +24,7 @@
 
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/watch/local_volume.h"
+#include "tests/support/deep_tree.h"
 #include "tests/support/inotify_watches.h"
 #include "tests/support/scratch_dir.h"
 
@@ -436,6 +437,25 @@ TEST_F(DirWatcherTest, DestroyingFromItsOwnCallbackDoesNotWaitForItself) {
     touch(at("second"));
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(calls.load(), 1);
+}
+
+// Watches are added through descriptors opened one name at a time: a chain
+// deeper than PATH_MAX is watched to its end, and its changes arrive.
+TEST_F(DirWatcherTest, AChainDeeperThanPathMaxIsWatchedToItsEnd) {
+    const std::string leaf = make_deep_chain(root(), 5000);
+    const size_t before = inotify_watches_held();
+    auto w = start();
+    EXPECT_EQ(inotify_watches_held(), before + 5001);
+    const int deepest = open_deep_folder(root(), 5000);
+    ASSERT_GE(deepest, 0);
+    const int file = ::openat(deepest, "new.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(deepest);
+    const std::string made = leaf.substr(0, leaf.rfind('/') + 1) + "new.txt";
+    EXPECT_TRUE(collector_.wait_path(made));
+    w.reset();
+    remove_deep_chain(root());
 }
 
 TEST_F(DirWatcherTest, AFileWrittenManyTimesIsOnePathPerBatch) {

@@ -29,7 +29,9 @@
 #include "editor/workspace/rules/reported_change.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/list_directory.h"
+#include "editor/workspace/scan/open_folder.h"
 #include "editor/workspace/scan/walk_tree.h"
+#include "editor/workspace/scan/work_stack.h"
 #include "editor/workspace/watch/batch_builder.h"
 #include "editor/workspace/watch/local_volume.h"
 #include "editor/workspace/watch/watch_map.h"
@@ -46,9 +48,10 @@ constexpr auto kPausedPoll = std::chrono::milliseconds(10);
 // watches, is most of a start's time.
 unsigned full_walk_threads() { return std::min(8u, default_worker_threads()); }
 
+// IN_DONT_FOLLOW is left out: watches are added through /proc/self/fd links
+// to folders already opened without following any link.
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW |
-                                IN_EXCL_UNLINK;
+                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 std::string system_text(int error) { return std::strerror(error); }
 
@@ -111,58 +114,63 @@ struct InotifyWatcher::State {
         for (const int wd : wds) ::inotify_rm_watch(inotify_fd, wd);
     }
 
-    // Watches `start` and every folder below it that should be watched.
-    // Folders already watched keep their watch (the kernel hands back the
-    // same descriptor) and take their current path; folders that went away
-    // meanwhile are passed over, only the root must be there. `seen`
-    // collects the watches met, when given.
     struct AddJob {
         std::string rel;
+        OpenFolderPtr parent;  // the parent folder, open; null: opened from the root
         dev_t parent_dev = 0;
         bool has_parent = false;
     };
 
     // The shared part of one add_tree call.
     struct AddWalk {
-        std::mutex mutex;  // guards everything below and the watch map
-        std::condition_variable wake;
-        std::vector<AddJob> stack;
-        size_t pending = 0;    // jobs queued or in hand
+        int root_fd = -1;
+        std::atomic<uint32_t> open_folders{0};
+        std::mutex mutex;      // guards everything below and the watch map
         size_t in_flight = 0;  // new watches being added, counted against the budget
         bool failed = false;
         AddOutcome outcome;
         std::unordered_set<int>* seen = nullptr;
     };
 
+    // Adds the watch of the folder open as `fd` (at `rel`).
+    int add_watch(int fd, const std::string& rel) const {
+        // Through the descriptor: the folder opened, whatever its depth or a
+        // link swapped in on its path since.
+        const std::string by_fd = "/proc/self/fd/" + std::to_string(fd);
+        const int wd = ::inotify_add_watch(inotify_fd, by_fd.c_str(), kWatchMask);
+        if (wd >= 0 || errno != ENOENT) return wd;
+        // No /proc: by the path, which only O_NOFOLLOW guards.
+        return ::inotify_add_watch(inotify_fd, absolute(rel).c_str(), kWatchMask | IN_DONT_FOLLOW);
+    }
+
     // Watches one folder and queues its subfolders in `made`.
     AddOutcome add_one(AddWalk& walk, const AddJob& job, std::vector<AddJob>& made) {
-        const std::string path = absolute(job.rel);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = -1;
+        if (job.parent) {
+            fd = open_folder_at(job.parent->fd(), std::string(last_name(job.rel)).c_str());
+        } else {
+            fd = open_folder_below(walk.root_fd, job.rel);
+        }
         if (fd < 0) {
             if (job.rel.empty()) return AddOutcome{AddStatus::Failed, errno};
             return AddOutcome{};  // gone, replaced or unreadable meanwhile: nothing to watch
         }
+        const OpenFolderPtr folder = std::make_shared<const OpenFolder>(fd, &walk.open_folders);
         struct ::stat st {};
         if (::fstat(fd, &st) == 0 && job.has_parent && st.st_dev != job.parent_dev) {
             struct ::statfs fs {};
-            if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) {
-                ::close(fd);
-                return AddOutcome{};
-            }
+            if (::fstatfs(fd, &fs) == 0 && is_pseudo_file_system(static_cast<int64_t>(fs.f_type))) return AddOutcome{};
         }
         bool counted = false;
         {
             std::lock_guard<std::mutex> lock(walk.mutex);
             if (!watches.has_path(job.rel)) {
-                if (watches.size() + walk.in_flight >= seams.watch_budget) {
-                    ::close(fd);
-                    return AddOutcome{AddStatus::LimitReached, ENOSPC};
-                }
+                if (watches.size() + walk.in_flight >= seams.watch_budget) return AddOutcome{AddStatus::LimitReached, ENOSPC};
                 ++walk.in_flight;
                 counted = true;
             }
         }
-        const int wd = ::inotify_add_watch(inotify_fd, path.c_str(), kWatchMask);
+        const int wd = add_watch(fd, job.rel);
         const int error = errno;
         std::vector<int> displaced;
         {
@@ -174,73 +182,39 @@ struct InotifyWatcher::State {
             }
         }
         if (wd < 0) {
-            ::close(fd);
             if (error == ENOSPC) return AddOutcome{AddStatus::LimitReached, error};
             if (error == ENOMEM || job.rel.empty()) return AddOutcome{AddStatus::Failed, error};
             return AddOutcome{};
         }
         remove_watches(displaced);
 
-        DIR* dir = ::fdopendir(fd);
+        // The listing reads through its own descriptor; `fd` stays open for
+        // the subfolders to be opened in.
+        const int list_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        DIR* dir = list_fd < 0 ? nullptr : ::fdopendir(list_fd);
         if (dir == nullptr) {
-            ::close(fd);
+            if (list_fd >= 0) ::close(list_fd);
             return AddOutcome{};
         }
+        const OpenFolderPtr parent =
+            walk.open_folders.load(std::memory_order_relaxed) <= kMaxOpenFolders ? folder : nullptr;
         for (;;) {
             const struct dirent* entry = ::readdir(dir);
             if (entry == nullptr) break;
             const std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;
-            bool folder = entry->d_type == DT_DIR;
+            bool is_folder = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
                 struct ::stat child {};
-                folder =
-                    ::fstatat(::dirfd(dir), entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(child.st_mode);
+                is_folder = ::fstatat(fd, entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(child.st_mode);
             }
-            if (!folder) continue;
+            if (!is_folder) continue;
             std::string rel = join(job.rel, name);
             if (!should_watch(rel)) continue;
-            made.push_back(AddJob{std::move(rel), st.st_dev, true});
+            made.push_back(AddJob{std::move(rel), parent, st.st_dev, true});
         }
         ::closedir(dir);
         return AddOutcome{};
-    }
-
-    void add_worker(AddWalk& walk) {
-        std::vector<AddJob> made;
-        for (;;) {
-            AddJob job;
-            {
-                std::unique_lock<std::mutex> lock(walk.mutex);
-                walk.wake.wait(lock, [&] { return walk.failed || !walk.stack.empty() || walk.pending == 0; });
-                if (walk.failed || walk.stack.empty()) return;
-                job = std::move(walk.stack.back());
-                walk.stack.pop_back();
-            }
-            made.clear();
-            AddOutcome outcome;
-            try {
-                outcome = add_one(walk, job, made);
-            } catch (const std::exception&) {
-                outcome = AddOutcome{AddStatus::Failed, ENOMEM};
-            }
-            bool done;
-            {
-                std::lock_guard<std::mutex> lock(walk.mutex);
-                if (outcome.status != AddStatus::Ok && !walk.failed) {
-                    walk.failed = true;
-                    walk.outcome = outcome;
-                }
-                for (AddJob& j : made) walk.stack.push_back(std::move(j));
-                walk.pending = walk.pending + made.size() - 1;
-                done = walk.pending == 0 || walk.failed;
-            }
-            if (done) {
-                walk.wake.notify_all();
-            } else {
-                for (size_t k = 0; k < made.size(); ++k) walk.wake.notify_one();
-            }
-        }
     }
 
     // Watches `start` and every folder below it that should be watched, on
@@ -251,19 +225,28 @@ struct InotifyWatcher::State {
     // given.
     AddOutcome add_tree(const std::string& start, std::unordered_set<int>* seen, unsigned threads = 1) {
         AddWalk walk;
-        walk.stack.push_back(AddJob{start});
-        walk.pending = 1;
+        walk.root_fd = open_folder_at(AT_FDCWD, root.c_str());
+        if (walk.root_fd < 0) return AddOutcome{AddStatus::Failed, errno};
         walk.seen = seen;
-        std::vector<std::thread> helpers;
-        for (unsigned k = 1; k < threads; ++k) {
+        std::vector<AddJob> first(1);
+        first[0].rel = start;
+        drain_work_stack(std::move(first), threads, nullptr, [&](uint32_t, AddJob& job, std::vector<AddJob>& made) {
+            AddOutcome outcome;
             try {
-                helpers.emplace_back([this, &walk] { add_worker(walk); });
+                outcome = add_one(walk, job, made);
             } catch (const std::exception&) {
-                break;  // fewer helpers; the calling thread alone can do it all
+                outcome = AddOutcome{AddStatus::Failed, ENOMEM};
             }
-        }
-        add_worker(walk);
-        for (std::thread& t : helpers) t.join();
+            if (outcome.status == AddStatus::Ok) return true;
+            made.clear();
+            std::lock_guard<std::mutex> lock(walk.mutex);
+            if (!walk.failed) {
+                walk.failed = true;
+                walk.outcome = outcome;
+            }
+            return false;
+        });
+        ::close(walk.root_fd);
         return walk.outcome;
     }
 

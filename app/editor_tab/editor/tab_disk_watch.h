@@ -1,0 +1,68 @@
+// The text editor tab and its file on disk: the stamp taken after every load
+// and save, the watcher on the file (or on its folder while the file is
+// missing), the reaction to a notification (nothing for the tab's own
+// writes, a silent reload of a small clean file, the external-change banner
+// otherwise), and the freeze of a document whose mapped file changed in
+// place: the view and the edit controller then show an empty stand-in and
+// the tab is read-only until the file is loaded again.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace editor {
+class Document;
+}
+
+class QFileSystemWatcher;
+
+namespace zun_app {
+
+class EditorWidget;
+
+// The file as the tab last read or wrote it.
+struct DiskStamp {
+    int64_t size = 0;
+    int64_t mtime_ms = 0;  // the modification time, ms since the epoch
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool valid = false;
+};
+
+class TabDiskWatch {
+public:
+    explicit TabDiskWatch(EditorWidget& tab);
+    ~TabDiskWatch();
+    TabDiskWatch(const TabDiskWatch&) = delete;
+    TabDiskWatch& operator=(const TabDiskWatch&) = delete;
+
+    // Records the size, modification time and identity of the tab's file.
+    void capture_stamp();
+    // (Re)starts watching the tab's file, or its folder while it is missing.
+    void arm_watcher();
+    void on_file_changed();
+    // A load succeeded: any freeze ends, and a mapped file's stamp is kept.
+    void note_loaded();
+
+    bool frozen() const { return frozen_; }
+    const DiskStamp& stamp() const { return stamp_; }
+    QFileSystemWatcher* watcher() const { return watcher_; }
+
+private:
+    void on_folder_changed();
+    bool mapped_file_changed(const DiskStamp& now) const;
+    void freeze();
+    void end_freeze();
+
+    EditorWidget& tab_;
+    DiskStamp stamp_;
+    DiskStamp mapped_stamp_;  // the mapped file when the text was loaded; invalid when not mapped
+    QFileSystemWatcher* watcher_ = nullptr;  // a child of the tab
+    bool watching_folder_ = false;          // the file is missing: its folder is watched
+    bool frozen_ = false;
+    std::unique_ptr<editor::Document> placeholder_;  // shown while frozen
+};
+
+}  // namespace zun_app

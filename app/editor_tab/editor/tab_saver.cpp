@@ -1,0 +1,208 @@
+#include "app/editor_tab/editor/tab_saver.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <system_error>
+
+#include "app/editor_tab/editor/editor_widget.h"
+#include "app/editor_tab/helpers/encoding_display_name.h"
+#include "app/editor_tab/helpers/line_col_for_offset.h"
+#include "app/save_pipeline/save_document.h"
+#include "editor/io/path_to_utf8.h"
+
+namespace zun_app {
+
+namespace {
+
+using editor::encoding::TextEncoding;
+
+QString display_file_name(const std::filesystem::path& path) {
+    return QString::fromStdString(editor::path_to_utf8(path.filename()));
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.lexically_normal() == b.lexically_normal()) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// An existing regular file that the user may not write: no write permission
+// for the class the user belongs to, or, for root (whom permissions do not
+// stop), no write bit at all.
+bool write_protected(const std::filesystem::path& target) {
+    struct stat st{};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+}  // namespace
+
+// Saving ----------------------------------------------------------------------------
+
+bool TabSaver::save_as(const std::filesystem::path& target) {
+    last_cancelled_ = false;
+    if (!tab_.document_) return false;
+    try {
+        return save_as_unguarded(target);
+    } catch (const std::exception& e) {
+        qWarning("EditorWidget::save_as failed: %s", e.what());
+    } catch (...) {
+        qWarning("EditorWidget::save_as failed: unknown exception");
+    }
+    last_cancelled_ = false;
+    return false;
+}
+
+bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
+    editor::Document& document = *tab_.document_;
+    if (tab_.recovery_decision_pending()) {
+        last_cancelled_ = true;
+        emit tab_.statusMessage(EditorWidget::tr("Answer the recovery banner before saving"));
+        return false;
+    }
+    if (tab_.frozen_by_disk_change()) {
+        // The mapping no longer holds the text that was loaded: whatever
+        // would be written is a mix of old and new bytes.
+        last_cancelled_ = true;
+        emit tab_.statusMessage(
+            EditorWidget::tr("%1 changed on disk while open; reload it before saving.").arg(tab_.banner_name()));
+        return false;
+    }
+    const std::optional<std::filesystem::path>& failed = tab_.loader_.failed_path();
+    if (failed && same_path(*failed, target)) {
+        // The flag stays clear: the save road goes on to Save As.
+        emit tab_.statusMessage(
+            EditorWidget::tr("%1 could not be opened (%2); it is not saved over. Choose another name.")
+                .arg(display_file_name(target), QString::fromStdString(tab_.loader_.failure_reason())));
+        return false;
+    }
+    if (!resolve_unmappable()) return false;
+    if (!confirm_read_only_target(target)) {
+        last_cancelled_ = true;
+        return false;
+    }
+
+    const bool renamed = target != document.path;
+    SaveSource source;
+    source.kind = SourceKind::Plain;
+    source.buffer = &document.table;
+    source.eol = document.eol;
+    source.encoding = document.encoding;
+    source.keep_bytes = document.keep_bytes;
+    SaveFailure failure;
+    if (!save_document(target, source, plugins_, &failure)) {
+        emit tab_.statusMessage(
+            EditorWidget::tr("Could not save %1: %2")
+                .arg(display_file_name(target), QString::fromStdString(failure.reason)));
+        return false;
+    }
+    after_save(target, renamed);
+    return true;
+}
+
+bool TabSaver::resolve_unmappable() {
+    editor::Document& document = *tab_.document_;
+    const std::optional<editor::encoding::Unmappable> position = document.first_unmappable();
+    if (!position) return true;
+    const int answer = ask_unmappable(*position);
+    if (answer == EditorWidget::kGoToCharacter) {
+        tab_.reveal_offset(position->offset);
+        last_cancelled_ = true;
+        return false;
+    }
+    if (answer != EditorWidget::kSaveAsUtf8) {
+        last_cancelled_ = true;
+        return false;
+    }
+    document.set_encoding(TextEncoding::Utf8);
+    if (document.encoding != TextEncoding::Utf8) {
+        emit tab_.statusMessage(EditorWidget::tr("This document cannot be converted to UTF-8."));
+        last_cancelled_ = true;
+        return false;
+    }
+    emit tab_.dirtyChanged(tab_.is_dirty());
+    return true;
+}
+
+int TabSaver::ask_unmappable(const editor::encoding::Unmappable& position) {
+    const editor::Document& document = *tab_.document_;
+    const QString encoding = encoding_display_name(tab_.current_encoding());
+    const uint64_t offset = std::min<uint64_t>(position.offset, document.table.size());
+    const QString line = QString::number(one_based_saturated(document.table.line_at(offset)));
+    QString text;
+    if (position.invalid_byte) {
+        text = EditorWidget::tr("The byte 0x%1 on line %2 cannot be written in %3.")
+                   .arg(QStringLiteral("%1").arg(position.code_point & 0xFF, 2, 16, QLatin1Char('0')).toUpper(),
+                        line, encoding);
+    } else {
+        const char32_t code_point = position.code_point;
+        text = EditorWidget::tr("The character “%1” (U+%2) on line %3 cannot be written in %4.")
+                   .arg(QString::fromUcs4(&code_point, 1),
+                        QStringLiteral("%1").arg(position.code_point, 4, 16, QLatin1Char('0')).toUpper(), line,
+                        encoding);
+    }
+    if (unmappable_question_) {
+        const int answer = unmappable_question_(text);
+        return answer == EditorWidget::kSaveAsUtf8 || answer == EditorWidget::kGoToCharacter
+                   ? answer
+                   : EditorWidget::kCancelSave;
+    }
+
+    QMessageBox box(&tab_);
+    box.setWindowTitle(EditorWidget::tr("Cannot Save"));
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* utf8 = box.addButton(EditorWidget::tr("Save as UTF-8"), QMessageBox::AcceptRole);
+    QPushButton* go_to = box.addButton(EditorWidget::tr("Go to Character"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == utf8) return EditorWidget::kSaveAsUtf8;
+    if (box.clickedButton() == go_to) return EditorWidget::kGoToCharacter;
+    return EditorWidget::kCancelSave;
+}
+
+// The atomic writer replaces a file through its folder, which would let a
+// save silently replace a file its owner protected; only an explicit
+// Overwrite does that (the writer keeps the file's mode).
+bool TabSaver::confirm_read_only_target(const std::filesystem::path& target) {
+    if (!write_protected(target)) return true;
+    const QString text = EditorWidget::tr("%1 is read-only. Overwrite it anyway? Its permissions stay as they are.")
+                             .arg(display_file_name(target));
+    if (overwrite_question_) return overwrite_question_(text);
+
+    QMessageBox box(&tab_);
+    box.setWindowTitle(EditorWidget::tr("Read-Only File"));
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* overwrite = box.addButton(EditorWidget::tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
+void TabSaver::after_save(const std::filesystem::path& target, bool renamed) {
+    editor::Document& document = *tab_.document_;
+    document.mark_saved_at(target);
+    tab_.base_.capture(&document);
+    tab_.loader_.follow_saved_encoding(document.encoding);
+    if (renamed) emit tab_.pathChanged();
+    emit tab_.dirtyChanged(false);
+    tab_.loader_.forget_sidecar_key();
+    tab_.disk_.capture_stamp();
+    tab_.disk_.arm_watcher();
+}
+
+}  // namespace zun_app

@@ -1,0 +1,230 @@
+#include "app/format_views/rich/link/link_popover.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/format_views/rich/glyphs/link_glyphs.h"
+#include "app/settings_themes/themes/css_color.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/screen_compositing.h"
+
+namespace zun_app {
+namespace {
+
+constexpr int kRowHeight = 27;
+constexpr int kGlyphSize = 14;
+
+struct Row {
+    LinkGlyph glyph;
+    QString label;
+    QString hint;
+    QColor glyph_color;
+    QColor label_color;
+};
+
+void draw_row(QPainter& painter, const QRect& rect, const Row& row, bool hovered, const QFont& font,
+              const ThemeTokens& t) {
+    if (hovered) painter.fillRect(rect, t.hover);
+    const QPixmap glyph = link_icon(row.glyph, row.glyph_color, kGlyphSize).pixmap(kGlyphSize);
+    const QRectF target(rect.left() + 12, rect.top() + 1 + (rect.height() - kGlyphSize) / 2.0, kGlyphSize, kGlyphSize);
+    painter.drawPixmap(target, glyph, QRectF(glyph.rect()));
+
+    painter.setFont(font);
+    painter.setPen(row.label_color);
+    const QRect label(rect.left() + 36, rect.top(), rect.right() - 12 - (rect.left() + 36), rect.height());
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, row.label);
+    if (row.hint.isEmpty()) return;
+    painter.setFont(LinkPopover::mono_font(10));
+    painter.setPen(t.textFaint);
+    painter.drawText(QRect(rect.left(), rect.top(), rect.right() - 12 - rect.left(), rect.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, row.hint);
+}
+
+}  // namespace
+
+LinkPopover::LinkPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    setMouseTracking(true);
+    setFixedSize(kWidth, kHeight);
+    address_ = new QLineEdit(this);
+    address_->setGeometry(10, 8, 244, 28);
+    address_->setFont(mono_font(11));
+    address_->setClearButtonEnabled(false);
+    leading_ = address_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    connect(address_, &QLineEdit::returnPressed, this, [this] {
+        emit urlEntered(current_url());
+        dismiss();
+    });
+    apply_theme();
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &LinkPopover::apply_theme);
+}
+
+LinkPopover::~LinkPopover() { remove_filter(); }
+
+void LinkPopover::set_url(const QString& url) { address_->setText(url); }
+
+QString LinkPopover::current_url() const { return address_->text().trimmed(); }
+
+QRect LinkPopover::action_rect(int row) { return QRect(0, rows_top() + kRowHeight * row, kWidth, kRowHeight); }
+
+QRect LinkPopover::break_rect() { return QRect(0, break_top(), kWidth, kRowHeight); }
+
+QFont LinkPopover::mono_font(int pixel_size) {
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+void LinkPopover::apply_theme() {
+    const ThemeTokens& t = ThemeManager::instance().tokens();
+    address_->setStyleSheet(
+        QStringLiteral("QLineEdit { border:1px solid %1; border-radius:%2px; background:%3; color:%4; padding:2px 6px; }")
+            .arg(t.accent.name(QColor::HexRgb), QString::number(t.radius - 1), css_rgba(t.accentDim),
+                 t.text.name(QColor::HexRgb)));
+    leading_->setIcon(link_icon(LinkGlyph::Link, t.accent, 14));
+    update();
+}
+
+void LinkPopover::setVisible(bool visible) {
+    if (visible) {
+        // Asked at every showing: a compositor may have come or gone.
+        const bool translucent = screen_composites();
+        if (translucent != translucent_) {
+            if (testAttribute(Qt::WA_WState_Created)) destroy();
+            setAttribute(Qt::WA_TranslucentBackground, translucent);
+            translucent_ = translucent;
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
+void LinkPopover::showEvent(QShowEvent* event) {
+    hovered_row_ = -1;
+    if (!filter_installed_) {
+        qApp->installEventFilter(this);
+        filter_installed_ = true;
+    }
+    QWidget::showEvent(event);
+    raise();
+    activateWindow();
+    address_->setFocus(Qt::PopupFocusReason);
+    address_->selectAll();
+}
+
+void LinkPopover::hideEvent(QHideEvent* event) {
+    remove_filter();
+    QWidget::hideEvent(event);
+}
+
+void LinkPopover::remove_filter() {
+    if (!filter_installed_) return;
+    qApp->removeEventFilter(this);
+    filter_installed_ = false;
+}
+
+void LinkPopover::dismiss() {
+    emit dismissed();
+    close();
+}
+
+int LinkPopover::row_at(const QPoint& point) {
+    if (action_rect(0).contains(point)) return 0;
+    if (action_rect(1).contains(point)) return 1;
+    if (break_rect().contains(point)) return 2;
+    return -1;
+}
+
+bool LinkPopover::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Escape belongs to the popover while it is shown, not to a shortcut.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            dismiss();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (!frameGeometry().contains(global)) dismiss();
+        // The press goes on to its target.
+        return false;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkPopover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkPopover::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeManager::instance().tokens();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0.5, 0.5, width() - 1, height() - 1);
+    painter.setPen(QPen(t.border, 1));
+    painter.setBrush(t.panel);
+    if (translucent_) {
+        painter.drawRoundedRect(frame, t.radius, t.radius);
+    } else {
+        // Nothing blends the corners here: the whole window is painted.
+        painter.fillRect(rect(), t.panel);
+        painter.drawRect(frame);
+    }
+
+    draw_row(painter, action_rect(0), {LinkGlyph::OpenExternal, tr("Open in browser"), {}, t.textDim, t.text},
+             hovered_row_ == 0, font(), t);
+    draw_row(painter, action_rect(1), {LinkGlyph::Copy, tr("Copy address"), {}, t.textDim, t.text}, hovered_row_ == 1,
+             font(), t);
+    painter.setPen(QPen(t.border, 1));
+    painter.drawLine(QPointF(1, div_y() + 0.5), QPointF(kWidth - 1, div_y() + 0.5));
+    draw_row(painter, break_rect(),
+             {LinkGlyph::BreakLink, tr("Break link"), QStringLiteral("Ctrl \u21e7 K"), t.danger, t.danger},
+             hovered_row_ == 2, font(), t);
+}
+
+void LinkPopover::mouseMoveEvent(QMouseEvent* event) {
+    const int row = row_at(event->position().toPoint());
+    setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (row != hovered_row_) {
+        hovered_row_ = row;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void LinkPopover::mousePressEvent(QMouseEvent* event) {
+    switch (row_at(event->position().toPoint())) {
+    case 0:
+        emit openRequested(current_url());
+        break;
+    case 1:
+        emit copyRequested(current_url());
+        break;
+    case 2:
+        emit breakRequested();
+        break;
+    default:
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dismiss();
+}
+
+}  // namespace zun_app

@@ -1,0 +1,107 @@
+// What the rich-document tab's tests share: the book fixture plug-ins loaded
+// once per program (one per format key), their codecs, books written as the
+// fixture's script, and the tab's parts found by their object names.
+// Only for test programs that get the ZUN_FIXTURE_* paths.
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
+#include "app/format_views/rich/paper/paper_text_edit.h"
+#include "app/format_views/rich/rich_editor_widget.h"
+#include "book_script.h"
+#include "editor/plugins/plugin_manager.h"
+#include "plugin_staging.h"
+#include "qt_printers.h"
+#include "richtext/document_properties.h"
+#include "scratch_dir.h"
+
+namespace zun_test {
+
+struct BookPlugins {
+    ScratchDir dir;
+    editor::PluginManager manager;
+    std::unique_ptr<zun_app::PluginRichCodec> epub, fb2, rtf, pdf;
+
+    BookPlugins() {
+        std::filesystem::create_directory(dir.path("plugins"));
+        const auto codec = [&](const char* file, const char* extension) {
+            const editor::LoadedPlugin* plugin = manager.load_one(stage_plugin(dir.path("plugins"), file));
+            return std::make_unique<zun_app::PluginRichCodec>(plugin, QString::fromLatin1(extension));
+        };
+        epub = codec(ZUN_FIXTURE_RICH_BOOK_EPUB_PLUGIN, "epub");
+        fb2 = codec(ZUN_FIXTURE_RICH_BOOK_FB2_PLUGIN, "fb2");
+        rtf = codec(ZUN_FIXTURE_RICH_BOOK_RTF_PLUGIN, "rtf");
+        pdf = codec(ZUN_FIXTURE_RICH_BOOK_PLAIN_PLUGIN, "pdf");
+    }
+};
+
+inline BookPlugins& book_plugins() {
+    static BookPlugins* plugins = new BookPlugins;
+    return *plugins;
+}
+
+// A book of `chapters` HTML chapters in several scripts; chapter i (from 1)
+// holds "<tag>-<i>" as a word of its own.
+inline BookScript chaptered_book(int chapters, const QString& tag) {
+    BookScript book;
+    for (int i = 1; i <= chapters; ++i) {
+        book.chapter(QStringLiteral("Глава %1").arg(i));
+        book.text(QStringLiteral("<h2>Глава %1</h2><p>%2-%1 Жили-были שלום עולם 漢字かな 😀 words</p>").arg(i).arg(tag));
+    }
+    return book;
+}
+
+// Types `text` into `target` as key presses, one character (a whole
+// surrogate pair) each, so that any script can be typed.
+inline void type_into(QWidget* target, const QString& text) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+        QApplication::sendEvent(target, &release);
+        i += n;
+    }
+}
+
+// The chapters the document holds: blocks that carry a chapter title.
+inline int chapters_in(const QTextDocument& document) {
+    int chapters = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(richtext::kChapterTitleProperty)) ++chapters;
+    }
+    return chapters;
+}
+
+inline zun_app::PaperTextEdit* paper_of(const zun_app::RichEditorWidget& tab) {
+    return tab.findChild<zun_app::PaperTextEdit*>();
+}
+inline QPlainTextEdit* description_of(const zun_app::RichEditorWidget& tab) { return tab.findChild<QPlainTextEdit*>(); }
+inline QProgressBar* progress_of(const zun_app::RichEditorWidget& tab) { return tab.findChild<QProgressBar*>(); }
+inline QComboBox* style_box_of(const zun_app::RichEditorWidget& tab) {
+    return tab.findChild<QComboBox*>(QStringLiteral("docHeading"));
+}
+inline QToolButton* description_toggle_of(const zun_app::RichEditorWidget& tab) {
+    return tab.findChild<QToolButton*>(QStringLiteral("descToggle"));
+}
+// The toolbar button with the dynamic property "role" `role`; null when the
+// toolbar has none.
+inline QToolButton* button_of(const zun_app::RichEditorWidget& tab, const QString& role) {
+    for (QToolButton* button : tab.findChildren<QToolButton*>()) {
+        if (button->property("role").toString() == role) return button;
+    }
+    return nullptr;
+}
+
+}  // namespace zun_test

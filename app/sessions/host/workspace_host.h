@@ -1,0 +1,21 @@
+// What the ways into the open road ask of a window's folders and projects:
+// a project file goes to the projects, a folder becomes a root, and the
+// folders a batch added may be offered to the virus scanner's exclusions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zun_app {
+
+class WorkspaceHost {
+public:
+    virtual ~WorkspaceHost() = default;
+
+    virtual void open_project(const QString& project_file) = 0;
+    // Adds `folder` (absolute and clean) as a root of the folders panel.
+    virtual void add_root(const QString& folder) = 0;
+    virtual void exclude_added_from_defender(const QStringList& folders) = 0;
+};
+
+}  // namespace zun_app

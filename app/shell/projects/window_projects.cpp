@@ -1,0 +1,181 @@
+#include "app/shell/projects/window_projects.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QSettings>
+
+#include "app/projects/panels/project_tree_panel.h"
+#include "app/projects/project/project_file.h"
+#include "app/projects/services/file_table_service.h"
+#include "app/search_panel/rules/search_rule_files.h"
+#include "app/sessions/host/tab_host.h"
+#include "app/sessions/recovery/unsaved_policy.h"
+#include "app/settings_themes/settings/settings_store.h"
+
+namespace zun_app {
+
+WindowProjects::WindowProjects(QMainWindow& window, TabHost& host, ProjectTreePanel* folders, UnsavedPolicy& policy,
+                               QObject* parent)
+    : QObject(parent), window_(window), host_(host), folders_(folders), policy_(policy) {
+    all().append(this);
+    connect_folders_panel();
+
+    connect(&FileTableService::instance(), &FileTableService::saveFailed, this, [this](const QString& root) {
+        if (folders_ == nullptr || !folders_->roots().contains(root)) return;
+        host_.show_status(
+            tr("The file list of %1 could not be saved; it will be rebuilt next time.").arg(QDir::toNativeSeparators(root)),
+            kMessageMs);
+    });
+    connect(&FileTableService::instance(), &FileTableService::projectFileChanged, this, [this](const QString& path) {
+        if (open_projects_.find(path) == nullptr) return;
+        sync_all_search_roots();
+        const project::Result loaded = project::load(path);
+        if (loaded.ok()) policy_.note_project_policy(path, loaded);
+    });
+    connect(&SettingsStore::instance(), &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("settings/search/useGitignore")) sync_search_roots();
+    });
+    connect(&SearchRuleFiles::instance(), &SearchRuleFiles::changed, this, [this] { sync_search_roots(); });
+}
+
+WindowProjects::~WindowProjects() { all().removeOne(this); }
+
+QList<WindowProjects*>& WindowProjects::all() {
+    static QList<WindowProjects*> windows;
+    return windows;
+}
+
+// The folders panel's requests; the language-server root check and the
+// window's reactions to a new active root are wired by the window.
+void WindowProjects::connect_folders_panel() {
+    if (folders_ == nullptr) return;
+    connect(folders_, &ProjectTreePanel::freeRootsChanged, this, &WindowProjects::persist_workspace_folders);
+    connect(folders_, &ProjectTreePanel::rootsChanged, this, [] { sync_all_search_roots(); });
+    connect(folders_, &ProjectTreePanel::openFolderRequested, this, &WindowProjects::on_action_open_folder);
+    connect(folders_, &ProjectTreePanel::openProjectRequested, this, &WindowProjects::on_action_open_project);
+    connect(folders_, &ProjectTreePanel::addFolderToProjectRequested, this, &WindowProjects::add_folder_to_project);
+    connect(folders_, &ProjectTreePanel::removeFolderFromProjectRequested, this,
+            &WindowProjects::remove_folder_from_project);
+    connect(folders_, &ProjectTreePanel::excludeFromDefenderRequested, this,
+            [this](const QString& path) { offer_defender_exclusion(QStringList{path}); });
+    connect(folders_, &ProjectTreePanel::excludeProjectFromDefenderRequested, this, [this](const QString& project) {
+        QStringList folders;
+        if (const OpenProject* open = open_projects_.find(project)) {
+            for (const OpenProject::Folder& folder : open->folders) {
+                if (!folder.unreachable) folders.append(folder.recorded);
+            }
+        }
+        offer_defender_exclusion(folders);
+    });
+    connect(folders_, &ProjectTreePanel::closeProjectRequested, this,
+            [this](const QString& project) { close_project(project); }, Qt::QueuedConnection);
+    connect(folders_, &ProjectTreePanel::renameProjectRequested, this,
+            [this](const QString& project) { rename_project(project); }, Qt::QueuedConnection);
+    connect(folders_, &ProjectTreePanel::searchSettingsRequested, this, &WindowProjects::open_search_settings);
+    folders_->set_add_to_project_check(
+        [this](const QString& project, const QString& folder) { return project_can_hold(project, folder); });
+}
+
+// Without a stored list the current folder is the one root, unless it is the
+// file-system root or the home folder: a program started from a desktop
+// launcher often runs there, and a first start would scan the whole tree.
+void WindowProjects::restore_folders() {
+    if (folders_ == nullptr) return;
+    QSettings settings;
+    const QStringList stored = settings.value(QStringLiteral("workspace/folders")).toStringList();
+    const QString active = settings.value(QStringLiteral("workspace/activeRoot")).toString();
+    if (settings.contains(QStringLiteral("workspace/folders"))) {
+        for (const QString& folder : stored) folders_->add_root(folder);
+    } else {
+        const QString current = QDir::currentPath();
+        const QString canonical = QDir(current).canonicalPath();
+        const bool too_wide = QDir(canonical).isRoot() || canonical == QDir(QDir::homePath()).canonicalPath();
+        if (!too_wide) folders_->add_root(current);
+    }
+    if (!active.isEmpty()) folders_->set_active_root(active);
+}
+
+void WindowProjects::sync_search_roots() {}
+
+void WindowProjects::sync_all_search_roots() {
+    for (WindowProjects* window : QList<WindowProjects*>(all())) window->sync_search_roots();
+}
+
+void WindowProjects::release_file_tables() {
+    FileTableService::instance().release(&window_);
+    sync_all_search_roots();
+}
+
+void WindowProjects::on_action_open_folder() {
+    const QString folder = QFileDialog::getExistingDirectory(&window_, tr("Open Folder"),
+                                                             folders_ != nullptr ? folders_->active_root() : QString());
+    if (!folder.isEmpty()) emit openPathRequested(folder);
+}
+
+void WindowProjects::on_action_new_project() {}
+void WindowProjects::on_action_open_project() {}
+
+void WindowProjects::open_project(const QString& project_file) {
+    host_.show_status(tr("Projects cannot be opened yet: %1").arg(QDir::toNativeSeparators(project_file)), 4000);
+}
+
+// Projects cannot be opened yet, so a recent project is simply opened again.
+void WindowProjects::open_recent_project(const QString& path) { open_project(path); }
+
+void WindowProjects::close_project(const QString&) {}
+void WindowProjects::close_projects_except(const QString&) {}
+void WindowProjects::rename_project(const QString&) {}
+
+QString WindowProjects::target_project() const {
+    if (folders_ != nullptr) {
+        const QString current = folders_->current_project();
+        if (!current.isEmpty()) return current;
+    }
+    if (open_projects_.size() == 1) return open_projects_.items().front().file;
+    return {};
+}
+
+void WindowProjects::add_root(const QString& folder) {
+    if (folders_ != nullptr) folders_->add_root(folder);
+}
+
+void WindowProjects::add_folder_to_project(const QString& project_file, const QString&) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+void WindowProjects::remove_folder_from_project(const QString& project_file, const QString&) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+// There is no virus scanner to configure on this system.
+void WindowProjects::offer_defender_exclusion(const QStringList&) {
+    host_.show_status(tr("Virus-scanner exclusions are not available on this system."), kMessageMs);
+}
+
+void WindowProjects::exclude_added_from_defender(const QStringList&) {}
+
+void WindowProjects::open_search_settings(const QString& project_file) {
+    if (open_projects_.find(project_file) == nullptr) return;
+}
+
+bool WindowProjects::project_can_hold(const QString& project_file, const QString&) {
+    return open_projects_.find(project_file) != nullptr;
+}
+
+// With no project open every root of the folders panel is a free root.
+void WindowProjects::persist_workspace_folders() {
+    if (folders_ == nullptr) return;
+    QSettings().setValue(QStringLiteral("workspace/folders"), folders_->roots());
+}
+
+void WindowProjects::persist_active_root() {
+    if (folders_ == nullptr) return;
+    QSettings().setValue(QStringLiteral("workspace/activeRoot"), folders_->active_root());
+    host_.persist_session_tabs();
+}
+
+void WindowProjects::rebuild_diff_tabs_for_path(const QString&) {}
+void WindowProjects::update_diff_tabs_blocked() {}
+
+}  // namespace zun_app

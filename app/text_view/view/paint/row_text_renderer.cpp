@@ -1,0 +1,415 @@
+#include "app/text_view/view/paint/row_text_renderer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/settings_themes/themes/syntax_theme.h"
+#include "app/text_view/measure/bold_drift.h"
+#include "app/text_view/measure/cluster_advances.h"
+#include "app/text_view/measure/font_traits.h"
+#include "app/text_view/measure/qt_paragraph_shaper.h"
+#include "app/text_view/measure/utf16_clusters.h"
+#include "app/text_view/view/paint/caret_row.h"
+#include "app/text_view/view/state/view_decorations.h"
+#include "editor/buffer/piece_table.h"
+#include "editor/layout/permissive_utf8.h"
+
+namespace zun_app {
+
+namespace {
+
+using editor::layout::RowRef;
+
+// A line of this many bytes with its line break, or of kUnshapedText bytes
+// without it, is drawn by the fallback painter.
+constexpr uint64_t kUnshapedLineBytes = 8195;
+constexpr size_t kUnshapedText = 8193;
+
+uint64_t saturating_end(uint64_t start, uint64_t length) {
+    return length > std::numeric_limits<uint64_t>::max() - start ? std::numeric_limits<uint64_t>::max()
+                                                                 : start + length;
+}
+
+// The UTF-16 length of one code point as to_utf16_keeping_offsets decodes
+// it, and its byte length.
+std::pair<int, size_t> units_of_code_point(std::string_view text, size_t pos) {
+    const editor::layout::PermissiveCodePoint step = editor::layout::decode_permissive_at(text, pos);
+    if (step.length == 1) return {1, 1};
+    if (step.code_point >= 0x110000 || (step.code_point >= 0xD800 && step.code_point <= 0xDFFF)) return {1, 1};
+    return {step.code_point > 0xFFFF ? 2 : 1, step.length};
+}
+
+// The UTF-16 position of each byte offset in `ends` (ascending, within the
+// text; a byte inside a code point counts from that code point's start),
+// read in one pass.
+std::vector<int> units_at(std::string_view text, const std::vector<uint64_t>& ends) {
+    std::vector<int> out;
+    out.reserve(ends.size());
+    size_t pos = 0;
+    int units = 0;
+    for (const uint64_t end : ends) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(end, text.size()));
+        while (pos < want) {
+            const auto [n, length] = units_of_code_point(text, pos);
+            if (pos + length > want) break;
+            units += n;
+            pos += length;
+        }
+        out.push_back(units);
+    }
+    return out;
+}
+
+// For every byte offset of the text (and one past its end) the UTF-16 unit
+// where its code point starts.
+std::vector<int> unit_of_byte(const Utf16Text& utf16) {
+    const size_t bytes = static_cast<size_t>(utf16.byte_of_unit.back());
+    std::vector<int> map(bytes + 1, 0);
+    const int units = static_cast<int>(utf16.text.size());
+    int first = 0;
+    for (int u = 0; u < units; ++u) {
+        if (u == 0 || utf16.byte_of_unit[size_t(u)] != utf16.byte_of_unit[size_t(u) - 1]) first = u;
+        for (uint64_t b = utf16.byte_of_unit[size_t(u)]; b < utf16.byte_of_unit[size_t(u) + 1]; ++b)
+            map[size_t(b)] = first;
+    }
+    map[bytes] = units;
+    return map;
+}
+
+bool is_right_to_left(std::string_view cluster) {
+    return has_right_to_left(QString::fromUtf8(cluster.data(), static_cast<qsizetype>(cluster.size())));
+}
+
+// The editor font as rows are drawn with it.
+QFont paint_font(const QFont& base, bool ligatures) {
+    QFont font = base;
+    if (!ligatures) disable_ligatures(font);
+    return font;
+}
+
+// The style of a syntax class; class 0, and a colour Qt cannot use, take the
+// palette's text colour.
+SyntaxStyle style_of_class(uint32_t syntax_class, const QPalette& palette) {
+    if (syntax_class == 0) return SyntaxStyle{palette.color(QPalette::Text)};
+    SyntaxStyle style = SyntaxTheme::style_for(syntax_class, palette);
+    if (!style.color.isValid()) style.color = palette.color(QPalette::Text);
+    return style;
+}
+
+QTextCharFormat char_format(const SyntaxStyle& style) {
+    QTextCharFormat format;
+    format.setForeground(style.color);
+    if (style.bold) format.setFontWeight(QFont::Bold);
+    if (style.italic) format.setFontItalic(true);
+    if (style.underline) format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    return format;
+}
+
+// Lays `line` out over exactly `want` code units when Qt allows it. Qt counts
+// glyphs, not code units, and hangs the blanks after a break on the line, so
+// the glyph count is searched for; false when no count gives `want`.
+bool fit_line(QTextLine& line, int want) {
+    const auto length_with = [&line](int glyphs) {
+        line.setNumColumns(glyphs);
+        return line.textLength();
+    };
+    if (length_with(want) == want) return true;
+    if (want <= 0) return false;
+    // The smallest glyph count whose line reaches `want` units.
+    int lo = 1;
+    int hi = want;
+    if (line.textLength() < want) {
+        lo = want + 1;
+        hi = 2 * want + 8;
+        if (length_with(hi) < want) return false;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (length_with(mid) >= want) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return length_with(lo) == want;
+}
+
+// Creates one line per engine row (their UTF-16 ends in `row_units`), at most
+// `limit`; gives how many lines cover their row exactly.
+int lay_out_rows(QTextLayout& layout, const std::vector<int>& row_units, size_t limit) {
+    layout.beginLayout();
+    double y = 0;
+    int start = 0;
+    int matched = 0;
+    for (size_t k = 0; k < std::min(limit, row_units.size()); ++k) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        const bool fits = fit_line(line, row_units[k] - start);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (!fits) break;
+        start = row_units[k];
+        ++matched;
+    }
+    layout.endLayout();
+    return matched;
+}
+
+std::vector<uint64_t> row_ends_of(const editor::layout::ParagraphLayout& rows) {
+    std::vector<uint64_t> ends;
+    ends.reserve(rows.lines.size());
+    for (const editor::layout::VisualLine& row : rows.lines) ends.push_back(row.end);
+    return ends;
+}
+
+}  // namespace
+
+RowTextRenderer::PaintLayout::PaintLayout() = default;
+RowTextRenderer::PaintLayout::~PaintLayout() = default;
+RowTextRenderer::PaintLayout::PaintLayout(PaintLayout&&) noexcept = default;
+RowTextRenderer::PaintLayout& RowTextRenderer::PaintLayout::operator=(PaintLayout&&) noexcept = default;
+
+RowTextRenderer::RowTextRenderer() = default;
+RowTextRenderer::~RowTextRenderer() = default;
+
+void RowTextRenderer::keep_lines(uint32_t from, uint64_t to) {
+    std::erase_if(layouts_, [&](const auto& entry) { return entry.first < from || entry.first > to; });
+}
+
+QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t line) {
+    if (!source.ready()) return nullptr;
+    const editor::PieceTable& table = *source.table;
+    const editor::layout::LayoutManager& layout = *source.layout;
+    const uint32_t lines = table.line_count();
+    if (line >= lines) return nullptr;
+
+    const uint64_t layout_stamp = layout.layout_generation();
+    const uint64_t measurer_stamp = source.measurer_generation;
+    const float width = layout.effective_wrap_width();
+    const uint64_t indent_stamp = layout.indent_generation();
+    const uint64_t spans_stamp = source.decorations->spans_generation();
+    PaintLayout& entry = layouts_[line];
+    // A line too long to shape is drawn by the fallback painter; its rows
+    // are never listed whole (a long line's are found in windows).
+    if (layout.line_length(line) >= kUnshapedText) {
+        entry.layout.reset();
+        return nullptr;
+    }
+    const bool stamps_hold = entry.layout && entry.layout_generation == layout_stamp &&
+                             entry.measurer_generation == measurer_stamp && entry.wrap_width == width &&
+                             entry.indent_generation == indent_stamp && entry.spans_generation == spans_stamp;
+
+    // The stamps cover everything the layout was built from except the
+    // engine's rows themselves, which a background result may replace under
+    // the same stamps: the rows it was built for are compared too. Edits drop
+    // the layouts of the lines they touch, so the text need not be re-read.
+    std::vector<uint64_t> row_ends = row_ends_of(layout.layout_of(line));
+    if (stamps_hold && entry.row_ends == row_ends) return entry.layout.get();
+
+    const uint64_t start = table.offset_of_line(line);
+    const uint64_t next = table.next_line_start(line);
+    const uint64_t bytes = next > start ? next - start : 0;
+    if (bytes >= kUnshapedLineBytes) {
+        entry.layout.reset();
+        return nullptr;
+    }
+    std::string text = table.substr(start, bytes);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.size() >= kUnshapedText) {
+        entry.layout.reset();
+        return nullptr;
+    }
+
+    entry.layout = build(source, text, source.decorations->spans_of_line(line), width, row_ends);
+    entry.layout_generation = layout_stamp;
+    entry.measurer_generation = measurer_stamp;
+    entry.wrap_width = width;
+    entry.indent_generation = indent_stamp;
+    entry.spans_generation = spans_stamp;
+    entry.row_ends = std::move(row_ends);
+    return entry.layout.get();
+}
+
+std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source, std::string_view text,
+                                                    const std::vector<EditorTokenSpan>* bucket, float wrap_width,
+                                                    const std::vector<uint64_t>& row_ends) {
+    const QFont font = paint_font(source.font, source.ligatures);
+    const Utf16Text utf16 = to_utf16_keeping_offsets(text);
+    auto shaped = std::make_unique<QTextLayout>(utf16.text, font);
+    shaped->setCacheEnabled(true);
+    const double space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    const double tab = source.tab_width * space;
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(tab);
+    shaped->setTextOption(option);
+
+    QList<QTextLayout::FormatRange> formats;
+    if (bucket && !bucket->empty()) {
+        const std::vector<int> unit = unit_of_byte(utf16);
+        for (const EditorTokenSpan& span : *bucket) {
+            if (span.start >= text.size()) continue;
+            const uint64_t end = std::min<uint64_t>(saturating_end(span.start, span.length), text.size());
+            if (span.start >= end) continue;
+            const int from = unit[size_t(span.start)];
+            const int to = unit[size_t(end)];
+            if (from >= to) continue;
+            formats.append({from, to - from, char_format(style_of_class(span.syntax_class, source.palette))});
+        }
+        const std::vector<std::pair<int, int>> drifted = drifted_bold_clusters(utf16.text, font, formats);
+        if (!drifted.empty()) formats = drop_bold_on(formats, drifted);
+    }
+    if (source.cell_grid && is_monospace(font)) formats.append(cell_snap_.formats(utf16.text, font, space));
+    if (!formats.isEmpty()) shaped->setFormats(formats);
+
+    if (!row_ends.empty()) {
+        // The engine's rows: one line each, broken wherever the engine broke
+        // them. When Qt cannot be made to break a row like the engine, the
+        // layout keeps only the rows before it and the rest are drawn by the
+        // fallback painter.
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        shaped->setTextOption(option);
+        const std::vector<int> row_units = units_at(text, row_ends);
+        const int matched = lay_out_rows(*shaped, row_units, row_units.size());
+        if (static_cast<size_t>(matched) < row_units.size()) {
+            shaped->clearLayout();
+            lay_out_rows(*shaped, row_units, static_cast<size_t>(matched));
+        }
+        return shaped;
+    }
+
+    const double indent = compute_indent(text, source.tab_width, space, wrap_width, source.wrap_indent_mode);
+    shaped->beginLayout();
+    double y = 0;
+    for (bool first = true;; first = false) {
+        QTextLine line = shaped->createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(first ? wrap_width : wrap_width - indent);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    shaped->endLayout();
+    return shaped;
+}
+
+void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const RowRef& row, int y, int x_origin,
+                           int horizontal_scroll) {
+    QTextLayout* shaped = layout_of(source, row.line);
+    if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) {
+        draw_fallback(painter, source, row, y, x_origin, horizontal_scroll);
+        return;
+    }
+    const QTextLine line = shaped->lineAt(row.sub_row);
+    painter.setPen(source.palette.color(QPalette::Text));
+    line.draw(&painter, QPointF(x_origin + row.indent - horizontal_scroll, y - line.y()));
+}
+
+void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& source, const RowRef& row, int y,
+                                    int x_origin, int horizontal_scroll) {
+    if (!source.ready() || row.end <= row.start) return;
+    const editor::PieceTable& table = *source.table;
+    const std::vector<EditorTokenSpan>* bucket = source.decorations->spans_of_line(row.line);
+    // Only the clusters that meet the text area, each run placed at the x
+    // of its first caret stop, so glyphs stand where the caret stops are.
+    const float margin = 2.0f * static_cast<float>(std::max(source.char_width, 1));
+    const float x_from =
+        static_cast<float>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
+    const float x_to = x_from + static_cast<float>(source.text_area_width) + 2 * margin;
+    std::vector<editor::layout::RowStop> stops;
+    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    if (stops.size() < 2) return;
+    const uint64_t line_start = table.offset_of_line(row.line);
+    const uint64_t first = stops.front().byte;
+    const std::string bytes = table.substr(line_start + first, stops.back().byte - first);
+
+    const QFont editor_font = paint_font(source.font, source.ligatures);
+    const bool snap_clusters = source.cell_grid && is_monospace(editor_font);
+    const QPalette& colours = source.palette;
+    constexpr uint32_t kNoClass = std::numeric_limits<uint32_t>::max();
+    uint32_t current = kNoClass;
+    const int baseline = y + source.ascent;
+    const auto screen_x = [&](float x) {
+        return saturated_px(std::trunc(double(x) + row.indent) + x_origin - horizontal_scroll);
+    };
+    const auto set_class = [&](uint32_t syntax_class) {
+        if (syntax_class == current) return;
+        const SyntaxStyle style = style_of_class(syntax_class, colours);
+        QFont styled = editor_font;
+        if (style.bold) styled.setWeight(QFont::Bold);
+        if (style.italic) styled.setItalic(true);
+        if (style.underline) styled.setUnderline(true);
+        painter.setFont(styled);
+        painter.setPen(style.color);
+        current = syntax_class;
+    };
+    // The class of each byte from the spans (sorted by start), read forward.
+    size_t span_index = 0;
+    const auto class_at = [&](uint64_t byte) -> uint32_t {
+        if (!bucket) return 0;
+        while (span_index < bucket->size() && saturating_end((*bucket)[span_index].start,
+                                                             (*bucket)[span_index].length) <= byte)
+            ++span_index;
+        if (span_index < bucket->size() && (*bucket)[span_index].start <= byte)
+            return (*bucket)[span_index].syntax_class;
+        return 0;
+    };
+
+    // Runs of clusters drawn with one drawText each: short, so that Qt's own
+    // advances cannot drift from the stops; one class; no TAB (it draws
+    // nothing); right-to-left text stays in one run so it is shaped and
+    // ordered together; on the cell grid other non-ASCII clusters are placed
+    // one by one.
+    constexpr size_t kRunClusters = 32;
+    size_t run_from = 0;
+    size_t run_clusters = 0;
+    bool run_rtl = false;
+    uint32_t run_class = 0;
+    const auto flush = [&](size_t to) {
+        if (to > run_from) {
+            set_class(run_class);
+            const std::string_view run(bytes.data() + (stops[run_from].byte - first),
+                                       stops[to].byte - stops[run_from].byte);
+            painter.drawText(QPointF(screen_x(stops[run_from].x), baseline), to_utf16_keeping_offsets(run).text);
+        }
+        run_from = to;
+        run_clusters = 0;
+    };
+    for (size_t k = 0; k + 1 < stops.size(); ++k) {
+        const std::string_view cluster(bytes.data() + (stops[k].byte - first), stops[k + 1].byte - stops[k].byte);
+        const uint32_t syntax_class = class_at(stops[k].byte);
+        if (cluster == "\t") {
+            flush(k);
+            run_from = k + 1;
+            continue;
+        }
+        const bool non_ascii = static_cast<unsigned char>(cluster.front()) >= 0x80;
+        const bool rtl = non_ascii && is_right_to_left(cluster);
+        const bool alone = snap_clusters && non_ascii && !rtl;
+        if (run_clusters > 0 && (syntax_class != run_class || rtl != run_rtl || alone ||
+                                 (run_clusters >= kRunClusters && !rtl)))
+            flush(k);
+        if (run_clusters == 0) {
+            run_class = syntax_class;
+            run_rtl = rtl;
+        }
+        ++run_clusters;
+        if (alone) flush(k + 1);
+    }
+    flush(stops.size() - 1);
+
+    if (current != 0) {
+        painter.setFont(editor_font);
+        painter.setPen(colours.color(QPalette::Text));
+    }
+}
+
+}  // namespace zun_app

@@ -1,0 +1,108 @@
+// The text of the text view's visual rows. Each painted document line keeps
+// a shaped Qt layout whose lines are the engine's rows of that line, so that
+// glyphs stand where the caret stops are; lines too long to shape, and rows
+// Qt cannot be made to break like the engine, are drawn run by run at the
+// engine's positions. The renderer owns the cache of those layouts, each
+// stamped with what it was built from, and reads everything else from a
+// const source; it writes no state of the view.
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/text_view/measure/cell_snap_cache.h"
+#include "editor/PluginAPI/editor_plugin_api.h"
+#include "editor/layout/layout_manager.h"
+
+class QPainter;
+class QTextLayout;
+
+namespace editor {
+class PieceTable;
+}
+
+namespace zun_app {
+
+class ViewDecorations;
+
+// What rows are drawn from, read-only.
+struct RowTextSource {
+    const editor::PieceTable* table = nullptr;
+    const editor::layout::LayoutManager* layout = nullptr;
+    const ViewDecorations* decorations = nullptr;  // the syntax spans
+    uint64_t measurer_generation = 0;
+    QFont font;
+    QPalette palette;
+    int tab_width = 4;
+    bool ligatures = true;
+    bool cell_grid = true;
+    editor::layout::WrapIndentMode wrap_indent_mode = editor::layout::WrapIndentMode::None;
+    int char_width = 0;
+    int ascent = 0;
+    int gutter_width = 0;
+    int text_area_width = 0;
+
+    bool ready() const { return table && layout && decorations; }
+};
+
+class RowTextRenderer {
+public:
+    // The shaped text of one document line and the stamps it was built with.
+    struct PaintLayout {
+        std::unique_ptr<QTextLayout> layout;  // null: drawn by the fallback painter
+        uint64_t layout_generation = 0;
+        uint64_t measurer_generation = 0;
+        float wrap_width = 0;
+        uint64_t indent_generation = 0;
+        uint64_t spans_generation = 0;
+        std::vector<uint64_t> row_ends;  // the engine's rows it follows (byte ends within the line)
+
+        PaintLayout();
+        ~PaintLayout();
+        PaintLayout(PaintLayout&&) noexcept;
+        PaintLayout& operator=(PaintLayout&&) noexcept;
+    };
+
+    RowTextRenderer();
+    ~RowTextRenderer();
+    RowTextRenderer(const RowTextRenderer&) = delete;
+    RowTextRenderer& operator=(const RowTextRenderer&) = delete;
+
+    // The line's current paint layout, rebuilt when stale; null for the
+    // fallback painter or when the source is not ready.
+    QTextLayout* layout_of(const RowTextSource& source, uint32_t line);
+    // With `row_ends` (the byte ends of the engine's rows of the line) the
+    // layout's lines cover exactly those rows, as far as Qt can be made to;
+    // without them Qt wraps at `wrap_width` itself.
+    std::unique_ptr<QTextLayout> build(const RowTextSource& source, std::string_view text,
+                                       const std::vector<EditorTokenSpan>* bucket, float wrap_width,
+                                       const std::vector<uint64_t>& row_ends = {});
+    // Draws one row at `y`, its text starting at `x_origin` less the
+    // horizontal scroll.
+    void draw(QPainter& painter, const RowTextSource& source, const editor::layout::RowRef& row, int y, int x_origin,
+              int horizontal_scroll);
+    void draw_fallback(QPainter& painter, const RowTextSource& source, const editor::layout::RowRef& row, int y,
+                       int x_origin, int horizontal_scroll);
+
+    // The cache ------------------------------------------------------------------------
+
+    void drop_all() { layouts_.clear(); }
+    void drop_line(uint32_t line) { layouts_.erase(line); }
+    // Drops the layouts of lines outside [from, to].
+    void keep_lines(uint32_t from, uint64_t to);
+    const std::unordered_map<uint32_t, PaintLayout>& cached() const { return layouts_; }
+
+private:
+    friend class TextViewProbe;
+
+    std::unordered_map<uint32_t, PaintLayout> layouts_;
+    CellSnapCache cell_snap_;
+};
+
+}  // namespace zun_app

@@ -1,0 +1,136 @@
+// Painted popups on a screen nothing composites (a bare Xvfb): a translucent
+// window's transparent corners show black there, so the zoom menu asks
+// whether the screen composites and paints itself opaque and square. The
+// test runs its own X server and a QApplication on it (xcb platform), and
+// reads the screen back; it skips where Xvfb or its tools are missing.
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/format_views/zoom/zoom_control.h"
+#include "app/format_views/zoom/zoom_menu.h"
+#include "app/format_views/zoom/zoom_model.h"
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/screen_compositing.h"
+#include "qt_test_environment.h"
+#include "xvfb_display.h"
+
+namespace {
+
+bool g_display = false;
+
+// A frameless translucent window with rounded corners, as popups were drawn
+// before they asked about compositing.
+class RoundedTranslucent : public QWidget {
+public:
+    RoundedTranslucent() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        resize(120, 80);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 250, 250));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
+
+QImage screen_at(const QRect& rect) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(PopupCorners, TheZoomMenuPaintsOpaqueWhereNothingComposites) {
+    if (!g_display) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    EXPECT_FALSE(zun_app::screen_composites()) << "a bare Xvfb has no compositing manager";
+
+    // The fault this guards against shows on this screen.
+    RoundedTranslucent rounded;
+    rounded.move(600, 400);
+    rounded.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rounded));
+    QImage shot;
+    // Wait until the server holds the window's pixels (its middle is painted).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shot = screen_at(rounded.frameGeometry());
+        return near(shot.pixelColor(60, 40), QColor(250, 250, 250), 6);
+    }, 20000));
+    EXPECT_TRUE(near(shot.pixelColor(0, 0), Qt::black, 8)) << "translucent corners are black without a compositor";
+    rounded.hide();
+
+    zun_app::ThemeManager::instance().setMode(zun_app::ThemeMode::Light);
+    const zun_app::ThemeTokens& t = zun_app::ThemeManager::instance().tokens();
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("background:#3080ff;"));
+    auto* control = new zun_app::ZoomControl(&host);
+    control->move(300, 20);
+    zun_app::ZoomModel model;
+    control->bind(&model);
+    host.resize(500, 80);
+    host.move(100, 100);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    control->open_menu();
+    zun_app::ZoomMenu* menu = control->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect frame = menu->frameGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shot = screen_at(frame);
+        return near(shot.pixelColor(frame.width() / 2, zun_app::ZoomMenu::div1_y() - 2), t.panel, 24);
+    }, 20000));
+    const QPoint corners[] = {{0, 0}, {frame.width() - 1, 0}, {0, frame.height() - 1}, {frame.width() - 1, frame.height() - 1}};
+    for (const QPoint& corner : corners) {
+        const QColor seen = shot.pixelColor(corner);
+        EXPECT_FALSE(near(seen, Qt::black, 24)) << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
+        EXPECT_TRUE(near(seen, t.border, 40) || near(seen, t.panel, 40))
+            << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
+    }
+    // One pixel in from the corner is the panel.
+    EXPECT_TRUE(near(shot.pixelColor(2, 2), t.panel, 24)) << shot.pixelColor(2, 2).name().toStdString();
+}
+
+}  // namespace
+
+// On the xcb platform Qt's desktop integration keeps a D-Bus connection
+// whose buffers the system library never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
+
+    zun_test::XvfbDisplay display;
+    g_display = display.available() && display.start();
+    if (g_display) {
+        qputenv("DISPLAY", display.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const auto home = zun_test::prepare_qt_test_environment();
+    if (!home) return 2;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
