@@ -2,7 +2,8 @@
 // plan worked out on a listing thread against the children the folder had
 // when it was asked for, and its rows put in on the GUI thread a chunk at a
 // time within a small budget per turn of the event loop. A listing whose
-// folder went away, or that was asked for again meanwhile, is dropped.
+// folder went away is dropped, and so is one asked for again while it was
+// read (one such in a row).
 // Root folders are checked for existence on the same threads.
 #include <QtGlobal>
 

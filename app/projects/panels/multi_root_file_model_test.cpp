@@ -195,7 +195,7 @@ TEST_F(ModelTest, NamesThatAreNotUtf8AreSkippedWithOneLogLinePerFolder) {
 }
 
 // ---------------------------------------------------------------------------
-// The Part's edge cases, one row each, every one on a fresh model.
+// The model's edge cases, one row each, every one on a fresh model.
 
 struct EdgeCase {
     const char* name;
@@ -498,7 +498,7 @@ const EdgeCase kEdgeCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part, ModelEdgeCase, ::testing::ValuesIn(kEdgeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ModelEdgeCase, ::testing::ValuesIn(kEdgeCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -23,14 +23,12 @@
 class QFrame;
 class QLabel;
 class QMenu;
-class QModelIndex;
 class QToolButton;
 class QTreeView;
 
 namespace zun_app {
 
 class DotsButton;
-class FolderSource;
 class FolderWatcher;
 
 class ProjectTreePanel : public QWidget {

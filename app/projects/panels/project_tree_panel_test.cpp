@@ -217,7 +217,7 @@ const HeadCase kHeadCases[] = {
     {"ProjectsAndFreeFolder", true, 2, false, "Projects", false, true, false, true, false},
     {"ProjectWithoutFolders", false, 0, true, "Projects", false, true, true, true, false},
 };
-INSTANTIATE_TEST_SUITE_P(Part, PanelHead, ::testing::ValuesIn(kHeadCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PanelHead, ::testing::ValuesIn(kHeadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, EveryOpenButtonAsksTheWindow) {
@@ -287,7 +287,7 @@ const MenuCase kMenuCases[] = {
     {"ProjectFolder", "its", {"Make Active Folder", "-", "Remove Folder from Project"}},
     {"UnreachableProjectFolder", "D:/Assets", {"Remove Folder from Project"}},
 };
-INSTANTIATE_TEST_SUITE_P(Part, PanelMenu, ::testing::ValuesIn(kMenuCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PanelMenu, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, RowMenuRunsTheChosenAction) {
@@ -684,7 +684,7 @@ const HeightCase kHeightCases[] = {
     {"ChildNormal", "slate", false, false, 24}, {"ChildDense", "graphite", false, false, 22},
     {"RootWithPathLine", "slate", true, true, 28},
 };
-INSTANTIATE_TEST_SUITE_P(Part, PanelRowHeight, ::testing::ValuesIn(kHeightCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PanelRowHeight, ::testing::ValuesIn(kHeightCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Rows going in and out above the separator move its widget with its row.
