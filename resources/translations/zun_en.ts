@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>zun_app::DiffPeekPopover</name>
+    <message numerus="yes">
+        <source>+%n more lines</source>
+        <translation>
+            <numerusform>+%n more line</numerusform>
+            <numerusform>+%n more lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>added %n lines · Revert removes them</source>
+        <translation>
+            <numerusform>added %n line · Revert removes it</numerusform>
+            <numerusform>added %n lines · Revert removes them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %n lines · Revert restores them</source>
+        <translation>
+            <numerusform>removed %n line · Revert restores it</numerusform>
+            <numerusform>removed %n lines · Revert restores them</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditorStatusBar</name>
     <message numerus="yes">
         <source>%n words</source>

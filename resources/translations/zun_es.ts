@@ -459,6 +459,50 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::DiffPeekPopover</name>
+    <message numerus="yes">
+        <source>+%n more lines</source>
+        <translation>
+            <numerusform>+%n línea más</numerusform>
+            <numerusform>+%n líneas más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>added %n lines · Revert removes them</source>
+        <translation>
+            <numerusform>%n línea añadida · Revertir la quita</numerusform>
+            <numerusform>%n líneas añadidas · Revertir las quita</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %n lines · Revert restores them</source>
+        <translation>
+            <numerusform>%n línea quitada · Revertir la restaura</numerusform>
+            <numerusform>%n líneas quitadas · Revertir las restaura</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Preparar fragmento</translation>
+    </message>
+    <message>
+        <source>Save the file to stage this hunk</source>
+        <translation>Guarde el archivo para preparar este fragmento</translation>
+    </message>
+    <message>
+        <source>HEAD · %1</source>
+        <translation>HEAD · %1</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>Preparar</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Revertir</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::DiffTopBar</name>
     <message>
         <source>HEAD ↔ Index</source>

@@ -459,6 +459,53 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::DiffPeekPopover</name>
+    <message numerus="yes">
+        <source>+%n more lines</source>
+        <translation>
+            <numerusform>+ещё %n строка</numerusform>
+            <numerusform>+ещё %n строки</numerusform>
+            <numerusform>+ещё %n строк</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>added %n lines · Revert removes them</source>
+        <translation>
+            <numerusform>добавлена %n строка · откат её удалит</numerusform>
+            <numerusform>добавлены %n строки · откат их удалит</numerusform>
+            <numerusform>добавлено %n строк · откат их удалит</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %n lines · Revert restores them</source>
+        <translation>
+            <numerusform>удалена %n строка · откат её вернёт</numerusform>
+            <numerusform>удалены %n строки · откат их вернёт</numerusform>
+            <numerusform>удалено %n строк · откат их вернёт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stage hunk</source>
+        <translation>Добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>Save the file to stage this hunk</source>
+        <translation>Сохраните файл, чтобы добавить фрагмент в индекс</translation>
+    </message>
+    <message>
+        <source>HEAD · %1</source>
+        <translation>HEAD · %1</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>В индекс</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Откатить</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::DiffTopBar</name>
     <message>
         <source>HEAD ↔ Index</source>
