@@ -60,6 +60,44 @@
     </message>
 </context>
 <context>
+    <name>zun_app::FindInFilesWorker</name>
+    <message numerus="yes">
+        <source>%n folder(s) could not be listed</source>
+        <translation>
+            <numerusform>%n folder could not be listed</numerusform>
+            <numerusform>%n folders could not be listed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read</source>
+        <translation>
+            <numerusform>%n file could not be read</numerusform>
+            <numerusform>%n files could not be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) over 64 MiB were not searched</source>
+        <translation>
+            <numerusform>%n document over 64 MiB was not searched</numerusform>
+            <numerusform>%n documents over 64 MiB were not searched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) that made their reader crash were not searched</source>
+        <translation>
+            <numerusform>%n document that made its reader crash was not searched</numerusform>
+            <numerusform>%n documents that made their reader crash were not searched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) may have more matches than shown</source>
+        <translation>
+            <numerusform>%n file may have more matches than shown</numerusform>
+            <numerusform>%n files may have more matches than shown</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>zun_app::WindowPrompts</name>
     <message numerus="yes">
         <source>%n document(s) have unsaved changes. Save before closing?</source>

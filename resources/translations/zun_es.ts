@@ -867,6 +867,68 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::FindInFilesWorker</name>
+    <message>
+        <source>%1 no longer exists</source>
+        <translation>%1 ya no existe</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 no es una carpeta</translation>
+    </message>
+    <message>
+        <source>%1 could not be read</source>
+        <translation>No se pudo leer %1</translation>
+    </message>
+    <message>
+        <source>The regular expression cannot be searched</source>
+        <translation>No se puede buscar con esta expresión regular</translation>
+    </message>
+    <message>
+        <source>The query cannot be searched</source>
+        <translation>No se puede buscar con esta consulta</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be listed</source>
+        <translation>
+            <numerusform>No se pudo listar %n carpeta</numerusform>
+            <numerusform>No se pudieron listar %n carpetas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read</source>
+        <translation>
+            <numerusform>No se pudo leer %n archivo</numerusform>
+            <numerusform>No se pudieron leer %n archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) over 64 MiB were not searched</source>
+        <translation>
+            <numerusform>No se buscó en %n documento de más de 64 MiB</numerusform>
+            <numerusform>No se buscó en %n documentos de más de 64 MiB</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) that made their reader crash were not searched</source>
+        <translation>
+            <numerusform>No se buscó en %n documento cuyo lector falló antes</numerusform>
+            <numerusform>No se buscó en %n documentos cuyo lector falló antes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) may have more matches than shown</source>
+        <translation>
+            <numerusform>%n archivo puede tener más coincidencias de las mostradas</numerusform>
+            <numerusform>%n archivos pueden tener más coincidencias de las mostradas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Results cut at %L1 matches</source>
+        <translation>Resultados cortados en %L1 coincidencias</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::LinkPopover</name>
     <message>
         <source>Open in browser</source>

@@ -874,6 +874,73 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::FindInFilesWorker</name>
+    <message>
+        <source>%1 no longer exists</source>
+        <translation>%1 больше не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 не является папкой</translation>
+    </message>
+    <message>
+        <source>%1 could not be read</source>
+        <translation>Не удалось прочитать %1</translation>
+    </message>
+    <message>
+        <source>The regular expression cannot be searched</source>
+        <translation>По этому регулярному выражению искать нельзя</translation>
+    </message>
+    <message>
+        <source>The query cannot be searched</source>
+        <translation>По этому запросу искать нельзя</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be listed</source>
+        <translation>
+            <numerusform>%n папку не удалось просмотреть</numerusform>
+            <numerusform>%n папки не удалось просмотреть</numerusform>
+            <numerusform>%n папок не удалось просмотреть</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read</source>
+        <translation>
+            <numerusform>%n файл не удалось прочитать</numerusform>
+            <numerusform>%n файла не удалось прочитать</numerusform>
+            <numerusform>%n файлов не удалось прочитать</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) over 64 MiB were not searched</source>
+        <translation>
+            <numerusform>Не просмотрен %n документ больше 64 МиБ</numerusform>
+            <numerusform>Не просмотрены %n документа больше 64 МиБ</numerusform>
+            <numerusform>Не просмотрены %n документов больше 64 МиБ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) that made their reader crash were not searched</source>
+        <translation>
+            <numerusform>Пропущен %n документ, чтение которого ранее привело к сбою</numerusform>
+            <numerusform>Пропущены %n документа, чтение которых ранее привело к сбою</numerusform>
+            <numerusform>Пропущены %n документов, чтение которых ранее привело к сбою</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) may have more matches than shown</source>
+        <translation>
+            <numerusform>В %n файле может быть больше совпадений, чем показано</numerusform>
+            <numerusform>В %n файлах может быть больше совпадений, чем показано</numerusform>
+            <numerusform>В %n файлах может быть больше совпадений, чем показано</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Results cut at %L1 matches</source>
+        <translation>Результаты обрезаны на %L1 совпадений</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::LinkPopover</name>
     <message>
         <source>Open in browser</source>
