@@ -1201,6 +1201,81 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ProjectTreePanel</name>
+    <message>
+        <source>Zun project has no folders. Add one from the list below: its context menu → “Add Folder to Project”.</source>
+        <translation>El proyecto de Zun no tiene carpetas. Añada una de la lista de abajo: su menú contextual → «Añadir carpeta al proyecto».</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Projects Menu</source>
+        <translation>Menú de proyectos</translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation>Contraer todo</translation>
+    </message>
+    <message>
+        <source>No folders open yet.</source>
+        <translation>Todavía no hay carpetas abiertas.</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Abrir carpeta…</translation>
+    </message>
+    <message>
+        <source>Open Project…</source>
+        <translation>Abrir proyecto…</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Proyectos</translation>
+    </message>
+    <message>
+        <source>Make Active Folder</source>
+        <translation>Hacer carpeta activa</translation>
+    </message>
+    <message>
+        <source>Add Folder to Project</source>
+        <translation>Añadir carpeta al proyecto</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Quitar carpeta</translation>
+    </message>
+    <message>
+        <source>Remove Folder from Project</source>
+        <translation>Quitar carpeta del proyecto</translation>
+    </message>
+    <message>
+        <source>Zun project file is not being written. The folders shown here differ from the file.</source>
+        <translation>El archivo de proyecto de Zun no se está escribiendo. Las carpetas que se muestran aquí difieren de las del archivo.</translation>
+    </message>
+    <message>
+        <source>Rename Project…</source>
+        <translation>Cambiar el nombre del proyecto…</translation>
+    </message>
+    <message>
+        <source>Search Settings…</source>
+        <translation>Ajustes de búsqueda…</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>Cerrar proyecto</translation>
+    </message>
+    <message>
+        <source>Project Menu</source>
+        <translation>Menú del proyecto</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::QuarantineBanner</name>
     <message>
         <source>Restore Anyway</source>

@@ -1213,6 +1213,81 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ProjectTreePanel</name>
+    <message>
+        <source>Zun project has no folders. Add one from the list below: its context menu → “Add Folder to Project”.</source>
+        <translation>В проекте Zun нет папок. Добавьте папку из списка ниже: её контекстное меню → «Добавить папку в проект».</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Папки</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Projects Menu</source>
+        <translation>Меню проектов</translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation>Свернуть всё</translation>
+    </message>
+    <message>
+        <source>No folders open yet.</source>
+        <translation>Пока не открыто ни одной папки.</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Открыть папку…</translation>
+    </message>
+    <message>
+        <source>Open Project…</source>
+        <translation>Открыть проект…</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Проекты</translation>
+    </message>
+    <message>
+        <source>Make Active Folder</source>
+        <translation>Сделать активной папкой</translation>
+    </message>
+    <message>
+        <source>Add Folder to Project</source>
+        <translation>Добавить папку в проект</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Убрать папку</translation>
+    </message>
+    <message>
+        <source>Remove Folder from Project</source>
+        <translation>Убрать папку из проекта</translation>
+    </message>
+    <message>
+        <source>Zun project file is not being written. The folders shown here differ from the file.</source>
+        <translation>Файл проекта Zun не записывается. Папки, показанные здесь, отличаются от записанных в файле.</translation>
+    </message>
+    <message>
+        <source>Rename Project…</source>
+        <translation>Переименовать проект…</translation>
+    </message>
+    <message>
+        <source>Search Settings…</source>
+        <translation>Настройки поиска…</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>Закрыть проект</translation>
+    </message>
+    <message>
+        <source>Project Menu</source>
+        <translation>Меню проекта</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::QuarantineBanner</name>
     <message>
         <source>Restore Anyway</source>

@@ -1,3 +1,4 @@
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/shell/window/main_window_parts.h"
 
 #include <QAction>
@@ -34,7 +35,6 @@
 #include "app/settings_themes/widgets/recent_menu_item.h"
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/plain_text.h"
 #include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"

@@ -1,3 +1,4 @@
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/shell/window/window_tabs.h"
 
 #include <QDir>
@@ -28,7 +29,6 @@
 #include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
-#include "app/shell/window/plain_text.h"
 #include "app/shell/window/window_status.h"
 
 namespace zun_app {
