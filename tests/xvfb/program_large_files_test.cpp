@@ -140,13 +140,13 @@ TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesAT
     std::string why;
     EXPECT_TRUE(holds_inserted(work.path("big.txt"), "START ", line, 2 * kGiB, " END", &why)) << why;
 
-    // Cut short elsewhere: the program goes on and refuses the next save
-    // rather than writing a file made of what is no longer there.
+    // Cut short elsewhere: the program goes on and refuses the next save,
+    // made at once, whether or not its watcher has told it yet, rather than
+    // writing the old text over the change.
     {
         QFile file(qpath(work.path("big.txt")));
         ASSERT_TRUE(file.resize(4096));
     }
-    QThread::msleep(3000);
     ASSERT_EQ(program_.state(), QProcess::Running) << output();
     click_into(window_);
     type(window_, "Z");

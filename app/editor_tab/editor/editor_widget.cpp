@@ -106,6 +106,7 @@ void EditorWidget::wire_banners() {
             external_banner_->showFrozen(banner_name());  // still nothing to show but Reload
         }
     });
+    connect(external_banner_, &ExternalChangeBanner::keepRequested, this, [this] { disk_.accept_disk_state(); });
     connect(external_banner_, &ExternalChangeBanner::learnMoreRequested, this,
             [this] { emit helpRequested(help::kExternalChangeLink); });
     connect(big_file_banner_, &BigFileBanner::learnMoreRequested, this,

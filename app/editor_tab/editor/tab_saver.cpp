@@ -92,6 +92,16 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     }
 
     const bool renamed = target != document.path;
+    // The tab's own file is replaced only while it is the one the tab last
+    // read or wrote: a change the watcher has not told of yet (or that the
+    // banner still asks about) is not written over.
+    TargetCheck check;
+    if (same_path(target, document.path)) {
+        check = [this]() -> std::optional<std::string> {
+            if (!tab_.disk_.changed_unseen()) return std::nullopt;
+            return "the file changed on disk";
+        };
+    }
     SaveSource source;
     source.kind = SourceKind::Plain;
     source.buffer = &document.table;
@@ -99,7 +109,15 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     source.encoding = document.encoding;
     source.keep_bytes = document.keep_bytes;
     SaveFailure failure;
-    if (!save_document(target, source, plugins_, &failure)) {
+    if (!save_document(target, source, plugins_, &failure, check)) {
+        if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {
+            last_cancelled_ = true;
+            tab_.disk_.note_unseen_change();
+            emit tab_.statusMessage(
+                EditorWidget::tr("%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.")
+                    .arg(display_file_name(target)));
+            return false;
+        }
         emit tab_.statusMessage(
             EditorWidget::tr("Could not save %1: %2")
                 .arg(display_file_name(target), QString::fromStdString(failure.reason)));
