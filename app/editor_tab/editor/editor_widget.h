@@ -187,6 +187,7 @@ public:
     bool save() override;
     bool save_as(const std::filesystem::path& target) override { return saver_.save_as(target); }
     bool last_save_cancelled() const override { return saver_.last_cancelled(); }
+    bool last_save_failed_writing() const override { return saver_.last_failed_writing(); }
     void undo() override;
     void redo() override;
     void cut() override;

@@ -50,6 +50,7 @@ bool write_protected(const std::filesystem::path& target) {
 
 bool TabSaver::save_as(const std::filesystem::path& target) {
     last_cancelled_ = false;
+    last_failed_writing_ = false;
     if (!tab_.document_) return false;
     try {
         return save_as_unguarded(target);
@@ -118,6 +119,9 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
                     .arg(display_file_name(target)));
             return false;
         }
+        last_failed_writing_ = failure.stage == SaveFailure::Stage::Open ||
+                               failure.stage == SaveFailure::Stage::Write ||
+                               failure.stage == SaveFailure::Stage::Commit;
         emit tab_.statusMessage(
             EditorWidget::tr("Could not save %1: %2")
                 .arg(display_file_name(target), QString::fromStdString(failure.reason)));

@@ -37,6 +37,8 @@ public:
     int ask_unmappable(const editor::encoding::Unmappable& position);
     // The last save stopped at a refusal or a question the user declined.
     bool last_cancelled() const { return last_cancelled_; }
+    // The last save failed creating, writing or replacing the file.
+    bool last_failed_writing() const { return last_failed_writing_; }
     void set_unmappable_question(UnmappableQuestion ask) { unmappable_question_ = std::move(ask); }
     void set_overwrite_question(OverwriteQuestion ask) { overwrite_question_ = std::move(ask); }
 
@@ -49,6 +51,7 @@ private:
     EditorWidget& tab_;
     editor::PluginManager& plugins_;
     bool last_cancelled_ = false;
+    bool last_failed_writing_ = false;
     UnmappableQuestion unmappable_question_;
     OverwriteQuestion overwrite_question_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ QString extension_of(const QString& path) {
 // Why a file could not be opened at all, in words for the user.
 QString open_refusal(const std::string& reason) {
     if (reason == "not a regular file") return OpenRoad::tr("It is not a regular file.");
+    if (reason == "cannot open: " + std::string(std::strerror(ENOENT))) return OpenRoad::tr("No such file.");
     constexpr std::string_view kCannotOpen = "cannot open: ";
     if (reason.starts_with(kCannotOpen)) return QString::fromLocal8Bit(reason.substr(kCannotOpen.size()));
     return QString::fromStdString(reason);
@@ -107,6 +109,13 @@ void OpenRoad::give_open_marker_to(QWidget* widget) {
     const QString path = text_path(tab->current_path());
     journal::OpenAttempt attempt(path);
     hold_open_marker(attempt, path);
+}
+
+QString OpenRoad::refusal_of(const QString& path) {
+    editor::RegularFile probe;
+    std::string reason;
+    if (probe.open(fs_path(path), &reason)) return QString();
+    return open_refusal(reason);
 }
 
 // The road --------------------------------------------------------------------------

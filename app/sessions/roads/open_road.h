@@ -63,6 +63,10 @@ public:
     void give_open_marker_to(QWidget* widget);
     // A warning box with OK only; during a session restore a log line.
     void report_open_failure(const QString& title, const QString& text, const QString& reason = QString());
+    // Why `path` cannot be opened as a file, in words for the user ("No
+    // such file.", "It is not a regular file.", the system's reason); empty
+    // when it can.
+    static QString refusal_of(const QString& path);
     // Puts the file at the front of the recent-files list (not during a
     // session restore).
     void record_recent(const QString& path) const;

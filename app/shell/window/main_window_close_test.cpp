@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <string>
@@ -209,10 +210,31 @@ TEST_F(MainWindowCloseTest, ASaveFailingDuringTheQuestionKeepsTheWindowAndWhatWa
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 3", "warn"}));
     EXPECT_EQ(prompts.warnings, QStringList{QStringLiteral("Save failed: Could not write to disk.")});
+    ASSERT_EQ(prompts.reasons.size(), 1);
+    EXPECT_TRUE(prompts.reasons[0].startsWith(QStringLiteral("Could not save second.txt: ")))
+        << prompts.reasons[0].toStdString();
     EXPECT_FALSE(window->close_road().closing());
     EXPECT_EQ(ScratchDir::read(scratch.path("first.txt")), "a1");
     EXPECT_EQ(ScratchDir::read(scratch.path("third.txt")), "3");
     EXPECT_EQ(window->tabs()->count(), 3);
+}
+
+// A save the tab itself refuses gives the tab's reason, not the disk's.
+TEST_F(MainWindowCloseTest, ARefusedSaveDuringTheQuestionSaysTheTabsOwnReason) {
+    keep_unsaved(false);
+    MainWindow* window = make_window();
+    EditorWidget* editor = open(window, "отчёт.txt", "текст\n");
+    type(editor, QStringLiteral("правка "));
+    editor->set_load_probe([] { throw std::runtime_error("the reader failed"); });
+    ASSERT_FALSE(editor->load_file(scratch.path("отчёт.txt")));
+
+    prompts.unsaved_answers = {Unsaved::Save};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.warnings,
+              QStringList{QStringLiteral("Save failed: отчёт.txt could not be opened (the reader failed); it is not "
+                                         "saved over. Choose another name.")});
+    EXPECT_EQ(ScratchDir::read(scratch.path("отчёт.txt")), "текст\n");
+    EXPECT_EQ(window->tabs()->count(), 1);
 }
 
 TEST_F(MainWindowCloseTest, TwoWindowsAreAskedInTurnAndCancelInTheSecondStopsARestart) {
