@@ -188,6 +188,9 @@ public:
     bool save_as(const std::filesystem::path& target) override { return saver_.save_as(target); }
     bool last_save_cancelled() const override { return saver_.last_cancelled(); }
     bool last_save_failed_writing() const override { return saver_.last_failed_writing(); }
+    // Saves to the tab's file without asking anything; where a question
+    // would be needed nothing is written and `why_not` says why.
+    bool save_unasked(QString* why_not) { return saver_.save_unasked(why_not); }
     void undo() override;
     void redo() override;
     void cut() override;

@@ -63,6 +63,15 @@ bool TabSaver::save_as(const std::filesystem::path& target) {
     return false;
 }
 
+bool TabSaver::save_unasked(QString* why_not) {
+    may_ask_ = false;
+    unasked_.clear();
+    const bool saved = save_as(tab_.current_path());
+    may_ask_ = true;
+    if (!saved && why_not) *why_not = unasked_;
+    return saved;
+}
+
 bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     editor::Document& document = *tab_.document_;
     if (tab_.recovery_decision_pending()) {
@@ -113,6 +122,7 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     if (!save_document(target, source, plugins_, &failure, check)) {
         if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {
             last_cancelled_ = true;
+            unasked_ = EditorWidget::tr("it changed on disk");
             tab_.disk_.note_unseen_change();
             emit tab_.statusMessage(
                 EditorWidget::tr("%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.")
@@ -135,6 +145,11 @@ bool TabSaver::resolve_unmappable() {
     editor::Document& document = *tab_.document_;
     const std::optional<editor::encoding::Unmappable> position = document.first_unmappable();
     if (!position) return true;
+    if (!may_ask_) {
+        unasked_ = EditorWidget::tr("a character cannot be written in its encoding");
+        last_cancelled_ = true;
+        return false;
+    }
     const int answer = ask_unmappable(*position);
     if (answer == EditorWidget::kGoToCharacter) {
         tab_.reveal_offset(position->offset);
@@ -199,6 +214,10 @@ int TabSaver::ask_unmappable(const editor::encoding::Unmappable& position) {
 // Overwrite does that (the writer keeps the file's mode).
 bool TabSaver::confirm_read_only_target(const std::filesystem::path& target) {
     if (!write_protected(target)) return true;
+    if (!may_ask_) {
+        unasked_ = EditorWidget::tr("the file is read-only");
+        return false;
+    }
     const QString text = EditorWidget::tr("%1 is read-only. Overwrite it anyway? Its permissions stay as they are.")
                              .arg(display_file_name(target));
     if (overwrite_question_) return overwrite_question_(text);

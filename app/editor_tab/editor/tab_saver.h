@@ -32,6 +32,11 @@ public:
     TabSaver(EditorWidget& tab, editor::PluginManager& plugins) : tab_(tab), plugins_(plugins) {}
 
     bool save_as(const std::filesystem::path& target);
+    // Saves to the tab's own file without a question: where one would be
+    // asked (a write-protected file, a character the encoding cannot hold,
+    // a change on disk) nothing is written, the save counts as cancelled and
+    // `why_not` gets the reason.
+    bool save_unasked(QString* why_not);
     // The question when a character cannot be written in the document's
     // encoding.
     int ask_unmappable(const editor::encoding::Unmappable& position);
@@ -52,6 +57,8 @@ private:
     editor::PluginManager& plugins_;
     bool last_cancelled_ = false;
     bool last_failed_writing_ = false;
+    bool may_ask_ = true;
+    QString unasked_;  // why a save without questions stopped
     UnmappableQuestion unmappable_question_;
     OverwriteQuestion overwrite_question_;
 };
