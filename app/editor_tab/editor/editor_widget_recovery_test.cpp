@@ -209,6 +209,53 @@ TEST_F(EditorRecoveryTest, FileEditedElsewhereOffersApplyAndOpenBeside) {
     }
 }
 
+// Open beside lets the banner's record go only once the new tab's record is
+// on disk.
+TEST_F(EditorRecoveryTest, OpenBesideKeepsTheChoiceUntilTheTextIsSafeElsewhere) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::optional<bool> kept;  // what the opener answers
+        bool opened;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"kept", "Новое: ", true, true, true},
+        {"nobody answers", "שלום ", std::nullopt, true, true},
+        {"its record could not be written", "新しい 🙂 ", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.write("poem.txt", kPoem);
+        editor::recovery::Record record;
+        {
+            auto tab = loaded_tab(path);
+            tab->document()->insert(0, c.typed, 0);
+            record = record_of(tab->capture_recovery());
+        }
+        ScratchDir::write_to(path, kPoem + "added elsewhere\r\n");
+        auto tab = make_tab();
+        ASSERT_EQ(tab->restore_recovery(record, std::nullopt), EditorWidget::kRestoreConflict);
+        beside_text_.clear();
+        discarded_ = 0;
+        messages_.clear();
+        QMetaObject::Connection answer;
+        if (c.kept) {
+            answer = QObject::connect(tab.get(), &EditorWidget::openBesideRequested,
+                                      [&tab, &c] { tab->note_beside_kept(*c.kept); });
+        }
+        emit tab->recovery_banner()->besideRequested();
+        QObject::disconnect(answer);
+        EXPECT_EQ(!beside_text_.empty(), c.opened);
+        EXPECT_EQ(tab->recovery_decision_pending(), !c.ends);
+        EXPECT_EQ(discarded_, c.ends ? 1 : 0) << "the source record went";
+        if (!c.ends) {
+            ASSERT_FALSE(messages_.isEmpty());
+            EXPECT_TRUE(tab->recovery_banner()->isVisibleTo(tab.get()));
+        }
+    }
+}
+
 TEST_F(EditorRecoveryTest, OneOfThreeHunksNoLongerFitting) {
     std::string base;
     for (int i = 0; i < 60; ++i) base += "строка " + std::to_string(i) + " — ligne\n";

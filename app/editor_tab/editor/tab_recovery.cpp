@@ -250,8 +250,15 @@ void TabRecovery::wire_banner(RecoveryBanner* banner) {
         if (!positions) return;
         const std::string text = editor::patch::apply(tab_.document_->table.substr(0, tab_.document_->table.size()),
                                                       pending_recovery_.hunks, *positions);
+        beside_kept_.reset();
         emit tab_.openBesideRequested(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                                       EditorWidget::tr("%1 (recovered)").arg(pending_recovery_.name));
+        // The record stays until the new tab's own is on disk.
+        if (beside_kept_ == false) {
+            emit tab_.statusMessage(EditorWidget::tr("The text opened beside could not be kept for recovery; this "
+                                                     "tab keeps it until you decide."));
+            return;
+        }
         end(true);
     });
     QObject::connect(banner_, &RecoveryBanner::discardRequested, &tab_, [this] { end(true); });
