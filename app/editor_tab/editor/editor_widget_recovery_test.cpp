@@ -137,12 +137,19 @@ TEST_F(EditorRecoveryTest, CaptureStatusesByState) {
     }
 }
 
-TEST_F(EditorRecoveryTest, ChangesOverTheCapAreDroppedAndToldOnce) {
+// Changes no record can hold leave the tab unprotected (closing asks about
+// it; the session names no record for it), told once, until they are gone.
+TEST_F(EditorRecoveryTest, ChangesOverTheCapAreUnprotectedAndToldOnce) {
     auto tab = make_tab();
+    EXPECT_TRUE(tab->can_recover());
     tab->document()->insert(0, std::string(EditorWidget::kRecoveryCapBytes + 1, 'a'), 0);
-    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kNothingToKeep);
-    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kNothingToKeep);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kTooLarge);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kTooLarge);
     EXPECT_EQ(messages_.count("Unsaved changes are too large for crash recovery"), 1);
+    EXPECT_FALSE(tab->can_recover());
+    tab->document()->erase(0, EditorWidget::kRecoveryCapBytes - 10, 0);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kReady);
+    EXPECT_TRUE(tab->can_recover());
 }
 
 TEST_F(EditorRecoveryTest, RestoreOverTheUnchangedFileIsSilentAndOneUndo) {
@@ -210,7 +217,7 @@ TEST_F(EditorRecoveryTest, FileEditedElsewhereOffersApplyAndOpenBeside) {
 }
 
 // Open beside lets the banner's record go only once the new tab's record is
-// on disk.
+// on disk, and is refused for a text too large for any record.
 TEST_F(EditorRecoveryTest, OpenBesideKeepsTheChoiceUntilTheTextIsSafeElsewhere) {
     struct Case {
         const char* name;
@@ -223,6 +230,12 @@ TEST_F(EditorRecoveryTest, OpenBesideKeepsTheChoiceUntilTheTextIsSafeElsewhere) 
         {"kept", "Новое: ", true, true, true},
         {"nobody answers", "שלום ", std::nullopt, true, true},
         {"its record could not be written", "新しい 🙂 ", false, true, false},
+        {"too large for a record", "Большое: ", true, false, false},
+    };
+    const auto grow = [](editor::recovery::Record& record) {  // the hunk's text past the cap
+        std::vector<editor::patch::Hunk> hunks = *editor::patch::decode(record.payload);
+        hunks.front().inserted.append(EditorWidget::kRecoveryCapBytes, 'z');
+        record.payload = editor::patch::encode(hunks);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +246,7 @@ TEST_F(EditorRecoveryTest, OpenBesideKeepsTheChoiceUntilTheTextIsSafeElsewhere) 
             tab->document()->insert(0, c.typed, 0);
             record = record_of(tab->capture_recovery());
         }
+        if (!c.opened) grow(record);
         ScratchDir::write_to(path, kPoem + "added elsewhere\r\n");
         auto tab = make_tab();
         ASSERT_EQ(tab->restore_recovery(record, std::nullopt), EditorWidget::kRestoreConflict);
