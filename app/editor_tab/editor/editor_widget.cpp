@@ -288,7 +288,13 @@ void EditorWidget::on_file_changed(const QString& path) {
 // Encodings, line endings and saving ---------------------------------------------------
 
 void EditorWidget::set_eol(editor::EolKind kind) {
-    if (document_ && !disk_.frozen()) document_->set_eol(kind);
+    if (!document_ || disk_.frozen()) return;
+    if (loader_.line_breaks_kept()) {
+        emit statusMessage(tr("The line endings of %1 are kept byte for byte; they are not converted.")
+                               .arg(banner_name()));
+        return;
+    }
+    document_->set_eol(kind);
 }
 
 void EditorWidget::set_encoding(editor::encoding::TextEncoding encoding) {

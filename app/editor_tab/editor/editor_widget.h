@@ -205,7 +205,13 @@ public:
     // While the document is frozen by a change of its mapped file on disk
     // the tab stays read-only whatever is asked.
     void set_read_only(bool read_only);
+    // Refused, with a status message, for a text that keeps its file's own
+    // line breaks.
     void set_eol(editor::EolKind kind);
+    // The next loads keep the file's own line breaks and its saves convert
+    // none (a file opened as text in spite of looking binary).
+    void keep_line_breaks() { loader_.keep_line_breaks(); }
+    bool line_breaks_kept() const { return loader_.line_breaks_kept(); }
     void set_encoding(editor::encoding::TextEncoding encoding);
     bool can_convert_encoding() const;
     // The question when a character cannot be written in the document's

@@ -8,7 +8,9 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/text_view/background/sidecar_store.h"
+#include "editor/encoding/parallel_decode.h"
 #include "editor/io/path_to_utf8.h"
+#include "editor/io/regular_file.h"
 #include "editor/plugins/plugin_manager.h"
 #include "editor/plugins/plugin_read.h"
 
@@ -75,7 +77,13 @@ int TabLoader::load_unguarded(const std::filesystem::path& path,
         if (!loaded) return status;
         engine_load = true;
     }
+    bool kept = false;
+    if (keep_line_breaks_ && engine_load && !loaded->keep_bytes) {
+        kept = reread_keeping_line_breaks(path, *loaded);
+        if (!kept) return EditorWidget::kLoadFailed;
+    }
     if (probe_) probe_();
+    line_breaks_kept_ = kept;
     if (request) {
         forced_encoding_ = request;
     } else if (!same_file) {
@@ -136,6 +144,28 @@ std::unique_ptr<editor::Document> TabLoader::read_with_engine(const std::filesys
         }
     }
     return document;
+}
+
+bool TabLoader::reread_keeping_line_breaks(const std::filesystem::path& path, editor::Document& document) {
+    editor::RegularFile file;
+    std::string bytes;
+    std::string reason;
+    if (!file.open(path, &reason) || !file.read_all(bytes, &reason)) {
+        failure_reason_ = reason;
+        return false;
+    }
+    std::optional<editor::encoding::DecodedText> decoded =
+        editor::encoding::decode_text_parallel(bytes, document.encoding);
+    if (!decoded) {
+        failure_reason_ = "cannot be decoded";
+        return false;
+    }
+    const std::filesystem::path kept_path = document.path;
+    const std::string language = document.language;
+    document.replace_all_keeping_line_breaks(std::move(decoded->text), decoded->encoding);
+    document.path = kept_path;
+    document.set_language(language);
+    return true;
 }
 
 void TabLoader::note_result(const std::filesystem::path& path, int result) {

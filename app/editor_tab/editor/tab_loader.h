@@ -46,6 +46,13 @@ public:
     // The line-index cache key of the file as loaded; empty once it is saved.
     const editor::SidecarKey& sidecar_key() const { return sidecar_key_; }
     void forget_sidecar_key() { sidecar_key_ = {}; }
+    // From the next load on, a file read into memory keeps its own line
+    // breaks (CR LF, CR and LF as they stand) and is saved without any
+    // conversion: for files the user opened as text in spite of looking
+    // binary, whose bytes outside an edit must stay as they were.
+    void keep_line_breaks() { keep_line_breaks_ = true; }
+    // The loaded text holds the file's own line breaks.
+    bool line_breaks_kept() const { return line_breaks_kept_; }
 
 private:
     int load_unguarded(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
@@ -56,6 +63,8 @@ private:
                                                        std::optional<editor::encoding::TextEncoding> request,
                                                        int* status);
     void note_result(const std::filesystem::path& path, int result);
+    // The file's text again, decoded as `document` was, with its line breaks.
+    bool reread_keeping_line_breaks(const std::filesystem::path& path, editor::Document& document);
 
     EditorWidget& tab_;
     editor::PluginManager& plugins_;
@@ -64,6 +73,8 @@ private:
     std::string failure_reason_;
     editor::SidecarKey sidecar_key_{};
     std::function<void()> probe_;
+    bool keep_line_breaks_ = false;
+    bool line_breaks_kept_ = false;
 };
 
 }  // namespace zun_app

@@ -118,6 +118,7 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     source.eol = document.eol;
     source.encoding = document.encoding;
     source.keep_bytes = document.keep_bytes;
+    source.keep_line_breaks = tab_.loader_.line_breaks_kept();
     SaveFailure failure;
     if (!save_document(target, source, plugins_, &failure, check)) {
         if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {

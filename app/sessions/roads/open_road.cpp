@@ -215,7 +215,8 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
     }
 
     if (tab == nullptr) {
-        if (!pass_binary_gate(path, extension, as_text)) return false;
+        bool looks_binary = false;
+        if (!pass_binary_gate(path, extension, as_text, &looks_binary)) return false;
         // A question of the gate may have let another open run and end.
         attempt.rearm();
         crash_hook(path);
@@ -223,6 +224,9 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         // Laid out at the size of a page first, so that the view builds its
         // rows once, for the width it will be shown at.
         if (const QSize page = host_.page_size(); page.isValid()) editor->resize(page);
+        // Opened as text in spite of its bytes: saving changes none of them
+        // outside the user's edits, line breaks included.
+        if (looks_binary) editor->keep_line_breaks();
         int status = editor->load_file(file, encoding);
         if (status == EditorWidget::kCannotDecode && encoding) {
             qWarning("open: %s cannot be read as %s - detecting", qUtf8Printable(path),
@@ -282,7 +286,7 @@ bool OpenRoad::pass_quarantine_gate(const QString& path) {
     return true;
 }
 
-bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, bool as_text) {
+bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, bool as_text, bool* looks_binary) {
     const bool claimed = plugin_manager().find_format_reader(extension.toStdString()) != nullptr;
     editor::RegularFile file;
     if (!file.open(fs_path(path), nullptr)) return true;
@@ -307,6 +311,7 @@ bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, b
         case editor::BinaryGateAction::AskUser:
             break;
     }
+    *looks_binary = true;
     const QString question = tr("%1 looks like a binary file.\n\nOpen it as text anyway?");
     return WindowPrompts::current().ask_open(host_.dialog_parent(), tr("Open"), question.arg(file_name_of(path)));
 }

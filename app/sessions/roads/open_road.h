@@ -57,7 +57,8 @@ public:
     // user chose to open it anyway.
     bool pass_quarantine_gate(const QString& path);
     // True when the file may be opened as text.
-    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text);
+    // `looks_binary` tells whether the file went through the question.
+    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text, bool* looks_binary);
     // Journals the file of `widget` (a document tab with a file) for the
     // next 5000 ms, so that a crash meanwhile is charged to it.
     void give_open_marker_to(QWidget* widget);
