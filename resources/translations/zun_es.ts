@@ -673,6 +673,34 @@ Solicite una copia en legal@pellor.example.</translation>
             <source>%1 (recovered)</source>
             <translation>%1 (recuperado)</translation>
         </message>
+        <message>
+            <source>%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.</source>
+            <translation>%1 cambió en el disco; no se guardó nada. Vuelva a cargarlo, o conserve sus cambios y guarde de nuevo.</translation>
+        </message>
+        <message>
+            <source>it changed on disk</source>
+            <translation>cambió en el disco</translation>
+        </message>
+        <message>
+            <source>a character cannot be written in its encoding</source>
+            <translation>un carácter no se puede escribir en su codificación</translation>
+        </message>
+        <message>
+            <source>the file is read-only</source>
+            <translation>el archivo es de solo lectura</translation>
+        </message>
+        <message>
+            <source>The recovered text is too large to open beside; apply or discard it.</source>
+            <translation>El texto recuperado es demasiado grande para abrirlo al lado; aplíquelo o descártelo.</translation>
+        </message>
+        <message>
+            <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
+            <translation>El texto abierto al lado no se pudo guardar para la recuperación; esta pestaña lo conserva hasta que usted decida.</translation>
+        </message>
+        <message>
+            <source>The line endings of %1 are kept byte for byte; they are not converted.</source>
+            <translation>Los finales de línea de %1 se conservan byte a byte; no se convierten.</translation>
+        </message>
     </context>
     <context>
         <name>zun_app::EncodingMenus</name>
@@ -1505,6 +1533,10 @@ Open it as text anyway?</source>
 
 ¿Abrirlo como texto de todos modos?</translation>
         </message>
+        <message>
+            <source>No such file.</source>
+            <translation>No existe el archivo.</translation>
+        </message>
     </context>
     <context>
         <name>zun_app::OpenWays</name>
@@ -2164,6 +2196,22 @@ Open it with the program the system has for it?</source>
         <message>
             <source>Autosave failed: %1</source>
             <translation>Error al guardar automáticamente: %1</translation>
+        </message>
+        <message>
+            <source>it changed on disk</source>
+            <translation>cambió en el disco</translation>
+        </message>
+        <message>
+            <source>the recovery banner waits for an answer</source>
+            <translation>el aviso de recuperación espera una respuesta</translation>
+        </message>
+        <message>
+            <source>a character cannot be written in its encoding</source>
+            <translation>un carácter no se puede escribir en su codificación</translation>
+        </message>
+        <message>
+            <source>Autosave skipped %1: %2</source>
+            <translation>El guardado automático omitió %1: %2</translation>
         </message>
     </context>
     <context>

@@ -677,6 +677,34 @@ Please ask for a copy at legal@pellor.example.</source>
             <source>%1 (recovered)</source>
             <translation>%1 (восстановлено)</translation>
         </message>
+        <message>
+            <source>%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.</source>
+            <translation>%1 изменён на диске; ничего не сохранено. Перезагрузите файл или оставьте свои изменения и сохраните снова.</translation>
+        </message>
+        <message>
+            <source>it changed on disk</source>
+            <translation>он изменён на диске</translation>
+        </message>
+        <message>
+            <source>a character cannot be written in its encoding</source>
+            <translation>символ нельзя записать в его кодировке</translation>
+        </message>
+        <message>
+            <source>the file is read-only</source>
+            <translation>файл только для чтения</translation>
+        </message>
+        <message>
+            <source>The recovered text is too large to open beside; apply or discard it.</source>
+            <translation>Восстановленный текст слишком велик, чтобы открыть его рядом; примените или отбросьте его.</translation>
+        </message>
+        <message>
+            <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
+            <translation>Текст, открытый рядом, не удалось сохранить для восстановления; эта вкладка хранит его, пока вы не решите.</translation>
+        </message>
+        <message>
+            <source>The line endings of %1 are kept byte for byte; they are not converted.</source>
+            <translation>Концы строк %1 сохраняются байт в байт; они не преобразуются.</translation>
+        </message>
     </context>
     <context>
         <name>zun_app::EncodingMenus</name>
@@ -1510,6 +1538,10 @@ Open it as text anyway?</source>
 
 Всё равно открыть как текст?</translation>
         </message>
+        <message>
+            <source>No such file.</source>
+            <translation>Нет такого файла.</translation>
+        </message>
     </context>
     <context>
         <name>zun_app::OpenWays</name>
@@ -2169,6 +2201,22 @@ Open it with the program the system has for it?</source>
         <message>
             <source>Autosave failed: %1</source>
             <translation>Не удалось сохранить автоматически: %1</translation>
+        </message>
+        <message>
+            <source>it changed on disk</source>
+            <translation>он изменён на диске</translation>
+        </message>
+        <message>
+            <source>the recovery banner waits for an answer</source>
+            <translation>панель восстановления ждёт ответа</translation>
+        </message>
+        <message>
+            <source>a character cannot be written in its encoding</source>
+            <translation>символ нельзя записать в его кодировке</translation>
+        </message>
+        <message>
+            <source>Autosave skipped %1: %2</source>
+            <translation>Автосохранение пропустило %1: %2</translation>
         </message>
     </context>
     <context>
