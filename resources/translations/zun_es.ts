@@ -697,10 +697,6 @@ Solicite una copia en legal@pellor.example.</translation>
             <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
             <translation>El texto abierto al lado no se pudo guardar para la recuperación; esta pestaña lo conserva hasta que usted decida.</translation>
         </message>
-        <message>
-            <source>The line endings of %1 are kept byte for byte; they are not converted.</source>
-            <translation>Los finales de línea de %1 se conservan byte a byte; no se convierten.</translation>
-        </message>
     </context>
     <context>
         <name>zun_app::EncodingMenus</name>
@@ -2535,6 +2531,10 @@ Open it with the program the system has for it?</source>
         <message>
             <source>Search rules could not be read: %1:%2</source>
             <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+        </message>
+        <message>
+            <source>Mixed</source>
+            <translation>Mixtos</translation>
         </message>
     </context>
     <context>

@@ -701,10 +701,6 @@ Please ask for a copy at legal@pellor.example.</source>
             <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
             <translation>Текст, открытый рядом, не удалось сохранить для восстановления; эта вкладка хранит его, пока вы не решите.</translation>
         </message>
-        <message>
-            <source>The line endings of %1 are kept byte for byte; they are not converted.</source>
-            <translation>Концы строк %1 сохраняются байт в байт; они не преобразуются.</translation>
-        </message>
     </context>
     <context>
         <name>zun_app::EncodingMenus</name>
@@ -2541,6 +2537,10 @@ Open it with the program the system has for it?</source>
         <message>
             <source>Search rules could not be read: %1:%2</source>
             <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+        </message>
+        <message>
+            <source>Mixed</source>
+            <translation>Смешанные</translation>
         </message>
     </context>
     <context>

@@ -290,8 +290,18 @@ void EditorWidget::on_file_changed(const QString& path) {
 void EditorWidget::set_eol(editor::EolKind kind) {
     if (!document_ || disk_.frozen()) return;
     if (loader_.line_breaks_kept()) {
-        emit statusMessage(tr("The line endings of %1 are kept byte for byte; they are not converted.")
-                               .arg(banner_name()));
+        // The text holds the file's own breaks and is saved as it stands:
+        // the conversion rewrites them in the text, as one undoable step.
+        editor::PieceTable& table = document_->table;
+        std::optional<std::string> text = table.try_substr(0, table.size());
+        if (!text) return;
+        editor::normalize_to_lf(*text);
+        std::string converted = editor::apply_eol(*text, kind);
+        if (converted == table.substr(0, table.size())) return;
+        const uint64_t key = kConvertEolGroup + (++eol_conversions_);
+        document_->erase(0, table.size(), key);
+        document_->insert(0, converted, key);
+        emit dirtyChanged(is_dirty());
         return;
     }
     document_->set_eol(kind);
