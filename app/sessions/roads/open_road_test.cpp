@@ -182,6 +182,10 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
             EXPECT_EQ(at->host.wired, QList<zun_app::DocumentTab*>{qobject_cast<zun_app::DocumentTab*>(current())}) << what;
             EXPECT_GE(at->host.follows, 1) << what << ": the read-outs follow the new tab";
             EXPECT_EQ(pending(), QStringList{path}) << what << ": held after the open";
+            // A file opened through the binary question is saved byte for byte.
+            if (auto* editor = qobject_cast<zun_app::EditorWidget*>(current())) {
+                EXPECT_EQ(editor->line_breaks_kept(), *c.asked != '\0') << what;
+            }
         } else {
             EXPECT_EQ(count(), 0) << what;
             EXPECT_TRUE(pending().isEmpty()) << what << ": a refused open leaves no journal entry";

@@ -79,7 +79,7 @@ void WindowStatus::update_status_segments() {
     }
     bar->setFormat(format_of(*tab));
     if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
-        bar->setEol(eol_text(editor->current_eol()));
+        bar->setEol(editor->eol_mixed() ? tr("Mixed") : eol_text(editor->current_eol()));
         const editor::encoding::TextEncoding encoding = editor->current_encoding();
         const editor::Document* document = editor->document();
         const QString name = encoding_display_name(encoding);
