@@ -9,6 +9,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/projects/status/scan_status_segment.h"
 #include "app/search_panel/rules/search_rule_files.h"
@@ -105,8 +106,8 @@ void WindowStatus::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The image and PDF kinds come with their issues; a table shows
-        // its encoding and active cell, a rich document its words, every
+        // The image kind comes with its issue; a table shows its encoding
+        // and active cell, a rich document its words, a PDF its page, every
         // other kind the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
@@ -125,7 +126,11 @@ void WindowStatus::update_status_segments() {
             bar->clearWords();
         }
         bar->clearImageInfo();
-        bar->clearPageInfo();
+        if (auto* pdf = qobject_cast<PdfViewerWidget*>(tab)) {
+            bar->setPageInfo(pdf->current_page(), pdf->page_count());
+        } else {
+            bar->clearPageInfo();
+        }
     }
     bar->setReadOnly(tab->is_read_only(), QString());
 }
