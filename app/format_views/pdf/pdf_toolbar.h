@@ -61,6 +61,8 @@ public:
 
     // The popover once it was first opened, else null.
     PdfPropsPopover* props_popover() const { return popover_; }
+    // The properties last received.
+    const PdfDocProps& doc_props() const { return props_; }
     bool search_checked() const;
 
 signals:
