@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
         const auto done = QObject::connect(tab.search_model(), &zun_app::PdfPageSearchModel::finished, [&] { finished = true; });
         probe.start();
         bench::Stopwatch search;
-        tab.run_search(word);
-        tab.apply_search();
+        tab.search_model()->search(word);
         bench::pump_until([&] { return finished; }, 600000);
         const double searched = search.ms();
         probe.stop();

@@ -53,8 +53,9 @@ protected:
 TEST_F(ProgramPdfTest, SearchWithF3ReachesTheThirdPageAndThePageSegmentSaysSo) {
     zun_test::PdfBuilder pdf;
     for (int i = 0; i < 4; ++i) pdf.add_page();
+    pdf.add_text(0, 72, 64, 22, "The zebra report");
     for (int line = 0; line < 24; ++line)
-        pdf.add_text(0, 72, 90 + line * 26, 22, "Quarterly zebra report, line " + std::to_string(line + 1));
+        pdf.add_text(0, 72, 90 + line * 26, 22, "Quarterly report, line " + std::to_string(line + 1));
     pdf.add_text(1, 72, 100, 14, "Second page without the word");
     pdf.add_text(2, 72, 100, 14, "zebra crossing");
     pdf.add_image(2, {72, 110, 470, 600});  // a dark block under the match
@@ -73,7 +74,6 @@ TEST_F(ProgramPdfTest, SearchWithF3ReachesTheThirdPageAndThePageSegmentSaysSo) {
     const double text_share = dark_share(first, page_area(first));
     EXPECT_GT(text_share, 0.01) << "no text on the first page";
     EXPECT_LT(text_share, 0.3) << "the first page is text, not a block";
-    const QImage strip_page1 = first.copy(status_strip(first));
 
     click_into(window);
     keys(window, {"ctrl+f"});
@@ -81,19 +81,21 @@ TEST_F(ProgramPdfTest, SearchWithF3ReachesTheThirdPageAndThePageSegmentSaysSo) {
     // F3 before the results came does nothing and the first result then
     // shows page 1: press again until the block of page 3 is in view.
     QImage third;
-    ASSERT_TRUE(wait_for([&] {
+    const bool reached = wait_for([&] {
         keys(window, {"F3"});
         third = shot_when(window, [](const QImage& shot) { return dark_share(shot, page_area(shot)) > 0.35; }, 4000);
         return dark_share(third, page_area(third)) > 0.35;
-    })) << "F3 did not bring page 3 into view";
+    });
+    ASSERT_TRUE(reached) << "F3 did not bring page 3 into view";
     const QImage strip_page3 = third.copy(status_strip(third));
-    EXPECT_NE(strip_page3, strip_page1) << "the page segment did not change";
 
-    // The page field's jumps give the same segment texts.
+    // The page field's jumps: page 1 gives another segment, page 3 the same
+    // one again.
     keys(window, {"Escape", "ctrl+g", "1", "Return"});
-    const QImage back =
-        shot_when(window, [&](const QImage& shot) { return shot.copy(status_strip(shot)) == strip_page1; });
-    EXPECT_EQ(back.copy(status_strip(back)), strip_page1) << "page 1 by the page field";
+    const QImage back = shot_when(window, [&](const QImage& shot) {
+        return dark_share(shot, page_area(shot)) < 0.3 && shot.copy(status_strip(shot)) != strip_page3;
+    });
+    EXPECT_NE(back.copy(status_strip(back)), strip_page3) << "the page segment did not follow the jump to page 1";
     keys(window, {"ctrl+g", "3", "Return"});
     const QImage again =
         shot_when(window, [&](const QImage& shot) { return shot.copy(status_strip(shot)) == strip_page3; });

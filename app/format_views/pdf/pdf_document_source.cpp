@@ -4,6 +4,7 @@
 #include <QPdfDocument>
 #include <QVariant>
 
+#include "app/format_views/pdf/qt_pdf_unfreeable.h"
 #include "editor/io/regular_file.h"
 
 #include <unistd.h>
@@ -61,7 +62,7 @@ bool load_pdf_document(QPdfDocument& document, const std::filesystem::path& path
     earlier.removeOne(device);
     // The file system's own bytes, whatever Qt makes of them.
     document.setProperty(kSourcePathProperty, QByteArray::fromStdString(path.native()));
-    document.load(device);
+    qt_pdf_unfreeable([&] { document.load(device); });
     // The earlier file is no longer read once the new one is loaded.
     qDeleteAll(earlier);
     if (document.status() != QPdfDocument::Status::Ready) {

@@ -1,10 +1,11 @@
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -19,6 +20,7 @@
 #include "app/format_views/pdf/pdf_page_search_model.h"
 #include "app/format_views/pdf/pdf_props_reading.h"
 #include "app/format_views/pdf/pdf_toolbar.h"
+#include "app/format_views/pdf/qt_pdf_unfreeable.h"
 #include "app/format_views/zoom/zoom_model.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
@@ -46,7 +48,8 @@ PdfViewerWidget::PdfViewerWidget(QWidget* parent) : DocumentTab(parent) {
     search_model_ = new PdfPageSearchModel(this);
     search_model_->setDocument(document_);
 
-    view_ = new LinkedPdfView(row);
+    // QPdfView registers a scroller gesture that outlives it.
+    view_ = qt_pdf_unfreeable([row] { return new LinkedPdfView(row); });
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->set_highlight_model(search_model_);
     view_->setDocument(document_);
@@ -111,6 +114,8 @@ PdfViewerWidget::PdfViewerWidget(QWidget* parent) : DocumentTab(parent) {
                      QList<QKeySequence>{QKeySequence(Qt::SHIFT | Qt::Key_F3)},
                  [this] { step_match(-1); });
 
+    qApp->installEventFilter(this);
+
     search_debounce_.setSingleShot(true);
     search_debounce_.setInterval(kSearchDebounceMs);
     search_settle_.setSingleShot(true);
@@ -146,14 +151,26 @@ PdfViewerWidget::~PdfViewerWidget() {
 }
 
 void PdfViewerWidget::add_shortcut(const QList<QKeySequence>& keys, const std::function<void()>& run) {
-    QList<QKeySequence> unique;
+    KeyCommand command;
     for (const QKeySequence& key : keys)
-        if (!key.isEmpty() && !unique.contains(key)) unique.append(key);
-    auto* action = new QAction(this);
-    action->setShortcuts(unique);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, run);
-    addAction(action);
+        if (!key.isEmpty() && !command.keys.contains(key)) command.keys.append(key);
+    command.run = run;
+    key_commands_.push_back(std::move(command));
+}
+
+const PdfViewerWidget::KeyCommand* PdfViewerWidget::key_command(const QKeyEvent& event) const {
+    const QKeyCombination pressed = event.keyCombination();
+    const Qt::KeyboardModifiers modifiers = pressed.keyboardModifiers() & ~Qt::KeypadModifier;
+    // Shifted symbols (Ctrl++ is Ctrl+Shift+= on many layouts) match without
+    // the Shift as well, as Qt's own shortcut matching does.
+    const QKeySequence exact(QKeyCombination(modifiers, pressed.key()));
+    const QKeySequence unshifted(QKeyCombination(modifiers & ~Qt::ShiftModifier, pressed.key()));
+    for (const KeyCommand& command : key_commands_)
+        if (command.keys.contains(exact)) return &command;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        for (const KeyCommand& command : key_commands_)
+            if (command.keys.contains(unshifted)) return &command;
+    return nullptr;
 }
 
 bool PdfViewerWidget::load_file(const std::filesystem::path& path) {
@@ -234,8 +251,22 @@ void PdfViewerWidget::show_fit_percent() {
 }
 
 bool PdfViewerWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Resize && zoom_model_->fit() != FitMode::None)
+    const QEvent::Type type = event->type();
+    if (watched == view_ && type == QEvent::Resize && zoom_model_->fit() != FitMode::None)
         QMetaObject::invokeMethod(this, &PdfViewerWidget::show_fit_percent, Qt::QueuedConnection);
+    // The tab's keys, while the focus is inside it, come before the window's
+    // commands bound to the same keys (Find Next, Go to Line): the override
+    // keeps the key from the window's shortcuts, the press runs it here.
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == this || isAncestorOf(widget))) {
+            if (const KeyCommand* command = key_command(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                if (type == QEvent::KeyPress) command->run();
+                return true;
+            }
+        }
+    }
     return DocumentTab::eventFilter(watched, event);
 }
 

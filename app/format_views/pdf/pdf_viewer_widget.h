@@ -3,18 +3,25 @@
 // file, gathers its properties, keeps toolbar, page list and listeners on
 // the current page, searches the text layer (after a pause in typing, every
 // page to the last before it says there is no match) with match stepping,
-// and hands text extraction to its owner. GUI thread only.
+// and hands text extraction to its owner. Its keys (zoom, Ctrl+G, F3 and
+// Shift+F3) act while the focus is inside the tab, ahead of the window's
+// commands on the same keys. GUI thread only.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/editor_tab/tab/document_tab.h"
 
+class QKeyEvent;
 class QPdfDocument;
 
 namespace zun_app {
@@ -107,7 +114,13 @@ private:
     void apply_zoom(int percent);
     void show_fit_percent();
     bool read_text_layer() const;
+    // The tab's keys, active while the focus is inside the tab.
+    struct KeyCommand {
+        QList<QKeySequence> keys;
+        std::function<void()> run;
+    };
     void add_shortcut(const QList<QKeySequence>& keys, const std::function<void()>& run);
+    const KeyCommand* key_command(const QKeyEvent& event) const;
 
     QPdfDocument* document_ = nullptr;
     LinkedPdfView* view_ = nullptr;
@@ -116,6 +129,7 @@ private:
     FindBar* find_bar_ = nullptr;
     PdfPageSearchModel* search_model_ = nullptr;
     ZoomModel* zoom_model_ = nullptr;
+    std::vector<KeyCommand> key_commands_;
     QTimer search_debounce_;
     QTimer search_settle_;
     QString needle_;

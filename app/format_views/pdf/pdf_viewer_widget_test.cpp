@@ -1,5 +1,6 @@
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -342,6 +343,13 @@ TEST_F(PdfViewerWidgetTest, FindNextWrapsAndFindPreviousWithNoneCurrentGoesToThe
     search_for(QStringLiteral("target"));
     ASSERT_EQ(tab->search_model()->rowCount({}), 3);
     EXPECT_EQ(tab->view()->current_result_index(), 0) << "the first match is shown when it arrives";
+    // The window binds the same keys to its own Find Next and Go to Line:
+    // inside the tab, the tab's come first.
+    QAction window_find_next(QStringLiteral("Find Next"));
+    window_find_next.setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+                                   QKeySequence(Qt::CTRL | Qt::Key_G)});
+    tab->addAction(&window_find_next);
+    QSignalSpy window_keys(&window_find_next, &QAction::triggered);
     tab->view()->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
     const struct {
@@ -355,6 +363,10 @@ TEST_F(PdfViewerWidgetTest, FindNextWrapsAndFindPreviousWithNoneCurrentGoesToThe
         EXPECT_TRUE(QTest::qWaitFor([&] { return tab->current_page() == k.page; }, kWaitMs)) << k.current;
     }
     EXPECT_EQ(status(), "3 of 3 · page 4");
+    QTest::keyClick(tab->view(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(tab->toolbar()->findChild<QLineEdit*>(QStringLiteral("pdfPageEdit"))->hasFocus());
+    EXPECT_TRUE(window_keys.isEmpty());
+    tab->view()->setFocus();
     tab->view()->set_current_result_index(-1);
     QTest::keyClick(tab->view(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(tab->view()->current_result_index(), 2);
