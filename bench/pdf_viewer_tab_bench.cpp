@@ -24,6 +24,7 @@
 #include "app/format_views/pdf/pdf_page_search_model.h"
 #include "app/format_views/pdf/pdf_toolbar.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
+#include "pdf_frames.h"
 #include "qt_bench_app.h"
 #include "qt_bench_events.h"
 #include "tests/support/pdf_builder.h"
@@ -58,17 +59,6 @@ double pdftotext_ms(const std::string& path, const QString& word) {
     return clock.ms();
 }
 
-bool first_page_sharp(zun_app::LinkedPdfView& view) {
-    view.viewport()->repaint();
-    return view.last_frame().sharp > 0;
-}
-
-bool all_sharp(zun_app::LinkedPdfView& view) {
-    view.viewport()->repaint();
-    const auto& frame = view.last_frame();
-    return frame.pages > 0 && frame.sharp == frame.pages;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,18 +80,18 @@ int main(int argc, char** argv) {
     const double loaded = open.ms();
     view.viewport()->repaint();
     const double painted = open.ms();
-    bench::pump_until([&] { return first_page_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::a_page_sharp(view); }, 30000);
     bench::figure("pdf_tab_load_file", loaded, "ms");
     bench::figure("pdf_tab_first_page_painted", painted, "ms");
     bench::figure("pdf_tab_first_page_sharp", open.ms(), "ms");
 
     // A jump through the page field.
-    bench::pump_until([&] { return all_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
     bench::Stopwatch jump;
     emit tab.toolbar()->pageEntered(700);
     view.viewport()->repaint();
     bench::figure("pdf_tab_jump_to_700_frame", jump.ms(), "ms");
-    bench::pump_until([&] { return all_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
     bench::figure("pdf_tab_jump_to_700_sharp", jump.ms(), "ms");
     bench::figure("pdf_tab_jump_to_700_current_page", tab.current_page(), "page");
 
