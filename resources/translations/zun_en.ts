@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>zun_app::DiffPeekPopover</name>
+    <message numerus="yes">
+        <source>+%n more lines</source>
+        <translation>
+            <numerusform>+%n more line</numerusform>
+            <numerusform>+%n more lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>added %n lines · Revert removes them</source>
+        <translation>
+            <numerusform>added %n line · Revert removes it</numerusform>
+            <numerusform>added %n lines · Revert removes them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %n lines · Revert restores them</source>
+        <translation>
+            <numerusform>removed %n line · Revert restores it</numerusform>
+            <numerusform>removed %n lines · Revert restores them</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>zun_app::EditorStatusBar</name>
     <message numerus="yes">
         <source>%n words</source>
@@ -32,6 +56,44 @@
         <translation>
             <numerusform>Replaced %Ln match near the view; more may remain.</numerusform>
             <numerusform>Replaced %Ln matches near the view; more may remain.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::FindInFilesWorker</name>
+    <message numerus="yes">
+        <source>%n folder(s) could not be listed</source>
+        <translation>
+            <numerusform>%n folder could not be listed</numerusform>
+            <numerusform>%n folders could not be listed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read</source>
+        <translation>
+            <numerusform>%n file could not be read</numerusform>
+            <numerusform>%n files could not be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) over 64 MiB were not searched</source>
+        <translation>
+            <numerusform>%n document over 64 MiB was not searched</numerusform>
+            <numerusform>%n documents over 64 MiB were not searched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n document(s) that made their reader crash were not searched</source>
+        <translation>
+            <numerusform>%n document that made its reader crash was not searched</numerusform>
+            <numerusform>%n documents that made their reader crash were not searched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) may have more matches than shown</source>
+        <translation>
+            <numerusform>%n file may have more matches than shown</numerusform>
+            <numerusform>%n files may have more matches than shown</numerusform>
         </translation>
     </message>
 </context>

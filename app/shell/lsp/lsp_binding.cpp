@@ -94,7 +94,9 @@ int LspBinding::ensure_project_config(bool report) {
     const QByteArray root_utf8 = root.toUtf8();
     const QByteArray file_utf8 =
         tab == nullptr || tab->path_empty() ? QByteArray() : text_path(tab->current_path()).toUtf8();
-    const EditorProjectConfigRequest request{root_utf8.constData(), file_utf8.constData(), report ? 1 : 0};
+    // Never forced: an unchanged project file leaves the configuration alone and
+    // the command says so.
+    const EditorProjectConfigRequest request{root_utf8.constData(), file_utf8.constData(), 0};
     const int code = plugin->info->project_config_ensure(&request);
     switch (code) {
         case EDITOR_PROJECT_CONFIG_CURRENT:

@@ -9,6 +9,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
+#include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/projects/status/scan_status_segment.h"
@@ -106,9 +107,9 @@ void WindowStatus::update_status_segments() {
         bar->clearPageInfo();
         bar->clearImageInfo();
     } else {
-        // The image kind comes with its issue; a table shows its encoding
-        // and active cell, a rich document its words, a PDF its page, every
-        // other kind the common segments only.
+        // A table shows its encoding and active cell, a rich document its
+        // words, a picture its sizes, a PDF its page; every other kind shows
+        // the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
@@ -125,7 +126,13 @@ void WindowStatus::update_status_segments() {
         } else {
             bar->clearWords();
         }
-        bar->clearImageInfo();
+        // The picture's size in its file and as decoded (an image plug-in
+        // decodes a picture over its budget scaled down).
+        if (auto* image = qobject_cast<ImageViewerWidget*>(tab); image != nullptr && !image->image().isNull()) {
+            bar->setImageInfo(image->source_size(), image->image().size());
+        } else {
+            bar->clearImageInfo();
+        }
         if (auto* pdf = qobject_cast<PdfViewerWidget*>(tab)) {
             bar->setPageInfo(pdf->current_page(), pdf->page_count());
         } else {

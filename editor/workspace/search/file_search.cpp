@@ -32,7 +32,7 @@ void list_overlay(SearchRun& run, const FileTableOverlay& overlay) {
                 continue;
             }
             if (rich && file.size > options.max_rich_bytes) {
-                run.skip();
+                run.skip_rich_too_large();
                 continue;
             }
             detail::SearchEntry entry;
@@ -92,7 +92,7 @@ FileSearchOutcome search_table(const FileTable& table, const FileTableOverlay* o
             continue;
         }
         if (rich && size > options.max_rich_bytes) {
-            run.skip();
+            run.skip_rich_too_large();
             continue;
         }
         detail::SearchEntry entry;

@@ -715,5 +715,64 @@ TEST(FileSearch, StoredTextsWhileCurrent) {
     EXPECT_TRUE(c.results.empty());
 }
 
+// Rich documents over their cap are not searched, and every form says how
+// many: by the listed size (table rows, overlay files) or the size found on
+// opening (paths, folders, a table row that grew, a stored text that is
+// current but now too large).
+TEST(FileSearch, RichDocumentsOverTheCapAreCounted) {
+    ScratchDir dir;
+    dir.write("a.txt", "a needle\n");
+    dir.write("small.epub", "needle");
+    const auto grown = dir.write("grown.epub", "tiny");
+    const FileTable table = scan(dir.path());  // lists grown.epub at 4 bytes
+    dir.write("grown.epub", "a needle in a long text");
+    dir.write("big.epub", "a needle in another long text");
+    const FileTable fresh = scan(dir.path());
+    TextExtractor ex;
+    ex.is_rich = [](const std::filesystem::path& p) { return p.extension() == ".epub"; };
+    ex.extract = [](const std::filesystem::path&, std::string_view bytes, const std::function<bool()>&) {
+        return std::optional<std::string>(bytes);
+    };
+    FileSearchOptions o;
+    o.max_rich_bytes = 10;
+    const auto names = [](const Collected& c) {
+        std::vector<std::string> n;
+        for (const std::string& p : c.paths()) n.push_back(std::filesystem::path(p).filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const std::vector<std::string> found{"a.txt", "small.epub"};
+    const std::vector<std::filesystem::path> paths{dir.path("a.txt"), dir.path("small.epub"), grown,
+                                                   dir.path("big.epub")};
+    Collected folder;
+    folder.outcome = file_search(dir.path(), RootRules(), "needle", o,
+                                 [&](FileSearchResult r) { folder.results.push_back(std::move(r)); }, {}, &ex);
+    struct Form {
+        const char* name;
+        Collected c;
+        uint64_t too_large;
+    };
+    const Form forms[] = {{"paths", run(paths, "needle", o, &ex), 2},
+                          {"folder", folder, 2},
+                          {"stale table", run(table, "needle", o, &ex), 1},  // big.epub is not listed
+                          {"table", run(fresh, "needle", o, &ex), 2}};
+    for (const Form& f : forms) {
+        EXPECT_EQ(names(f.c), found) << f.name;
+        EXPECT_EQ(f.c.outcome.rich_too_large, f.too_large) << f.name;
+        EXPECT_EQ(f.c.outcome.unreadable_files, 0u) << f.name;
+    }
+    // A stored text as current as the file, which is now over the cap.
+    struct stat st{};
+    ASSERT_EQ(::stat(grown.c_str(), &st), 0);
+    o.stored_text = [&](uint64_t row) -> std::optional<StoredText> {
+        if (table.file_name(row) != "grown.epub") return std::nullopt;
+        return StoredText{"a needle", static_cast<uint64_t>(st.st_size),
+                          static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    };
+    const Collected stored = run(table, "needle", o, &ex);
+    EXPECT_EQ(names(stored), found);
+    EXPECT_EQ(stored.outcome.rich_too_large, 1u);
+}
+
 }  // namespace
 }  // namespace editor

@@ -77,6 +77,8 @@ struct FileSearchOutcome {
     uint64_t unlistable_folders = 0;
     // Results cut at the per-file cap or windowed.
     uint64_t partial_results = 0;
+    // Rich documents over max_rich_bytes: listed but not searched.
+    uint64_t rich_too_large = 0;
 
     bool complete() const { return status == Status::Complete; }
 };

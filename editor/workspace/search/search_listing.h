@@ -47,6 +47,8 @@ struct SearchListing {
     const std::function<std::optional<StoredText>(uint64_t)>* stored_text = nullptr;
     // Files listed but not opened or not read; counted by every thread.
     std::atomic<uint64_t>* unreadable = nullptr;
+    // Rich documents found over their cap when opened.
+    std::atomic<uint64_t>* rich_too_large = nullptr;
     // A regular expression's candidate lines, when they can be narrowed.
     const RegexLines* regex_lines = nullptr;
 
@@ -56,6 +58,9 @@ struct SearchListing {
     void learn_verdict(const SearchEntry& entry, FileVerdict verdict) const;
     void count_unreadable() const {
         if (unreadable != nullptr) unreadable->fetch_add(1, std::memory_order_relaxed);
+    }
+    void count_rich_too_large() const {
+        if (rich_too_large != nullptr) rich_too_large->fetch_add(1, std::memory_order_relaxed);
     }
 };
 

@@ -16,6 +16,7 @@ SearchRun::SearchRun(std::string_view query, const FileSearchOptions& options, c
     listing.stats = options.stats;
     if (regex_lines_.usable()) listing.regex_lines = &regex_lines_;
     listing.unreadable = &unreadable_;
+    listing.rich_too_large = &rich_too_large_;
     progress_.callable = &options.progress;
 }
 
@@ -83,6 +84,7 @@ FileSearchOutcome SearchRun::finish() {
     outcome.partial_results = pipeline_->partial_results();
     pipeline_.reset();  // joins the workers
     outcome.unreadable_files = unreadable_.load();
+    outcome.rich_too_large = rich_too_large_.load();
     outcome.unlistable_folders = unlistable_;
     if (cancelled_) {
         outcome.status = FileSearchOutcome::Status::Cancelled;

@@ -38,6 +38,11 @@ public:
     bool cancelled();
     // Counts files judged without being searched.
     void skip(uint64_t files = 1) { progress_.add(files); }
+    // Counts a rich document left out for its listed size.
+    void skip_rich_too_large() {
+        listing.count_rich_too_large();
+        skip();
+    }
     // Queues a file, or files, in order (single files a few at a time);
     // false once the search was cancelled.
     bool add(SearchEntry entry);
@@ -66,6 +71,7 @@ private:
     RichFiles rich_;
     SearchProgress progress_;
     std::atomic<uint64_t> unreadable_{0};
+    std::atomic<uint64_t> rich_too_large_{0};
     uint64_t unlistable_ = 0;
     bool cancelled_ = false;
     std::vector<SearchEntry> batch_;  // single files not handed to the pipeline yet

@@ -114,6 +114,7 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
             // extracted instead.
             const char* from = stored->text.data();
             if (!wanted || run_guarded([&] { std::memcpy(text.data(), from, text.size()); })) {
+                if (size > entry.cap) listing_.count_rich_too_large();
                 if (wanted) {
                     out.result = collect_matches(path, text, query_, listing_.regex_lines, false, budget);
                     if (out.result) {
@@ -169,6 +170,8 @@ void Pipeline::process_rich(const Slot& slot, const std::filesystem::path& path,
             }
         } else if (!opened) {
             listing_.count_unreadable();
+        } else {
+            listing_.count_rich_too_large();
         }
     }
     if (turn) {
