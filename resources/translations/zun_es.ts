@@ -225,6 +225,29 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No (scanned)</source>
+        <translation>No (escaneado)</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -1133,6 +1156,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PdfPageList</name>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfPropsPopover</name>
     <message>
         <source>Title</source>
@@ -1184,14 +1214,57 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::PdfToolbar</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Extraer texto</translation>
+        <source>Previous page</source>
+        <translation>Página anterior</translation>
     </message>
     <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: las páginas de un PDF aún no se muestran.</translation>
+        <source>Next page</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>Hand (pan)</source>
+        <translation>Mano (desplazar)</translation>
+    </message>
+    <message>
+        <source>Search · Ctrl+F</source>
+        <translation>Buscar · Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Extraer</translation>
+    </message>
+    <message>
+        <source>Extract to editable view</source>
+        <translation>Extraer a una vista editable</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · text layer %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · capa de texto %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>%1 of %2 · page %3</source>
+        <translation>%1 de %2 · página %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Buscando…</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Sin resultados</translation>
+    </message>
+    <message>
+        <source>scanned — text layer unavailable</source>
+        <translation>escaneado — sin capa de texto</translation>
     </message>
 </context>
 <context>

@@ -225,6 +225,29 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 мм</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No (scanned)</source>
+        <translation>Нет (скан)</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -1145,6 +1168,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PdfPageList</name>
+    <message>
+        <source>Pages</source>
+        <translation>Страницы</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfPropsPopover</name>
     <message>
         <source>Title</source>
@@ -1196,14 +1226,57 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::PdfToolbar</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Извлечь текст</translation>
+        <source>Previous page</source>
+        <translation>Предыдущая страница</translation>
     </message>
     <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: страницы PDF пока не отображаются.</translation>
+        <source>Next page</source>
+        <translation>Следующая страница</translation>
+    </message>
+    <message>
+        <source>Hand (pan)</source>
+        <translation>Рука (прокрутка)</translation>
+    </message>
+    <message>
+        <source>Search · Ctrl+F</source>
+        <translation>Поиск · Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Извлечь</translation>
+    </message>
+    <message>
+        <source>Extract to editable view</source>
+        <translation>Извлечь в редактируемый вид</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · text layer %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · текстовый слой %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>%1 of %2 · page %3</source>
+        <translation>%1 из %2 · стр. %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Поиск…</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Нет результатов</translation>
+    </message>
+    <message>
+        <source>scanned — text layer unavailable</source>
+        <translation>скан — текстового слоя нет</translation>
     </message>
 </context>
 <context>
