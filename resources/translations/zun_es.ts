@@ -756,6 +756,10 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
         <translation>El texto abierto al lado no se pudo guardar para la recuperación; esta pestaña lo conserva hasta que usted decida.</translation>
     </message>
+    <message>
+        <source>%1 had mixed line endings; it is saved with %2 line endings throughout.</source>
+        <translation>%1 tenía finales de línea mezclados; se guarda con finales de línea %2 en todo el archivo.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

@@ -763,6 +763,10 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
         <translation>Текст, открытый рядом, не удалось сохранить для восстановления; эта вкладка хранит его, пока вы не решите.</translation>
     </message>
+    <message>
+        <source>%1 had mixed line endings; it is saved with %2 line endings throughout.</source>
+        <translation>В %1 были разные концы строк; файл сохраняется с концами строк %2 везде.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

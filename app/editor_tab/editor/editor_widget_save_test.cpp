@@ -427,3 +427,45 @@ TEST_F(EditorSaveTest, SavingChangesNoByteOutsideTheEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-16LE with its byte order mark.
+std::string utf16le(const QString& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(EditorSaveTest, MixedEndingsOfALargeDecodedFileAreUnifiedOnlyAfterSayingSoOnce) {
+    QString text;
+    while (text.size() < 3'000'000) text += QStringLiteral("Строка на русском, שלום, 漢字 😀\r\n");
+    text += QStringLiteral("одна строка с LF\n");
+    text += QStringLiteral("конец\r\n");
+    const std::string bytes = utf16le(text);
+    ASSERT_GE(bytes.size(), static_cast<size_t>(EditorWidget::kLargeFileBytes));
+    const fs::path path = dir_.write("mixed-utf16.txt", bytes);
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    EXPECT_FALSE(tab->line_breaks_kept());
+    EXPECT_TRUE(tab->eol_mixed()) << "the segment says the file's endings are mixed";
+
+    tab->document()->insert(0, "Z", 0);
+    messages_.clear();
+    ASSERT_TRUE(tab->save());
+    ASSERT_EQ(messages_.filter(QStringLiteral("had mixed line endings")).size(), 1) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(messages_.filter(QStringLiteral("had mixed line endings"))[0].contains(QStringLiteral("CR LF")));
+    const std::string saved = ScratchDir::read(path);
+    EXPECT_EQ(saved, utf16le(QStringLiteral("Z") + QString(text).replace(QStringLiteral("LF\n"), QStringLiteral("LF\r\n"))));
+    EXPECT_FALSE(tab->eol_mixed()) << "the file on disk is uniform now";
+
+    tab->document()->insert(0, "Y", 0);
+    messages_.clear();
+    ASSERT_TRUE(tab->save());
+    EXPECT_TRUE(messages_.filter(QStringLiteral("had mixed line endings")).isEmpty());
+}
+
+}  // namespace

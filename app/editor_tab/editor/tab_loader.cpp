@@ -91,6 +91,7 @@ int TabLoader::load_unguarded(const std::filesystem::path& path,
     if (probe_) probe_();
     line_breaks_kept_ = kept;
     eol_mixed_ = mixed;
+    endings_unified_ = !kept && loaded->eol_unified_on_load;
     if (request) {
         forced_encoding_ = request;
     } else if (!same_file) {

@@ -56,7 +56,12 @@ public:
     // The loaded text holds the file's own line breaks.
     bool line_breaks_kept() const { return line_breaks_kept_; }
     // The file's line endings were of more than one kind when loaded.
-    bool eol_mixed() const { return eol_mixed_; }
+    bool eol_mixed() const { return eol_mixed_ || endings_unified_; }
+    // The loaded file's mixed line endings were made one kind in the text
+    // (a file too large to keep each line's own); the first save says so
+    // once, and the file on disk is uniform after it.
+    bool endings_unified() const { return endings_unified_; }
+    void note_unification_saved() { endings_unified_ = false; }
 
 private:
     int load_unguarded(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding);
@@ -83,6 +88,7 @@ private:
     bool keep_line_breaks_ = false;
     bool line_breaks_kept_ = false;
     bool eol_mixed_ = false;
+    bool endings_unified_ = false;
 };
 
 }  // namespace zun_app

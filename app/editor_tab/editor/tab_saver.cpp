@@ -28,6 +28,15 @@ QString display_file_name(const std::filesystem::path& path) {
     return QString::fromStdString(editor::path_to_utf8(path.filename()));
 }
 
+QString eol_name(editor::EolKind kind) {
+    switch (kind) {
+        case editor::EolKind::Crlf: return QStringLiteral("CR LF");
+        case editor::EolKind::Cr: return QStringLiteral("CR");
+        case editor::EolKind::Lf: break;
+    }
+    return QStringLiteral("LF");
+}
+
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (a.lexically_normal() == b.lexically_normal()) return true;
     std::error_code error;
@@ -119,6 +128,11 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     source.encoding = document.encoding;
     source.keep_bytes = document.keep_bytes;
     source.keep_line_breaks = tab_.loader_.line_breaks_kept();
+    if (tab_.loader_.endings_unified()) {
+        // Said before the bytes go out, once: the file is uniform afterwards.
+        emit tab_.statusMessage(EditorWidget::tr("%1 had mixed line endings; it is saved with %2 line endings throughout.")
+                                    .arg(display_file_name(target), eol_name(document.eol)));
+    }
     SaveFailure failure;
     if (!save_document(target, source, plugins_, &failure, check)) {
         if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {
@@ -138,6 +152,7 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
                 .arg(display_file_name(target), QString::fromStdString(failure.reason)));
         return false;
     }
+    tab_.loader_.note_unification_saved();
     after_save(target, renamed);
     return true;
 }
