@@ -76,7 +76,7 @@ TEST_F(ProgramWindowTest, QuittingWithEditsNotKeptAsksAndCancelOrSaveAct) {
     QString question = window_titled("^Unsaved changes$", 30000);
     ASSERT_FALSE(question.isEmpty()) << "quitting asked nothing\n" << output();
     keys(question, {"Escape"});
-    QThread::msleep(1500);
+    ASSERT_TRUE(window_gone("^Unsaved changes$")) << "Escape left the question open";
     EXPECT_EQ(program_.state(), QProcess::Running) << "Cancel keeps the program";
 
     keys(window, {"ctrl+q"});

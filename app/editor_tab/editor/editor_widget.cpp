@@ -231,8 +231,7 @@ void EditorWidget::install_document(std::unique_ptr<editor::Document> document, 
 
     external_banner_->hideBanner();
     refresh_big_file_banner();
-    disk_.capture_stamp();
-    disk_.arm_watcher();
+    disk_.arm_after_load();
 
     lsp_.on_document_installed(previous_path);
     if (reshow_preview) toggle_preview();

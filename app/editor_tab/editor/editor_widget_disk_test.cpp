@@ -133,6 +133,30 @@ TEST_F(EditorDiskTest, ACleanFileChangedElsewhereReloadsOnItsCaretLine) {
     EXPECT_EQ(tab->cursor_line_col().first, static_cast<int>(tab->line_count()));
 }
 
+// Another program rewrites the file while the tab reads it (truncated
+// first, its text written after): the write after the read is seen, though
+// no notification of it may reach the tab, and the tab ends on the new text.
+TEST_F(EditorDiskTest, AWriteDuringTheReadIsTakenInAfterwards) {
+    const fs::path path = dir_.write("racing.txt", "old text\r\n");
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    const std::string later = "new text from elsewhere — новый, שלום 🙂\n";
+    bool written = false;
+    tab->set_load_probe([&] {
+        if (written) return;
+        written = true;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << later;
+    });
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);  // the other program's first step
+    }
+    ASSERT_TRUE(wait_for_message("File reloaded (changed on disk)"));
+    ASSERT_TRUE(zun_test::wait_until([&] { return text_of(*tab) == later; }, kWatchWaitMs)) << text_of(*tab);
+    EXPECT_FALSE(tab->external_change_pending());
+    tab->set_load_probe({});
+}
+
 TEST_F(EditorDiskTest, ADirtyFileShowsTheBannerAgainForEachChange) {
     const fs::path path = dir_.write("dirty.txt", "base text\n");
     auto tab = make_tab();

@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -50,6 +51,24 @@ TabDiskWatch::~TabDiskWatch() = default;
 // Stamp and watcher -----------------------------------------------------------------
 
 void TabDiskWatch::capture_stamp() { stamp_ = stamp_now(tab_.current_path()); }
+
+void TabDiskWatch::note_read_begins(const std::filesystem::path& path) {
+    read_stamp_ = stamp_now(path);
+    read_path_ = path;
+}
+
+void TabDiskWatch::arm_after_load() {
+    const std::filesystem::path path = tab_.current_path();
+    const bool read_here = read_stamp_.valid && !path.empty() && read_path_ == path;
+    stamp_ = read_here ? read_stamp_ : stamp_now(path);
+    read_stamp_ = {};
+    read_path_.clear();
+    arm_watcher();
+    // A write between the read and the watch sent no notification: the
+    // file then differs from the stamp of before the read.
+    if (read_here && !same_stamp(stamp_now(path), stamp_))
+        QTimer::singleShot(0, &tab_, [this] { on_file_changed(); });
+}
 
 void TabDiskWatch::arm_watcher() {
     if (!watcher_) {
