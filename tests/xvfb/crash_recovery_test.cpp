@@ -224,13 +224,29 @@ TEST_F(CrashRecoveryTest, ANormalQuitWithTwoDirtyTabsOffersBothAtTheNextStart) {
         << "; output: " << program_.readAll().toStdString();
     type(window, QStringLiteral("edit one "));
     ASSERT_TRUE(record_holds("edit one ") && record_holds("edit two ")) << "no record holds the typed text";
+    // The second tab is the current one at the quit.
+    xdotool({"key", "--clearmodifiers", "ctrl+Next"});
+    ASSERT_FALSE((window = window_titled(QStringLiteral("^two\\.txt\\* — Zun$"))).isEmpty());
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
     ASSERT_TRUE(program_.waitForFinished(30000)) << "the quit asks nothing: the records hold the edits";
     ASSERT_EQ(record_count(), 2);
 
     ASSERT_NO_FATAL_FAILURE(start({}));
-    window = window_titled(QStringLiteral("^one\\.txt\\* — Zun$"));
-    ASSERT_FALSE(window.isEmpty()) << "the active tab is back dirty";
+    window = window_titled(QStringLiteral("^two\\.txt\\* — Zun$"));
+    ASSERT_FALSE(window.isEmpty()) << "the current tab is back dirty and current";
+    // The strip comes back in its order, the second tab current: the
+    // session the program records after its restore says so.
+    QJsonObject session;
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+        session = QJsonDocument::fromJson(stored("session/tabs").toString().toUtf8()).object();
+        if (session.value("tabs").toArray().size() == 2 && session.value("activeIndex").toInt() == 1) break;
+        program_.waitForFinished(100);
+    }
+    const QJsonArray tabs = session.value("tabs").toArray();
+    ASSERT_EQ(tabs.size(), 2) << QJsonDocument(session).toJson().toStdString();
+    EXPECT_TRUE(tabs[0].toObject().value("path").toString().endsWith(QStringLiteral("one.txt")));
+    EXPECT_TRUE(tabs[1].toObject().value("path").toString().endsWith(QStringLiteral("two.txt")));
+    EXPECT_EQ(session.value("activeIndex").toInt(), 1);
     // A further edit goes to the adopted record of its tab, not to a new one.
     type(window, QStringLiteral("qqq"));
     ASSERT_TRUE(record_holds("qqq")) << "no record holds the text typed after the restart";
