@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,10 @@ protected:
         EXPECT_TRUE(tab_->is_read_only());
         EXPECT_NE(tab_->view()->document(), tab_->document()) << "the view no longer reads the mapping";
         EXPECT_NE(tab_->edit_controller()->document(), tab_->document());
+        const editor::PieceTable& shown = tab_->view()->document()->table;
+        EXPECT_EQ(shown.substr(0, shown.size()),
+                  "The text of mapped.log is unavailable: the file changed on disk. Reload it to see it again.")
+            << "the view says why it shows no text";
         ExternalChangeBanner* bar = banner(*tab_);
         EXPECT_EQ(bar->label()->text(), "mapped.log changed on disk and is read-only until reloaded");
         EXPECT_TRUE(bar->reload_button()->isVisibleTo(bar));
@@ -268,7 +273,14 @@ protected:
         ASSERT_FALSE(messages_.isEmpty());
         EXPECT_EQ(messages_.back(), "mapped.log changed on disk while open; reload it before saving.");
 
+        // Whoever hears of the reload (the status bar's read-only badge)
+        // already reads the new state.
+        std::vector<bool> read_only_when_told;
+        const auto told = QObject::connect(tab_.get(), &EditorWidget::pathChanged,
+                                           [&] { read_only_when_told.push_back(tab_->is_read_only()); });
         bar->reload_button()->click();
+        QObject::disconnect(told);
+        EXPECT_EQ(read_only_when_told, std::vector<bool>{false});
         EXPECT_FALSE(tab_->frozen_by_disk_change());
         EXPECT_FALSE(tab_->is_read_only());
         EXPECT_EQ(tab_->view()->document(), tab_->document());

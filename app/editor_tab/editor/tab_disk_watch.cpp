@@ -68,6 +68,9 @@ void TabDiskWatch::arm_after_load() {
     // file then differs from the stamp of before the read.
     if (read_here && !same_stamp(stamp_now(path), stamp_))
         QTimer::singleShot(0, &tab_, [this] { on_file_changed(); });
+    // The new document is bound: a freeze ends before anyone hears of the
+    // load, so that what they read (the read-only state) is current.
+    note_loaded();
 }
 
 void TabDiskWatch::arm_watcher() {
@@ -137,16 +140,23 @@ void TabDiskWatch::on_file_changed() {
 
 // The mapping may now fault (cut) or show bytes the line index and the
 // pieces do not describe (rewritten): the view, its index worker and the
-// edit controller move to an empty stand-in document, so that nothing reads
-// the mapping until the file is loaded again; saving is refused meanwhile.
+// edit controller move to a stand-in document that says why the text is
+// not shown, so that nothing reads the mapping until the file is loaded
+// again; saving is refused meanwhile.
 void TabDiskWatch::freeze() {
     frozen_ = true;
     placeholder_ = std::make_unique<editor::Document>();
+    placeholder_->replace_all(
+        EditorWidget::tr("The text of %1 is unavailable: the file changed on disk. Reload it to see it again.")
+            .arg(tab_.banner_name())
+            .toStdString());
     tab_.scheduler_.drain_all();
     tab_.syntax_.drain();
     tab_.view_->setDocument(placeholder_.get());
     tab_.controller_->set_document(placeholder_.get());
     tab_.controller_->set_read_only(true);
+    // The caret now stands at the start of the stand-in's text.
+    emit tab_.cursorPositionChanged(1, 1);
     emit tab_.statusMessage(EditorWidget::tr("%1 changed on disk: read-only until reloaded").arg(tab_.banner_name()));
 }
 

@@ -48,8 +48,8 @@ public:
     // the latest, so a write during the read is noticed afterwards.
     void note_read_begins(const std::filesystem::path& path);
     // The read document is installed: takes the stamp from before the read
-    // (or from now without one), watches the file, and looks once more for
-    // a change made while nothing watched it.
+    // (or from now without one), watches the file, looks once more for a
+    // change made while nothing watched it, and ends a freeze.
     void arm_after_load();
     // A load succeeded: any freeze ends, and a mapped file's stamp is kept.
     void note_loaded();
