@@ -68,6 +68,41 @@ TEST_F(ProgramOpenTest, ASecondLaunchHandsItsFileToTheFirstWindowAndEnds) {
         << read_all(work.path("later.txt"));
 }
 
+// Two launches at the same moment, each after a copy was killed and left
+// its socket behind: one copy takes the name, the other hands its file to
+// it and ends, so one window shows. Twenty rounds.
+TEST_F(ProgramOpenTest, TwoLaunchesAtOnceAfterACrashGiveOneWindow) {
+    work.write("a.txt", "первый\n");
+    work.write("b.txt", "second — שני\n");
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess first;
+        QProcess second;
+        start(first, {"a.txt"});
+        start(second, {"b.txt"});
+        QProcess* ended = nullptr;
+        // Each process notices its own end only while it is waited on.
+        for (int waited = 0; ended == nullptr && waited < kStartTimeoutMs; waited += 100) {
+            if (first.waitForFinished(50)) ended = &first;
+            else if (second.waitForFinished(50)) ended = &second;
+        }
+        ASSERT_NE(ended, nullptr) << "both launches kept running: two copies took the name\n"
+                                  << first.readAll().toStdString() << "\n" << second.readAll().toStdString();
+        QProcess& kept = ended == &first ? second : first;
+        EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended->exitCode(), 0) << ended->readAll().toStdString();
+        ASSERT_EQ(kept.state(), QProcess::Running) << kept.readAll().toStdString();
+        // Its window shows one of the files (the tab the restore of the
+        // killed copy's session makes current, or the handed one).
+        EXPECT_FALSE(window_titled("^[ab]\\.txt — Zun$", kStartTimeoutMs, &kept).isEmpty())
+            << "the kept copy shows no window\n" << kept.readAll().toStdString();
+        EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", " — Zun$"}).split('\n').size(), 1);
+        // Killed as in a crash: its socket stays for the next round.
+        kept.kill();
+        kept.waitForFinished(30000);
+    }
+}
+
 TEST_F(ProgramOpenTest, AFileRewrittenElsewhereIsReloaded) {
     work.write("notes.txt", "old text\n");
     start({"notes.txt"});

@@ -71,29 +71,31 @@ protected:
     // nothing), empty on failure.
     QString xdotool(const QStringList& arguments) const { return x_.xdotool(arguments); }
 
-    // Waits up to `timeout_ms` for `ready`, letting the program run; false
-    // when the time ran out or the program ended.
-    bool wait_for(const std::function<bool()>& ready, int timeout_ms = kStartTimeoutMs) {
+    // Waits up to `timeout_ms` for `ready`, letting the program (or
+    // `process`) run; false when the time ran out or it ended.
+    bool wait_for(const std::function<bool()>& ready, int timeout_ms = kStartTimeoutMs, QProcess* process = nullptr) {
+        QProcess& running = process != nullptr ? *process : program_;
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeout_ms) {
             if (ready()) return true;
-            if (program_.state() != QProcess::Running) return ready();
-            program_.waitForFinished(200);
+            if (running.state() != QProcess::Running) return ready();
+            running.waitForFinished(200);
         }
         return ready();
     }
 
     // The visible window whose whole title matches the regular expression,
-    // waited for; empty when none appeared.
-    QString window_titled(const QString& pattern, int timeout_ms = kStartTimeoutMs) {
+    // waited for while the program (or `process`) runs; empty when none
+    // appeared.
+    QString window_titled(const QString& pattern, int timeout_ms = kStartTimeoutMs, QProcess* process = nullptr) {
         QString window;
         wait_for(
             [&] {
                 window = xdotool({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
                 return !window.isEmpty();
             },
-            timeout_ms);
+            timeout_ms, process);
         return window;
     }
 
