@@ -545,6 +545,10 @@ Solicite una copia en legal@pellor.example.</translation>
             <translation>%1 cambió en el disco: solo lectura hasta recargarlo</translation>
         </message>
         <message>
+            <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
+            <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
+        </message>
+        <message>
             <source>This file</source>
             <translation>Este archivo</translation>
         </message>

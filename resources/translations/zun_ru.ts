@@ -546,6 +546,10 @@ Please ask for a copy at legal@pellor.example.</source>
             <translation>%1 изменён на диске: только чтение до перезагрузки</translation>
         </message>
         <message>
+            <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
+            <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
+        </message>
+        <message>
             <source>This file</source>
             <translation>Этот файл</translation>
         </message>
