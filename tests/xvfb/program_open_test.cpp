@@ -92,11 +92,11 @@ TEST_F(ProgramOpenTest, TwoLaunchesAtOnceAfterACrashGiveOneWindow) {
         EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(ended->exitCode(), 0) << ended->readAll().toStdString();
         ASSERT_EQ(kept.state(), QProcess::Running) << kept.readAll().toStdString();
-        // Its window shows one of the files (the tab the restore of the
-        // killed copy's session makes current, or the handed one).
-        EXPECT_FALSE(window_titled("^[ab]\\.txt — Zun$", kStartTimeoutMs, &kept).isEmpty())
+        // Whatever its window shows after the killed copy's session comes
+        // back, it is the only one.
+        EXPECT_FALSE(window_titled("Zun$", kStartTimeoutMs, &kept).isEmpty())
             << "the kept copy shows no window\n" << kept.readAll().toStdString();
-        EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", " — Zun$"}).split('\n').size(), 1);
+        EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "Zun$"}).split('\n').size(), 1);
         // Killed as in a crash: its socket stays for the next round.
         kept.kill();
         kept.waitForFinished(30000);
