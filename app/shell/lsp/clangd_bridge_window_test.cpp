@@ -33,6 +33,8 @@ TEST(ClangdBridgeWindowTest, AnErrorIsMarkedAndTypingTheFixClearsIt) {
     const auto file = scratch.write("проверка.cpp", "// é 😀\r\nint main() { return 0; }\r\nint broken = ");
 
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
+    window->show();  // keys go only to a view that shows
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->open_ways().open_paths({QString::fromStdString(file.string())});
     auto* tab = qobject_cast<EditorWidget*>(window->tabs()->widget(0));
     ASSERT_NE(tab, nullptr);
