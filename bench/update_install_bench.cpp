@@ -20,7 +20,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <cstdio>
 #include <vector>
 
@@ -90,11 +89,12 @@ int main(int argc, char** argv) {
     make_new_tree(temp.filePath("release/zun-2.0.0"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XZ_OPT", "-1 -T4");
-    const QJsonObject entry = QJsonDocument::fromJson(run(ZUN_RELEASE_TOOL, {"sign", "--key", key, "--version", "2.0.0",
-                                                                             "--out", temp.filePath("downloads"),
-                                                                             "--tree", temp.filePath("release/zun-2.0.0")},
-                                                          env))
-                                  .object();
+    const QJsonObject entry =
+        QJsonDocument::fromJson(run(ZUN_RELEASE_TOOL,
+                                    {"sign", "--key", key, "--version", "2.0.0", "--out", temp.filePath("downloads"),
+                                     "--tree", temp.filePath("release/zun-2.0.0")},
+                                    env))
+            .object();
     const QString archive = temp.filePath("downloads/") + entry.value("file").toString();
     const std::optional<Manifest> manifest =
         parse_manifest(QJsonDocument(QJsonObject{{"version", "2.0.0"}, {"assets", QJsonArray{entry}}}).toJson());
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
         const QByteArray a = QFile::encodeName(root);
         const QByteArray b = QFile::encodeName(temp.filePath("release/zun-2.0.0"));
         bench::Stopwatch swap_watch;
-        const long swapped = ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        const long swapped =
+            ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
         swap_ms.push_back(swap_watch.ms());
         if (swapped != 0) return 1;
         ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);

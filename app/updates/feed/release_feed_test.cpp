@@ -44,7 +44,8 @@ TEST(CompareVersions, OrdersVersionTexts) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compare_versions(u16(c.a), u16(c.b)), c.expected) << c.a.toStdString() << " vs " << c.b.toStdString();
-        EXPECT_EQ(compare_versions(u16(c.b), u16(c.a)), -c.expected) << c.b.toStdString() << " vs " << c.a.toStdString();
+        EXPECT_EQ(compare_versions(u16(c.b), u16(c.a)), -c.expected)
+            << c.b.toStdString() << " vs " << c.a.toStdString();
     }
 }
 
@@ -55,17 +56,9 @@ TEST(OsMeetsMinimum, ComparesGlibcStyleMinimums) {
         bool met;
     };
     const Case cases[] = {
-        {"", "2.36", true},
-        {"glibc", "2.36", true},
-        {"2.36", "2.36", true},
-        {"2.36", "2.36.0", true},
-        {"2.28", "2.36", true},
-        {"2.37", "2.36", false},
-        {"2.36.1", "2.36", false},
-        {"2.36.0.0", "2.36.0", false},
-        {"2", "2.36", true},
-        {"2.36-foo", "2.36", true},
-        {"3", "2.99", false},
+        {"", "2.36", true},     {"glibc", "2.36", true},    {"2.36", "2.36", true},    {"2.36", "2.36.0", true},
+        {"2.28", "2.36", true}, {"2.37", "2.36", false},    {"2.36.1", "2.36", false}, {"2.36.0.0", "2.36.0", false},
+        {"2", "2.36", true},    {"2.36-foo", "2.36", true}, {"3", "2.99", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(os_meets_minimum(u16(c.minimum), QVersionNumber::fromString(c.system)), c.met)
@@ -111,7 +104,8 @@ TEST(ParseManifest, KeepsValidAssetsAndDropsInvalidOnes) {
     };
     const Case cases[] = {
         {"valid", asset_json(R"("zun 2.0.tar.xz")", good_url, "104857600", sha), true},
-        {"folder in file", asset_json(R"("dl/zun 2.0.tar.xz")", R"("https://e.org/dl/zun 2.0.tar.xz")", "1", sha), false},
+        {"folder in file", asset_json(R"("dl/zun 2.0.tar.xz")", R"("https://e.org/dl/zun 2.0.tar.xz")", "1", sha),
+         false},
         {"trailing slash", asset_json(R"("zun/")", R"("https://e.org/zun/")", "1", sha), false},
         {"dot", asset_json(R"(".")", R"("https://e.org/.")", "1", sha), false},
         {"dot dot", asset_json(R"("..")", R"("https://e.org/..")", "1", sha), false},
@@ -121,10 +115,12 @@ TEST(ParseManifest, KeepsValidAssetsAndDropsInvalidOnes) {
         {"size as text", asset_json(R"("zun 2.0.tar.xz")", good_url, R"("10")", sha), false},
         {"63 digits", asset_json(R"("zun 2.0.tar.xz")", good_url, "1", quoted(digest.left(63))), false},
         {"65 digits", asset_json(R"("zun 2.0.tar.xz")", good_url, "1", quoted(digest + "0")), false},
-        {"non-hex digit", asset_json(R"("zun 2.0.tar.xz")", good_url, "1", quoted(QString(digest).replace(0, 1, "g"))), false},
+        {"non-hex digit", asset_json(R"("zun 2.0.tar.xz")", good_url, "1", quoted(QString(digest).replace(0, 1, "g"))),
+         false},
         {"relative url", asset_json(R"("zun.tar.xz")", R"("zun.tar.xz")", "1", sha), false},
         {"case of the url", asset_json(R"("zun.tar.xz")", R"("https://e.org/Zun.tar.xz")", "1", sha), false},
-        {"percent-encoded url", asset_json(R"("zun 2.0.tar.xz")", R"("https://e.org/zun%202.0.tar.xz")", "1", sha), false},
+        {"percent-encoded url", asset_json(R"("zun 2.0.tar.xz")", R"("https://e.org/zun%202.0.tar.xz")", "1", sha),
+         false},
         {"no platform", R"("file": "a", "url": "https://e.org/a", "size": 1, "sha256": )" + sha, false},
         {"platform of wrong type",
          R"("platform": 7, "file": "a", "url": "https://e.org/a", "size": 1, "sha256": )" + sha, false},

@@ -7,14 +7,11 @@
 #include <QJsonParseError>
 #include <QSysInfo>
 #include <QUrl>
-
 #include <algorithm>
 
 namespace zun_app::updates {
 
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
 
 bool is_hex_digest(const QString& text) {
     if (text.size() != 64) return false;
@@ -71,15 +68,16 @@ std::optional<Manifest> parse_manifest(const QByteArray& bytes, QString* error) 
     QJsonParseError parse_error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
     if (parse_error.error != QJsonParseError::NoError) {
-        return refuse(tr("manifest is not valid JSON: %1").arg(parse_error.errorString()));
+        return refuse(
+            QCoreApplication::translate("QObject", "manifest is not valid JSON: %1").arg(parse_error.errorString()));
     }
-    if (!document.isObject()) return refuse(tr("manifest is not a JSON object"));
+    if (!document.isObject()) return refuse(QCoreApplication::translate("QObject", "manifest is not a JSON object"));
     const QJsonObject root = document.object();
     Manifest manifest;
     manifest.version = root.value(u"version").toString();
-    if (manifest.version.isEmpty()) return refuse(tr("manifest has no version"));
+    if (manifest.version.isEmpty()) return refuse(QCoreApplication::translate("QObject", "manifest has no version"));
     const QJsonValue assets = root.value(u"assets");
-    if (!assets.isArray()) return refuse(tr("manifest has no assets array"));
+    if (!assets.isArray()) return refuse(QCoreApplication::translate("QObject", "manifest has no assets array"));
     for (const QJsonValue& element : assets.toArray()) {
         if (!element.isObject()) continue;
         if (std::optional<Asset> asset = read_asset(element.toObject())) manifest.assets.append(*asset);

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <algorithm>
 #include <limits>
 
@@ -25,8 +24,8 @@ qint64 field_value(QStringView field) {
     bool ok = false;
     const qint64 value = field.toLongLong(&ok, 10);
     if (ok) return value;
-    const bool all_digits = !field.isEmpty() &&
-                            std::all_of(field.begin(), field.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool all_digits =
+        !field.isEmpty() && std::all_of(field.begin(), field.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return all_digits ? std::numeric_limits<qint64>::max() : 0;
 }
 

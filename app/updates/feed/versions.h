@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QVersionNumber>
-
 #include <string_view>
 
 namespace zun_app::updates {

@@ -26,8 +26,8 @@ QString take_install_notice(const QString& cache_dir) {
 void show_install_notice(QWidget* parent) {
     const QString notice = take_install_notice(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     if (notice.isEmpty()) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), notice, QMessageBox::Ok,
-                                parent);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), notice, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("updateResultNotice"));
     box->open();

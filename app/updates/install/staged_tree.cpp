@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -45,9 +44,11 @@ bool entries_are_plain(const fs::path& top, QString* reason) {
         if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
         if (!S_ISLNK(st.st_mode)) return refuse(reason, shown(path) + QStringLiteral(": not a file, folder or link"));
         const fs::path target = fs::read_symlink(path, error);
-        if (error || target.is_absolute()) return refuse(reason, shown(path) + QStringLiteral(": link leaves the tree"));
+        if (error || target.is_absolute())
+            return refuse(reason, shown(path) + QStringLiteral(": link leaves the tree"));
         const fs::path resolved = fs::weakly_canonical(path.parent_path() / target, error);
-        if (error || !inside(resolved, canonical_top)) return refuse(reason, shown(path) + QStringLiteral(": link leaves the tree"));
+        if (error || !inside(resolved, canonical_top))
+            return refuse(reason, shown(path) + QStringLiteral(": link leaves the tree"));
     }
     if (error) return refuse(reason, shown(top) + QStringLiteral(": ") + QString::fromStdString(error.message()));
     return true;

@@ -8,7 +8,8 @@ namespace {
 // started again, and the result file tells the next start. When the program
 // never exits, nothing is swapped or started and no result is written: the
 // update service's watchdog reports it.
-constexpr char16_t kScript[] = uR"SH(#!/bin/sh
+constexpr char16_t kScript[] =
+    uR"SH(#!/bin/sh
 pid=$1
 staged=$2
 target=$3

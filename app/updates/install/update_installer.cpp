@@ -27,14 +27,15 @@ namespace {
 
 constexpr int kExtractTimeoutMs = 300'000;
 
-QString tr(const char* text) { return QCoreApplication::translate("zun_app::updates::Installer", text); }
-
 bool fail(QString* error, const QString& message) {
     if (error) *error = message;
     return false;
 }
 
-QString invalid_tree_message() { return tr("The downloaded update does not contain a valid application folder."); }
+QString invalid_tree_message() {
+    return QCoreApplication::translate("zun_app::updates::Installer",
+                                       "The downloaded update does not contain a valid application folder.");
+}
 
 // Shows the wait cursor while the install blocks the event loop.
 class BusyCursor {
@@ -79,13 +80,14 @@ private:
 };
 
 bool extract(const QString& archive, const QString& staging, QString* error) {
-    QString tar = QStandardPaths::findExecutable(QStringLiteral("tar"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    QString tar =
+        QStandardPaths::findExecutable(QStringLiteral("tar"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
     if (tar.isEmpty()) tar = QStringLiteral("tar");
     QProcess process;
     process.setProgram(tar);
     process.setArguments({QStringLiteral("-x"), QStringLiteral("--xz"), QStringLiteral("-p"),
-                          QStringLiteral("--no-same-owner"), QStringLiteral("-f"), QFileInfo(archive).absoluteFilePath(),
-                          QStringLiteral("-C"), staging});
+                          QStringLiteral("--no-same-owner"), QStringLiteral("-f"),
+                          QFileInfo(archive).absoluteFilePath(), QStringLiteral("-C"), staging});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
@@ -95,8 +97,10 @@ bool extract(const QString& archive, const QString& staging, QString* error) {
     if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
     const bool out_of_space = !finished || complaints.contains("No space left on device") ||
                               complaints.contains("Disk quota exceeded") || complaints.contains("File too large");
-    return fail(error, out_of_space ? tr("Could not copy the update next to the application — there may not be "
-                                         "enough disk space.")
+    return fail(error, out_of_space ? QCoreApplication::translate(
+                                          "zun_app::updates::Installer",
+                                          "Could not copy the update next to the application — there may not be "
+                                          "enough disk space.")
                                     : invalid_tree_message());
 }
 
@@ -156,38 +160,48 @@ bool launch_installer(const QString& archive, const SignedRelease& release, cons
 
     const std::optional<RunningTree> running = running_tree(environment.executable);
     if (!running) {
-        return fail(error, tr("The application is not running from its own folder, so it cannot update itself. "
-                              "Install the update manually."));
+        return fail(error, QCoreApplication::translate(
+                               "zun_app::updates::Installer",
+                               "The application is not running from its own folder, so it cannot update itself. "
+                               "Install the update manually."));
     }
     const QString parent = QFileInfo(running->root).absolutePath();
     const auto writable = environment.writable ? environment.writable : is_writable;
     if (!writable(parent) || !writable(running->root)) {
-        return fail(error, tr("No write permission for \"%1\", so the update cannot be installed. The downloaded "
-                              "image has been kept — install it manually or contact the computer's administrator.")
+        return fail(error, QCoreApplication::translate(
+                               "zun_app::updates::Installer",
+                               "No write permission for \"%1\", so the update cannot be installed. The downloaded "
+                               "image has been kept — install it manually or contact the computer's administrator.")
                                .arg(QDir::toNativeSeparators(parent)));
     }
 
     QString reason;
     if (release.asset.platform != current_platform_id()) {
-        return fail(error, signature_refusal(tr("the release is for another platform")));
+        return fail(error, signature_refusal(QCoreApplication::translate("zun_app::updates::Installer",
+                                                                         "the release is for another platform")));
     }
     if (!signature_is_valid(release_statement(release), release.asset.signature, environment.public_key, &reason) ||
         !archive_matches_asset(archive, release.asset, &reason)) {
         return fail(error, signature_refusal(reason));
     }
     if (compare_versions(release.version.toStdU16String(), running->marker.version.toStdU16String()) <= 0) {
-        return fail(error, signature_refusal(tr("the release is not newer than the installed version")));
+        return fail(error, signature_refusal(QCoreApplication::translate(
+                               "zun_app::updates::Installer", "the release is not newer than the installed version")));
     }
 
     StagingFolder staging(running->root);
-    if (!staging.made()) return fail(error, tr("Could not create a temporary directory next to the application."));
+    if (!staging.made())
+        return fail(error,
+                    QCoreApplication::translate("zun_app::updates::Installer",
+                                                "Could not create a temporary directory next to the application."));
     if (!extract(archive, staging.path(), error)) return false;
     QString tree;
     if (!bundle_may_replace_this_app(staging.path(), release, environment.public_key, &tree, error)) return false;
 
     const QDir cache(environment.cache_dir);
     if (!cache.mkpath(QStringLiteral(".")) || !write_script(cache.filePath(QLatin1String(kScriptName)))) {
-        return fail(error, tr("Could not prepare the installation script."));
+        return fail(error, QCoreApplication::translate("zun_app::updates::Installer",
+                                                       "Could not prepare the installation script."));
     }
     const QString swap_program = QFileInfo(environment.executable).absolutePath() + QStringLiteral("/zun-swap");
     const QStringList arguments = {cache.filePath(QLatin1String(kScriptName)),
@@ -199,7 +213,8 @@ bool launch_installer(const QString& archive, const SignedRelease& release, cons
                                    swap_program,
                                    QString::number(environment.wait_turns)};
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"), arguments, QStringLiteral("/"))) {
-        return fail(error, tr("Could not start installing the update."));
+        return fail(error, QCoreApplication::translate("zun_app::updates::Installer",
+                                                       "Could not start installing the update."));
     }
     staging.keep();
     return true;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 #include "app/updates/install/update_signature.h"

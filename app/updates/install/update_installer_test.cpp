@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "app/updates/install/update_installer.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include "app/updates/feed/release_manifest.h"
 #include "app/updates/install/install_notice.h"
 #include "app/updates/install/platform_switches.h"
-#include "app/updates/install/update_installer.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ constexpr QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner 
                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // A stub program that leaves a note saying which tree it was started from.
-QByteArray stub_program(const QString& note) {
-    return "#!/bin/sh\necho started >'" + QFile::encodeName(note) + "'\n";
-}
+QByteArray stub_program(const QString& note) { return "#!/bin/sh\necho started >'" + QFile::encodeName(note) + "'\n"; }
 
 // One member of a crafted archive, as Python's tarfile writes it.
 struct Member {
@@ -160,7 +158,8 @@ protected:
                                                         downloads_, "--archive", staged});
         QFile::remove(staged);
         const QJsonObject object = QJsonDocument::fromJson(entry).object();
-        const QByteArray feed = QJsonDocument(QJsonObject{{"version", version}, {"assets", QJsonArray{object}}}).toJson();
+        const QByteArray feed =
+            QJsonDocument(QJsonObject{{"version", version}, {"assets", QJsonArray{object}}}).toJson();
         const std::optional<Manifest> manifest = parse_manifest(feed);
         EXPECT_TRUE(manifest && manifest->asset_for(current_platform_id().toStdU16String()));
         archive_ = downloads_ + "/" + object.value("file").toString();
@@ -197,8 +196,9 @@ protected:
 TEST_F(InstallerTest, RefusalsLeaveNothingBehindAndKeepTheArchive) {
     const SignedRelease release = release_of(good_members());
     const qint64 archive_size = QFileInfo(archive_).size();
-    const QString own_folder = "The application is not running from its own folder, so it cannot update itself. "
-                               "Install the update manually.";
+    const QString own_folder =
+        "The application is not running from its own folder, so it cannot update itself. "
+        "Install the update manually.";
     const QString signature_start = "The update's signature does not match the publisher's key (";
     struct Case {
         const char* what;
@@ -217,14 +217,17 @@ TEST_F(InstallerTest, RefusalsLeaveNothingBehindAndKeepTheArchive) {
          },
          own_folder},
         {"no write permission",
-         [](InstallEnvironment& e, SignedRelease&) { e.writable = [](const QString& p) { return !p.endsWith("Zun Editor"); }; },
+         [](InstallEnvironment& e, SignedRelease&) {
+             e.writable = [](const QString& p) { return !p.endsWith("Zun Editor"); };
+         },
          "No write permission for \"" + QDir::toNativeSeparators(base_) + "\""},
         {"no signature", [](InstallEnvironment&, SignedRelease& r) { r.asset.signature.clear(); },
          signature_start + "the release is not signed"},
         {"another key",
          [&](InstallEnvironment& e, SignedRelease&) {
              run("openssl", {"genpkey", "-algorithm", "ed25519", "-out", temp_.filePath("other.pem")});
-             e.public_key = QString::fromLatin1(run(ZUN_RELEASE_TOOL, {"public-key", temp_.filePath("other.pem")}).trimmed());
+             e.public_key =
+                 QString::fromLatin1(run(ZUN_RELEASE_TOOL, {"public-key", temp_.filePath("other.pem")}).trimmed());
          },
          signature_start + "the signature does not verify"},
         {"another platform", [](InstallEnvironment&, SignedRelease& r) { r.asset.platform = "linux-riscv64"; },
@@ -337,7 +340,8 @@ TEST_F(InstallerTest, InstallsAndRelaunchesTheNewTree) {
         EXPECT_TRUE(text.contains("=== ")) << text.toStdString();
         EXPECT_TRUE(text.contains("-> " + root_ + " (waiting for pid ")) << text.toStdString();
         EXPECT_TRUE(text.contains("OK: " + root_ + " replaced")) << text.toStdString();
-        EXPECT_TRUE(text.contains(exchange ? "swap: exchanged in one step" : "swap: two renames")) << text.toStdString();
+        EXPECT_TRUE(text.contains(exchange ? "swap: exchanged in one step" : "swap: two renames"))
+            << text.toStdString();
         EXPECT_TRUE(QFileInfo::exists(archive_));
         EXPECT_TRUE(take_install_notice(cache_).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(cache_ + "/update-result"));

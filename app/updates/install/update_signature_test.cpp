@@ -1,11 +1,11 @@
+#include "app/updates/install/update_signature.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include "app/updates/install/update_signature.h"
 
 namespace {
 
@@ -84,8 +84,7 @@ TEST(UpdateSignature, OnlyTheSignedStatementUnderTheKeyVerifies) {
     for (const Change& change : changes) {
         SignedRelease changed = release;
         change.apply(changed);
-        EXPECT_FALSE(signature_is_valid(release_statement(changed), signature, key.public_key, &reason))
-            << change.what;
+        EXPECT_FALSE(signature_is_valid(release_statement(changed), signature, key.public_key, &reason)) << change.what;
         EXPECT_EQ(reason, u"the signature does not verify") << change.what;
     }
     QByteArray statement = release_statement(release);
@@ -109,12 +108,14 @@ TEST(UpdateSignature, OnlyTheSignedStatementUnderTheKeyVerifies) {
         {"a changed signature byte", QString::fromLatin1(tampered.toBase64()), key.public_key,
          "the signature does not verify"},
         {"bad base64", "not*base64!", key.public_key, "the signature is not valid base64"},
-        {"non-ASCII base64", signature.left(80) + QStringLiteral("é="), key.public_key, "the signature is not valid base64"},
+        {"non-ASCII base64", signature.left(80) + QStringLiteral("é="), key.public_key,
+         "the signature is not valid base64"},
         {"63 bytes", QString::fromLatin1(raw.left(63).toBase64()), key.public_key,
          "the signature is not 64 bytes long"},
         {"no signature", QString(), key.public_key, "the release is not signed"},
         {"no key", signature, QString(), "no publisher key is set"},
-        {"a key of 31 bytes", signature, QString::fromLatin1(QByteArray::fromBase64(key.public_key.toLatin1()).left(31).toBase64()),
+        {"a key of 31 bytes", signature,
+         QString::fromLatin1(QByteArray::fromBase64(key.public_key.toLatin1()).left(31).toBase64()),
          "the publisher key is not valid"},
     };
     for (const Refusal& refusal : refusals) {
