@@ -92,7 +92,10 @@ bool extract(const QString& archive, const QString& staging, QString* error) {
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     const bool finished = process.waitForStarted() && process.waitForFinished(kExtractTimeoutMs);
-    if (!finished) process.kill(), process.waitForFinished();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
     const QByteArray complaints = process.readAllStandardError();
     if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
     const bool out_of_space = !finished || complaints.contains("No space left on device") ||

@@ -1,21 +1,24 @@
-#include "app/updates/install/update_installer.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/updates/feed/release_manifest.h"
 #include "app/updates/install/install_notice.h"
 #include "app/updates/install/platform_switches.h"
+#include "app/updates/install/update_installer.h"
 
 namespace {
 
@@ -389,6 +392,33 @@ TEST_F(InstallerTest, AProgramThatNeverQuitsIsNotSwapped) {
     EXPECT_FALSE(QFileInfo::exists(cache_ + "/update-result"));
     EXPECT_FALSE(QFileInfo::exists(temp_.filePath("ran-old")));
     EXPECT_FALSE(QFileInfo::exists(temp_.filePath("ran-new")));
+}
+
+TEST(InstallNotice, AFailedInstallIsShownOnceAtTheNextStart) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    ASSERT_TRUE(QDir().mkpath(cache));
+    const auto notices = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "updateResultNotice" && widget->isVisible()) ++count;
+        }
+        return count;
+    };
+    write_file(cache + "/update-result", "ok\n");
+    show_install_notice(nullptr);
+    EXPECT_EQ(notices(), 0);
+    EXPECT_FALSE(QFileInfo::exists(cache + "/update-result"));
+
+    write_file(cache + "/update-result", "failed\ncannot move /opt/Zün/zun-2.0.0 into place - rolled back\n");
+    show_install_notice(nullptr);
+    show_install_notice(nullptr);
+    EXPECT_EQ(notices(), 1);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == "updateResultNotice") {
+            EXPECT_TRUE(box->text().startsWith("Update not installed — ")) << box->text().toStdString();
+            box->close();
+        }
+    }
 }
 
 TEST(PlatformSwitches, HaveTheLinuxValues) {

@@ -1,11 +1,11 @@
-#include "app/updates/install/update_signature.h"
-
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "app/updates/install/update_signature.h"
 
 namespace {
 
