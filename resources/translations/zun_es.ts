@@ -246,6 +246,22 @@
         <source>No (scanned)</source>
         <translation>No (escaneado)</translation>
     </message>
+    <message>
+        <source>manifest is not valid JSON: %1</source>
+        <translation>la lista de actualizaciones no es un JSON válido: %1</translation>
+    </message>
+    <message>
+        <source>manifest is not a JSON object</source>
+        <translation>la lista de actualizaciones no es un objeto JSON</translation>
+    </message>
+    <message>
+        <source>manifest has no version</source>
+        <translation>la lista de actualizaciones no tiene versión</translation>
+    </message>
+    <message>
+        <source>manifest has no assets array</source>
+        <translation>la lista de actualizaciones no tiene una matriz de archivos</translation>
+    </message>
 </context>
 <context>
     <name>RuleFiles</name>
@@ -2296,6 +2312,89 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Zun project file could not be written.</source>
         <translation>No se pudo escribir el archivo de proyecto de Zun.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::updates::Installer</name>
+    <message>
+        <source>Update not installed — The application remains at its previous version. Open Help → Check for Updates to try again.</source>
+        <translation>Actualización no instalada — La aplicación sigue en su versión anterior. Abra Ayuda → Buscar actualizaciones para intentarlo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The downloaded update does not contain a valid application folder.</source>
+        <translation>La actualización descargada no contiene una carpeta de aplicación válida.</translation>
+    </message>
+    <message>
+        <source>Could not copy the update next to the application — there may not be enough disk space.</source>
+        <translation>No se pudo copiar la actualización junto a la aplicación; puede que no haya suficiente espacio en el disco.</translation>
+    </message>
+    <message>
+        <source>The application is not running from its own folder, so it cannot update itself. Install the update manually.</source>
+        <translation>La aplicación no se está ejecutando desde su propia carpeta, así que no puede actualizarse. Instale la actualización manualmente.</translation>
+    </message>
+    <message>
+        <source>No write permission for &quot;%1&quot;, so the update cannot be installed. The downloaded image has been kept — install it manually or contact the computer&apos;s administrator.</source>
+        <translation>No hay permiso de escritura en «%1», así que no se puede instalar la actualización. La imagen descargada se ha conservado: instálela manualmente o consulte al administrador del equipo.</translation>
+    </message>
+    <message>
+        <source>the release is for another platform</source>
+        <translation>la versión es para otra plataforma</translation>
+    </message>
+    <message>
+        <source>the release is not newer than the installed version</source>
+        <translation>la versión no es más reciente que la instalada</translation>
+    </message>
+    <message>
+        <source>Could not create a temporary directory next to the application.</source>
+        <translation>No se pudo crear una carpeta temporal junto a la aplicación.</translation>
+    </message>
+    <message>
+        <source>Could not prepare the installation script.</source>
+        <translation>No se pudo preparar el script de instalación.</translation>
+    </message>
+    <message>
+        <source>Could not start installing the update.</source>
+        <translation>No se pudo iniciar la instalación de la actualización.</translation>
+    </message>
+    <message>
+        <source>no publisher key is set</source>
+        <translation>no hay ninguna clave del editor</translation>
+    </message>
+    <message>
+        <source>the publisher key is not valid</source>
+        <translation>la clave del editor no es válida</translation>
+    </message>
+    <message>
+        <source>the release is not signed</source>
+        <translation>la versión no está firmada</translation>
+    </message>
+    <message>
+        <source>the signature is not valid base64</source>
+        <translation>la firma no es base64 válido</translation>
+    </message>
+    <message>
+        <source>the signature is not 64 bytes long</source>
+        <translation>la firma no tiene 64 bytes</translation>
+    </message>
+    <message>
+        <source>the signature does not verify</source>
+        <translation>la firma no se verifica</translation>
+    </message>
+    <message>
+        <source>the downloaded file cannot be read</source>
+        <translation>no se puede leer el archivo descargado</translation>
+    </message>
+    <message>
+        <source>the downloaded file&apos;s size differs from the signed one</source>
+        <translation>el tamaño del archivo descargado difiere del firmado</translation>
+    </message>
+    <message>
+        <source>the downloaded file&apos;s SHA-256 differs from the signed one</source>
+        <translation>el SHA-256 del archivo descargado difiere del firmado</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature does not match the publisher&apos;s key (%1). Installation cancelled.</source>
+        <translation>La firma de la actualización no coincide con la clave del editor (%1). Instalación cancelada.</translation>
     </message>
 </context>
 </TS>

@@ -246,6 +246,22 @@
         <source>No (scanned)</source>
         <translation>Нет (скан)</translation>
     </message>
+    <message>
+        <source>manifest is not valid JSON: %1</source>
+        <translation>список обновлений не является корректным JSON: %1</translation>
+    </message>
+    <message>
+        <source>manifest is not a JSON object</source>
+        <translation>список обновлений не является объектом JSON</translation>
+    </message>
+    <message>
+        <source>manifest has no version</source>
+        <translation>в списке обновлений нет версии</translation>
+    </message>
+    <message>
+        <source>manifest has no assets array</source>
+        <translation>в списке обновлений нет массива файлов</translation>
+    </message>
 </context>
 <context>
     <name>RuleFiles</name>
@@ -2309,6 +2325,89 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Zun project file could not be written.</source>
         <translation>Не удалось записать файл проекта Zun.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::updates::Installer</name>
+    <message>
+        <source>Update not installed — The application remains at its previous version. Open Help → Check for Updates to try again.</source>
+        <translation>Обновление не установлено — Приложение осталось в прежней версии. Чтобы попробовать снова, откройте Справка → Проверить обновления.</translation>
+    </message>
+    <message>
+        <source>The downloaded update does not contain a valid application folder.</source>
+        <translation>Загруженное обновление не содержит корректной папки приложения.</translation>
+    </message>
+    <message>
+        <source>Could not copy the update next to the application — there may not be enough disk space.</source>
+        <translation>Не удалось скопировать обновление рядом с приложением — возможно, на диске недостаточно места.</translation>
+    </message>
+    <message>
+        <source>The application is not running from its own folder, so it cannot update itself. Install the update manually.</source>
+        <translation>Приложение запущено не из своей папки, поэтому не может обновить себя. Установите обновление вручную.</translation>
+    </message>
+    <message>
+        <source>No write permission for &quot;%1&quot;, so the update cannot be installed. The downloaded image has been kept — install it manually or contact the computer&apos;s administrator.</source>
+        <translation>Нет прав на запись в «%1», поэтому обновление не может быть установлено. Загруженный образ сохранён — установите его вручную или обратитесь к администратору компьютера.</translation>
+    </message>
+    <message>
+        <source>the release is for another platform</source>
+        <translation>выпуск предназначен для другой платформы</translation>
+    </message>
+    <message>
+        <source>the release is not newer than the installed version</source>
+        <translation>выпуск не новее установленной версии</translation>
+    </message>
+    <message>
+        <source>Could not create a temporary directory next to the application.</source>
+        <translation>Не удалось создать временную папку рядом с приложением.</translation>
+    </message>
+    <message>
+        <source>Could not prepare the installation script.</source>
+        <translation>Не удалось подготовить сценарий установки.</translation>
+    </message>
+    <message>
+        <source>Could not start installing the update.</source>
+        <translation>Не удалось начать установку обновления.</translation>
+    </message>
+    <message>
+        <source>no publisher key is set</source>
+        <translation>ключ издателя не задан</translation>
+    </message>
+    <message>
+        <source>the publisher key is not valid</source>
+        <translation>ключ издателя некорректен</translation>
+    </message>
+    <message>
+        <source>the release is not signed</source>
+        <translation>выпуск не подписан</translation>
+    </message>
+    <message>
+        <source>the signature is not valid base64</source>
+        <translation>подпись не является корректным base64</translation>
+    </message>
+    <message>
+        <source>the signature is not 64 bytes long</source>
+        <translation>длина подписи не равна 64 байтам</translation>
+    </message>
+    <message>
+        <source>the signature does not verify</source>
+        <translation>подпись не проходит проверку</translation>
+    </message>
+    <message>
+        <source>the downloaded file cannot be read</source>
+        <translation>загруженный файл не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>the downloaded file&apos;s size differs from the signed one</source>
+        <translation>размер загруженного файла отличается от подписанного</translation>
+    </message>
+    <message>
+        <source>the downloaded file&apos;s SHA-256 differs from the signed one</source>
+        <translation>SHA-256 загруженного файла отличается от подписанного</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature does not match the publisher&apos;s key (%1). Installation cancelled.</source>
+        <translation>Подпись обновления не соответствует ключу издателя (%1). Установка отменена.</translation>
     </message>
 </context>
 </TS>

@@ -31,6 +31,7 @@
 #include "app/shell/instance/single_instance.h"
 #include "app/shell/selftest/self_test.h"
 #include "app/shell/window/main_window_parts.h"
+#include "app/updates/install/install_notice.h"
 #include "app/updates/service/update_service.h"
 #include "editor/plugins/plugin_manager.h"
 
@@ -137,6 +138,7 @@ int run(EditorApplication& app) {
     window->plugins().load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
     load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
     window->show();
+    if (!self_test_mode) updates::show_install_notice(window);
 
     if (self_test_mode) {
         const int status = self_test::SelfTestRunner::run(window, report_path);

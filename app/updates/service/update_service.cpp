@@ -2,10 +2,6 @@
 
 namespace zun_app::updates {
 
-bool updates_supported() { return false; }
-void register_for_restart() {}
-bool wait_for_installer() { return false; }
-
 UpdateService& UpdateService::instance() {
     static UpdateService service;
     return service;

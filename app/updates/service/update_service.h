@@ -1,12 +1,14 @@
 // Self-update: the release feed check, the download and the install.
 //
-// Stand-in: updates are not built for this platform yet. The service stays
-// Idle, checks and downloads nothing, and `updates_supported` is false, so
-// no window starts its scheduler. The updates issue fills it in place.
+// Stand-in: the service stays Idle and checks and downloads nothing; the
+// feed, the signature check and the installer it will drive are real
+// (app/updates/feed, app/updates/install).
 #pragma once
 
 #include <QObject>
 #include <QString>
+
+#include "app/updates/install/platform_switches.h"
 
 namespace zun_app::updates {
 
@@ -20,13 +22,6 @@ enum class State {
     Installing = 6,
     Failed = 7,
 };
-
-// Whether this build can update itself. Stand-in: false.
-bool updates_supported();
-// Registers the program to be restarted by the platform; nothing here.
-void register_for_restart();
-// Whether the caller must wait for an installer to relaunch; false here.
-bool wait_for_installer();
 
 class UpdateService : public QObject {
     Q_OBJECT
