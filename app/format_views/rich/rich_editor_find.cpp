@@ -8,10 +8,13 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/editor_tab/find/find_bar.h"
 #include "app/editor_tab/helpers/apply_case_pattern.h"
@@ -105,6 +108,11 @@ void RichEditorWidget::build_find_bar() {
     };
     connect(paper_->document(), &QTextDocument::contentsChanged, this, content_changed);
     connect(description_->document(), &QTextDocument::contentsChanged, this, content_changed);
+    const auto scrolled = [this] {
+        if (!find_bar_->isHidden() && !matches_.isEmpty()) rich_paint_highlights();
+    };
+    connect(paper_->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(description_->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
 void RichEditorWidget::open_find_bar(bool replace) {
@@ -172,21 +180,7 @@ void RichEditorWidget::rich_refresh_matches() {
     }
     matches_ = find_in_range(*needle, kMatchCap, &matches_capped_);
 
-    QList<QTextEdit::ExtraSelection> highlights;
-    if (find_bar_->highlight_matches()) {
-        const QColor colour = ThemeManager::instance().tokens().accentDim;
-        highlights.reserve(matches_.size());
-        for (const auto& [from, to] : matches_) {
-            QTextEdit::ExtraSelection highlight;
-            highlight.cursor = QTextCursor(active_doc());
-            highlight.cursor.setPosition(from);
-            highlight.cursor.setPosition(to, QTextCursor::KeepAnchor);
-            highlight.format.setBackground(colour);
-            highlights.append(highlight);
-        }
-    }
-    if (description_shown_) description_->setExtraSelections(highlights);
-    else paper_->setExtraSelections(highlights);
+    rich_paint_highlights();
 
     const int caret = active_cursor().selectionStart();
     for (int i = 0; i < matches_.size(); ++i) {
@@ -197,6 +191,41 @@ void RichEditorWidget::rich_refresh_matches() {
     }
     if (current_match_ < 0 && !matches_.isEmpty()) current_match_ = 0;
     rich_update_status();
+}
+
+void RichEditorWidget::rich_paint_highlights() {
+    if (find_bar_->isHidden() || !find_bar_->highlight_matches() || matches_.isEmpty()) {
+        clear_highlights();
+        return;
+    }
+    // Only the matches on the screen, and a screen above and below it, are
+    // highlighted: a highlight far down would have the sheet lay out the
+    // document down to it, and every highlight moves with every key.
+    QAbstractScrollArea* editor = description_shown_ ? static_cast<QAbstractScrollArea*>(description_) : paper_;
+    const QRect view = editor->viewport()->rect();
+    const auto position_at = [&](const QPoint& point) {
+        return description_shown_ ? description_->cursorForPosition(point).position()
+                                  : paper_->cursorForPosition(point).position();
+    };
+    const int top = position_at(view.topLeft());
+    const int bottom = position_at(view.bottomRight());
+    const int reach = std::max(bottom - top, 2000);
+    const int from = top - reach;
+    const int to = bottom + reach;
+    auto first = std::lower_bound(matches_.cbegin(), matches_.cend(), from,
+                                  [](const QPair<int, int>& match, int at) { return match.second < at; });
+    QList<QTextEdit::ExtraSelection> highlights;
+    const QColor colour = ThemeManager::instance().tokens().accentDim;
+    for (auto it = first; it != matches_.cend() && it->first <= to; ++it) {
+        QTextEdit::ExtraSelection highlight;
+        highlight.cursor = QTextCursor(active_doc());
+        highlight.cursor.setPosition(it->first);
+        highlight.cursor.setPosition(it->second, QTextCursor::KeepAnchor);
+        highlight.format.setBackground(colour);
+        highlights.append(highlight);
+    }
+    if (description_shown_) description_->setExtraSelections(highlights);
+    else paper_->setExtraSelections(highlights);
 }
 
 void RichEditorWidget::rich_update_status() {
@@ -298,6 +327,8 @@ void RichEditorWidget::rich_replace_all() {
     }
     {
         const QScopedValueRollback<bool> quiet(refresh_suppressed_, true);
+        // Each highlight would follow each of the edits.
+        clear_highlights();
         QTextCursor cursor(active_doc());
         cursor.beginEditBlock();
         // Back to front, so that the positions before each match hold.

@@ -255,6 +255,7 @@ private:
     void build_find_bar();
     QList<QPair<int, int>> find_in_range(const Needle& needle, int cap, bool* capped) const;
     void clear_highlights();
+    void rich_paint_highlights();
     void select_match(int index);
     QString replacement_for(const QString& matched) const;
 
