@@ -100,7 +100,7 @@ TEST_F(ProgramRichRecoveryTest, AKilledRunBringsTheEditsBackAndCtrlSWritesThem) 
     EXPECT_FALSE(window_titled("^notes\\.lines — Zun$").isEmpty()) << "saved, the tab is clean";
 }
 
-TEST_F(ProgramRichRecoveryTest, AChangeOutsideTheEditsWaitsForTheBannerAndSavesNothing) {
+TEST_F(ProgramRichRecoveryTest, AChangeOutsideTheEditsWaitsForTheBannerThenApplyAndCtrlSWriteThem) {
     ASSERT_TRUE(bundle_.isValid());
     program_path_ = make_bundle();
     file_ = work.write("notes.lines", kLines);
@@ -118,6 +118,13 @@ TEST_F(ProgramRichRecoveryTest, AChangeOutsideTheEditsWaitsForTheBannerAndSavesN
     EXPECT_TRUE(record_holds("typed by xdotool ")) << "the record is kept";
     EXPECT_FALSE(window_titled("^notes\\.lines\\* — Zun$").isEmpty()) << "still waiting";
     EXPECT_EQ(ScratchDir::read(file_), changed) << "nothing is written before the banner is answered";
+
+    // Apply is the next stop of the focus after the paper.
+    click_into(window);
+    keys(window, {"Tab", "space"});
+    keys(window, {"ctrl+s"});
+    EXPECT_TRUE(wait_for([&] { return ScratchDir::read(file_) == "typed by xdotool " + changed; }))
+        << ScratchDir::read(file_) << output();
 }
 
 }  // namespace
