@@ -28,25 +28,10 @@ class ProgramRichRecoveryTest : public zun_test::ProgramSession {
 protected:
     // bin/zun beside PlugIns/ holding the fixture; the program's path.
     QString make_bundle() {
-        const fs::path root = QFile::encodeName(bundle_.path()).toStdString();
-        fs::create_directories(root / "bin");
-        fs::create_directories(root / "PlugIns");
-        fs::permissions(root / "PlugIns", fs::perms(0755));
-        const fs::path program = root / "bin" / "zun";
-        std::error_code ec;
-        fs::create_hard_link(ZUN_PROGRAM, program, ec);
-        if (ec) fs::copy_file(ZUN_PROGRAM, program);
-        stage_plugin(root / "PlugIns", ZUN_FIXTURE_RICH_LINES_PLUGIN);
-        return qpath(program);
+        return ProgramSession::make_bundle(QFile::encodeName(bundle_.path()).toStdString(),
+                                           {ZUN_FIXTURE_RICH_LINES_PLUGIN});
     }
-
-    void start_bundle(const QStringList& arguments) {
-        program_.setProcessEnvironment(environment());
-        program_.setWorkingDirectory(qpath(work.path()));
-        program_.setProcessChannelMode(QProcess::MergedChannels);
-        program_.start(program_path_, arguments);
-        ASSERT_TRUE(program_.waitForStarted(10000));
-    }
+    void start_bundle(const QStringList& arguments) { start_program(program_path_, arguments); }
 
     QString records_folder() const { return qpath(home.path()) + QStringLiteral("/data/Pellor/Zun/recovery"); }
     QString store_file() const { return qpath(home.path()) + QStringLiteral("/config/Pellor/Zun.conf"); }

@@ -6,7 +6,6 @@
 // replaces nothing.
 #include <QFile>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
