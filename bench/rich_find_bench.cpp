@@ -80,17 +80,6 @@ void set_needle(zun_app::RichEditorWidget& tab, const QString& needle, const cha
     }
 }
 
-double p95(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / values.size();
-}
-
 // Per-key times of kKeys letters typed at the caret: the key, the events it
 // leaves, and one paint.
 std::vector<double> type_keys(zun_app::PaperTextEdit& paper) {
@@ -157,8 +146,8 @@ int main(int argc, char** argv) {
         paper->ensureCursorVisible();
         QCoreApplication::processEvents();
         const std::vector<double> closed = type_keys(*paper);
-        bench::figure("rich_find_bar_closed_key_p95", p95(closed), "ms");
-        bench::figure("rich_find_bar_closed_key_mean", mean(closed), "ms");
+        bench::figure("rich_find_bar_closed_key_p95", bench::p95(closed), "ms");
+        bench::figure("rich_find_bar_closed_key_mean", bench::mean(closed), "ms");
         tab->show_find();
         bench::Stopwatch clock;
         set_needle(*tab, QStringLiteral("zunword"), "find");
@@ -167,8 +156,8 @@ int main(int argc, char** argv) {
 
         paper->setFocus();
         const std::vector<double> times = type_keys(*paper);
-        bench::figure("rich_find_bar_open_key_p95", p95(times), "ms");
-        bench::figure("rich_find_bar_open_key_mean", mean(times), "ms");
+        bench::figure("rich_find_bar_open_key_p95", bench::p95(times), "ms");
+        bench::figure("rich_find_bar_open_key_mean", bench::mean(times), "ms");
         bench::figure("rich_find_bar_open_key_max", *std::max_element(times.begin(), times.end()), "ms");
         // The refresh once typing pauses.
         bench::Stopwatch pause;
