@@ -11,7 +11,6 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/format_views/rich/rich_editor_widget.h"
-#include "editor/plugins/plugin_manager.h"
 #include "app/plugin_host/process_plugins.h"
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/project_paths.h"
@@ -25,6 +24,7 @@
 #include "app/sessions/session/session_recorder.h"
 #include "app/sessions/session/session_restorer.h"
 #include "editor/encoding/text_encoding.h"
+#include "editor/plugins/plugin_manager.h"
 #include "editor/recovery/recovery_record.h"
 
 namespace zun_app {
