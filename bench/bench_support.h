@@ -31,6 +31,20 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The value that 95 of a hundred of `values` do not pass; 0 for none.
+inline double p95(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+// The average of `values`; 0 for none.
+inline double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 class Stopwatch {
 public:
     Stopwatch() : start_(std::chrono::steady_clock::now()) {}

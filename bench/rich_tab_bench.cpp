@@ -171,17 +171,6 @@ std::vector<double> type_keys(QTextEdit& edit, int position) {
     return times;
 }
 
-double p95(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / values.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,11 +242,11 @@ int main(int argc, char** argv) {
         const std::vector<double> tab_keys = type_keys(*paper, at(*paper));
         const std::vector<double> bare_keys = type_keys(bare, at(bare));
         const std::string name = std::string("rich_tab_key_") + place.where;
-        bench::figure((name + "_p95").c_str(), p95(tab_keys), "ms");
-        bench::figure((name + "_mean").c_str(), mean(tab_keys), "ms");
+        bench::figure((name + "_p95").c_str(), bench::p95(tab_keys), "ms");
+        bench::figure((name + "_mean").c_str(), bench::mean(tab_keys), "ms");
         bench::figure((name + "_max").c_str(), *std::max_element(tab_keys.begin(), tab_keys.end()), "ms");
-        bench::figure((std::string("bare_textedit_key_") + place.where + "_mean").c_str(), mean(bare_keys), "ms");
-        bench::figure((name + "_mean_vs_bare").c_str(), mean(tab_keys) / mean(bare_keys), "x");
+        bench::figure((std::string("bare_textedit_key_") + place.where + "_mean").c_str(), bench::mean(bare_keys), "ms");
+        bench::figure((name + "_mean_vs_bare").c_str(), bench::mean(tab_keys) / bench::mean(bare_keys), "x");
     }
 
     // Saving, and its parts apart.

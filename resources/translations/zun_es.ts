@@ -1507,10 +1507,6 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::RichEditorWidget</name>
     <message>
-        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
-        <translation>Los cambios sin guardar de documentos enriquecidos aún no se pueden restaurar; el registro se conserva.</translation>
-    </message>
-    <message>
         <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
         <translation>No se pudo volver a leer el libro: solo se muestra una parte y no se puede guardar. Vuelva a abrir el archivo para editarlo.</translation>
     </message>
@@ -1617,6 +1613,26 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Code</source>
         <translation>Código</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Sin resultados</translation>
+    </message>
+    <message>
+        <source>%1+</source>
+        <translation>%1+</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 coincidencias</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Crash recovery is off for this document</source>
+        <translation>La recuperación tras un fallo está desactivada para este documento</translation>
     </message>
 </context>
 <context>

@@ -1519,10 +1519,6 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::RichEditorWidget</name>
     <message>
-        <source>Unsaved changes of rich documents cannot be restored yet; the record is kept.</source>
-        <translation>Несохранённые изменения форматированных документов пока нельзя восстановить; запись сохранена.</translation>
-    </message>
-    <message>
         <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
         <translation>Книгу не удалось прочитать заново: показана только её часть, и её нельзя сохранить. Откройте файл снова, чтобы редактировать его.</translation>
     </message>
@@ -1629,6 +1625,26 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Code</source>
         <translation>Код</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Нет результатов</translation>
+    </message>
+    <message>
+        <source>%1+</source>
+        <translation>%1+</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>Совпадений: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Crash recovery is off for this document</source>
+        <translation>Восстановление после сбоя для этого документа отключено</translation>
     </message>
 </context>
 <context>

@@ -22,25 +22,10 @@ class ProgramRichBookTest : public zun_test::ProgramSession {
 protected:
     // bin/zun beside PlugIns/ holding the book fixture; the program's path.
     QString make_bundle() {
-        const fs::path root = QFile::encodeName(bundle_.path()).toStdString();
-        fs::create_directories(root / "bin");
-        fs::create_directories(root / "PlugIns");
-        fs::permissions(root / "PlugIns", fs::perms(0755));
-        const fs::path program = root / "bin" / "zun";
-        std::error_code ec;
-        fs::create_hard_link(ZUN_PROGRAM, program, ec);
-        if (ec) fs::copy_file(ZUN_PROGRAM, program);
-        stage_plugin(root / "PlugIns", ZUN_FIXTURE_RICH_BOOK_EPUB_PLUGIN);
-        return qpath(program);
+        return ProgramSession::make_bundle(QFile::encodeName(bundle_.path()).toStdString(),
+                                           {ZUN_FIXTURE_RICH_BOOK_EPUB_PLUGIN});
     }
-
-    void start_bundle(const QString& program, const QStringList& arguments) {
-        program_.setProcessEnvironment(environment());
-        program_.setWorkingDirectory(qpath(work.path()));
-        program_.setProcessChannelMode(QProcess::MergedChannels);
-        program_.start(program, arguments);
-        ASSERT_TRUE(program_.waitForStarted(10000));
-    }
+    void start_bundle(const QString& program, const QStringList& arguments) { start_program(program, arguments); }
 
     QTemporaryDir bundle_{QStringLiteral(ZUN_BUNDLE_SCRATCH) + "/rich-bundle-XXXXXX"};
 };

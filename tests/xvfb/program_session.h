@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <system_error>
 
+#include "plugin_staging.h"
 #include "program_environment.h"
 #include "scratch_dir.h"
 #include "xvfb_display.h"
@@ -207,6 +210,31 @@ protected:
     }
 
     std::string output() { return program_.readAll().toStdString(); }
+
+    // A bundle tree under `root`: bin/zun (a hard link to the program where
+    // it can be) beside PlugIns/ holding copies of `plugins`; the program's
+    // path.
+    static QString make_bundle(const std::filesystem::path& root, std::initializer_list<const char*> plugins) {
+        namespace fs = std::filesystem;
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "PlugIns");
+        fs::permissions(root / "PlugIns", fs::perms(0755));
+        const fs::path program = root / "bin" / "zun";
+        std::error_code ec;
+        fs::create_hard_link(ZUN_PROGRAM, program, ec);
+        if (ec) fs::copy_file(ZUN_PROGRAM, program);
+        for (const char* plugin : plugins) stage_plugin(root / "PlugIns", plugin);
+        return qpath(program);
+    }
+
+    // Starts the program at `program` (a bundle's) in the work folder.
+    void start_program(const QString& program, const QStringList& arguments) {
+        program_.setProcessEnvironment(environment());
+        program_.setWorkingDirectory(qpath(work.path()));
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.start(program, arguments);
+        ASSERT_TRUE(program_.waitForStarted(10000));
+    }
 
     ScratchDir home;
     ScratchDir work;

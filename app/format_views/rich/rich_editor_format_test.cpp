@@ -58,9 +58,14 @@ const zun_app::PluginRichCodec* all_styles() {
 }
 
 PaperTextEdit* paper_of(const RichEditorWidget& tab) { return tab.findChild<PaperTextEdit*>(); }
+// The buttons of the formatting toolbar (not those of the find bar).
+QList<QToolButton*> toolbar_buttons_of(const RichEditorWidget& tab) {
+    QWidget* toolbar = tab.findChild<QWidget*>(QStringLiteral("docToolbar"));
+    return toolbar != nullptr ? toolbar->findChildren<QToolButton*>() : QList<QToolButton*>();
+}
 QComboBox* style_box_of(const RichEditorWidget& tab) { return tab.findChild<QComboBox*>(QStringLiteral("docHeading")); }
 QToolButton* button_of(const RichEditorWidget& tab, const char* role) {
-    for (QToolButton* button : tab.findChildren<QToolButton*>()) {
+    for (QToolButton* button : toolbar_buttons_of(tab)) {
         if (button->property("role").toString() == QLatin1String(role)) return button;
     }
     return nullptr;
@@ -257,7 +262,7 @@ TEST_F(RichFormatTest, TheToolbarAndTheStyleBoxFollowTheCaret) {
         cursor.setPosition(c.position);
         paper()->setTextCursor(cursor);
         QStringList checked;
-        for (QToolButton* button : tab->findChildren<QToolButton*>()) {
+        for (QToolButton* button : toolbar_buttons_of(*tab)) {
             if (button->property("role").isValid() && button->isChecked()) checked << button->property("role").toString();
         }
         EXPECT_EQ(checked, c.checked) << c.position;

@@ -193,6 +193,7 @@ void RichEditorWidget::set_codec(const richtext::IRichFormatCodec* codec) {
     pick_recovery_codec();
     build_toolbar();
     if (recovery_codec_ == before) return;
+    if (before != nullptr && recovery_codec_ == nullptr) tell_recovery_off();
     // The base is the file in the new format, as written.
     QByteArray bytes;
     if (recovery_codec_ != nullptr && !path_.empty() && read_regular_bytes(path_, bytes)) {

@@ -164,7 +164,7 @@ TEST_F(RichLoadTest, TheToolbarOffersWhatTheFormatKeeps) {
     for (const auto& c : cases) {
         auto rich = tab(c.codec);
         QStringList roles;
-        for (QToolButton* button : rich->findChildren<QToolButton*>()) {
+        for (QToolButton* button : zun_test::toolbar_buttons_of(*rich)) {
             if (button->property("role").isValid()) roles << button->property("role").toString();
         }
         EXPECT_EQ(roles, c.roles) << c.format;

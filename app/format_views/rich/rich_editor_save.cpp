@@ -38,6 +38,7 @@ bool RichEditorWidget::save_as(const std::filesystem::path& target) {
     if (recovery_codec_ != nullptr && !claims(codec_, target)) {
         recovery_codec_ = nullptr;
         take_base(target, {});
+        tell_recovery_off();
     }
     if (moved) emit pathChanged();
     return true;

@@ -1,5 +1,5 @@
 // The rich-document tab's construction, the common tab operations and the
-// parts of links, pictures and recovery that are still to come.
+// parts of links and pictures that are still to come.
 #include "app/format_views/rich/rich_editor_widget.h"
 
 #include <QPlainTextEdit>
@@ -34,6 +34,8 @@ RichEditorWidget::RichEditorWidget(const richtext::IRichFormatCodec* codec, edit
     build_toolbar();
     column_->addWidget(stack_, 1);
     column_->addWidget(progress_);
+    wire_recovery_banner();
+    build_find_bar();
 
     setFocusProxy(paper_);
     connect(paper_, &PaperTextEdit::linkActivated, this, &RichEditorWidget::open_link);
@@ -93,11 +95,10 @@ void RichEditorWidget::pick_recovery_codec() {
 
 void RichEditorWidget::set_path(const std::filesystem::path& path) { path_ = path; }
 
-bool RichEditorWidget::recovery_decision_pending() const { return false; }
-
 bool RichEditorWidget::is_dirty() const {
-    // A book that is still arriving holds no edit of the user's.
-    return !loading_ && paper_->document()->isModified();
+    // A book that is still arriving holds no edit of the user's; edits that
+    // wait on the recovery banner are unsaved edits.
+    return recovery_decision_pending() || (!loading_ && paper_->document()->isModified());
 }
 
 bool RichEditorWidget::path_empty() const { return path_.empty(); }
@@ -150,11 +151,7 @@ void RichEditorWidget::select_all() {
     else paper_->selectAll();
 }
 
-// Stand-ins until recovery of rich edits, links and pictures are built.
-
-void RichEditorWidget::restore_recovery(const editor::recovery::Record&) {
-    emit statusMessage(tr("Unsaved changes of rich documents cannot be restored yet; the record is kept."));
-}
+// Stand-ins until links and pictures are built.
 
 void RichEditorWidget::open_link(const QString&) {}
 

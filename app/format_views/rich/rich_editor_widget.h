@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "app/editor_tab/tab/document_tab.h"
+#include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/glyphs/doc_glyphs.h"
 #include "app/format_views/zoom/zoom_model.h"
 #include "editor/recovery/fingerprint.h"
@@ -51,8 +52,9 @@ class IRichFormatCodec;
 
 namespace zun_app {
 
+class FindBar;
 class PaperTextEdit;
-class PluginRichCodec;
+class RecoveryBanner;
 class RichDocumentBuilder;
 class ZoomControl;
 
@@ -60,6 +62,7 @@ class RichEditorWidget : public DocumentTab {
     Q_OBJECT
 
 public:
+    struct Needle;
     // The entries of the paragraph style box.
     enum ParaStyle : int {
         Body = 0,
@@ -79,6 +82,20 @@ public:
     // The description toggle's icons, for the paper shown and hidden.
     static constexpr char kShowDescriptionIcon[] = ":/wysiwyg/code.svg";
     static constexpr char kHideDescriptionIcon[] = ":/wysiwyg/code-hide.svg";
+    // The match list stops at this many matches and says so; Replace All
+    // still replaces every match in the range.
+    static constexpr int kMatchCap = 10000;
+    // After an edit with the find bar open, the matches are found again once
+    // typing pauses this long.
+    static constexpr int kMatchRefreshDelayMs = 150;
+
+    // Unsaved edits from a record that wait for the user's answer on the
+    // recovery banner: the plug-in's patch (empty after a failure) and the
+    // file's name.
+    struct PendingRecovery {
+        QByteArray patch;
+        QString name;
+    };
 
     // `codec` (may be null: every toolbar feature, nothing to load) and
     // `plugins` outlive the tab.
@@ -119,12 +136,44 @@ public:
     const QByteArray& base_bytes() const { return base_bytes_; }
     const std::optional<editor::recovery::Fingerprint>& base_fingerprint() const { return base_fingerprint_; }
 
-    // Recovery of unsaved rich edits comes later: restoring only tells the
-    // user that the record is kept (stand-in).
-    void restore_recovery(const editor::recovery::Record& record);
+    // Recovery of unsaved edits as the codec's patch against the base.
+    // restore_recovery gives one of the kRestore outcomes; every outcome but
+    // kRestoreApplied leaves the tab read-only behind the recovery banner.
+    static constexpr int kRestoreApplied = 0;
+    static constexpr int kRestoreConflict = 1;
+    static constexpr int kRestoreNotFitting = 2;
+    static constexpr int kRestoreBaseMissing = 3;
+    static constexpr int kRestoreFailed = 5;
+    int restore_recovery(const editor::recovery::Record& record);
+    // The patch applied to `base` into the paper; the document is untouched
+    // unless Applied.
+    PluginRichCodec::RecoveryApply apply_into_view(const QByteArray& base, const QByteArray& patch,
+                                                   size_t* failing_hunk);
+    RecoveryBanner* recovery_banner() const { return recovery_banner_; }
+
+    // Find and replace in the editor shown, through the find bar.
+    void open_find_bar(bool replace);
+    void hide_find_bar();
+    void rich_update_insel();
+    void rich_refresh_matches();
+    void rich_update_status();
+    void rich_navigate(int direction);
+    void rich_replace_one();
+    void rich_replace_all();
+    FindBar* find_bar() const { return find_bar_; }
+    // The (start, end) positions of the matches in the active document.
+    const QList<QPair<int, int>>& matches() const { return matches_; }
+    int current_match() const { return current_match_; }
+    // The match list stopped at kMatchCap.
+    bool matches_capped() const { return matches_capped_; }
 
     // DocumentTab.
+    bool can_recover() const override;
+    RecoveryCapture capture_recovery() const override;
+    RecoveryCapture capture_recovery_without_base() const override { return capture_recovery(); }
     bool recovery_decision_pending() const override;
+    void show_find() override { open_find_bar(false); }
+    void show_replace() override { open_find_bar(true); }
     bool is_dirty() const override;
     bool path_empty() const override;
     std::filesystem::path current_path() const override;
@@ -192,6 +241,23 @@ private:
     void set_description_mode(bool shown);
     void set_path(const std::filesystem::path& path);
     void pick_recovery_codec();
+    // Once Save As made the format one without a recovery channel.
+    void tell_recovery_off();
+
+    // Recovery.
+    void wire_recovery_banner();
+    void begin_recovery(PendingRecovery pending);
+    void end_recovery(bool discarded);
+    int fail_recovery();
+    int hold_unapplied(PluginRichCodec::RecoveryApply result, size_t failing_hunk, PendingRecovery pending);
+
+    // Find.
+    void build_find_bar();
+    QList<QPair<int, int>> find_in_range(const Needle& needle, int cap, bool* capped) const;
+    void clear_highlights();
+    void rich_paint_highlights();
+    void select_match(int index);
+    QString replacement_for(const QString& matched) const;
 
     // Saving.
     bool write_to(const std::filesystem::path& path);
@@ -259,6 +325,20 @@ private:
     std::filesystem::path path_;
 
     const PluginRichCodec* recovery_codec_ = nullptr;
+    RecoveryBanner* recovery_banner_ = nullptr;
+    std::optional<PendingRecovery> pending_recovery_;
+    bool read_only_before_recovery_ = false;
+    bool recovery_off_told_ = false;
+
+    FindBar* find_bar_ = nullptr;
+    QTimer* match_refresh_timer_ = nullptr;
+    QList<QPair<int, int>> matches_;
+    int current_match_ = -1;
+    bool matches_capped_ = false;
+    bool refresh_suppressed_ = false;
+    bool in_selection_ = false;
+    int in_selection_start_ = 0;
+    int in_selection_end_ = 0;
     QByteArray base_bytes_;
     std::optional<editor::recovery::Fingerprint> base_fingerprint_;
     bool last_save_cancelled_ = false;

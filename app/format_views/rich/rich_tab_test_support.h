@@ -95,10 +95,15 @@ inline QComboBox* style_box_of(const zun_app::RichEditorWidget& tab) {
 inline QToolButton* description_toggle_of(const zun_app::RichEditorWidget& tab) {
     return tab.findChild<QToolButton*>(QStringLiteral("descToggle"));
 }
+// The buttons of the formatting toolbar (not those of the find bar).
+inline QList<QToolButton*> toolbar_buttons_of(const zun_app::RichEditorWidget& tab) {
+    QWidget* toolbar = tab.findChild<QWidget*>(QStringLiteral("docToolbar"));
+    return toolbar != nullptr ? toolbar->findChildren<QToolButton*>() : QList<QToolButton*>();
+}
 // The toolbar button with the dynamic property "role" `role`; null when the
 // toolbar has none.
 inline QToolButton* button_of(const zun_app::RichEditorWidget& tab, const QString& role) {
-    for (QToolButton* button : tab.findChildren<QToolButton*>()) {
+    for (QToolButton* button : toolbar_buttons_of(tab)) {
         if (button->property("role").toString() == role) return button;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/editor_tab/editor/editor_widget.h"
+#include "app/format_views/rich/rich_editor_widget.h"
 #include "app/plugin_host/process_plugins.h"
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/project_paths.h"
@@ -23,6 +24,7 @@
 #include "app/sessions/session/session_recorder.h"
 #include "app/sessions/session/session_restorer.h"
 #include "editor/encoding/text_encoding.h"
+#include "editor/plugins/plugin_manager.h"
 #include "editor/recovery/recovery_record.h"
 
 namespace zun_app {
@@ -89,7 +91,7 @@ DocumentTab* SessionRestorer::restore_recovered_tab(const session::QueuedTab& qu
         if (!road_.open_file_in_tab(path, false, encoding)) return nullptr;
         tab = host_.current_tab();
         if (tab == nullptr || tab->path_empty() || !same_path(text_path(tab->current_path()), path)) return nullptr;
-        if (qobject_cast<EditorWidget*>(tab) == nullptr) {
+        if (qobject_cast<EditorWidget*>(tab) == nullptr && qobject_cast<RichEditorWidget*>(tab) == nullptr) {
             qWarning("recovery: %s did not open in an editor; %s left as it is", qUtf8Printable(path), qUtf8Printable(record_file));
             return tab;
         }
@@ -126,7 +128,7 @@ DocumentTab* SessionRestorer::restore_recovered_tab(const session::QueuedTab& qu
 
     const bool rich_record = read.record.kind.rfind("plugin:", 0) == 0;
     if (tab != nullptr) {
-        if (rich_record) {
+        if (rich_record != (qobject_cast<RichEditorWidget*>(tab) != nullptr)) {
             qWarning("recovery: %s is open in another kind of tab than %s needs; left as it is", qUtf8Printable(path),
                      qUtf8Printable(record_file));
             return tab;
@@ -139,24 +141,37 @@ DocumentTab* SessionRestorer::restore_recovered_tab(const session::QueuedTab& qu
     }
     const bool made_here = tab == nullptr;
     if (made_here) {
+        DocumentTab* made = nullptr;
         if (rich_record) {
-            // Rich-document tabs are not built yet, so no plug-in can take one.
-            qWarning("recovery: no plugin opens %s; %s left as it is", qUtf8Printable(path), qUtf8Printable(record_file));
-            return nullptr;
+            // The file is gone: the tab of its format's reader offers the
+            // edits for the missing file.
+            const QString extension = QFileInfo(path).suffix().toLower();
+            const editor::LoadedPlugin* reader = plugin_manager().find_rich_reader(extension.toStdString());
+            PluginRichCodec* codec = rich_plugin_codec_for(reader, extension);
+            if (codec == nullptr) {
+                qWarning("recovery: no plugin opens %s; %s left as it is", qUtf8Printable(path), qUtf8Printable(record_file));
+                return nullptr;
+            }
+            made = new RichEditorWidget(codec, plugin_manager(), host_.dialog_parent());
+        } else {
+            made = new EditorWidget(plugin_manager(), previews_);
         }
-        auto* editor = new EditorWidget(plugin_manager(), previews_);
-        editor->title = queued.record.title;
-        const int index = host_.insert_tab(-1, editor, QString(), path);
-        host_.connect_tab_signals(editor);
-        host_.refresh_tab_label(editor);
+        made->title = queued.record.title;
+        const int index = host_.insert_tab(-1, made, QString(), path);
+        host_.connect_tab_signals(made);
+        host_.refresh_tab_label(made);
         host_.set_current_index(index);
         host_.follow_current_tab();
-        tab = editor;
+        tab = made;
     }
 
     {
         journal::OpenAttempt attempt(record_file);
-        static_cast<EditorWidget*>(tab)->restore_recovery(read.record, encoding);
+        if (auto* rich = qobject_cast<RichEditorWidget*>(tab)) {
+            rich->restore_recovery(read.record);
+        } else {
+            static_cast<EditorWidget*>(tab)->restore_recovery(read.record, encoding);
+        }
         hold_open_marker(attempt, record_file);
     }
 
