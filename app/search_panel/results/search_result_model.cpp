@@ -305,7 +305,9 @@ void SearchResultModel::apply_lines(quint64 epoch, const QList<LoadedLine>& line
         if (line < 0) continue;
         const quint64 k = key(loaded.file, line);
         if (!inflight_.remove(k)) continue;
-        cache_.insert(k, make_line(loaded.text, loaded.starts, loaded.lengths));
+        Line shown = make_line(loaded.text, loaded.starts, loaded.lengths);
+        shown.column = saturate_int(uint64_t(int64_t(shown.column) + loaded.column_base));
+        cache_.insert(k, std::move(shown));
         if (loaded.file != run_file) {
             announce();
             run_file = loaded.file;
