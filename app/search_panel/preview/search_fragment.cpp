@@ -274,6 +274,7 @@ QString SearchFragment::editor_line(int line) {
     shown_bytes_.clear();
     shown_offset_ = 0;
     shown_units_before_ = 0;
+    shown_windowed_ = false;
     const editor::Document* document = editor_->document();
     if (line < 0 || document == nullptr) return {};
     const editor::PieceTable& table = document->table;
@@ -306,15 +307,23 @@ QString SearchFragment::editor_line(int line) {
             const uint64_t e = std::clamp<uint64_t>(w.end, s, from + around.size());
             shown_bytes_ = around.substr(s - from, e - s);
             shown_offset_ = start + s;
-            // The UTF-16 units before the window, counted in bounded pieces.
-            int64_t units = utf16_units_of(std::string_view(around).substr(0, s - from));
-            constexpr uint64_t kPiece = uint64_t{4} << 20;
-            for (uint64_t at = 0; at < from; at += kPiece) {
-                const std::optional<std::string> piece = table.try_substr(start + at, std::min(kPiece, from - at));
-                if (!piece) break;  // the mapped file was cut: the editor freezes it
-                units += utf16_units_of(*piece);
+            shown_windowed_ = true;
+            // The UTF-16 units before the window: counted here in bounded
+            // pieces for a near match, else on the pool from the mapped file.
+            const int64_t near = utf16_units_of(std::string_view(around).substr(0, s - from));
+            if (from <= kCountHereBytes || !table.is_mapped()) {
+                int64_t units = near;
+                for (uint64_t at = 0; at < from; at += kCountPiece) {
+                    const std::optional<std::string> piece =
+                        table.try_substr(start + at, std::min(kCountPiece, from - at));
+                    if (!piece) break;  // the mapped file was cut: the editor freezes it
+                    units += utf16_units_of(*piece);
+                }
+                shown_units_before_ = units;
+            } else {
+                shown_units_before_ = -1;
+                count_units(loaded_path_, start, from, near);
             }
-            shown_units_before_ = units;
         } else {
             const std::string head =
                 table.try_substr(start, std::min<uint64_t>(full, kChangedLineSearchBytes)).value_or(std::string());
@@ -329,6 +338,7 @@ QString SearchFragment::editor_line(int line) {
                 length = uint64_t(text.mid(found[0].first, found[0].second).toUtf8().size());
             }
             const WindowedText w = window_of_line(head, found.isEmpty() ? nullptr : &column, length);
+            shown_windowed_ = true;
             shown_bytes_ = w.text;
             shown_offset_ = start + w.start;
             shown_units_before_ = w.units_before;
@@ -347,6 +357,7 @@ void SearchFragment::place_target() {
     shown_bytes_.clear();
     shown_offset_ = 0;
     shown_units_before_ = 0;
+    shown_windowed_ = false;
     if (!out_of_range_) {
         text = editor_page ? editor_line(shown_line_) : extracted_->document()->findBlockByNumber(shown_line_).text();
     }
@@ -376,12 +387,41 @@ void SearchFragment::place_target() {
 
 int SearchFragment::current_column() const {
     if (current_ < 0 || current_ >= hits_.size()) return 0;
-    return int(std::min<int64_t>(INT_MAX, shown_units_before_ + hits_[current_].first));
+    return int(std::min<int64_t>(INT_MAX, std::max<int64_t>(0, shown_units_before_) + hits_[current_].first));
+}
+
+void SearchFragment::count_units(const QString& path, uint64_t line_start, uint64_t length, int64_t near) {
+    const quint64 ticket = ticket_.load();
+    pool_.start([this, ticket, path, line_start, length, near] {
+        editor::RegularFile file;
+        std::string error;
+        if (!file.open(to_path(path), &error)) return;
+        std::string piece(size_t(std::min(kCountPiece, std::max<uint64_t>(length, 1))), '\0');
+        int64_t units = near;
+        for (uint64_t at = 0; at < length;) {
+            if (ticket_.load() != ticket) return;
+            const ssize_t n = ::pread(file.fd(), piece.data(), size_t(std::min<uint64_t>(piece.size(), length - at)),
+                                      off_t(line_start + at));
+            if (n <= 0) return;
+            units += utf16_units_of(std::string_view(piece.data(), size_t(n)));
+            at += uint64_t(n);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, units] {
+                if (ticket != ticket_.load() || shown_units_before_ >= 0) return;
+                shown_units_before_ = units;
+                apply_current(false);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SearchFragment::apply_current(bool reveal) {
     const int column = current_column();
-    position_->setText(QStringLiteral("%1:%2").arg(shown_line_ + 1).arg(column + 1));
+    // Until the column of a far match is counted only the line is shown.
+    position_->setText(shown_units_before_ < 0 ? QString::number(shown_line_ + 1)
+                                               : QStringLiteral("%1:%2").arg(shown_line_ + 1).arg(column + 1));
     count_->setText(current_ >= 0 ? tr("%1 of %2").arg(current_ + 1).arg(hits_.size()) : QString());
     prev_->setEnabled(hits_.size() >= 2);
     next_->setEnabled(hits_.size() >= 2);
@@ -389,8 +429,7 @@ void SearchFragment::apply_current(bool reveal) {
     if (pages_->currentIndex() == 0) {
         if (reveal && editor_->document() != nullptr) {
             const int above = out_of_range_ ? 0 : 3;
-            const bool windowed = shown_units_before_ > 0;
-            if (!windowed) {
+            if (!shown_windowed_) {
                 editor_->reveal_position(uint32_t(shown_line_), column, above);
             } else {
                 // A long line: the caret goes to the match by its byte offset,

@@ -41,6 +41,10 @@ public:
     static constexpr uint64_t kMaxLineBytes = 4096;
     // A long line of a changed file is searched in its first this many bytes.
     static constexpr uint64_t kChangedLineSearchBytes = uint64_t{64} << 10;
+    // The UTF-16 column of a match further into its line than this is
+    // counted off the GUI thread.
+    static constexpr uint64_t kCountHereBytes = uint64_t{1} << 20;
+    static constexpr uint64_t kCountPiece = uint64_t{4} << 20;
 
     SearchFragment(editor::PluginManager& plugins, QWidget* parent = nullptr);
     ~SearchFragment() override;
@@ -95,6 +99,9 @@ private:
     bool take_edit_key(QKeyEvent* event);
     // The true UTF-16 column of the current hit in its line.
     int current_column() const;
+    // Counts the UTF-16 units of a mapped line's first `length` bytes on the
+    // pool, adds `near` and shows the column when still current.
+    void count_units(const QString& path, uint64_t line_start, uint64_t length, int64_t near);
 
     editor::PluginManager& plugins_;
     EditorWidget* editor_ = nullptr;
@@ -125,7 +132,8 @@ private:
     // Where the shown text of the shown line lies: its first byte within the
     // document and the UTF-16 units of the line before it.
     uint64_t shown_offset_ = 0;
-    int64_t shown_units_before_ = 0;
+    int64_t shown_units_before_ = 0;  // -1 while being counted
+    bool shown_windowed_ = false;
     std::string shown_bytes_;
     int loads_ = 0;
     editor::TextExtractor extractor_;
