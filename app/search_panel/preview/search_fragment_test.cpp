@@ -325,4 +325,24 @@ TEST_F(LargeFragmentTest, AMappedFileCutUnderThePreviewFreezesIt) {
     EXPECT_EQ(fragment->page(), 0);
 }
 
+TEST_F(SearchFragmentTest, AFarMatchInAMappedLineGetsItsColumnOffTheGuiThread) {
+    // A 2 MiB first line with its match 1.5 MiB in, in a file large enough
+    // to stay mapped.
+    std::string text;
+    while (text.size() < (uint64_t{3} << 19)) text += "мир 中 😀 ";
+    const uint64_t column = text.size();
+    const int true_column = int(QString::fromUtf8(text.c_str()).size());
+    text += "needle" + std::string((uint64_t{1} << 19), 'z') + "\n";
+    while (text.size() < (uint64_t{64} << 20) + 4096) text += "a padding line of the mapped file\n";
+    const QString file = path("far.txt");
+    write_file(file, text);
+    fragment->show_target(target_for(file, 0, {{uint32_t(column), 6}}));
+    ASSERT_TRUE(fragment->editor()->document()->table.is_mapped());
+    EXPECT_LE(fragment->editor_line(0).toUtf8().size(), 2 * 1024 + 16);
+    fragment->show_target(target_for(file, 0, {{uint32_t(column), 6}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("position").contains(QLatin1Char(':')); }, kWaitMs));
+    EXPECT_EQ(label("position"), QStringLiteral("1:%1").arg(true_column + 1));
+    EXPECT_EQ(label("count"), "1 of 1");
+}
+
 }  // namespace

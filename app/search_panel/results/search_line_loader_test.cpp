@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/search_panel/results/search_result_model.h"
 #include "editor/workspace/search/text_parts.h"
 
 namespace {
@@ -295,6 +296,37 @@ TEST_F(LineLoaderTest, LongLinesComeAsAWindowAroundTheirFirstMatch) {
     ASSERT_FALSE(lines[0].starts.isEmpty());
     EXPECT_LE(lines[0].text.toUtf8().size(), 2 * 1024 + 16);
     EXPECT_EQ(lines[0].text.mid(lines[0].starts[0], 6), "needle");
+}
+
+TEST_F(LineLoaderTest, TheModelShowsAWindowedLineWithItsTrueColumn) {
+    // Model and loader together, as the panel joins them.
+    std::string line;
+    while (line.size() < 120'000) line += "عربى 😀 ";
+    const uint64_t column = line.size();
+    line += "needle" + std::string(10'000, 'q');
+    const QString file = path("joined.txt");
+    write_file(file, "x\n" + line + "\n");
+    const LineRequest shape = request_for(file, {}, {});
+    zun_app::SearchResultModel model;
+    model.reset(kEpoch);
+    QObject::connect(&model, &zun_app::SearchResultModel::windowRequested,
+                     [&](quint64 epoch, quint64 generation, const QList<LineRequest>& requests) {
+                         loader.load(epoch, generation, requests);
+                     });
+    QObject::connect(&loader, &SearchLineLoader::linesLoaded, &model, &zun_app::SearchResultModel::apply_lines);
+    model.append_file(kEpoch, zun_app::StoredFile{file, "dir", shape.size, shape.modified_ms, false}, {1}, {1},
+                      {MatchSpan{uint32_t(column), 6}}, {});
+    model.flush();
+    model.ensure_window_around(0);
+    model.request_missing();
+    const QModelIndex row = model.index(1);
+    ASSERT_TRUE(row.data(zun_app::SearchResultModel::LoadedRole).toBool());
+    EXPECT_EQ(row.data(zun_app::SearchResultModel::ColumnRole).toInt(), units(line.substr(0, column)));
+    const QString text = row.data(zun_app::SearchResultModel::TextRole).toString();
+    const QList<int> starts = row.data(zun_app::SearchResultModel::StartsRole).value<QList<int>>();
+    EXPECT_LE(text.size(), 2100);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(text.mid(starts[0], 6), "needle");
 }
 
 TEST_F(LineLoaderTest, BigFileLineStartsAreKeptAndGiveTheSameLines) {
