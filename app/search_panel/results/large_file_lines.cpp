@@ -1,9 +1,6 @@
 #include "app/search_panel/results/large_file_lines.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "editor/encoding/binary_gate.h"
@@ -22,26 +19,19 @@ constexpr uint64_t kKeepAround = editor::kPreviewContext + 8;
 // The index of the k-th LF (k >= 1) in p[0, n), or n with `seen` LFs counted.
 size_t nth_lf(const char* p, size_t n, uint64_t k, uint64_t& seen) {
     seen = 0;
+    constexpr size_t kStride = 4096;
     size_t i = 0;
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 64 <= n; i += 64) {
-        uint64_t mask = 0;
-        for (int q = 0; q < 4; ++q) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
-            mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * q);
-        }
-        const auto count = uint64_t(std::popcount(mask));
-        if (seen + count >= k) {
-            for (;;) {
-                const int bit = std::countr_zero(mask);
-                if (++seen == k) return i + size_t(bit);
-                mask &= mask - 1;
-            }
-        }
+    // Whole strides are counted without being walked while k lies beyond.
+    for (; i + kStride <= n; i += kStride) {
+        const uint64_t count = count_lf(std::string_view(p + i, kStride));
+        if (seen + count >= k) break;
         seen += count;
     }
     for (; i < n; ++i) {
-        if (p[i] == '\n' && ++seen == k) return i;
+        const void* hit = std::memchr(p + i, '\n', n - i);
+        if (hit == nullptr) return n;
+        i = size_t(static_cast<const char*>(hit) - p);
+        if (++seen == k) return i;
     }
     return n;
 }

@@ -7,11 +7,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zun_app {
 
 // UTF-16 units of UTF-8 bytes: one per sequence, two for four-byte ones.
 int64_t utf16_units_of(std::string_view utf8);
+// The LFs in the bytes.
+uint64_t count_lf(std::string_view bytes);
+// Appends one past the offset of every LF in the bytes.
+void append_lf_ends(std::string_view bytes, std::vector<uint64_t>& out);
 
 // The shown part [start, end) of a line, in bytes of the line.
 struct LineWindow {

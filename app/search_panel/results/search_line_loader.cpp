@@ -5,6 +5,7 @@
 #include "app/search_panel/results/line_window.h"
 #include "editor/encoding/binary_gate.h"
 #include "editor/encoding/encoding_decode.h"
+#include "editor/encoding/encoding_detect.h"
 #include "editor/encoding/line_endings.h"
 #include "editor/io/regular_file.h"
 #include "editor/search/text_query.h"
@@ -118,14 +119,23 @@ void SearchLineLoader::read(const QString& path) {
     if (bytes.size() > uint64_t(kWholeReadBytes)) bytes.resize(size_t(kWholeReadBytes));
     const std::string_view gate = std::string_view(bytes).substr(0, std::min(bytes.size(), editor::kBinarySniffBytes));
     if (!editor::has_text_bom(gate) && editor::looks_binary(gate)) return;
-    auto decoded = editor::encoding::decode_text(bytes);
-    if (!decoded || editor::wide_text_undecoded(gate, decoded->encoding)) return;
-    content_ = std::move(decoded->text);
-    editor::normalize_to_lf(content_);
-    line_starts_.push_back(0);
-    for (size_t i = content_.find('\n'); i != std::string::npos; i = content_.find('\n', i + 1)) {
-        line_starts_.push_back(i + 1);
+    // UTF-8, judged from the head as the engine's streamed reader judges
+    // it, is taken as it stands; other encodings are decoded.
+    using editor::encoding::TextEncoding;
+    const TextEncoding head =
+        editor::encoding::detect_prefix(std::string_view(bytes).substr(0, std::min<size_t>(bytes.size(), 65536)));
+    if (head == TextEncoding::Utf8 || head == TextEncoding::Utf8Bom) {
+        if (head == TextEncoding::Utf8Bom && bytes.size() >= 3) bytes.erase(0, 3);
+        content_ = std::move(bytes);
+    } else {
+        auto decoded = editor::encoding::decode_text(bytes);
+        if (!decoded || editor::wide_text_undecoded(gate, decoded->encoding)) return;
+        content_ = std::move(decoded->text);
     }
+    if (content_.find('\r') != std::string::npos) editor::normalize_to_lf(content_);
+    line_starts_.reserve(size_t(count_lf(content_)) + 1);
+    line_starts_.push_back(0);
+    append_lf_ends(content_, line_starts_);
     cached_valid_ = true;
 }
 
