@@ -286,6 +286,7 @@ QString SearchFragment::editor_line(int line) {
     if (!tail) return {};
     for (auto it = tail->rbegin(); it != tail->rend() && (*it == '\n' || *it == '\r'); ++it) --full;
     shown_offset_ = start;
+    shown_line_start_ = start;
     if (full <= kMaxLineBytes) {
         shown_bytes_ = table.try_substr(start, full).value_or(std::string());
     } else {
@@ -436,7 +437,10 @@ void SearchFragment::apply_current(bool reveal) {
                 // so that the line is never measured from its start here.
                 editor_->reveal_position(uint32_t(shown_line_), 0, above);
                 const int hit = current_ >= 0 ? hits_[current_].first : 0;
-                editor_->reveal_offset(shown_offset_ + uint64_t(text.left(hit).toUtf8().size()));
+                const uint64_t at = shown_offset_ + uint64_t(text.left(hit).toUtf8().size());
+                // The caret's column is counted from the line's start by the
+                // editor: it goes to a match only within the first MiB.
+                if (at - shown_line_start_ <= kCountHereBytes) editor_->reveal_offset(at);
             }
         }
         editor_->set_marked_line(out_of_range_ || target_.line < 0 ? -1 : shown_line_);

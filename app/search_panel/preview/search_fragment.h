@@ -132,6 +132,7 @@ private:
     // Where the shown text of the shown line lies: its first byte within the
     // document and the UTF-16 units of the line before it.
     uint64_t shown_offset_ = 0;
+    uint64_t shown_line_start_ = 0;
     int64_t shown_units_before_ = 0;  // -1 while being counted
     bool shown_windowed_ = false;
     std::string shown_bytes_;
