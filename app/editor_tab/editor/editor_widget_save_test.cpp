@@ -353,3 +353,77 @@ TEST_F(EditorSaveTest, WhileARecoveryDecisionWaitsNothingIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of every value, line breaks of all three kinds among them, as a file
+// of random bytes has them.
+std::string random_bytes(size_t size) {
+    std::string bytes;
+    bytes.reserve(size);
+    uint32_t state = 0x2545F491u;
+    while (bytes.size() < size) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes += static_cast<char>(state & 0xFF);
+        if ((state >> 8) % 29 == 0) bytes += (state >> 16) % 2 ? "\r" : "\n";
+    }
+    return bytes;
+}
+
+// A character typed at the start and saved changes no other byte: every kind
+// of line ending, mixed ones (kept as they stand, the segment says so), and a
+// file opened as text in spite of looking binary. Where the text keeps its
+// file's own breaks, Line Separators rewrites them as one undoable step.
+TEST_F(EditorSaveTest, SavingChangesNoByteOutsideTheEdit) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool looks_binary;
+        bool kept;   // the text holds the file's own breaks
+        bool mixed;  // the segment says "Mixed"
+    };
+    const std::string lines = "Привет, мир 🙂|שלום עולם|漢字かな|" + std::string(100000, 'x') + "|end";
+    const auto with = [&](const std::string& eol) {
+        std::string text = lines;
+        for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at)) text.replace(at, 1, eol);
+        return text + eol;
+    };
+    const std::vector<Case> cases = {
+        {"LF", with("\n"), false, false, false},
+        {"CR LF", with("\r\n"), false, false, false},
+        {"CR", with("\r"), false, false, false},
+        {"CR LF with one LF line", with("\r\n") + "one LF line\n" + with("\r\n"), false, true, true},
+        {"a lone CR inside CR LF", with("\r\n") + "lone\rcr\r\n", false, true, true},
+        {"CR LF opened as binary", with("\r\n"), true, true, false},
+        {"random bytes", random_bytes(256 * 1024), true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.write("exact.bin", c.bytes);
+        auto tab = make_tab();
+        if (c.looks_binary) tab->keep_line_breaks();
+        ASSERT_TRUE(tab->load_file(path));
+        EXPECT_EQ(tab->line_breaks_kept(), c.kept);
+        EXPECT_EQ(tab->eol_mixed(), c.mixed);
+        tab->document()->insert(0, "Z", 0);
+        ASSERT_TRUE(tab->save());
+        const std::string saved = ScratchDir::read(path);
+        ASSERT_GT(saved.size(), c.bytes.size());
+        EXPECT_TRUE(saved.compare(saved.size() - c.bytes.size(), c.bytes.size(), c.bytes) == 0)
+            << "a byte outside the edit changed";
+        if (c.kept && !c.looks_binary) {
+            const std::string before = text_of(*tab);
+            tab->set_eol(EolKind::Lf);
+            EXPECT_EQ(text_of(*tab).find('\r'), std::string::npos);
+            EXPECT_TRUE(tab->is_dirty());
+            ASSERT_TRUE(tab->save());
+            EXPECT_EQ(ScratchDir::read(path).find('\r'), std::string::npos);
+            tab->undo();
+            EXPECT_EQ(text_of(*tab), before) << "one undo brings the file's own breaks back";
+        }
+    }
+}
+
+}  // namespace

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/git_sandbox.h"
+
 namespace {
 
 const QByteArray kAll = "*.zunftab*\n.zunsession\n*.zuncidx*\n*index-report.txt*\n*search-report.txt*\nrecovery/\n";
@@ -79,6 +83,38 @@ TEST(ZunGitignore, RefusesALinkOrAFifoAtItsName) {
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_FALSE(zun_app::ensure_zun_gitignore(zun));  // returns at once instead of blocking
+}
+
+// Git itself is the judge: every name the program generates in ".zun" is
+// ignored, the project file and the search rules stay tracked.
+TEST(ZunGitignore, GitIgnoresTheGeneratedNamesAndTracksTheProjectsOwnFiles) {
+    if (!GitSandbox::git_available()) GTEST_SKIP() << "git is not installed";
+    GitSandbox repo;
+    struct Case {
+        const char* rel;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {".zun/cbf29ce484222325.zunftab", true},
+        {".zun/.cbf29ce484222325.zunftab.8812.tmp", true},
+        {".zun/.zunsession", true},
+        {".zun/af63dc4c8601ec8c.zuncidx/manifest", true},
+        {".zun/af63dc4c8601ec8c.zuncidx/0.seg", true},
+        {".zun/recovery/r", true},
+        {".zun/recovery/записи/😀.zunrec", true},
+        {".zun/index-report.txt", true},
+        {".zun/search-report.txt", true},
+        {".zun/.zunproject", false},
+        {".zun/search.json", false},
+    };
+    for (const Case& c : cases) repo.file(c.rel);
+    const QString zun = QFile::decodeName((repo.root() / ".zun").c_str());
+    ASSERT_TRUE(zun_app::ensure_zun_gitignore(zun));
+    for (const Case& c : cases) {
+        int status = -1;
+        repo.run(std::string("check-ignore -q '") + c.rel + "'", "", &status);
+        EXPECT_EQ(status, c.ignored ? 0 : 1) << c.rel;
+    }
 }
 
 }  // namespace

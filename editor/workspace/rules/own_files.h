@@ -1,6 +1,8 @@
-// The names of the workspace engine's own files inside a root (file tables,
-// content indexes, index reports and their temporaries), which scans and the
-// watcher pass over. Byte comparisons, case-sensitive.
+// The names of the files inside a root that the program keeps for itself
+// (file tables, content indexes, index reports, a project's session and its
+// recovery records, and the atomic writer's temporaries of these), which
+// scans and the watcher pass over, so that writing them never makes a table
+// out of date. Byte comparisons, case-sensitive.
 #pragma once
 
 #include <string_view>
@@ -14,5 +16,14 @@ bool is_table_file_name(std::string_view name);
 // temporary inside a folder named ".zun". `dir_name` is the name of the
 // folder holding the entry, empty at the root.
 bool is_index_entry(std::string_view dir_name, std::string_view name);
+
+// A folder whose whole subtree is the program's own: a content index folder
+// anywhere, and "recovery" inside a folder named ".zun".
+bool is_own_folder(std::string_view dir_name, std::string_view name);
+
+// Any entry a scan passes over whatever its kind: an own folder, an index
+// entry, and ".zunsession" or its temporary inside a folder named ".zun".
+// Table files are told by is_table_file_name, for files only.
+bool is_own_entry(std::string_view dir_name, std::string_view name);
 
 }  // namespace editor

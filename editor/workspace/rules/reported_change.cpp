@@ -17,7 +17,7 @@ bool is_reported_change(std::string_view path, const RootRules& rules) {
     for (;;) {
         const size_t slash = path.find('/', start);
         const std::string_view component = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (component.ends_with(".zuncidx")) return false;
+        if (is_own_folder(dir_name, component)) return false;
         if (slash == std::string_view::npos) {
             name = component;
             break;
@@ -25,7 +25,7 @@ bool is_reported_change(std::string_view path, const RootRules& rules) {
         dir_name = component;
         start = slash + 1;
     }
-    if (is_index_entry(dir_name, name)) return false;
+    if (is_own_entry(dir_name, name)) return false;
     return !is_table_file_name(name);
 }
 

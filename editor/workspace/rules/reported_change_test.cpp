@@ -34,6 +34,17 @@ TEST(ReportedChange, UnderTheDefaultRules) {
         {"a/b.zunftab", false},
         {"a/.b.zunftab.1c.tmp", false},
         {"a/b.zunftab.txt", true},
+        {".zun/.zunsession", false},
+        {"p/.zun/..zunsession.8d1.tmp", false},
+        {".zun/recovery", false},
+        {".zun/recovery/\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE.zunrec", false},
+        {"p/.zun/recovery/deeper/r", false},
+        {".zun/.zunproject", true},
+        {".zun/search.json", true},
+        {".zunsession", true},           // only inside ".zun"
+        {"recovery/r", true},
+        {"zun/recovery/r", true},
+        {".zun/.zunsession.bak", true},
         {"\xE6\x96\x87/\xD7\xA9.txt", true},
     };
     for (const Case& c : cases) EXPECT_EQ(is_reported_change(c.path), c.reported) << c.path;
@@ -79,6 +90,32 @@ TEST(OwnFiles, Names) {
     EXPECT_FALSE(is_index_entry("", "index-report.txt"));
     EXPECT_FALSE(is_index_entry("zun", "index-report.txt"));
     EXPECT_FALSE(is_index_entry(".zun", ""));
+
+    struct Case {
+        const char* dir;
+        const char* name;
+        bool own_folder;
+        bool own_entry;
+    };
+    const Case cases[] = {
+        {"", "x.zuncidx", true, true},
+        {".zun", "recovery", true, true},
+        {"", "recovery", false, false},
+        {".zun", "Recovery", false, false},
+        {".zun", ".zunsession", false, true},
+        {".zun", "..zunsession.77.tmp", false, true},
+        {".zun", "..zunsession.tmp", false, false},
+        {".zun", ".zunsession.77.tmp", false, false},
+        {"", ".zunsession", false, false},
+        {".zun", "index-report.txt", false, true},
+        {".zun", ".zunproject", false, false},
+        {".zun", "search.json", false, false},
+        {".zun", "a.zunftab", false, false},  // table files are told apart by is_table_file_name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_own_folder(c.dir, c.name), c.own_folder) << c.dir << " " << c.name;
+        EXPECT_EQ(is_own_entry(c.dir, c.name), c.own_entry) << c.dir << " " << c.name;
+    }
 }
 
 TEST(StorableName, Utf8AndForbiddenBytes) {

@@ -164,7 +164,7 @@ uint32_t list_open_folder(int fd, Listing& listing, std::vector<std::string>& su
             }
             continue;
         }
-        if (is_index_entry(folder_name, name)) continue;
+        if (is_own_entry(folder_name, name)) continue;
 
         Kind kind = Kind::Skip;
         struct ::stat st {};

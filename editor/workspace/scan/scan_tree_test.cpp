@@ -123,6 +123,10 @@ TEST_F(ScanTree, OwnFilesAndRulesLeaveEntriesOut) {
     file(".zun/index-report.txt");
     file(".zun/.index-report.txt.4f2a.tmp");
     file(".zun/search.json");
+    file(".zun/.zunsession");
+    file(".zun/..zunsession.51.tmp");
+    file(".zun/recovery/a.zunrec");
+    file(".zun/recovery/deep/b.zunrec");
     file("a.zunftab");
     file(".a.zunftab.7f.tmp");
     file("b.zunftab/inside.txt");  // a folder of that name is not a table file

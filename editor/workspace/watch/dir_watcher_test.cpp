@@ -198,12 +198,17 @@ TEST_F(DirWatcherTest, ARootGivenThroughALinkIsWatchedWhereItLeads) {
 TEST_F(DirWatcherTest, RootEventsOwnFilesAndExcludedFoldersNeverArrive) {
     fs::create_directories(at("node_modules/pkg"));
     fs::create_directories(at("idx.zuncidx"));
+    fs::create_directories(at(".zun/recovery"));
     auto w = start(std::shared_ptr<const RootRules>(&default_root_rules(), [](const RootRules*) {}));
     ::chmod(root().c_str(), 0755);
     ::chmod(root().c_str(), 0700);
     touch(at("node_modules/pkg/index.js"));
     touch(at("idx.zuncidx/1.seg"));
     touch(at("root.zunftab"));
+    touch(at(".zun/.zunsession"));
+    touch(at(".zun/recovery/r.zunrec"));
+    fs::create_directories(at(".zun/recovery/more"));
+    touch(at(".zun/recovery/more/s.zunrec"));
     fs::create_directories(at("build/out"));  // the new folder is reported, nothing below it
     touch(at("build/out/a.o"));
     sync();
@@ -215,6 +220,7 @@ TEST_F(DirWatcherTest, RootEventsOwnFilesAndExcludedFoldersNeverArrive) {
         EXPECT_EQ(p.find("node_modules/"), std::string::npos) << p;
         EXPECT_EQ(p.find(".zuncidx"), std::string::npos) << p;
         EXPECT_EQ(p.find(".zunftab"), std::string::npos) << p;
+        EXPECT_EQ(p.find(".zun/"), std::string::npos) << p;
         EXPECT_EQ(p.find("build/"), std::string::npos) << p;
     }
     for (const auto& b : collector_.batches()) EXPECT_FALSE(b.paths.empty() && !b.must_rescan);

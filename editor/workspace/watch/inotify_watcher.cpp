@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "editor/io/log.h"
+#include "editor/workspace/rules/own_files.h"
 #include "editor/workspace/rules/reported_change.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/scan/list_directory.h"
@@ -100,13 +101,15 @@ struct InotifyWatcher::State {
 
     std::string absolute(const std::string& rel) const { return rel.empty() ? root : root + "/" + rel; }
 
-    // Folders the root's base rules leave out, and content-index folders,
+    // Folders the root's base rules leave out, and the program's own folders,
     // get no watch: nothing below them is ever reported.
     bool should_watch(std::string_view rel) const {
         if (rel.empty()) return true;
         const size_t slash = rel.rfind('/');
         const std::string_view name = slash == std::string_view::npos ? rel : rel.substr(slash + 1);
-        if (name.ends_with(".zuncidx")) return false;
+        const std::string_view parent =
+            slash == std::string_view::npos ? std::string_view() : last_name(rel.substr(0, slash));
+        if (is_own_folder(parent, name)) return false;
         return !rules->base_chain->is_ignored(rel, true);
     }
 
