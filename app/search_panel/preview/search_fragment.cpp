@@ -168,7 +168,7 @@ void SearchFragment::clear() {
     unavailable_->clear();
 }
 
-void SearchFragment::show_unavailable() {
+void SearchFragment::forget_shown(int page) {
     loaded_path_.clear();
     loaded_size_ = loaded_mtime_ = -1;
     hits_.clear();
@@ -177,8 +177,10 @@ void SearchFragment::show_unavailable() {
     count_->clear();
     prev_->setEnabled(false);
     next_->setEnabled(false);
-    pages_->setCurrentIndex(2);
+    pages_->setCurrentIndex(page);
 }
+
+void SearchFragment::show_unavailable() { forget_shown(2); }
 
 void SearchFragment::show_target(const FragmentTarget& target) {
     const quint64 ticket = ++ticket_;
@@ -225,17 +227,9 @@ void SearchFragment::show_target(const FragmentTarget& target) {
 }
 
 void SearchFragment::extract(quint64 ticket, const FragmentTarget& target, int64_t size, int64_t mtime) {
-    loaded_path_.clear();
-    loaded_size_ = loaded_mtime_ = -1;
     extracted_->setExtraSelections({});
     extracted_->clear();
-    hits_.clear();
-    current_ = -1;
-    position_->clear();
-    count_->clear();
-    prev_->setEnabled(false);
-    next_->setEnabled(false);
-    pages_->setCurrentIndex(1);
+    forget_shown(1);
     const QString path = target.file.path;
     pool_.start([this, ticket, path, size, mtime, extractor = extractor_] {
         if (ticket_.load() != ticket) return;

@@ -85,6 +85,8 @@ protected:
 
 private:
     void show_unavailable();
+    // Nothing loaded, no hits, the header's read-outs empty; shows `page`.
+    void forget_shown(int page);
     void extract(quint64 ticket, const FragmentTarget& target, int64_t size, int64_t mtime);
     Q_INVOKABLE void on_extracted(quint64 ticket, const QString& path, qint64 size, qint64 mtime,
                                   const std::optional<QString>& text);
