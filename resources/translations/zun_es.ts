@@ -1704,6 +1704,29 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::SearchFragment</name>
+    <message>
+        <source>Previous match</source>
+        <translation>Coincidencia anterior</translation>
+    </message>
+    <message>
+        <source>Next match</source>
+        <translation>Coincidencia siguiente</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>File unavailable</source>
+        <translation>Archivo no disponible</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SearchHistoryMenu</name>
     <message>
         <source>Recent searches</source>

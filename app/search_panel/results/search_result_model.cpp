@@ -4,22 +4,14 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "app/search_panel/results/line_window.h"
 #include "app/search_panel/worker/search_display.h"
 
 namespace zun_app {
 
 namespace {
 
-// UTF-16 units of well-formed UTF-8 bytes: one per sequence, two for the
-// four-byte ones.
-int64_t utf16_units(const char* bytes, size_t count) {
-    int64_t units = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if ((b & 0xC0u) != 0x80u) units += b >= 0xF0u ? 2 : 1;
-    }
-    return units;
-}
+int64_t utf16_units(const char* bytes, size_t count) { return utf16_units_of(std::string_view(bytes, count)); }
 
 QString file_name_of(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
@@ -305,7 +297,9 @@ void SearchResultModel::apply_lines(quint64 epoch, const QList<LoadedLine>& line
         if (line < 0) continue;
         const quint64 k = key(loaded.file, line);
         if (!inflight_.remove(k)) continue;
-        cache_.insert(k, make_line(loaded.text, loaded.starts, loaded.lengths));
+        Line shown = make_line(loaded.text, loaded.starts, loaded.lengths);
+        shown.column = saturate_int(uint64_t(int64_t(shown.column) + loaded.column_base));
+        cache_.insert(k, std::move(shown));
         if (loaded.file != run_file) {
             announce();
             run_file = loaded.file;

@@ -65,6 +65,9 @@ struct LoadedLine {
     QString text;       // without its line break; empty when it cannot be read
     QList<int> starts;   // per match, in UTF-16 units of text
     QList<int> lengths;  // per match, in UTF-16 units
+    // UTF-16 units of the line before text: a long line comes as a window
+    // around its first match.
+    int32_t column_base = 0;
 
     friend bool operator==(const LoadedLine&, const LoadedLine&) = default;
 };
