@@ -1,6 +1,6 @@
 // The keyboard-shortcuts article against the menus of a real main window:
 // every key its menu table names must be bound to the item it names, in the
-// menu it names, and every menu item's own key must be in the table.
+// menu it names, and every menu item with keys must have one in the table.
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,12 +103,15 @@ TEST(ShortcutsArticle, NamesTheKeysTheMenusBind) {
         EXPECT_EQ(bound.front()->top_menu, row.menu);
     }
 
-    // The other way round: each item's own key (its first) is in the table.
+    // The other way round: an item with keys has one of them in the table.
+    // Which standard keys an item has beside it is the desktop's choice
+    // (Redo is Ctrl+Y too under some key schemes), so one is enough.
     for (const MenuItem& item : items) {
-        const QKeySequence own = item.action->shortcut();
-        if (own.isEmpty()) continue;
-        EXPECT_TRUE(listed.contains(own)) << plain(item.action->text()).toStdString() << " "
-                                          << own.toString(QKeySequence::PortableText).toStdString();
+        const QList<QKeySequence> keys = item.action->shortcuts();
+        if (keys.isEmpty()) continue;
+        const bool named = std::any_of(keys.cbegin(), keys.cend(), [&](const QKeySequence& k) { return listed.contains(k); });
+        EXPECT_TRUE(named) << plain(item.action->text()).toStdString() << " "
+                           << item.action->shortcut().toString(QKeySequence::PortableText).toStdString();
     }
 }
 
