@@ -26,6 +26,7 @@
 
 #include "app/format_views/pdf/linked_pdf_view.h"
 #include "app/format_views/pdf/pdf_document_source.h"
+#include "pdf_frames.h"
 #include "qt_bench_app.h"
 #include "tests/support/pdf_builder.h"
 
@@ -62,12 +63,6 @@ void send_ctrl_wheel(QWidget* surface, int dy) {
     QApplication::sendEvent(surface, &event);
 }
 
-bool all_sharp(zun_app::LinkedPdfView& view) {
-    view.viewport()->repaint();
-    const auto& frame = view.last_frame();
-    return frame.pages > 0 && frame.sharp == frame.pages;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +85,7 @@ int main(int argc, char** argv) {
 
     // Zoom steps in the middle of the document, each after the pages were sharp.
     view.show_location(kPages / 2, QPointF(0, 0));
-    bench::pump_until([&] { return all_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
     std::vector<double> frames, frames_cpu, sharp_after;
     int blank_frames = 0, scaled_frames = 0;
     for (int step = 0; step < 12; ++step) {
@@ -103,7 +98,7 @@ int main(int argc, char** argv) {
         blank_frames += view.last_frame().blank > 0;
         scaled_frames += view.last_frame().scaled > 0;
         bench::Stopwatch sharp;
-        bench::pump_until([&] { return all_sharp(view); }, 30000);
+        bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
         sharp_after.push_back(sharp.ms());
     }
     bench::figure("pdf_zoom_step_frame_median", bench::median(frames), "ms");
@@ -124,7 +119,7 @@ int main(int argc, char** argv) {
     view.set_highlight_model(&search);
     search.setSearchString(QStringLiteral("line"));
     bench::pump_until([&] { return search.resultsOnPage(2).size() >= 50; }, 60000);
-    bench::pump_until([&] { return all_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
     int visible_matches = 0;
     for (const auto& [page, slot] : view.page_slots().asKeyValueRange()) {
         const QRect shown(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value(),
@@ -151,7 +146,7 @@ int main(int argc, char** argv) {
     // The first click on the anchor link of page 0.
     view.show_location(0, QPointF(0, 0));
     view.set_pan_mode(false);
-    bench::pump_until([&] { return all_sharp(view); }, 30000);
+    bench::pump_until([&] { return bench::all_pages_sharp(view); }, 30000);
     const auto slot = view.page_slots().value(0);
     const QPoint link(slot.rect.x() + int(120 * slot.scale) - view.horizontalScrollBar()->value(),
                       slot.rect.y() + int(54 * slot.scale) - view.verticalScrollBar()->value());

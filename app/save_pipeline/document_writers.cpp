@@ -96,7 +96,7 @@ bool PlainTextWriter::write(const SaveSource& source, const ByteSink& sink) cons
     clear_failure();
     if (source.buffer == nullptr) return fail("there is no text to save");
     const editor::PieceTable& table = *source.buffer;
-    const bool convert = source.eol != editor::EolKind::Lf && !source.keep_bytes;
+    const bool convert = source.eol != editor::EolKind::Lf && !source.keep_bytes && !source.keep_line_breaks;
     bool answer = true;
     // A mapped text may fault while it is read; the walk then stops and
     // reports it. Only the sink's own frames are live while chunks are read.
@@ -125,7 +125,9 @@ bool PluginTextWriter::write(const SaveSource& source, const ByteSink& sink) con
     }
     std::optional<std::string> text = whole_text(*source.buffer);
     if (!text) return fail("the text could not be read: " + source.buffer->last_error());
-    if (!source.keep_bytes && source.eol != editor::EolKind::Lf) *text = editor::apply_eol(*text, source.eol);
+    if (!source.keep_bytes && !source.keep_line_breaks && source.eol != editor::EolKind::Lf) {
+        *text = editor::apply_eol(*text, source.eol);
+    }
 
     PluginOutput out;
     const int code = plugin_->info->write(text->data(), text->size(), out.get());

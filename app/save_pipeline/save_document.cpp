@@ -23,7 +23,7 @@ std::string save_extension(const std::filesystem::path& path) {
 }
 
 bool save_document(const std::filesystem::path& path, const SaveSource& source, editor::PluginManager& plugins,
-                   SaveFailure* failure) {
+                   SaveFailure* failure, const TargetCheck& check) {
     const auto fail = [&](SaveFailure::Stage stage, std::string reason) {
         if (failure) *failure = SaveFailure{stage, std::move(reason)};
         return false;
@@ -46,6 +46,9 @@ bool save_document(const std::filesystem::path& path, const SaveSource& source, 
                     std::string(editor::PieceTable::kChangedOnDiskMessage) + "; nothing was saved");
     };
     if (changed_on_disk()) return refuse_changed();
+    if (check) {
+        if (std::optional<std::string> reason = check()) return fail(SaveFailure::Stage::TargetChanged, *reason);
+    }
 
     editor::AtomicFileWriter file;
     if (!file.open(path)) return fail(SaveFailure::Stage::Open, file.failure_message());
@@ -91,9 +94,15 @@ bool save_document(const std::filesystem::path& path, const SaveSource& source, 
         file.abort();
         return refuse_changed();
     }
-    if (!file.commit()) {
+    std::optional<std::string> changed;
+    const auto may_replace = [&] {
+        if (check) changed = check();
+        return !changed;
+    };
+    if (!file.commit(may_replace)) {
         const std::string reason = file.failure_message();
         file.abort();
+        if (changed) return fail(SaveFailure::Stage::TargetChanged, *changed);
         return fail(SaveFailure::Stage::Commit, reason);
     }
     return true;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/save_pipeline/save_source.h"
@@ -28,6 +30,7 @@ struct SaveFailure {
         Write = 5,     // writing the bytes failed
         Commit = 6,    // replacing the target failed
         ChangedOnDisk = 7,  // the mapped file behind the text was cut, grown or rewritten since it was loaded
+        TargetChanged = 8,  // the caller's check found the file at the path changed
     };
     Stage stage = Stage::None;
     std::string reason;  // one English line
@@ -37,9 +40,16 @@ struct SaveFailure {
 // letters lower-cased.
 std::string save_extension(const std::filesystem::path& path);
 
+// Looks at the file at the path; a reason when it is no longer the one the
+// caller may replace.
+using TargetCheck = std::function<std::optional<std::string>()>;
+
 // True when the file at `path` now holds the complete new content; on false
-// the reason goes to `failure` when given.
+// the reason goes to `failure` when given. `check`, when given, is asked
+// just before the first byte is written and again just before the new file
+// replaces the old one; a reason from it stops the save (TargetChanged) with
+// the file at the path as it was.
 bool save_document(const std::filesystem::path& path, const SaveSource& source, editor::PluginManager& plugins,
-                   SaveFailure* failure = nullptr);
+                   SaveFailure* failure = nullptr, const TargetCheck& check = {});
 
 }  // namespace zun_app

@@ -323,6 +323,37 @@ TEST_F(SavePipelineTest, FailuresSayWhereTheyHappened) {
     EXPECT_TRUE(no_temporary_files());
 }
 
+// The caller's look at the target stops the save before the first byte and
+// again after the last one, just before the rename; the file stays as the
+// other writer left it and no temporary file is left behind.
+TEST_F(SavePipelineTest, TheTargetCheckStopsTheSaveBeforeWritingAndBeforeTheRename) {
+    const editor::PieceTable table(std::string("Привет, שלום, 世界 🙂\r\n"));
+    for (const int refuse_at : {1, 2}) {
+        const fs::path target = dir_.write("checked.txt", "the other program's text\n");
+        int asked = 0;
+        const TargetCheck check = [&]() -> std::optional<std::string> {
+            ++asked;
+            if (asked == refuse_at) return std::string("checked.txt changed on disk");
+            return std::nullopt;
+        };
+        SaveFailure failure;
+        EXPECT_FALSE(save_document(target, plain(table), manager_, &failure, check)) << refuse_at;
+        EXPECT_EQ(asked, refuse_at);
+        EXPECT_EQ(failure.stage, SaveFailure::Stage::TargetChanged);
+        EXPECT_EQ(failure.reason, "checked.txt changed on disk");
+        EXPECT_EQ(ScratchDir::read(target), "the other program's text\n");
+        EXPECT_TRUE(no_temporary_files());
+    }
+    int asked = 0;
+    const TargetCheck quiet = [&]() -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(save_document(dir_.path("checked.txt"), plain(table), manager_, nullptr, quiet));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ScratchDir::read(dir_.path("checked.txt")), table.substr(0, table.size()));
+}
+
 TEST_F(SavePipelineTest, AFifoTargetOrAMappedFileChangedOnDiskIsRefused) {
     const editor::PieceTable table(std::string("text\n"));
     const fs::path fifo = dir_.path("pipe.txt");

@@ -30,6 +30,9 @@ struct SaveSource {
     // The buffer holds the file's raw, undecoded bytes: no line ending is
     // converted, nothing is encoded and no byte-order mark is added.
     bool keep_bytes = false;
+    // Plain: the buffer holds the file's own line breaks, written as they
+    // are (the text is still encoded).
+    bool keep_line_breaks = false;
 };
 
 }  // namespace zun_app

@@ -206,12 +206,14 @@ int Document::load(const fs::path& source, std::optional<TextEncoding> forced) {
         record_load_failure(source, std::move(why));
         return kLoadDecodeFailed;
     }
-    const EolKind kind = normalize_to_lf(decoded->text);
+    EolCounts found;
+    const EolKind kind = normalize_to_lf(decoded->text, &found);
     PieceTable fresh(std::move(decoded->text));
     table = std::move(fresh);
     eol = kind;
     encoding = decoded->encoding;
     keep_bytes = false;
+    eol_unified_on_load = found.mixed();
     adopt_loaded(source);
     return kLoadOk;
 }

@@ -221,6 +221,9 @@ public:
     EolKind eol = EolKind::Lf;
     encoding::TextEncoding encoding = encoding::TextEncoding::Utf8;
     bool keep_bytes = false;  // the text is the file's raw bytes (mapped), saved as they are
+    // The file just loaded had more than one kind of line ending, and the
+    // text holds them all as LF: saving writes `eol` throughout.
+    bool eol_unified_on_load = false;
     DocumentMode mode = DocumentMode::Normal;
     DocumentLimits limits = limits_for_mode(DocumentMode::Normal);
 

@@ -106,12 +106,13 @@ const char* to_string(AtomicFileWriter::Stage stage) {
         case AtomicFileWriter::Stage::Rename: return "replacing the file";
         case AtomicFileWriter::Stage::Usage: return "writing (the file is not open)";
         case AtomicFileWriter::Stage::NotRegular: return "not a regular file";
+        case AtomicFileWriter::Stage::Declined: return "replacing the file was declined";
     }
     return "unknown";
 }
 
 std::string AtomicFileWriter::Failure::message() const {
-    if (stage == Stage::NotRegular) return to_string(stage);
+    if (stage == Stage::NotRegular || stage == Stage::Declined) return to_string(stage);
     std::string text = to_string(stage);
     text += " failed";
     if (error != 0) {
@@ -294,7 +295,7 @@ void AtomicFileWriter::discard_temp() {
     buffered_ = 0;
 }
 
-bool AtomicFileWriter::commit() {
+bool AtomicFileWriter::commit(const RenameCheck& may_replace) {
     if (fd_ < 0) {
         if (!failure_) failure_ = Failure{Stage::Usage, 0};
         return false;
@@ -331,6 +332,7 @@ bool AtomicFileWriter::commit() {
 
     std::filesystem::path temp = std::move(temp_);
     temp_.clear();
+    if (good && may_replace && !may_replace()) good = fail(Stage::Declined, 0);
     if (!good) {
         ::unlink(temp.c_str());
         return false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ public:
         Rename,       // moving it over the target
         Usage,        // called out of order (not open, already committed)
         NotRegular,   // the target (after its links) is a FIFO, socket, device or folder
+        Declined,     // the caller's last look at the target, just before the rename, said no
     };
 
     struct Failure {
@@ -72,8 +74,13 @@ public:
     bool open(const std::filesystem::path& target) { return open(target, Options{}); }
     // True while every write since the open has succeeded; a failure sticks.
     bool write(std::string_view bytes);
+    // Asked after the temporary file is complete and flushed, just before
+    // it replaces the target; false keeps the target as it is (Declined).
+    using RenameCheck = std::function<bool()>;
+
     // True when the complete temporary file has replaced the target.
-    bool commit();
+    bool commit() { return commit(RenameCheck{}); }
+    bool commit(const RenameCheck& may_replace);
     // Closes and removes the temporary file; the writer is idle again.
     void abort();
 

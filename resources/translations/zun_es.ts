@@ -225,6 +225,29 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No (scanned)</source>
+        <translation>No (escaneado)</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -709,6 +732,34 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>%1 (recovered)</source>
         <translation>%1 (recuperado)</translation>
     </message>
+    <message>
+        <source>%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.</source>
+        <translation>%1 cambió en el disco; no se guardó nada. Vuelva a cargarlo, o conserve sus cambios y guarde de nuevo.</translation>
+    </message>
+    <message>
+        <source>it changed on disk</source>
+        <translation>cambió en el disco</translation>
+    </message>
+    <message>
+        <source>a character cannot be written in its encoding</source>
+        <translation>un carácter no se puede escribir en su codificación</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>el archivo es de solo lectura</translation>
+    </message>
+    <message>
+        <source>The recovered text is too large to open beside; apply or discard it.</source>
+        <translation>El texto recuperado es demasiado grande para abrirlo al lado; aplíquelo o descártelo.</translation>
+    </message>
+    <message>
+        <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
+        <translation>El texto abierto al lado no se pudo guardar para la recuperación; esta pestaña lo conserva hasta que usted decida.</translation>
+    </message>
+    <message>
+        <source>%1 had mixed line endings; it is saved with %2 line endings throughout.</source>
+        <translation>%1 tenía finales de línea mezclados; se guarda con finales de línea %2 en todo el archivo.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -1038,6 +1089,10 @@ Open it as text anyway?</source>
 
 ¿Abrirlo como texto de todos modos?</translation>
     </message>
+    <message>
+        <source>No such file.</source>
+        <translation>No existe el archivo.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::OpenWays</name>
@@ -1105,6 +1160,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PdfPageList</name>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfPropsPopover</name>
     <message>
         <source>Title</source>
@@ -1156,14 +1218,57 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::PdfToolbar</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Extraer texto</translation>
+        <source>Previous page</source>
+        <translation>Página anterior</translation>
     </message>
     <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: las páginas de un PDF aún no se muestran.</translation>
+        <source>Next page</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>Hand (pan)</source>
+        <translation>Mano (desplazar)</translation>
+    </message>
+    <message>
+        <source>Search · Ctrl+F</source>
+        <translation>Buscar · Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Extraer</translation>
+    </message>
+    <message>
+        <source>Extract to editable view</source>
+        <translation>Extraer a una vista editable</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · text layer %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · capa de texto %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>%1 of %2 · page %3</source>
+        <translation>%1 de %2 · página %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Buscando…</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Sin resultados</translation>
+    </message>
+    <message>
+        <source>scanned — text layer unavailable</source>
+        <translation>escaneado — sin capa de texto</translation>
     </message>
 </context>
 <context>
@@ -1198,6 +1303,81 @@ Open it with the program the system has for it?</source>
     <message>
         <source>core</source>
         <translation>núcleo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ProjectTreePanel</name>
+    <message>
+        <source>Zun project has no folders. Add one from the list below: its context menu → “Add Folder to Project”.</source>
+        <translation>El proyecto de Zun no tiene carpetas. Añada una de la lista de abajo: su menú contextual → «Añadir carpeta al proyecto».</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Projects Menu</source>
+        <translation>Menú de proyectos</translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation>Contraer todo</translation>
+    </message>
+    <message>
+        <source>No folders open yet.</source>
+        <translation>Todavía no hay carpetas abiertas.</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Abrir carpeta…</translation>
+    </message>
+    <message>
+        <source>Open Project…</source>
+        <translation>Abrir proyecto…</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Proyectos</translation>
+    </message>
+    <message>
+        <source>Make Active Folder</source>
+        <translation>Hacer carpeta activa</translation>
+    </message>
+    <message>
+        <source>Add Folder to Project</source>
+        <translation>Añadir carpeta al proyecto</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Quitar carpeta</translation>
+    </message>
+    <message>
+        <source>Remove Folder from Project</source>
+        <translation>Quitar carpeta del proyecto</translation>
+    </message>
+    <message>
+        <source>Zun project file is not being written. The folders shown here differ from the file.</source>
+        <translation>El archivo de proyecto de Zun no se está escribiendo. Las carpetas que se muestran aquí difieren de las del archivo.</translation>
+    </message>
+    <message>
+        <source>Rename Project…</source>
+        <translation>Cambiar el nombre del proyecto…</translation>
+    </message>
+    <message>
+        <source>Search Settings…</source>
+        <translation>Ajustes de búsqueda…</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>Cerrar proyecto</translation>
+    </message>
+    <message>
+        <source>Project Menu</source>
+        <translation>Menú del proyecto</translation>
     </message>
 </context>
 <context>
@@ -1690,6 +1870,22 @@ Open it with the program the system has for it?</source>
         <source>Autosave failed: %1</source>
         <translation>Error al guardar automáticamente: %1</translation>
     </message>
+    <message>
+        <source>it changed on disk</source>
+        <translation>cambió en el disco</translation>
+    </message>
+    <message>
+        <source>the recovery banner waits for an answer</source>
+        <translation>el aviso de recuperación espera una respuesta</translation>
+    </message>
+    <message>
+        <source>a character cannot be written in its encoding</source>
+        <translation>un carácter no se puede escribir en su codificación</translation>
+    </message>
+    <message>
+        <source>Autosave skipped %1: %2</source>
+        <translation>El guardado automático omitió %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowMenus</name>
@@ -2012,6 +2208,10 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Search rules could not be read: %1:%2</source>
         <translation>No se pudieron leer las reglas de búsqueda: %1:%2</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixtos</translation>
     </message>
 </context>
 <context>

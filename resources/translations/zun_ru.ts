@@ -225,6 +225,29 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 мм</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No (scanned)</source>
+        <translation>Нет (скан)</translation>
+    </message>
+</context>
+<context>
     <name>RuleFiles</name>
     <message>
         <source>The file is larger than 1 MB</source>
@@ -716,6 +739,34 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>%1 (recovered)</source>
         <translation>%1 (восстановлено)</translation>
     </message>
+    <message>
+        <source>%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.</source>
+        <translation>%1 изменён на диске; ничего не сохранено. Перезагрузите файл или оставьте свои изменения и сохраните снова.</translation>
+    </message>
+    <message>
+        <source>it changed on disk</source>
+        <translation>он изменён на диске</translation>
+    </message>
+    <message>
+        <source>a character cannot be written in its encoding</source>
+        <translation>символ нельзя записать в его кодировке</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>файл только для чтения</translation>
+    </message>
+    <message>
+        <source>The recovered text is too large to open beside; apply or discard it.</source>
+        <translation>Восстановленный текст слишком велик, чтобы открыть его рядом; примените или отбросьте его.</translation>
+    </message>
+    <message>
+        <source>The text opened beside could not be kept for recovery; this tab keeps it until you decide.</source>
+        <translation>Текст, открытый рядом, не удалось сохранить для восстановления; эта вкладка хранит его, пока вы не решите.</translation>
+    </message>
+    <message>
+        <source>%1 had mixed line endings; it is saved with %2 line endings throughout.</source>
+        <translation>В %1 были разные концы строк; файл сохраняется с концами строк %2 везде.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -1050,6 +1101,10 @@ Open it as text anyway?</source>
 
 Всё равно открыть как текст?</translation>
     </message>
+    <message>
+        <source>No such file.</source>
+        <translation>Нет такого файла.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::OpenWays</name>
@@ -1117,6 +1172,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::PdfPageList</name>
+    <message>
+        <source>Pages</source>
+        <translation>Страницы</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::PdfPropsPopover</name>
     <message>
         <source>Title</source>
@@ -1168,14 +1230,57 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::PdfViewerWidget</name>
+    <name>zun_app::PdfToolbar</name>
     <message>
-        <source>Extract Text</source>
-        <translation>Извлечь текст</translation>
+        <source>Previous page</source>
+        <translation>Предыдущая страница</translation>
     </message>
     <message>
-        <source>%1: the pages of a PDF are not shown yet.</source>
-        <translation>%1: страницы PDF пока не отображаются.</translation>
+        <source>Next page</source>
+        <translation>Следующая страница</translation>
+    </message>
+    <message>
+        <source>Hand (pan)</source>
+        <translation>Рука (прокрутка)</translation>
+    </message>
+    <message>
+        <source>Search · Ctrl+F</source>
+        <translation>Поиск · Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Извлечь</translation>
+    </message>
+    <message>
+        <source>Extract to editable view</source>
+        <translation>Извлечь в редактируемый вид</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · text layer %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;color:%1&quot;&gt;Qt PDF&lt;/span&gt; · текстовый слой %2 &lt;span style=&quot;color:%3&quot;&gt;▾&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::PdfViewerWidget</name>
+    <message>
+        <source>%1 of %2 · page %3</source>
+        <translation>%1 из %2 · стр. %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Поиск…</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Нет результатов</translation>
+    </message>
+    <message>
+        <source>scanned — text layer unavailable</source>
+        <translation>скан — текстового слоя нет</translation>
     </message>
 </context>
 <context>
@@ -1210,6 +1315,81 @@ Open it with the program the system has for it?</source>
     <message>
         <source>core</source>
         <translation>ядро</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ProjectTreePanel</name>
+    <message>
+        <source>Zun project has no folders. Add one from the list below: its context menu → “Add Folder to Project”.</source>
+        <translation>В проекте Zun нет папок. Добавьте папку из списка ниже: её контекстное меню → «Добавить папку в проект».</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Папки</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Projects Menu</source>
+        <translation>Меню проектов</translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation>Свернуть всё</translation>
+    </message>
+    <message>
+        <source>No folders open yet.</source>
+        <translation>Пока не открыто ни одной папки.</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Открыть папку…</translation>
+    </message>
+    <message>
+        <source>Open Project…</source>
+        <translation>Открыть проект…</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Проекты</translation>
+    </message>
+    <message>
+        <source>Make Active Folder</source>
+        <translation>Сделать активной папкой</translation>
+    </message>
+    <message>
+        <source>Add Folder to Project</source>
+        <translation>Добавить папку в проект</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Убрать папку</translation>
+    </message>
+    <message>
+        <source>Remove Folder from Project</source>
+        <translation>Убрать папку из проекта</translation>
+    </message>
+    <message>
+        <source>Zun project file is not being written. The folders shown here differ from the file.</source>
+        <translation>Файл проекта Zun не записывается. Папки, показанные здесь, отличаются от записанных в файле.</translation>
+    </message>
+    <message>
+        <source>Rename Project…</source>
+        <translation>Переименовать проект…</translation>
+    </message>
+    <message>
+        <source>Search Settings…</source>
+        <translation>Настройки поиска…</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>Закрыть проект</translation>
+    </message>
+    <message>
+        <source>Project Menu</source>
+        <translation>Меню проекта</translation>
     </message>
 </context>
 <context>
@@ -1702,6 +1882,22 @@ Open it with the program the system has for it?</source>
         <source>Autosave failed: %1</source>
         <translation>Не удалось сохранить автоматически: %1</translation>
     </message>
+    <message>
+        <source>it changed on disk</source>
+        <translation>он изменён на диске</translation>
+    </message>
+    <message>
+        <source>the recovery banner waits for an answer</source>
+        <translation>панель восстановления ждёт ответа</translation>
+    </message>
+    <message>
+        <source>a character cannot be written in its encoding</source>
+        <translation>символ нельзя записать в его кодировке</translation>
+    </message>
+    <message>
+        <source>Autosave skipped %1: %2</source>
+        <translation>Автосохранение пропустило %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowMenus</name>
@@ -2025,6 +2221,10 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Search rules could not be read: %1:%2</source>
         <translation>Не удалось прочитать правила поиска: %1:%2</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Смешанные</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
 // Painted popups on a screen nothing composites (a bare Xvfb): a translucent
 // window's transparent corners show black there, so the zoom menu asks
-// whether the screen composites and paints itself opaque and square. The
-// test runs its own X server and a QApplication on it (xcb platform), and
-// reads the screen back; it skips where Xvfb or its tools are missing.
+// whether the screen composites and paints itself opaque and square, as the
+// PDF properties popover does too. The test runs its own X server and a
+// QApplication on it (xcb platform), and reads the screen back; it skips where Xvfb or its tools are missing.
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/format_views/pdf/pdf_props_popover.h"
+#include "app/format_views/pdf/pdf_toolbar.h"
 #include "app/format_views/zoom/zoom_control.h"
 #include "app/format_views/zoom/zoom_menu.h"
 #include "app/format_views/zoom/zoom_model.h"
@@ -59,7 +61,28 @@ bool near(QColor a, QColor b, int tolerance) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-TEST(PopupCorners, TheZoomMenuPaintsOpaqueWhereNothingComposites) {
+// Waits until `popup` is on the screen (`probe`, inside it, shows the panel)
+// and checks that its corners are its border or panel, not black.
+void expect_square_opaque(QWidget* popup, QPoint probe) {
+    const zun_app::ThemeTokens& t = zun_app::ThemeManager::instance().tokens();
+    const QRect frame = popup->frameGeometry();
+    QImage shot;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shot = screen_at(frame);
+        return near(shot.pixelColor(probe), t.panel, 24);
+    }, 20000)) << popup->metaObject()->className();
+    const QPoint corners[] = {{0, 0}, {frame.width() - 1, 0}, {0, frame.height() - 1}, {frame.width() - 1, frame.height() - 1}};
+    for (const QPoint& corner : corners) {
+        const QColor seen = shot.pixelColor(corner);
+        EXPECT_FALSE(near(seen, Qt::black, 24)) << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
+        EXPECT_TRUE(near(seen, t.border, 40) || near(seen, t.panel, 40))
+            << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
+    }
+    // One pixel in from the corner is the panel.
+    EXPECT_TRUE(near(shot.pixelColor(2, 2), t.panel, 24)) << shot.pixelColor(2, 2).name().toStdString();
+}
+
+TEST(PopupCorners, TheZoomMenuAndThePdfPropertiesPaintOpaqueWhereNothingComposites) {
     if (!g_display) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     EXPECT_FALSE(zun_app::screen_composites()) << "a bare Xvfb has no compositing manager";
@@ -94,20 +117,24 @@ TEST(PopupCorners, TheZoomMenuPaintsOpaqueWhereNothingComposites) {
     zun_app::ZoomMenu* menu = control->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QRect frame = menu->frameGeometry();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        shot = screen_at(frame);
-        return near(shot.pixelColor(frame.width() / 2, zun_app::ZoomMenu::div1_y() - 2), t.panel, 24);
-    }, 20000));
-    const QPoint corners[] = {{0, 0}, {frame.width() - 1, 0}, {0, frame.height() - 1}, {frame.width() - 1, frame.height() - 1}};
-    for (const QPoint& corner : corners) {
-        const QColor seen = shot.pixelColor(corner);
-        EXPECT_FALSE(near(seen, Qt::black, 24)) << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
-        EXPECT_TRUE(near(seen, t.border, 40) || near(seen, t.panel, 40))
-            << corner.x() << "," << corner.y() << " " << seen.name().toStdString();
-    }
-    // One pixel in from the corner is the panel.
-    EXPECT_TRUE(near(shot.pixelColor(2, 2), t.panel, 24)) << shot.pixelColor(2, 2).name().toStdString();
+    expect_square_opaque(menu, QPoint(menu->width() / 2, zun_app::ZoomMenu::div1_y() - 2));
+
+    // The document properties drop down from the PDF toolbar the same way.
+    zun_app::PdfToolbar toolbar;
+    toolbar.resize(900, 42);
+    toolbar.move(100, 300);
+    toolbar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbar));
+    zun_app::PdfDocProps props;
+    props.title = QStringLiteral("Отчёт");
+    props.pages = QStringLiteral("3");
+    toolbar.set_doc_props(props);
+    toolbar.open_props_popover();
+    zun_app::PdfPropsPopover* popover = toolbar.props_popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    EXPECT_FALSE(popover->translucent());
+    expect_square_opaque(popover, QPoint(popover->width() - 6, 4));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // with the file's name, take text typed at the start and at the end, and
 // Ctrl+S writes exactly the original with the typed bytes inserted. The
 // 2 GiB file truncated elsewhere leaves the program running and its next
-// save refused.
+// save refused. Edits too large for a recovery record are asked about at
+// every quit.
 #include <QFile>
 
 #include <fstream>
@@ -140,13 +141,13 @@ TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesAT
     std::string why;
     EXPECT_TRUE(holds_inserted(work.path("big.txt"), "START ", line, 2 * kGiB, " END", &why)) << why;
 
-    // Cut short elsewhere: the program goes on and refuses the next save
-    // rather than writing a file made of what is no longer there.
+    // Cut short elsewhere: the program goes on and refuses the next save,
+    // made at once, whether or not its watcher has told it yet, rather than
+    // writing the old text over the change.
     {
         QFile file(qpath(work.path("big.txt")));
         ASSERT_TRUE(file.resize(4096));
     }
-    QThread::msleep(3000);
     ASSERT_EQ(program_.state(), QProcess::Running) << output();
     click_into(window_);
     type(window_, "Z");
@@ -155,6 +156,31 @@ TEST_F(ProgramLargeFilesTest, TwoGibOfLinesShowsTakesTypedTextSavesAndSurvivesAT
     EXPECT_EQ(program_.state(), QProcess::Running) << output();
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(work.path("big.txt"), ec), 4096u) << "the save was not refused";
+}
+
+// Edits no recovery record can hold (the whole of a 70 MiB file replaced)
+// are never dropped at a quit: Ctrl+Q asks, every time, and Cancel keeps the
+// program with its edits.
+TEST_F(ProgramLargeFilesTest, EditsTooLargeForARecordAreAskedAboutAtEveryQuit) {
+    const std::string line = "Журнал: строка 🙂 of a seventy mebibyte log, שלום\n";
+    write_repeated(work.path("seventy.log"), line, uint64_t{70} << 20);
+    start({QStringLiteral("seventy.log")});
+    window_ = window_titled("^seventy\\.log — Zun$", kShowTimeoutMs);
+    ASSERT_FALSE(window_.isEmpty()) << "no window is titled with the file\n" << output();
+    click_into(window_);
+    keys(window_, {"ctrl+a"});
+    type(window_, "x");
+    ASSERT_FALSE(window_titled("^seventy\\.log\\* — Zun$", kShowTimeoutMs).isEmpty())
+        << "the typing did not reach the tab\n" << output();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        keys(window_, {"ctrl+q"});
+        const QString question = window_titled("^Unsaved changes$", kShowTimeoutMs);
+        ASSERT_FALSE(question.isEmpty()) << "quitting asked nothing (attempt " << attempt << ")\n" << output();
+        keys(question, {"Escape"});
+        EXPECT_TRUE(wait_for([&] { return window_titled("^Unsaved changes$", 100).isEmpty(); }, kShowTimeoutMs));
+        ASSERT_EQ(program_.state(), QProcess::Running) << output();
+    }
+    EXPECT_EQ(std::filesystem::file_size(work.path("seventy.log")), uint64_t{70} << 20);
 }
 
 // The line starts with a word found nowhere else and ends in a blank, so

@@ -106,6 +106,7 @@ void EditorWidget::wire_banners() {
             external_banner_->showFrozen(banner_name());  // still nothing to show but Reload
         }
     });
+    connect(external_banner_, &ExternalChangeBanner::keepRequested, this, [this] { disk_.accept_disk_state(); });
     connect(external_banner_, &ExternalChangeBanner::learnMoreRequested, this,
             [this] { emit helpRequested(help::kExternalChangeLink); });
     connect(big_file_banner_, &BigFileBanner::learnMoreRequested, this,
@@ -287,7 +288,23 @@ void EditorWidget::on_file_changed(const QString& path) {
 // Encodings, line endings and saving ---------------------------------------------------
 
 void EditorWidget::set_eol(editor::EolKind kind) {
-    if (document_ && !disk_.frozen()) document_->set_eol(kind);
+    if (!document_ || disk_.frozen()) return;
+    if (loader_.line_breaks_kept()) {
+        // The text holds the file's own breaks and is saved as it stands:
+        // the conversion rewrites them in the text, as one undoable step.
+        editor::PieceTable& table = document_->table;
+        std::optional<std::string> text = table.try_substr(0, table.size());
+        if (!text) return;
+        editor::normalize_to_lf(*text);
+        std::string converted = editor::apply_eol(*text, kind);
+        if (converted == table.substr(0, table.size())) return;
+        const uint64_t key = kConvertEolGroup + (++eol_conversions_);
+        document_->erase(0, table.size(), key);
+        document_->insert(0, converted, key);
+        emit dirtyChanged(is_dirty());
+        return;
+    }
+    document_->set_eol(kind);
 }
 
 void EditorWidget::set_encoding(editor::encoding::TextEncoding encoding) {

@@ -187,6 +187,10 @@ public:
     bool save() override;
     bool save_as(const std::filesystem::path& target) override { return saver_.save_as(target); }
     bool last_save_cancelled() const override { return saver_.last_cancelled(); }
+    bool last_save_failed_writing() const override { return saver_.last_failed_writing(); }
+    // Saves to the tab's file without asking anything; where a question
+    // would be needed nothing is written and `why_not` says why.
+    bool save_unasked(QString* why_not) { return saver_.save_unasked(why_not); }
     void undo() override;
     void redo() override;
     void cut() override;
@@ -201,7 +205,17 @@ public:
     // While the document is frozen by a change of its mapped file on disk
     // the tab stays read-only whatever is asked.
     void set_read_only(bool read_only);
+    // For a text that keeps its file's own line breaks, every break in the
+    // text is rewritten as `kind`, as one undoable step.
     void set_eol(editor::EolKind kind);
+    // The next loads keep the file's own line breaks and its saves convert
+    // none (a file opened as text in spite of looking binary).
+    void keep_line_breaks() { loader_.keep_line_breaks(); }
+    // The text holds its file's own line breaks, saved as they stand (such
+    // a file, or one whose endings are mixed).
+    bool line_breaks_kept() const { return loader_.line_breaks_kept(); }
+    // The file had line endings of more than one kind when loaded.
+    bool eol_mixed() const { return loader_.eol_mixed(); }
     void set_encoding(editor::encoding::TextEncoding encoding);
     bool can_convert_encoding() const;
     // The question when a character cannot be written in the document's
@@ -300,6 +314,9 @@ public:
     std::optional<std::vector<uint64_t>> locate_pending() { return recovery_.locate_pending(); }
     const PendingRecovery& pending_recovery() const { return recovery_.pending_recovery(); }
     RecoveryBanner* recovery_banner() const { return recovery_.banner(); }
+    // Answers openBesideRequested: whether the new tab's record is on disk.
+    // Until it is, this tab's record and the banner's choice stay.
+    void note_beside_kept(bool kept) { recovery_.note_beside_kept(kept); }
 
     // Syntax spans and breakpoints -----------------------------------------------------
 
@@ -478,6 +495,9 @@ private:
     editor::PluginManager& plugins_;
     std::unique_ptr<editor::Document> document_;
     bool user_read_only_ = false;  // the read-only state asked for, whatever freezes or recovery add
+    // Undo keys of line-ending conversions of texts with their own breaks.
+    static constexpr uint64_t kConvertEolGroup = uint64_t{1} << 62;
+    uint64_t eol_conversions_ = 0;
 
     TabLoader loader_;
     TabBaseFingerprint base_;

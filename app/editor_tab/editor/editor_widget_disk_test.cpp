@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,65 @@ TEST_F(EditorMappedDiskTest, AReplacedFileKeepsTheMappingAndAsksAsUsual) {
     const fs::path copy = dir_.path("kept.log");
     ASSERT_TRUE(tab_->save_as(copy));
     EXPECT_EQ(fs::file_size(copy), text_.size());
+}
+
+// The save road looks at the file itself, with no watcher to tell it: a
+// change made on disk since the tab read or wrote the file (in place, by a
+// rename, a cut; in memory or mapped) is never written over. The banner
+// asks instead; once the user keeps the tab's text the next save goes on.
+TEST_F(EditorDiskTest, ASaveNeverWritesOverAChangeTheTabHasNotSeen) {
+    zun_app::SettingsStore::instance().setValue("settings/file/watchExternalChanges", false);
+    struct Case {
+        const char* name;
+        uint64_t size;  // of the original; 64 MiB and more stays mapped
+        std::function<void(const fs::path&)> change;
+        bool freezes;  // a mapped file changed in place
+    };
+    const uint64_t small = uint64_t{3} << 20;
+    const uint64_t mapped = (uint64_t{64} << 20) + 4096;
+    const auto in_place = [](const fs::path& p) { write_in_place(p, 10, "ΘΕΙΡΣ"); };
+    const auto renamed = [](const fs::path& p) { replace_file(p, "שלום, their file\r\n"); };
+    const auto cut = [](const fs::path& p) { fs::resize_file(p, 4096); };
+    const std::vector<Case> cases = {
+        {"in place", small, in_place, false},   {"renamed over", small, renamed, false},
+        {"cut", small, cut, false},             {"mapped, renamed over", mapped, renamed, false},
+        {"mapped, in place", mapped, in_place, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        while (text.size() < c.size) text += "строка 🙂 line 世界\n";
+        const fs::path path = dir_.write("watched.txt", text);
+        auto tab = make_tab();
+        ASSERT_TRUE(tab->load_file(path));
+        ASSERT_EQ(tab->file_watcher()->files().size(), 0);
+        tab->edit_controller()->type_text(QStringLiteral("mine "));
+        // A save leaves a mapped text on the old, unlinked file: only the
+        // loaded one can change under the mapping.
+        if (!c.freezes) {
+            ASSERT_TRUE(tab->save()) << "an unchanged file saves";
+            tab->edit_controller()->type_text(QStringLiteral("again "));
+        }
+
+        c.change(path);
+        const std::string theirs = ScratchDir::read(path);
+        messages_.clear();
+        EXPECT_FALSE(tab->save());
+        EXPECT_TRUE(tab->last_save_cancelled());
+        EXPECT_EQ(ScratchDir::read(path), theirs) << "the change on disk was written over";
+        EXPECT_TRUE(tab->external_change_pending());
+        EXPECT_EQ(tab->frozen_by_disk_change(), c.freezes);
+        ASSERT_FALSE(messages_.isEmpty());
+        if (!c.freezes) {
+            EXPECT_EQ(messages_.back(),
+                      "watched.txt changed on disk; nothing was saved. Reload it, or keep your changes and save again.");
+            EXPECT_FALSE(tab->save()) << "the second try asks again";
+            EXPECT_EQ(ScratchDir::read(path), theirs);
+            banner(*tab)->keep_button()->click();
+            ASSERT_TRUE(tab->save());
+            EXPECT_EQ(ScratchDir::read(path), text_of(*tab));
+        }
+    }
 }
 
 TEST_F(EditorDiskTest, TheBigFileBannerNamesSizeModeAndPausedFeatures) {

@@ -137,12 +137,19 @@ TEST_F(EditorRecoveryTest, CaptureStatusesByState) {
     }
 }
 
-TEST_F(EditorRecoveryTest, ChangesOverTheCapAreDroppedAndToldOnce) {
+// Changes no record can hold leave the tab unprotected (closing asks about
+// it; the session names no record for it), told once, until they are gone.
+TEST_F(EditorRecoveryTest, ChangesOverTheCapAreUnprotectedAndToldOnce) {
     auto tab = make_tab();
+    EXPECT_TRUE(tab->can_recover());
     tab->document()->insert(0, std::string(EditorWidget::kRecoveryCapBytes + 1, 'a'), 0);
-    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kNothingToKeep);
-    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kNothingToKeep);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kTooLarge);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kTooLarge);
     EXPECT_EQ(messages_.count("Unsaved changes are too large for crash recovery"), 1);
+    EXPECT_FALSE(tab->can_recover());
+    tab->document()->erase(0, EditorWidget::kRecoveryCapBytes - 10, 0);
+    EXPECT_EQ(tab->capture_recovery().status, RecoveryCapture::kReady);
+    EXPECT_TRUE(tab->can_recover());
 }
 
 TEST_F(EditorRecoveryTest, RestoreOverTheUnchangedFileIsSilentAndOneUndo) {
@@ -206,6 +213,60 @@ TEST_F(EditorRecoveryTest, FileEditedElsewhereOffersApplyAndOpenBeside) {
         }
         EXPECT_FALSE(tab->recovery_decision_pending());
         EXPECT_FALSE(tab->is_read_only());
+    }
+}
+
+// Open beside lets the banner's record go only once the new tab's record is
+// on disk, and is refused for a text too large for any record.
+TEST_F(EditorRecoveryTest, OpenBesideKeepsTheChoiceUntilTheTextIsSafeElsewhere) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::optional<bool> kept;  // what the opener answers
+        bool opened;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"kept", "Новое: ", true, true, true},
+        {"nobody answers", "שלום ", std::nullopt, true, true},
+        {"its record could not be written", "新しい 🙂 ", false, true, false},
+        {"too large for a record", "Большое: ", true, false, false},
+    };
+    const auto grow = [](editor::recovery::Record& record) {  // the hunk's text past the cap
+        std::vector<editor::patch::Hunk> hunks = *editor::patch::decode(record.payload);
+        hunks.front().inserted.append(EditorWidget::kRecoveryCapBytes, 'z');
+        record.payload = editor::patch::encode(hunks);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.write("poem.txt", kPoem);
+        editor::recovery::Record record;
+        {
+            auto tab = loaded_tab(path);
+            tab->document()->insert(0, c.typed, 0);
+            record = record_of(tab->capture_recovery());
+        }
+        if (!c.opened) grow(record);
+        ScratchDir::write_to(path, kPoem + "added elsewhere\r\n");
+        auto tab = make_tab();
+        ASSERT_EQ(tab->restore_recovery(record, std::nullopt), EditorWidget::kRestoreConflict);
+        beside_text_.clear();
+        discarded_ = 0;
+        messages_.clear();
+        QMetaObject::Connection answer;
+        if (c.kept) {
+            answer = QObject::connect(tab.get(), &EditorWidget::openBesideRequested,
+                                      [&tab, &c] { tab->note_beside_kept(*c.kept); });
+        }
+        emit tab->recovery_banner()->besideRequested();
+        QObject::disconnect(answer);
+        EXPECT_EQ(!beside_text_.empty(), c.opened);
+        EXPECT_EQ(tab->recovery_decision_pending(), !c.ends);
+        EXPECT_EQ(discarded_, c.ends ? 1 : 0) << "the source record went";
+        if (!c.ends) {
+            ASSERT_FALSE(messages_.isEmpty());
+            EXPECT_TRUE(tab->recovery_banner()->isVisibleTo(tab.get()));
+        }
     }
 }
 

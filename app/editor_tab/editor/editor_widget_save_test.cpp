@@ -353,3 +353,119 @@ TEST_F(EditorSaveTest, WhileARecoveryDecisionWaitsNothingIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of every value, line breaks of all three kinds among them, as a file
+// of random bytes has them.
+std::string random_bytes(size_t size) {
+    std::string bytes;
+    bytes.reserve(size);
+    uint32_t state = 0x2545F491u;
+    while (bytes.size() < size) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes += static_cast<char>(state & 0xFF);
+        if ((state >> 8) % 29 == 0) bytes += (state >> 16) % 2 ? "\r" : "\n";
+    }
+    return bytes;
+}
+
+// A character typed at the start and saved changes no other byte: every kind
+// of line ending, mixed ones (kept as they stand, the segment says so), and a
+// file opened as text in spite of looking binary. Where the text keeps its
+// file's own breaks, Line Separators rewrites them as one undoable step.
+TEST_F(EditorSaveTest, SavingChangesNoByteOutsideTheEdit) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool looks_binary;
+        bool kept;   // the text holds the file's own breaks
+        bool mixed;  // the segment says "Mixed"
+    };
+    const std::string lines = "Привет, мир 🙂|שלום עולם|漢字かな|" + std::string(100000, 'x') + "|end";
+    const auto with = [&](const std::string& eol) {
+        std::string text = lines;
+        for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at)) text.replace(at, 1, eol);
+        return text + eol;
+    };
+    const std::vector<Case> cases = {
+        {"LF", with("\n"), false, false, false},
+        {"CR LF", with("\r\n"), false, false, false},
+        {"CR", with("\r"), false, false, false},
+        {"CR LF with one LF line", with("\r\n") + "one LF line\n" + with("\r\n"), false, true, true},
+        {"a lone CR inside CR LF", with("\r\n") + "lone\rcr\r\n", false, true, true},
+        {"CR LF opened as binary", with("\r\n"), true, true, false},
+        {"random bytes", random_bytes(256 * 1024), true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.write("exact.bin", c.bytes);
+        auto tab = make_tab();
+        if (c.looks_binary) tab->keep_line_breaks();
+        ASSERT_TRUE(tab->load_file(path));
+        EXPECT_EQ(tab->line_breaks_kept(), c.kept);
+        EXPECT_EQ(tab->eol_mixed(), c.mixed);
+        tab->document()->insert(0, "Z", 0);
+        ASSERT_TRUE(tab->save());
+        const std::string saved = ScratchDir::read(path);
+        ASSERT_GT(saved.size(), c.bytes.size());
+        EXPECT_TRUE(saved.compare(saved.size() - c.bytes.size(), c.bytes.size(), c.bytes) == 0)
+            << "a byte outside the edit changed";
+        if (c.kept && !c.looks_binary) {
+            const std::string before = text_of(*tab);
+            tab->set_eol(EolKind::Lf);
+            EXPECT_EQ(text_of(*tab).find('\r'), std::string::npos);
+            EXPECT_TRUE(tab->is_dirty());
+            ASSERT_TRUE(tab->save());
+            EXPECT_EQ(ScratchDir::read(path).find('\r'), std::string::npos);
+            tab->undo();
+            EXPECT_EQ(text_of(*tab), before) << "one undo brings the file's own breaks back";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-16LE with its byte order mark.
+std::string utf16le(const QString& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(EditorSaveTest, MixedEndingsOfALargeDecodedFileAreUnifiedOnlyAfterSayingSoOnce) {
+    QString text;
+    while (text.size() < 3'000'000) text += QStringLiteral("Строка на русском, שלום, 漢字 😀\r\n");
+    text += QStringLiteral("одна строка с LF\n");
+    text += QStringLiteral("конец\r\n");
+    const std::string bytes = utf16le(text);
+    ASSERT_GE(bytes.size(), static_cast<size_t>(EditorWidget::kLargeFileBytes));
+    const fs::path path = dir_.write("mixed-utf16.txt", bytes);
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    EXPECT_FALSE(tab->line_breaks_kept());
+    EXPECT_TRUE(tab->eol_mixed()) << "the segment says the file's endings are mixed";
+
+    tab->document()->insert(0, "Z", 0);
+    messages_.clear();
+    ASSERT_TRUE(tab->save());
+    ASSERT_EQ(messages_.filter(QStringLiteral("had mixed line endings")).size(), 1) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(messages_.filter(QStringLiteral("had mixed line endings"))[0].contains(QStringLiteral("CR LF")));
+    const std::string saved = ScratchDir::read(path);
+    EXPECT_EQ(saved, utf16le(QStringLiteral("Z") + QString(text).replace(QStringLiteral("LF\n"), QStringLiteral("LF\r\n"))));
+    EXPECT_FALSE(tab->eol_mixed()) << "the file on disk is uniform now";
+
+    tab->document()->insert(0, "Y", 0);
+    messages_.clear();
+    ASSERT_TRUE(tab->save());
+    EXPECT_TRUE(messages_.filter(QStringLiteral("had mixed line endings")).isEmpty());
+}
+
+}  // namespace

@@ -30,6 +30,7 @@ DiskStamp stamp_now(const std::filesystem::path& path) {
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
     stamp.size = static_cast<int64_t>(st.st_size);
     stamp.mtime_ms = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    stamp.mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.device = static_cast<uint64_t>(st.st_dev);
     stamp.inode = static_cast<uint64_t>(st.st_ino);
     stamp.valid = true;
@@ -37,7 +38,7 @@ DiskStamp stamp_now(const std::filesystem::path& path) {
 }
 
 bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
-    return a.valid && b.valid && a.size == b.size && a.mtime_ms == b.mtime_ms && a.device == b.device &&
+    return a.valid && b.valid && a.size == b.size && a.mtime_ns == b.mtime_ns && a.device == b.device &&
            a.inode == b.inode;
 }
 
@@ -87,7 +88,7 @@ bool TabDiskWatch::mapped_file_changed(const DiskStamp& now) const {
     // in place; a new inode at the path leaves the mapped one intact.
     return mapped_stamp_.valid && now.valid && now.device == mapped_stamp_.device &&
            now.inode == mapped_stamp_.inode &&
-           (now.size != mapped_stamp_.size || now.mtime_ms != mapped_stamp_.mtime_ms);
+           (now.size != mapped_stamp_.size || now.mtime_ns != mapped_stamp_.mtime_ns);
 }
 
 void TabDiskWatch::on_file_changed() {
@@ -114,6 +115,17 @@ void TabDiskWatch::on_file_changed() {
     const int count = static_cast<int>(std::max<uint64_t>(1, std::min<uint64_t>(tab_.line_count(), INT32_MAX)));
     tab_.jump_to_line(line < 1 ? 0 : static_cast<uint32_t>(std::min(line, count) - 1));
     emit tab_.statusMessage(EditorWidget::tr("File reloaded (changed on disk)"));
+}
+
+bool TabDiskWatch::changed_unseen() const {
+    const DiskStamp now = stamp_now(tab_.current_path());
+    return now.valid && !same_stamp(now, stamp_);
+}
+
+void TabDiskWatch::note_unseen_change() {
+    if (!tab_.document_) return;
+    if (!frozen_ && mapped_file_changed(stamp_now(tab_.document_->path))) freeze();
+    emit tab_.externalChangeDetected();
 }
 
 // The mapping may now fault (cut) or show bytes the line index and the

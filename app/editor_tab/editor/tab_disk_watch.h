@@ -26,6 +26,7 @@ class EditorWidget;
 struct DiskStamp {
     int64_t size = 0;
     int64_t mtime_ms = 0;  // the modification time, ms since the epoch
+    int64_t mtime_ns = 0;  // the same in ns, for comparisons
     uint64_t device = 0;
     uint64_t inode = 0;
     bool valid = false;
@@ -45,6 +46,17 @@ public:
     void on_file_changed();
     // A load succeeded: any freeze ends, and a mapped file's stamp is kept.
     void note_loaded();
+    // The file at the tab's path is not the one the tab last read, wrote or
+    // was told to keep (another device and inode, size or modification
+    // time, or a file where there was none). A missing file is no change a
+    // save could overwrite. Asked by the save road whatever the watcher said.
+    bool changed_unseen() const;
+    // The save road found such a change: the tab reacts as to the watcher's
+    // notice that it may not have had yet (a mapped file changed in place
+    // freezes) and the external-change banner asks.
+    void note_unseen_change();
+    // The user keeps the tab's text over the file on disk as it is now.
+    void accept_disk_state() { capture_stamp(); }
 
     bool frozen() const { return frozen_; }
     const DiskStamp& stamp() const { return stamp_; }

@@ -8,7 +8,10 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/settings_themes/settings/editor_settings.h"
 #include "app/text_view/background/sidecar_store.h"
+#include "editor/encoding/line_endings.h"
+#include "editor/encoding/parallel_decode.h"
 #include "editor/io/path_to_utf8.h"
+#include "editor/io/regular_file.h"
 #include "editor/plugins/plugin_manager.h"
 #include "editor/plugins/plugin_read.h"
 
@@ -75,7 +78,20 @@ int TabLoader::load_unguarded(const std::filesystem::path& path,
         if (!loaded) return status;
         engine_load = true;
     }
+    bool kept = false;
+    bool mixed = false;
+    if (engine_load && !loaded->keep_bytes) {
+        std::error_code error;
+        const uint64_t size = std::filesystem::file_size(path, error);
+        if (keep_line_breaks_ || (!error && size < EditorWidget::kLargeFileBytes)) {
+            if (!keep_own_line_breaks(path, *loaded, keep_line_breaks_, &kept)) return EditorWidget::kLoadFailed;
+            mixed = eol_mixed_;
+        }
+    }
     if (probe_) probe_();
+    line_breaks_kept_ = kept;
+    eol_mixed_ = mixed;
+    endings_unified_ = !kept && loaded->eol_unified_on_load;
     if (request) {
         forced_encoding_ = request;
     } else if (!same_file) {
@@ -136,6 +152,34 @@ std::unique_ptr<editor::Document> TabLoader::read_with_engine(const std::filesys
         }
     }
     return document;
+}
+
+bool TabLoader::keep_own_line_breaks(const std::filesystem::path& path, editor::Document& document, bool always,
+                                     bool* kept) {
+    editor::RegularFile file;
+    std::string bytes;
+    std::string reason;
+    if (!file.open(path, &reason) || !file.read_all(bytes, &reason)) {
+        failure_reason_ = reason;
+        return false;
+    }
+    file.close();
+    // Counted in the decoded text: in UTF-16 a line break is no lone byte.
+    std::optional<editor::encoding::DecodedText> decoded =
+        editor::encoding::decode_text_parallel(bytes, document.encoding);
+    if (!decoded) {
+        failure_reason_ = "cannot be decoded";
+        return false;
+    }
+    eol_mixed_ = editor::count_eol(decoded->text).mixed();
+    if (!always && !eol_mixed_) return true;
+    const std::filesystem::path kept_path = document.path;
+    const std::string language = document.language;
+    document.replace_all_keeping_line_breaks(std::move(decoded->text), decoded->encoding);
+    document.path = kept_path;
+    document.set_language(language);
+    *kept = true;
+    return true;
 }
 
 void TabLoader::note_result(const std::filesystem::path& path, int result) {

@@ -33,7 +33,7 @@ QString file_name_of(const std::filesystem::path& path) {
 }  // namespace
 
 bool TabRecovery::can_recover() const {
-    return tab_.document_ && tab_.document_->mode != editor::DocumentMode::HugeSlice;
+    return tab_.document_ && tab_.document_->mode != editor::DocumentMode::HugeSlice && !over_cap_;
 }
 
 RecoveryCapture TabRecovery::capture(bool with_base) const {
@@ -51,16 +51,19 @@ RecoveryCapture TabRecovery::capture(bool with_base) const {
     const auto& clean = document->clean_state();
     if (clean && !document->dirty()) {
         result.status = RecoveryCapture::kNothingToKeep;
+        over_cap_ = false;
         return result;
     }
     if (document->path.empty() && current.size == 0) {
         result.status = RecoveryCapture::kNothingToKeep;
+        over_cap_ = false;
         return result;
     }
     constexpr uint64_t kContext = EditorWidget::kRecoveryContext;
     const bool same_settings = clean && clean->eol == document->eol && clean->encoding == document->encoding;
     if (same_settings && editor::snapshot_change_bytes(table, clean->snapshot, current, kContext) == 0) {
         result.status = RecoveryCapture::kNothingToKeep;
+        over_cap_ = false;
         return result;
     }
     const TabBaseFingerprint& base = tab_.base_;
@@ -73,8 +76,10 @@ RecoveryCapture TabRecovery::capture(bool with_base) const {
         against_clean ? editor::snapshot_change_bytes(table, clean->snapshot, current, kContext) : current.size;
     if (changed > EditorWidget::kRecoveryCapBytes) {
         // Too large to keep: the keeper drops the older record rather than
-        // restore it stale after a crash, and the user is told once.
-        result.status = RecoveryCapture::kNothingToKeep;
+        // restore it stale after a crash, closing asks about the tab, and
+        // the user is told once.
+        result.status = RecoveryCapture::kTooLarge;
+        over_cap_ = true;
         if (!too_large_told_) {
             too_large_told_ = true;
             emit tab_.statusMessage(EditorWidget::tr("Unsaved changes are too large for crash recovery"));
@@ -93,6 +98,7 @@ RecoveryCapture TabRecovery::capture(bool with_base) const {
         hunks = whole_text_hunk({}, std::move(*text));
     }
     too_large_told_ = false;
+    over_cap_ = false;
     result.status = RecoveryCapture::kReady;
     result.kind = "text";
     result.path = editor::path_to_utf8(document->path);
@@ -250,8 +256,22 @@ void TabRecovery::wire_banner(RecoveryBanner* banner) {
         if (!positions) return;
         const std::string text = editor::patch::apply(tab_.document_->table.substr(0, tab_.document_->table.size()),
                                                       pending_recovery_.hunks, *positions);
+        // A text no record can hold would be kept nowhere once this record
+        // goes: the choice stays with the user.
+        if (text.size() > EditorWidget::kRecoveryCapBytes) {
+            emit tab_.statusMessage(EditorWidget::tr("The recovered text is too large to open beside; apply or "
+                                                     "discard it."));
+            return;
+        }
+        beside_kept_.reset();
         emit tab_.openBesideRequested(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                                       EditorWidget::tr("%1 (recovered)").arg(pending_recovery_.name));
+        // The record stays until the new tab's own is on disk.
+        if (beside_kept_ == false) {
+            emit tab_.statusMessage(EditorWidget::tr("The text opened beside could not be kept for recovery; this "
+                                                     "tab keeps it until you decide."));
+            return;
+        }
         end(true);
     });
     QObject::connect(banner_, &RecoveryBanner::discardRequested, &tab_, [this] { end(true); });

@@ -51,6 +51,8 @@ public:
     std::optional<std::vector<uint64_t>> locate_pending();
 
     bool decision_pending() const { return pending_; }
+    // Whoever opened the text beside says whether its record is on disk.
+    void note_beside_kept(bool kept) { beside_kept_ = kept; }
     const PendingRecovery& pending_recovery() const { return pending_recovery_; }
 
 private:
@@ -61,6 +63,8 @@ private:
     bool read_only_before_ = false;
     // A capture was refused for its size; the tab said so once.
     mutable bool too_large_told_ = false;
+    mutable bool over_cap_ = false;  // the last capture found the changes too large for a record
+    std::optional<bool> beside_kept_;  // unset: nobody said
     uint64_t undo_group_ = 1;  // the undo key of each recovery's edits
 };
 

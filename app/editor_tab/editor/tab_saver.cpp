@@ -28,6 +28,15 @@ QString display_file_name(const std::filesystem::path& path) {
     return QString::fromStdString(editor::path_to_utf8(path.filename()));
 }
 
+QString eol_name(editor::EolKind kind) {
+    switch (kind) {
+        case editor::EolKind::Crlf: return QStringLiteral("CR LF");
+        case editor::EolKind::Cr: return QStringLiteral("CR");
+        case editor::EolKind::Lf: break;
+    }
+    return QStringLiteral("LF");
+}
+
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (a.lexically_normal() == b.lexically_normal()) return true;
     std::error_code error;
@@ -50,6 +59,7 @@ bool write_protected(const std::filesystem::path& target) {
 
 bool TabSaver::save_as(const std::filesystem::path& target) {
     last_cancelled_ = false;
+    last_failed_writing_ = false;
     if (!tab_.document_) return false;
     try {
         return save_as_unguarded(target);
@@ -60,6 +70,15 @@ bool TabSaver::save_as(const std::filesystem::path& target) {
     }
     last_cancelled_ = false;
     return false;
+}
+
+bool TabSaver::save_unasked(QString* why_not) {
+    may_ask_ = false;
+    unasked_.clear();
+    const bool saved = save_as(tab_.current_path());
+    may_ask_ = true;
+    if (!saved && why_not) *why_not = unasked_;
+    return saved;
 }
 
 bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
@@ -92,19 +111,48 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     }
 
     const bool renamed = target != document.path;
+    // The tab's own file is replaced only while it is the one the tab last
+    // read or wrote: a change the watcher has not told of yet (or that the
+    // banner still asks about) is not written over.
+    TargetCheck check;
+    if (same_path(target, document.path)) {
+        check = [this]() -> std::optional<std::string> {
+            if (!tab_.disk_.changed_unseen()) return std::nullopt;
+            return "the file changed on disk";
+        };
+    }
     SaveSource source;
     source.kind = SourceKind::Plain;
     source.buffer = &document.table;
     source.eol = document.eol;
     source.encoding = document.encoding;
     source.keep_bytes = document.keep_bytes;
+    source.keep_line_breaks = tab_.loader_.line_breaks_kept();
+    if (tab_.loader_.endings_unified()) {
+        // Said before the bytes go out, once: the file is uniform afterwards.
+        emit tab_.statusMessage(EditorWidget::tr("%1 had mixed line endings; it is saved with %2 line endings throughout.")
+                                    .arg(display_file_name(target), eol_name(document.eol)));
+    }
     SaveFailure failure;
-    if (!save_document(target, source, plugins_, &failure)) {
+    if (!save_document(target, source, plugins_, &failure, check)) {
+        if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {
+            last_cancelled_ = true;
+            unasked_ = EditorWidget::tr("it changed on disk");
+            tab_.disk_.note_unseen_change();
+            emit tab_.statusMessage(
+                EditorWidget::tr("%1 changed on disk; nothing was saved. Reload it, or keep your changes and save again.")
+                    .arg(display_file_name(target)));
+            return false;
+        }
+        last_failed_writing_ = failure.stage == SaveFailure::Stage::Open ||
+                               failure.stage == SaveFailure::Stage::Write ||
+                               failure.stage == SaveFailure::Stage::Commit;
         emit tab_.statusMessage(
             EditorWidget::tr("Could not save %1: %2")
                 .arg(display_file_name(target), QString::fromStdString(failure.reason)));
         return false;
     }
+    tab_.loader_.note_unification_saved();
     after_save(target, renamed);
     return true;
 }
@@ -113,6 +161,11 @@ bool TabSaver::resolve_unmappable() {
     editor::Document& document = *tab_.document_;
     const std::optional<editor::encoding::Unmappable> position = document.first_unmappable();
     if (!position) return true;
+    if (!may_ask_) {
+        unasked_ = EditorWidget::tr("a character cannot be written in its encoding");
+        last_cancelled_ = true;
+        return false;
+    }
     const int answer = ask_unmappable(*position);
     if (answer == EditorWidget::kGoToCharacter) {
         tab_.reveal_offset(position->offset);
@@ -177,6 +230,10 @@ int TabSaver::ask_unmappable(const editor::encoding::Unmappable& position) {
 // Overwrite does that (the writer keeps the file's mode).
 bool TabSaver::confirm_read_only_target(const std::filesystem::path& target) {
     if (!write_protected(target)) return true;
+    if (!may_ask_) {
+        unasked_ = EditorWidget::tr("the file is read-only");
+        return false;
+    }
     const QString text = EditorWidget::tr("%1 is read-only. Overwrite it anyway? Its permissions stay as they are.")
                              .arg(display_file_name(target));
     if (overwrite_question_) return overwrite_question_(text);

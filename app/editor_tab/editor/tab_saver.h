@@ -32,11 +32,18 @@ public:
     TabSaver(EditorWidget& tab, editor::PluginManager& plugins) : tab_(tab), plugins_(plugins) {}
 
     bool save_as(const std::filesystem::path& target);
+    // Saves to the tab's own file without a question: where one would be
+    // asked (a write-protected file, a character the encoding cannot hold,
+    // a change on disk) nothing is written, the save counts as cancelled and
+    // `why_not` gets the reason.
+    bool save_unasked(QString* why_not);
     // The question when a character cannot be written in the document's
     // encoding.
     int ask_unmappable(const editor::encoding::Unmappable& position);
     // The last save stopped at a refusal or a question the user declined.
     bool last_cancelled() const { return last_cancelled_; }
+    // The last save failed creating, writing or replacing the file.
+    bool last_failed_writing() const { return last_failed_writing_; }
     void set_unmappable_question(UnmappableQuestion ask) { unmappable_question_ = std::move(ask); }
     void set_overwrite_question(OverwriteQuestion ask) { overwrite_question_ = std::move(ask); }
 
@@ -49,6 +56,9 @@ private:
     EditorWidget& tab_;
     editor::PluginManager& plugins_;
     bool last_cancelled_ = false;
+    bool last_failed_writing_ = false;
+    bool may_ask_ = true;
+    QString unasked_;  // why a save without questions stopped
     UnmappableQuestion unmappable_question_;
     OverwriteQuestion overwrite_question_;
 };

@@ -24,6 +24,7 @@ bool DocumentTab::recovery_decision_pending() const { return false; }
 bool DocumentTab::is_read_only() const { return false; }
 
 bool DocumentTab::last_save_cancelled() const { return false; }
+bool DocumentTab::last_save_failed_writing() const { return false; }
 
 void DocumentTab::show_find() {}
 

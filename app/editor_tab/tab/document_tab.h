@@ -39,6 +39,9 @@ public:
     virtual bool save() = 0;
     virtual bool save_as(const std::filesystem::path& target) = 0;
     virtual bool last_save_cancelled() const;
+    // The last save failed while writing the file (creating, writing or
+    // replacing it: the disk's fault), not at a refusal of the tab's own.
+    virtual bool last_save_failed_writing() const;
 
     // Edit commands.
     virtual void undo() = 0;

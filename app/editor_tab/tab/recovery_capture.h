@@ -17,6 +17,9 @@ struct RecoveryCapture {
     static constexpr int32_t kNotYet = 1;       // ask again later: keep the record
     static constexpr int32_t kNothingToKeep = 2;  // saved state or empty untitled text: delete the record
     static constexpr int32_t kReady = 3;        // write a record from the fields
+    // Unsaved changes too large for any record: the older record, now stale,
+    // is deleted and the tab counts as unprotected (closing asks about it).
+    static constexpr int32_t kTooLarge = 4;
 
     int32_t status = kNothingNow;
     std::string kind;  // "text" for the text tab; empty unless ready

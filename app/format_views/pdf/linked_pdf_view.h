@@ -77,6 +77,9 @@ public:
     // navigator records the jump.
     void show_location(int page, QPointF location, qreal zoom = 0);
 
+    // Device-independent pixels per point at zoom 1.
+    double screen_resolution() const { return screen_resolution_; }
+
     // Where the pages lie now, in document pixels (before scrolling).
     QHash<int, pdf_highlight::PageSlot> page_slots();
 

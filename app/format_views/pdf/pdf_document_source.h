@@ -3,6 +3,9 @@
 // the file by a second reader (poppler before Qt 6.6).
 #pragma once
 
+#include <QByteArray>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -10,11 +13,21 @@ class QPdfDocument;
 
 namespace zun_app {
 
-// Checks that `path` is a regular file (a FIFO or a device would block the
-// loader: "not a regular file"), remembers it on `document` and loads it.
-// True when the document is ready; otherwise false with the reason in
-// `error` (when not null).
-bool load_pdf_document(QPdfDocument& document, const std::filesystem::path& path, std::string* error);
+// What was read of the file itself while loading it.
+struct PdfFileFacts {
+    uint64_t size = 0;  // bytes, when opened
+    QByteArray head;    // the first bytes, up to kHeadBytes
+    static constexpr int kHeadBytes = 64;
+};
+
+// Opens `path` as a regular file (a FIFO or a device would block the loader:
+// "not a regular file"), remembers it on `document` and has Qt PDF read
+// that same descriptor; the descriptor stays open, owned by `document`,
+// until the next load. True when the document is ready; otherwise false
+// with the reason in `error` (when not null). `facts`, when not null,
+// receives the size and the first bytes of the opened file.
+bool load_pdf_document(QPdfDocument& document, const std::filesystem::path& path, std::string* error,
+                       PdfFileFacts* facts = nullptr);
 
 // The file `document` was loaded from by load_pdf_document, or an empty path.
 std::filesystem::path pdf_document_path(const QPdfDocument& document);

@@ -10,6 +10,7 @@
 
 #include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/screen_compositing.h"
 
 namespace zun_app {
 
@@ -28,7 +29,6 @@ constexpr int kMaxValueChars = 512;
 
 PdfPropsPopover::PdfPropsPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(kWidth);
     setFixedHeight(content_height());
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, qOverload<>(&QWidget::update));
@@ -138,13 +138,33 @@ void PdfPropsPopover::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void PdfPropsPopover::setVisible(bool visible) {
+    if (visible) {
+        // Asked at every showing: a compositor may have come or gone.
+        const bool translucent = screen_composites();
+        if (translucent != translucent_) {
+            if (testAttribute(Qt::WA_WState_Created)) destroy();
+            setAttribute(Qt::WA_TranslucentBackground, translucent);
+            translucent_ = translucent;
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
 void PdfPropsPopover::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeManager::instance().tokens();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(t.border, 1));
     painter.setBrush(t.panel);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), t.radius, t.radius);
+    const QRectF frame(0.5, 0.5, width() - 1, height() - 1);
+    if (translucent_) {
+        painter.drawRoundedRect(frame, t.radius, t.radius);
+    } else {
+        // Nothing blends the corners here: the whole window is painted.
+        painter.fillRect(rect(), t.panel);
+        painter.drawRect(frame);
+    }
 
     QFont header = font();
     header.setWeight(QFont::Bold);

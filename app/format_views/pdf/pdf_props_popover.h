@@ -38,6 +38,10 @@ public:
     int content_height() const;
 
     const QList<Row>& rows() const { return rows_; }
+    // Shows with rounded translucent corners where the screen composites,
+    // opaque and square where it does not.
+    void setVisible(bool visible) override;
+    bool translucent() const { return translucent_; }
 
 signals:
     void dismissed();
@@ -55,6 +59,7 @@ private:
 
     QList<Row> rows_;
     bool filter_installed_ = false;
+    bool translucent_ = false;
 };
 
 }  // namespace zun_app

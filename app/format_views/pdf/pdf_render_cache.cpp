@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/format_views/pdf/qt_pdf_unfreeable.h"
+
 namespace zun_app {
 
 namespace {
@@ -23,7 +25,7 @@ constexpr int kStandIns = 2;
 }  // namespace
 
 PdfRenderCache::PdfRenderCache(QObject* parent) : QObject(parent), renderer_(new QPdfPageRenderer(this)) {
-    renderer_->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    qt_pdf_unfreeable([this] { renderer_->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded); });
     connect(renderer_, &QPdfPageRenderer::pageRendered, this, &PdfRenderCache::on_rendered);
 }
 

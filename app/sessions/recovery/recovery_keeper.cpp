@@ -92,7 +92,7 @@ void RecoveryKeeper::on_pause(DocumentTab* tab) {
         if (!keeps_unsaved(owner)) return;
         resolve_target(*it, owner);
         queue_write(*it, to_record(capture));
-    } else if (capture.status == RecoveryCapture::kNothingToKeep) {
+    } else if (capture.status == RecoveryCapture::kNothingToKeep || capture.status == RecoveryCapture::kTooLarge) {
         queue_remove_all(*it);
     }
 }
@@ -217,6 +217,9 @@ bool RecoveryKeeper::flush(DocumentTab* tab, int base_wait_ms) {
         remove_all(*it->files);
         return true;
     }
+    // No record holds the edits: the stale one goes, and only the user's
+    // answer can keep them.
+    if (capture.status == RecoveryCapture::kTooLarge) remove_all(*it->files);
     return false;
 }
 

@@ -70,7 +70,8 @@ public:
     // Removes `tab`'s record files on the writer and goes on watching it.
     void discard(DocumentTab* tab);
     // Captures and writes `tab`'s record now, on this thread: true when a
-    // record holds its unsaved edits or there is nothing to keep. A base
+    // record holds its unsaved edits or there is nothing to keep; false for
+    // edits too large for a record (whose stale record is deleted). A base
     // fingerprint still being computed is waited for up to `base_wait_ms`
     // (callers flushing many tabs share one deadline this way).
     bool flush(DocumentTab* tab, int base_wait_ms = kBaseWaitMs);

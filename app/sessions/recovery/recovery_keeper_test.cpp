@@ -281,6 +281,23 @@ TEST_F(RecoveryKeeperTest, EdgeCases) {
              ScriptedTab stranger;
              EXPECT_FALSE(t.keeper_->flush(&stranger));
          }},
+        {"edits too large for a record delete the stale one, and flush says false every time",
+         [](RecoveryKeeperTest& t) {
+             t.tab_->ready("прежний");
+             t.pause();
+             ASSERT_TRUE(QFileInfo::exists(t.app_file()));
+             t.tab_->status(RecoveryCapture::kTooLarge);
+             t.pause();
+             EXPECT_FALSE(QFileInfo::exists(t.app_file()));
+             EXPECT_TRUE(t.keeper_->file_of(t.tab_.get()).isEmpty());
+             t.tab_->ready("снова");
+             EXPECT_TRUE(t.keeper_->flush(t.tab_.get()));
+             t.tab_->status(RecoveryCapture::kTooLarge);
+             EXPECT_FALSE(t.keeper_->flush(t.tab_.get()));
+             EXPECT_FALSE(t.keeper_->flush(t.tab_.get()));
+             EXPECT_FALSE(QFileInfo::exists(t.app_file()));
+             EXPECT_TRUE(t.keeper_->file_of(t.tab_.get()).isEmpty());
+         }},
         {"a record that fits nowhere warns once per attempt and keeps the previous record",
          [](RecoveryKeeperTest& t) {
              t.owner_ = t.project_owner(QStringLiteral("Полный"));

@@ -89,27 +89,44 @@ bool UnsavedPolicy::holds_unwritable(const EditorWidget* tab) {
 
 void UnsavedPolicy::autosave_now() {
     QHash<const EditorWidget*, UnwritableMemo> kept;
+    QHash<const EditorWidget*, QString> told;
     for (int i = 0; i < host_.tab_count(); ++i) {
         auto* tab = qobject_cast<EditorWidget*>(host_.page_at(i));
         if (tab == nullptr) continue;
         if (const auto memo = unwritable_memo_.constFind(tab); memo != unwritable_memo_.constEnd()) kept.insert(tab, *memo);
+        if (const auto said = skip_told_.constFind(tab); said != skip_told_.constEnd()) told.insert(tab, *said);
     }
     unwritable_memo_ = std::move(kept);
+    skip_told_ = std::move(told);
 
     for (int i = 0; i < host_.tab_count(); ++i) {
         auto* tab = qobject_cast<EditorWidget*>(host_.page_at(i));
         if (tab == nullptr) continue;
-        if (!tab->is_dirty() || tab->path_empty() || tab->is_read_only() || tab->external_change_pending() ||
-            tab->recovery_decision_pending()) {
+        // The owner as the recovery keeper's owner hook gives it.
+        if (!tab->is_dirty() || tab->path_empty() || tab->is_read_only() || !autosave_on(keeper_.owner_of(tab))) {
+            skip_told_.remove(tab);
             continue;
         }
-        // The owner as the recovery keeper's owner hook gives it.
-        const QString owner = keeper_.owner_of(tab);
-        if (!autosave_on(owner) || holds_unwritable(tab)) continue;
-        if (!tab->save()) {
-            const QString name = QFileInfo(text_path(tab->current_path())).fileName();
+        const QString name = QFileInfo(text_path(tab->current_path())).fileName();
+        QString skipped;
+        if (tab->external_change_pending()) {
+            skipped = tr("it changed on disk");
+        } else if (tab->recovery_decision_pending()) {
+            skipped = tr("the recovery banner waits for an answer");
+        } else if (holds_unwritable(tab)) {
+            skipped = tr("a character cannot be written in its encoding");
+        } else if (tab->save_unasked(&skipped)) {
+            skip_told_.remove(tab);
+            continue;
+        } else if (skipped.isEmpty()) {
+            skip_told_.remove(tab);
             host_.show_status(tr("Autosave failed: %1").arg(name), kAutosaveFailedMs);
+            continue;
         }
+        const auto said = skip_told_.constFind(tab);
+        if (said != skip_told_.constEnd() && *said == skipped) continue;
+        skip_told_.insert(tab, skipped);
+        host_.show_status(tr("Autosave skipped %1: %2").arg(name, skipped), kAutosaveFailedMs);
     }
 }
 

@@ -50,9 +50,10 @@ public:
     // The autosave period for a stored interval in seconds.
     static int autosave_period_ms(int interval_sec);
     QTimer* autosave_timer() const { return autosave_timer_; }
-    // Saves the dirty text tabs whose owner has autosave on, passing over
-    // those that wait for the user or hold a character their encoding
-    // cannot write.
+    // Saves the dirty text tabs whose owner has autosave on, never with a
+    // question: a tab that waits for the user, holds a character its
+    // encoding cannot write or whose file is write-protected is passed over,
+    // said once in the status bar until its reason changes.
     void autosave_now();
 
 private:
@@ -71,6 +72,7 @@ private:
     QTimer* autosave_timer_ = nullptr;
     QHash<QString, UnsavedOverrides> project_overrides_;
     QHash<const EditorWidget*, UnwritableMemo> unwritable_memo_;
+    QHash<const EditorWidget*, QString> skip_told_;  // the reason last shown per passed-over tab
 };
 
 }  // namespace zun_app

@@ -77,21 +77,27 @@ bool CloseRoad::save_or_discard(const QList<DocumentTab*>& tabs) {
     }
     if (answer != WindowPrompts::Unsaved::Save) return false;
 
-    const auto failed = [parent](DocumentTab* tab) {
-        if (!tab->last_save_cancelled()) {
-            WindowPrompts::current().warn(parent, tr("Save failed"), tr("Could not write to disk."), QString());
+    // A failure of the disk says so; any other refusal gives the tab's own
+    // reason.
+    const auto failed = [parent](DocumentTab* tab, const QString& reason) {
+        if (tab->last_save_cancelled()) return false;
+        if (tab->last_save_failed_writing() || reason.isEmpty()) {
+            WindowPrompts::current().warn(parent, tr("Save failed"), tr("Could not write to disk."), reason);
+        } else {
+            WindowPrompts::current().warn(parent, tr("Save failed"), reason, QString());
         }
         return false;
     };
     for (DocumentTab* tab : tabs) {
+        QString reason;
         if (!tab->path_empty()) {
-            if (!tab->save()) return failed(tab);
+            if (!SaveRoad::save_tab(tab, std::nullopt, &reason)) return failed(tab, reason);
             continue;
         }
         if (host_.has_strip()) host_.set_current_page(tab);
         const QString path = WindowPrompts::current().save_file(parent, tr("Save As"), QString());
         if (path.isEmpty() || save_.refuses_save_over_another_tab(tab, path)) return false;
-        if (!tab->save_as(fs_path(path))) return failed(tab);
+        if (!SaveRoad::save_tab(tab, fs_path(path), &reason)) return failed(tab, reason);
     }
     return true;
 }

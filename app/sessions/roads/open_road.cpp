@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ QString extension_of(const QString& path) {
 // Why a file could not be opened at all, in words for the user.
 QString open_refusal(const std::string& reason) {
     if (reason == "not a regular file") return OpenRoad::tr("It is not a regular file.");
+    if (reason == "cannot open: " + std::string(std::strerror(ENOENT))) return OpenRoad::tr("No such file.");
     constexpr std::string_view kCannotOpen = "cannot open: ";
     if (reason.starts_with(kCannotOpen)) return QString::fromLocal8Bit(reason.substr(kCannotOpen.size()));
     return QString::fromStdString(reason);
@@ -107,6 +109,13 @@ void OpenRoad::give_open_marker_to(QWidget* widget) {
     const QString path = text_path(tab->current_path());
     journal::OpenAttempt attempt(path);
     hold_open_marker(attempt, path);
+}
+
+QString OpenRoad::refusal_of(const QString& path) {
+    editor::RegularFile probe;
+    std::string reason;
+    if (probe.open(fs_path(path), &reason)) return QString();
+    return open_refusal(reason);
 }
 
 // The road --------------------------------------------------------------------------
@@ -206,7 +215,8 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
     }
 
     if (tab == nullptr) {
-        if (!pass_binary_gate(path, extension, as_text)) return false;
+        bool looks_binary = false;
+        if (!pass_binary_gate(path, extension, as_text, &looks_binary)) return false;
         // A question of the gate may have let another open run and end.
         attempt.rearm();
         crash_hook(path);
@@ -214,6 +224,9 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         // Laid out at the size of a page first, so that the view builds its
         // rows once, for the width it will be shown at.
         if (const QSize page = host_.page_size(); page.isValid()) editor->resize(page);
+        // Opened as text in spite of its bytes: saving changes none of them
+        // outside the user's edits, line breaks included.
+        if (looks_binary) editor->keep_line_breaks();
         int status = editor->load_file(file, encoding);
         if (status == EditorWidget::kCannotDecode && encoding) {
             qWarning("open: %s cannot be read as %s - detecting", qUtf8Printable(path),
@@ -273,7 +286,7 @@ bool OpenRoad::pass_quarantine_gate(const QString& path) {
     return true;
 }
 
-bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, bool as_text) {
+bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, bool as_text, bool* looks_binary) {
     const bool claimed = plugin_manager().find_format_reader(extension.toStdString()) != nullptr;
     editor::RegularFile file;
     if (!file.open(fs_path(path), nullptr)) return true;
@@ -298,6 +311,7 @@ bool OpenRoad::pass_binary_gate(const QString& path, const QString& extension, b
         case editor::BinaryGateAction::AskUser:
             break;
     }
+    *looks_binary = true;
     const QString question = tr("%1 looks like a binary file.\n\nOpen it as text anyway?");
     return WindowPrompts::current().ask_open(host_.dialog_parent(), tr("Open"), question.arg(file_name_of(path)));
 }

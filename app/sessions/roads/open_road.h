@@ -57,12 +57,17 @@ public:
     // user chose to open it anyway.
     bool pass_quarantine_gate(const QString& path);
     // True when the file may be opened as text.
-    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text);
+    // `looks_binary` tells whether the file went through the question.
+    bool pass_binary_gate(const QString& path, const QString& extension, bool as_text, bool* looks_binary);
     // Journals the file of `widget` (a document tab with a file) for the
     // next 5000 ms, so that a crash meanwhile is charged to it.
     void give_open_marker_to(QWidget* widget);
     // A warning box with OK only; during a session restore a log line.
     void report_open_failure(const QString& title, const QString& text, const QString& reason = QString());
+    // Why `path` cannot be opened as a file, in words for the user ("No
+    // such file.", "It is not a regular file.", the system's reason); empty
+    // when it can.
+    static QString refusal_of(const QString& path);
     // Puts the file at the front of the recent-files list (not during a
     // session restore).
     void record_recent(const QString& path) const;

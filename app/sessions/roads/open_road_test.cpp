@@ -38,6 +38,7 @@
 #include "app/sessions/roads/quarantine_notices.h"
 #include "app/settings_themes/settings/recent_files.h"
 #include "editor/plugins/plugin_manager.h"
+#include "pdf_builder.h"
 #include "qt_message_capture.h"
 #include "scratch_dir.h"
 #include "stub_document_tab.h"
@@ -133,6 +134,15 @@ private:
 
 const std::string kNul("bin\0ary\0", 8);
 
+// A one-page PDF of `version` with a line of text.
+std::string small_pdf(const char* version) {
+    zun_test::PdfBuilder pdf;
+    pdf.add_text(pdf.add_page(), 72, 100, 14, "Report");
+    std::string bytes = pdf.build();
+    bytes.replace(5, 3, version);
+    return bytes;
+}
+
 TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
     struct Case {
         const char* name;
@@ -143,8 +153,9 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
         const char* asked; // the start of what the user was asked or told; empty: nothing
     };
     const std::vector<Case> cases = {
-        {"report.PDF", "%PDF-1.7\n", false, false, "zun_app::PdfViewerWidget", ""},
-        {"report.pdf", "%PDF-1.4\n", true, false, "zun_app::PdfViewerWidget", ""},
+        {"report.PDF", small_pdf("1.7"), false, false, "zun_app::PdfViewerWidget", ""},
+        {"report.pdf", small_pdf("1.4"), true, false, "zun_app::PdfViewerWidget", ""},
+        {"header-only.pdf", "%PDF-1.7\n", false, false, "", "warn Open: Failed to open PDF: "},
         {"fake.pdf", "not a pdf", false, false, "", "warn Open: Failed to open PDF: "},
         {"таблица.csv", "a,b\n1,2\n", false, false, "zun_app::CsvTableWidget", ""},
         {"cells.TSV", "a\tb\n", false, false, "zun_app::CsvTableWidget", ""},
@@ -182,6 +193,10 @@ TEST_F(OpenRoadTest, EachFileGetsTheTabKindItCallsFor) {
             EXPECT_EQ(at->host.wired, QList<zun_app::DocumentTab*>{qobject_cast<zun_app::DocumentTab*>(current())}) << what;
             EXPECT_GE(at->host.follows, 1) << what << ": the read-outs follow the new tab";
             EXPECT_EQ(pending(), QStringList{path}) << what << ": held after the open";
+            // A file opened through the binary question is saved byte for byte.
+            if (auto* editor = qobject_cast<zun_app::EditorWidget*>(current())) {
+                EXPECT_EQ(editor->line_breaks_kept(), *c.asked != '\0') << what;
+            }
         } else {
             EXPECT_EQ(count(), 0) << what;
             EXPECT_TRUE(pending().isEmpty()) << what << ": a refused open leaves no journal entry";

@@ -53,8 +53,9 @@ public:
     // drop it from the list.
     void open_recent(const QString& path);
     // A recovered text as a new untitled, modified tab titled `title`, whose
-    // recovery record is written at once.
-    void open_beside(EditorWidget* editor, const QString& text, const QString& title);
+    // recovery record is written at once. True when that record is on disk
+    // (or the policy keeps no records), so the source's may go.
+    bool open_beside(EditorWidget* editor, const QString& text, const QString& title);
     // The text layer of a PDF as a new untitled rich document.
     void on_pdf_extract(const QString& source_path);
 

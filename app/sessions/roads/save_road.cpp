@@ -67,7 +67,7 @@ bool SaveRoad::save_current_tab_as(const QString& path) {
     if (tab == nullptr || refuses_save_over_another_tab(tab, path)) return false;
     const std::filesystem::path target = fs_path(path);
     QString reason;
-    if (!save_noting_reason(tab, &reason, [tab, &target] { return tab->save_as(target); })) {
+    if (!save_tab(tab, target, &reason)) {
         if (!tab->last_save_cancelled()) {
             WindowPrompts::current().warn(host_.dialog_parent(), tr("Save As"),
                                           tr("Could not save the document to:\n%1").arg(path), reason);
@@ -103,6 +103,10 @@ bool SaveRoad::save_current_tab_as(const QString& path) {
     host_.refresh_tab_label(tab);
     host_.follow_current_tab();
     return true;
+}
+
+bool SaveRoad::save_tab(DocumentTab* tab, const std::optional<std::filesystem::path>& target, QString* reason) {
+    return save_noting_reason(tab, reason, [tab, &target] { return target ? tab->save_as(*target) : tab->save(); });
 }
 
 bool SaveRoad::refuses_save_over_another_tab(DocumentTab* tab, const QString& path) {

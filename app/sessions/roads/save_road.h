@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
+#include <optional>
+
 namespace zun_app {
 
 class DocumentTab;
@@ -31,6 +34,9 @@ public:
     // written.
     bool refuses_save_over_another_tab(DocumentTab* tab, const QString& path);
     void on_action_export_pdf();
+    // Saves `tab` (under `target` when given); on failure `reason` holds the
+    // last status message the tab gave meanwhile, which says why.
+    static bool save_tab(DocumentTab* tab, const std::optional<std::filesystem::path>& target, QString* reason);
 
 private:
     TabHost& host_;

@@ -7,11 +7,11 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextDocument>
 
 #include <algorithm>
 
 #include "app/settings_themes/widgets/file_type_marks.h"
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/settings_themes/widgets/control_painting.h"
 #include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
@@ -36,12 +36,6 @@ QFont mono_font(int pixels) {
     if (!families.isEmpty()) font.setFamilies(families);
     font.setPixelSize(pixels);
     return font;
-}
-
-// A tool tip that Qt would take for markup is shown through an escaped
-// paragraph instead, so outside text always reads as written.
-QString plain_tool_tip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 }  // namespace

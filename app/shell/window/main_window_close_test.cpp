@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +93,7 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     ASSERT_FALSE(clean->is_dirty());
     const QString clean_record = record_of(clean);
     window->close_road().on_tab_close(0);
+    window->recovery_keeper()->wait_for_writes();  // the record goes on the writer thread
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_FALSE(QFile::exists(clean_record));
@@ -109,6 +111,7 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
 
     prompts.close_anyway = true;
     window->close_road().on_tab_close(0);
+    window->recovery_keeper()->wait_for_writes();
     EXPECT_EQ(window->tabs()->count(), 0);
     EXPECT_FALSE(QFile::exists(dirty_record));
     EXPECT_EQ(ScratchDir::read(scratch.path("dirty.txt")), "два");
@@ -209,10 +212,55 @@ TEST_F(MainWindowCloseTest, ASaveFailingDuringTheQuestionKeepsTheWindowAndWhatWa
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 3", "warn"}));
     EXPECT_EQ(prompts.warnings, QStringList{QStringLiteral("Save failed: Could not write to disk.")});
+    ASSERT_EQ(prompts.reasons.size(), 1);
+    EXPECT_TRUE(prompts.reasons[0].startsWith(QStringLiteral("Could not save second.txt: ")))
+        << prompts.reasons[0].toStdString();
     EXPECT_FALSE(window->close_road().closing());
     EXPECT_EQ(ScratchDir::read(scratch.path("first.txt")), "a1");
     EXPECT_EQ(ScratchDir::read(scratch.path("third.txt")), "3");
     EXPECT_EQ(window->tabs()->count(), 3);
+}
+
+// Edits too large for any record are never dropped silently: every close
+// asks about them, and no record of them is left for the session to name.
+TEST_F(MainWindowCloseTest, EditsTooLargeForARecordAreAskedAboutAtEveryClose) {
+    keep_unsaved(true);
+    MainWindow* window = make_window();
+    EditorWidget* editor = open(window, "большой.txt", "начало\n");
+    type(editor, QStringLiteral("мелочь "));
+    ASSERT_TRUE(window->recovery_keeper()->flush(editor));
+    const QString record = record_of(editor);
+    ASSERT_TRUE(QFile::exists(record));
+    editor->document()->insert(0, std::string(EditorWidget::kRecoveryCapBytes + 1, 'x'), 0);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompts.asked.clear();
+        prompts.unsaved_answers = {Unsaved::Cancel};
+        EXPECT_FALSE(window->close()) << attempt;
+        EXPECT_EQ(prompts.asked, (std::vector<std::string>{"unsaved 1"})) << attempt;
+        EXPECT_FALSE(QFile::exists(record)) << "a stale record would bring back older edits";
+    }
+    // What the session recorder names a tab's record by.
+    EXPECT_TRUE(window->recovery_keeper()->file_of(editor).isEmpty());
+    EXPECT_FALSE(editor->can_recover());
+}
+
+// A save the tab itself refuses gives the tab's reason, not the disk's.
+TEST_F(MainWindowCloseTest, ARefusedSaveDuringTheQuestionSaysTheTabsOwnReason) {
+    keep_unsaved(false);
+    MainWindow* window = make_window();
+    EditorWidget* editor = open(window, "отчёт.txt", "текст\n");
+    type(editor, QStringLiteral("правка "));
+    editor->set_load_probe([] { throw std::runtime_error("the reader failed"); });
+    ASSERT_FALSE(editor->load_file(scratch.path("отчёт.txt")));
+
+    prompts.unsaved_answers = {Unsaved::Save};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.warnings,
+              QStringList{QStringLiteral("Save failed: отчёт.txt could not be opened (the reader failed); it is not "
+                                         "saved over. Choose another name.")});
+    EXPECT_EQ(ScratchDir::read(scratch.path("отчёт.txt")), "текст\n");
+    EXPECT_EQ(window->tabs()->count(), 1);
 }
 
 TEST_F(MainWindowCloseTest, TwoWindowsAreAskedInTurnAndCancelInTheSecondStopsARestart) {

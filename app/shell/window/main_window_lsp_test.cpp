@@ -177,6 +177,9 @@ TEST_F(MainWindowLspTest, TheRootRestartsOnlyWhenItMovesToAnotherFolder) {
     std::filesystem::create_directories(b);
     auto window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
     ASSERT_NE(window->side_panel().folders_panel(), nullptr);
+    // Only a folder the panel shows can be the active root.
+    window->side_panel().folders_panel()->add_root(qpath(a));
+    window->side_panel().folders_panel()->add_root(qpath(b));
     window->side_panel().folders_panel()->set_active_root(qpath(a));
     settings().setValue("settings/lsp/enabled", true);
     ASSERT_TRUE(window->lsp().lsp_manager()->running());

@@ -217,12 +217,46 @@ TEST_F(PolicyTest, TabsWaitingForTheUserAreLeftAlone) {
     EXPECT_TRUE(recovered->is_dirty());
 }
 
+// Autosave never asks: a write-protected file is passed over, said once in
+// the status bar while the reason stays; once the file may be written the
+// next pass saves it.
+TEST_F(PolicyTest, AutosaveNeverAsksAndSaysOnceWhyItPassedATabOver) {
+    set("settings/autosave/enabled", true);
+    EditorWidget* tab = dirty_tab("free", "заперто.txt");
+    const std::filesystem::path file = scratch_.path() / "free" / "заперто.txt";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    int asked = 0;
+    tab->set_overwrite_question([&](const QString&) { return ++asked, true; });
+    QStringList shown;
+    QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+        if (!text.isEmpty()) shown << text;
+    });
+
+    for (int pass = 0; pass < 3; ++pass) window_->policy().autosave_now();
+    EXPECT_EQ(asked, 0) << "autosave asked the overwrite question";
+    EXPECT_TRUE(tab->is_dirty());
+    EXPECT_EQ(ScratchDir::read(file), "текст\n");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Autosave skipped заперто.txt: the file is read-only")});
+
+    // Writable again: saved. Protected and edited again: said again, once.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    window_->policy().autosave_now();
+    EXPECT_FALSE(tab->is_dirty());
+    EXPECT_EQ(ScratchDir::read(file), "правка текст\n");
+    window_->statusBar()->clearMessage();
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    tab->edit_controller()->type_text(QStringLiteral("🙂"));
+    window_->policy().autosave_now();
+    window_->policy().autosave_now();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(asked, 0);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(PolicyTest, AFailedAutosaveSaysSoAndLeavesTheTabDirty) {
     set("settings/autosave/enabled", true);
-    EditorWidget* tab = dirty_tab("free", "отчёт.txt");
-    const std::filesystem::path file = scratch_.path() / "free" / "отчёт.txt";
-    std::filesystem::remove(file);
-    std::filesystem::create_directory(file);  // a folder where the file goes: the write fails
+    EditorWidget* tab = dirty_tab("gone", "отчёт.txt");
+    std::filesystem::remove_all(scratch_.path() / "gone");  // no folder to write into: the write fails
     window_->policy().autosave_now();
     EXPECT_TRUE(tab->is_dirty());
     EXPECT_EQ(window_->statusBar()->currentMessage(), QStringLiteral("Autosave failed: отчёт.txt"));

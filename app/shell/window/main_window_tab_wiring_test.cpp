@@ -2,6 +2,8 @@
 // line-separator commands with the states of their menus, on a whole window.
 #include "app/shell/window/tab_roads_fixture.h"
 
+#include "pdf_builder.h"
+
 namespace {
 
 using namespace zun_test;
@@ -79,6 +81,25 @@ TEST_F(TabRoadsTest, ReadOutsComeOnlyFromTheCurrentTab) {
     window->tabs()->setCurrentWidget(back);
     emit back->branchChanged("");
     EXPECT_FALSE(state.branch.has_value());
+}
+
+// The page segment of a PDF tab comes from the tab itself when it becomes
+// current again, not only from its page signals.
+TEST_F(TabRoadsTest, APdfTabMadeCurrentAgainShowsItsPage) {
+    zun_test::PdfBuilder builder;
+    for (int page = 0; page < 5; ++page) builder.add_text(builder.add_page(), 72, 100, 14, "Seite " + std::to_string(page + 1));
+    auto* pdf = new zun_app::PdfViewerWidget;
+    ASSERT_TRUE(pdf->load_file(put("страницы.pdf", builder.build())));
+    add(pdf);
+    EditorWidget* text = open("front.txt", "f\n");
+    const zun_app::EditorStatusBarState& state = window->status().editor_status_bar()->state();
+    pdf->jump_to(3);
+    ASSERT_EQ(pdf->current_page(), 4);
+    window->tabs()->setCurrentWidget(text);
+    EXPECT_FALSE(state.page.has_value());
+    window->tabs()->setCurrentWidget(pdf);
+    EXPECT_EQ(state.page, std::make_pair(4, 5));
+    EXPECT_TRUE(state.read_only);
 }
 
 // The status strip of a table: its encoding, not clickable, and the active

@@ -1,3 +1,4 @@
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/shell/window/main_window_parts.h"
 
 #include <QAction>
@@ -34,7 +35,6 @@
 #include "app/settings_themes/widgets/recent_menu_item.h"
 #include "app/shell/palette/command_palette.h"
 #include "app/shell/window/editor_tab_widget.h"
-#include "app/shell/window/plain_text.h"
 #include "app/sessions/host/window_prompts.h"
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Failed to open %1").arg(missing));
-    EXPECT_EQ(reasons[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(reasons[0], QStringLiteral("No such file."));
 
     const QString fifo = qpath(scratch.path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
@@ -239,6 +239,15 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {
     EXPECT_EQ(window->tabs()->count(), 0);
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(reasons[1], QStringLiteral("It is not a regular file."));
+
+    // The same through the road of the command line and other programs.
+    window->open_ways().open_path(missing);
+    window->open_ways().open_path(fifo);
+    EXPECT_EQ(window->tabs()->count(), 0);
+    ASSERT_EQ(warnings.size(), 4);
+    EXPECT_EQ(warnings[2], QStringLiteral("Failed to open %1").arg(missing));
+    EXPECT_EQ(reasons[2], QStringLiteral("No such file."));
+    EXPECT_EQ(reasons[3], QStringLiteral("It is not a regular file."));
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenAndDroppedFoldersBecomeRoots) {

@@ -10,6 +10,7 @@
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/status/editor_status_bar.h"
 #include "app/format_views/image/image_viewer_widget.h"
+#include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/projects/status/scan_status_segment.h"
 #include "app/search_panel/rules/search_rule_files.h"
@@ -79,7 +80,7 @@ void WindowStatus::update_status_segments() {
     }
     bar->setFormat(format_of(*tab));
     if (auto* editor = qobject_cast<EditorWidget*>(tab)) {
-        bar->setEol(eol_text(editor->current_eol()));
+        bar->setEol(editor->eol_mixed() ? tr("Mixed") : eol_text(editor->current_eol()));
         const editor::encoding::TextEncoding encoding = editor->current_encoding();
         const editor::Document* document = editor->document();
         const QString name = encoding_display_name(encoding);
@@ -107,8 +108,8 @@ void WindowStatus::update_status_segments() {
         bar->clearImageInfo();
     } else {
         // A table shows its encoding and active cell, a rich document its
-        // words, a picture its sizes; the PDF kind comes with its issue and
-        // every other kind shows the common segments only.
+        // words, a picture its sizes, a PDF its page; every other kind shows
+        // the common segments only.
         bar->clearBranch();
         bar->setEol(QString());
         bar->setLargeText(false, QString());
@@ -132,7 +133,11 @@ void WindowStatus::update_status_segments() {
         } else {
             bar->clearImageInfo();
         }
-        bar->clearPageInfo();
+        if (auto* pdf = qobject_cast<PdfViewerWidget*>(tab)) {
+            bar->setPageInfo(pdf->current_page(), pdf->page_count());
+        } else {
+            bar->clearPageInfo();
+        }
     }
     bar->setReadOnly(tab->is_read_only(), QString());
 }

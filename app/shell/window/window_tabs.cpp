@@ -1,3 +1,4 @@
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/shell/window/window_tabs.h"
 
 #include <QDir>
@@ -28,7 +29,6 @@
 #include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
-#include "app/shell/window/plain_text.h"
 #include "app/shell/window/window_status.h"
 
 namespace zun_app {
@@ -206,7 +206,7 @@ void WindowTabs::connect_tab_signals(DocumentTab* tab) {
         });
         connect(editor, &EditorWidget::pathChanged, this, [this] { window_.menus().update_preview_action(); });
         connect(editor, &EditorWidget::openBesideRequested, this, [this, editor](const QString& text, const QString& title) {
-            window_.open_ways().open_beside(editor, text, title);
+            editor->note_beside_kept(window_.open_ways().open_beside(editor, text, title));
         });
         connect(editor, &EditorWidget::recoveryDiscarded, this, [this, tab] { window_.recovery_keeper()->discard(tab); });
         connect(editor, &EditorWidget::cursorPositionChanged, this, [this, editor, status](int line, int column) {

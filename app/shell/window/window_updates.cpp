@@ -1,3 +1,4 @@
+#include "app/settings_themes/widgets/plain_tool_tip.h"
 #include "app/shell/window/window_updates.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/vector_icon.h"
 #include "app/shell/selftest/self_test.h"
-#include "app/shell/window/plain_text.h"
 
 namespace zun_app {
 
