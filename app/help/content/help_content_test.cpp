@@ -332,7 +332,7 @@ TEST(HelpContentSearch, FirstHitsOfTypicalQueries) {
         {"zoom", "80-personalize/zoom"},
         {"mmap", "40-large-files/large-files"},
         {"compile_commands.json", "50-language/lsp"},
-        {"Keep my changes", "30-files/unsaved-changes-external-changes"},
+        {"Open beside", "30-files/unsaved-changes-external-changes"},
         {"xyzzy-not-in-help", ""},
         {"z", ""},
     };
