@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
-#include <QThread>
 
 #include <signal.h>
 
@@ -49,9 +48,10 @@ protected:
 
     QString store_file() const { return qpath(home.path()) + QStringLiteral("/config/Pellor/Zun.conf"); }
     QString records_folder() const { return qpath(home.path()) + QStringLiteral("/data/Pellor/Zun/recovery"); }
-    int record_count() const {
-        return static_cast<int>(QDir(records_folder()).entryList({QStringLiteral("*.zunrec")}, QDir::Files).size());
+    QStringList record_names() const {
+        return QDir(records_folder()).entryList({QStringLiteral("*.zunrec")}, QDir::Files);
     }
+    int record_count() const { return static_cast<int>(record_names().size()); }
     QVariant stored(const char* key) const { return QSettings(store_file(), QSettings::IniFormat).value(key); }
 
     void start(const QStringList& arguments) {
@@ -156,16 +156,18 @@ TEST_F(CrashRecoveryTest, AnUntitledTabComesBackUntitledAndDirtyUnderItsOldId) {
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "--clearmodifiers", "ctrl+n"});
     type(window, QStringLiteral("untitled text"));
-    QThread::msleep(3000);
+    ASSERT_TRUE(record_holds("untitled text")) << "no record holds the typed text";
     kill_program();
-    const QStringList before = QDir(records_folder()).entryList({QStringLiteral("*.zunrec")}, QDir::Files);
+    const QStringList before = record_names();
     ASSERT_EQ(before.size(), 1);
 
     ASSERT_NO_FATAL_FAILURE(start({}));
-    ASSERT_FALSE(window_titled(QStringLiteral("^\\[?Untitled\\]?\\* — Zun$")).isEmpty()) << "untitled and dirty";
-    QThread::msleep(1000);
-    EXPECT_EQ(QDir(records_folder()).entryList({QStringLiteral("*.zunrec")}, QDir::Files), before)
-        << "the record keeps its id";
+    window = window_titled(QStringLiteral("^\\[?Untitled\\]?\\* — Zun$"));
+    ASSERT_FALSE(window.isEmpty()) << "untitled and dirty";
+    // A further edit is written to the adopted record, under the old id.
+    type(window, QStringLiteral("qqq"));
+    ASSERT_TRUE(record_holds("qqq")) << "no record holds the text typed after the restart";
+    EXPECT_EQ(record_names(), before) << "the record keeps its id";
 }
 
 TEST_F(CrashRecoveryTest, ACrashWhileAFileOpensQuarantinesItAndDropsItFromTheRecords) {
@@ -194,8 +196,13 @@ TEST_F(CrashRecoveryTest, ACrashWhileAFileOpensQuarantinesItAndDropsItFromTheRec
 
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_FALSE(window_titled(QStringLiteral("^other\\.txt — Zun$")).isEmpty()) << program_.readAll().toStdString();
-    QThread::msleep(500);
-    const QString record = stored("session/tabs").toString();
+    // The session record is rewritten once the restored tabs are open.
+    QString record;
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+        record = stored("session/tabs").toString();
+        if (!record.contains(QStringLiteral("crashing.txt"))) break;
+        program_.waitForFinished(100);
+    }
     EXPECT_FALSE(record.contains(QStringLiteral("crashing.txt"))) << record.toStdString();
     EXPECT_TRUE(record.contains(QStringLiteral("other.txt"))) << record.toStdString();
     EXPECT_TRUE(stored("session/quarantine").toString().contains(QStringLiteral("crashing.txt")));
@@ -216,14 +223,33 @@ TEST_F(CrashRecoveryTest, ANormalQuitWithTwoDirtyTabsOffersBothAtTheNextStart) {
         << "windows: " << xdotool({"search", "--onlyvisible", "--name", "."}).toStdString()
         << "; output: " << program_.readAll().toStdString();
     type(window, QStringLiteral("edit one "));
-    QThread::msleep(3000);
+    ASSERT_TRUE(record_holds("edit one ") && record_holds("edit two ")) << "no record holds the typed text";
+    // The second tab is the current one at the quit.
+    xdotool({"key", "--clearmodifiers", "ctrl+Next"});
+    ASSERT_FALSE((window = window_titled(QStringLiteral("^two\\.txt\\* — Zun$"))).isEmpty());
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
     ASSERT_TRUE(program_.waitForFinished(30000)) << "the quit asks nothing: the records hold the edits";
     ASSERT_EQ(record_count(), 2);
 
     ASSERT_NO_FATAL_FAILURE(start({}));
-    ASSERT_FALSE(window_titled(QStringLiteral("^one\\.txt\\* — Zun$")).isEmpty()) << "the active tab is back dirty";
-    QThread::msleep(1000);
+    window = window_titled(QStringLiteral("^two\\.txt\\* — Zun$"));
+    ASSERT_FALSE(window.isEmpty()) << "the current tab is back dirty and current";
+    // The strip comes back in its order, the second tab current: the
+    // session the program records after its restore says so.
+    QJsonObject session;
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+        session = QJsonDocument::fromJson(stored("session/tabs").toString().toUtf8()).object();
+        if (session.value("tabs").toArray().size() == 2 && session.value("activeIndex").toInt() == 1) break;
+        program_.waitForFinished(100);
+    }
+    const QJsonArray tabs = session.value("tabs").toArray();
+    ASSERT_EQ(tabs.size(), 2) << QJsonDocument(session).toJson().toStdString();
+    EXPECT_TRUE(tabs[0].toObject().value("path").toString().endsWith(QStringLiteral("one.txt")));
+    EXPECT_TRUE(tabs[1].toObject().value("path").toString().endsWith(QStringLiteral("two.txt")));
+    EXPECT_EQ(session.value("activeIndex").toInt(), 1);
+    // A further edit goes to the adopted record of its tab, not to a new one.
+    type(window, QStringLiteral("qqq"));
+    ASSERT_TRUE(record_holds("qqq")) << "no record holds the text typed after the restart";
     EXPECT_EQ(record_count(), 2) << "both records adopted, none duplicated";
 }
 

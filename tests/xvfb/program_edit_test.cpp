@@ -60,15 +60,16 @@ TEST_F(ProgramEditTest, FindKeysAndGoToLineReachTheirOwnItemsOnEveryDesktop) {
         keys(dialog, {"ctrl+a"});
         type(dialog, "2");
         keys(dialog, {"Return"});
-        QThread::msleep(500);
+        ASSERT_TRUE(window_gone("^Go To Line$")) << "Return left the dialog open";
         type(window, "Z");
         // Typing the needle at the start selects the first match; F3 steps to
         // the second and the third, Shift+F3 back to the second, which typing
         // then replaces.
         keys(window, {"ctrl+Home", "ctrl+f"});
         type(window, "alpha");
+        // Each step waits until the window shows the previous one.
         for (const char* key : {"F3", "F3", "shift+F3", "Escape"}) {
-            QThread::msleep(700);
+            ASSERT_FALSE(settled_screenshot(window).isNull()) << "the window's painting never settled";
             keys(window, {key});
         }
         type(window, "Y");
@@ -86,20 +87,18 @@ TEST_F(ProgramEditTest, ReplaceAllThenCtrlSWritesTheReplacedText) {
     work.write("words.txt", "alpha beta alpha\nальфа alpha\n");
     const QString window = open_window("words.txt");
     ASSERT_FALSE(window.isEmpty()) << output();
-    const QImage before = screenshot(window);
+    const QImage before = settled_screenshot(window);
+    ASSERT_FALSE(before.isNull()) << "the window's painting never settled";
     keys(window, {"ctrl+h"});
     type(window, "alpha");
     keys(window, {"Tab"});
     type(window, "omega");
-    // Waits for the find bar to settle (a loaded machine paints late).
-    QImage after;
-    for (int tries = 0; tries < 10; ++tries) {
-        QThread::msleep(300);
-        const QImage shot = screenshot(window);
-        if (!after.isNull() && shot == after) break;
-        after = shot;
-    }
-    ASSERT_FALSE(before.isNull() || after.isNull());
+    // The find bar shown with both fields typed (a loaded machine paints
+    // late): the shot settles only once the typing is painted.
+    const QImage after = settled_screenshot(window, [&](const QImage& shot) {
+        return differing_pixels(before, shot) >= kBlinkPixels;
+    });
+    ASSERT_FALSE(after.isNull()) << "the find bar never showed";
     ASSERT_EQ(before.size(), after.size());
 
     // The find bar is the band of rows that changed; its replace row is the
@@ -183,8 +182,7 @@ TEST_F(ProgramEditTest, TheFrameIsTheActivityBarOnTheLeftAndTheStatusStripAtTheB
     work.write("notes.md", "# Notes\n\nПривет, мир — the frame around the text.\n");
     const QString window = open_window("notes.md");
     ASSERT_FALSE(window.isEmpty()) << output();
-    QThread::msleep(1000);
-    const QImage shot = screenshot(window);
+    const QImage shot = settled_screenshot(window);
     ASSERT_FALSE(shot.isNull());
     ASSERT_GT(shot.width(), 600);
     ASSERT_GT(shot.height(), 400);

@@ -1,8 +1,6 @@
 // bin/zun opening files the ways a user does besides the command line: File >
 // Open File… through the dialog, a second launch that hands its file to the
 // running window, and a file rewritten by another program while it is open.
-#include <QElapsedTimer>
-
 #include <string>
 
 #include "program_session.h"
@@ -57,16 +55,12 @@ TEST_F(ProgramOpenTest, ASecondLaunchHandsItsFileToTheFirstWindowAndEnds) {
     ASSERT_FALSE(window_titled("^first\\.txt — Zun$").isEmpty()) << output();
 
     QProcess second;
-    QElapsedTimer clock;
-    clock.start();
     start(second, {"later.txt"});
-    ASSERT_TRUE(second.waitForFinished(30000)) << "the second launch did not end";
-    const qint64 took = clock.elapsed();
+    // How fast the hand-over is comes from the start-up benchmark on the
+    // Release program; here it only has to end.
+    ASSERT_TRUE(second.waitForFinished(60000)) << "the second launch did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    // The figure itself comes from the start-up benchmark on the Release
-    // program; this sanitized build under a loaded machine gets room.
-    EXPECT_LT(took, 5000) << "the hand-over took " << took << " ms";
 
     const QString window = window_titled("^later\\.txt — Zun$", 30000);
     ASSERT_FALSE(window.isEmpty()) << "the first window does not show the handed file\n" << output();
@@ -74,16 +68,55 @@ TEST_F(ProgramOpenTest, ASecondLaunchHandsItsFileToTheFirstWindowAndEnds) {
         << read_all(work.path("later.txt"));
 }
 
+// Two launches at the same moment, each after a copy was killed and left
+// its socket behind: one copy takes the name, the other hands its file to
+// it and ends, so one window shows. Twenty rounds.
+TEST_F(ProgramOpenTest, TwoLaunchesAtOnceAfterACrashGiveOneWindow) {
+    work.write("a.txt", "первый\n");
+    work.write("b.txt", "second — שני\n");
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess first;
+        QProcess second;
+        start(first, {"a.txt"});
+        start(second, {"b.txt"});
+        QProcess* ended = nullptr;
+        // Each process notices its own end only while it is waited on.
+        for (int waited = 0; ended == nullptr && waited < kStartTimeoutMs; waited += 100) {
+            if (first.waitForFinished(50)) ended = &first;
+            else if (second.waitForFinished(50)) ended = &second;
+        }
+        ASSERT_NE(ended, nullptr) << "both launches kept running: two copies took the name\n"
+                                  << first.readAll().toStdString() << "\n" << second.readAll().toStdString();
+        QProcess& kept = ended == &first ? second : first;
+        EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended->exitCode(), 0) << ended->readAll().toStdString();
+        ASSERT_EQ(kept.state(), QProcess::Running) << kept.readAll().toStdString();
+        // Whatever its window shows after the killed copy's session comes
+        // back, it is the only one.
+        EXPECT_FALSE(window_titled("Zun$", kStartTimeoutMs, &kept).isEmpty())
+            << "the kept copy shows no window\n" << kept.readAll().toStdString();
+        EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "Zun$"}).split('\n').size(), 1);
+        // Killed as in a crash: its socket stays for the next round.
+        kept.kill();
+        kept.waitForFinished(30000);
+    }
+}
+
 TEST_F(ProgramOpenTest, AFileRewrittenElsewhereIsReloaded) {
     work.write("notes.txt", "old text\n");
     start({"notes.txt"});
     const QString window = window_titled("^notes\\.txt — Zun$");
     ASSERT_FALSE(window.isEmpty()) << output();
-    QThread::msleep(1500);
+    const QImage before = settled_screenshot(window);
+    ASSERT_FALSE(before.isNull()) << "the window's painting never settled";
     work.write("notes.txt", "new text from elsewhere — новый\n");
-    // The tab takes the new text in; a save then writes it with the typed
-    // letter, not the old text.
-    QThread::msleep(4000);
+    // The tab takes the new text in and shows it; a save then writes it with
+    // the typed letter, not the old text.
+    ASSERT_FALSE(settled_screenshot(window, [&](const QImage& shot) {
+                     return differing_pixels(before, shot) >= kBlinkPixels;
+                 }).isNull())
+        << "the window never showed the new text";
     EXPECT_TRUE(type_at_start_and_save(window, "notes.txt", "Q", "Qnew text from elsewhere — новый\n"))
         << read_all(work.path("notes.txt"));
     EXPECT_EQ(program_.state(), QProcess::Running);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -70,29 +71,31 @@ protected:
     // nothing), empty on failure.
     QString xdotool(const QStringList& arguments) const { return x_.xdotool(arguments); }
 
-    // Waits up to `timeout_ms` for `ready`, letting the program run; false
-    // when the time ran out or the program ended.
-    bool wait_for(const std::function<bool()>& ready, int timeout_ms = kStartTimeoutMs) {
+    // Waits up to `timeout_ms` for `ready`, letting the program (or
+    // `process`) run; false when the time ran out or it ended.
+    bool wait_for(const std::function<bool()>& ready, int timeout_ms = kStartTimeoutMs, QProcess* process = nullptr) {
+        QProcess& running = process != nullptr ? *process : program_;
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeout_ms) {
             if (ready()) return true;
-            if (program_.state() != QProcess::Running) return ready();
-            program_.waitForFinished(200);
+            if (running.state() != QProcess::Running) return ready();
+            running.waitForFinished(200);
         }
         return ready();
     }
 
     // The visible window whose whole title matches the regular expression,
-    // waited for; empty when none appeared.
-    QString window_titled(const QString& pattern, int timeout_ms = kStartTimeoutMs) {
+    // waited for while the program (or `process`) runs; empty when none
+    // appeared.
+    QString window_titled(const QString& pattern, int timeout_ms = kStartTimeoutMs, QProcess* process = nullptr) {
         QString window;
         wait_for(
             [&] {
                 window = xdotool({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
                 return !window.isEmpty();
             },
-            timeout_ms);
+            timeout_ms, process);
         return window;
     }
 
@@ -121,6 +124,49 @@ protected:
         QImage image = x_.screenshot(png, window);
         QFile::remove(png);
         return image;
+    }
+
+    // Waits until no visible window's whole title matches the regular
+    // expression; false when one still does after `timeout_ms`.
+    bool window_gone(const QString& pattern, int timeout_ms = 30000) {
+        return wait_for([&] { return xdotool({"search", "--onlyvisible", "--name", pattern}).isEmpty(); },
+                        timeout_ms);
+    }
+
+    // The number of pixels in which two shots of one size differ; the whole
+    // area when the sizes differ.
+    static int differing_pixels(const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return std::max(a.width() * a.height(), b.width() * b.height());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return differing;
+    }
+
+    // Fewer differing pixels than this are the caret's blink, not a change
+    // of what the window shows.
+    static constexpr int kBlinkPixels = 64;
+
+    // A screenshot of the window once its painting has settled (two shots
+    // in a row alike but for the caret) and `ready` holds for it; a null
+    // image when that did not happen within `timeout_ms`.
+    QImage settled_screenshot(const QString& window, const std::function<bool(const QImage&)>& ready = {},
+                              int timeout_ms = 60000) {
+        QImage previous;
+        QImage settled;
+        wait_for(
+            [&] {
+                const QImage shot = screenshot(window);
+                const bool still = !shot.isNull() && !previous.isNull() &&
+                                   differing_pixels(previous, shot) < kBlinkPixels;
+                previous = shot;
+                if (!still || (ready && !ready(shot))) return false;
+                settled = shot;
+                return true;
+            },
+            timeout_ms);
+        return settled;
     }
 
     // The most common colour of `area` and the share of its pixels that

@@ -58,6 +58,27 @@ TEST_F(ProgramWindowTest, QuittingWithUnsavedTypingAsksNothingAndKeepsTheEditsIn
     EXPECT_TRUE(bytes.contains("typed words")) << "the record holds what was typed";
 }
 
+// Switching tabs and typing at once, twenty times: every key lands in the
+// tab that shows, none in the one just left.
+TEST_F(ProgramWindowTest, KeysRightAfterATabSwitchReachTheTabThatShows) {
+    work.write("a.txt", "первая\n");
+    work.write("b.txt", "שנייה\n");
+    start({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    const QString window = window_titled("^b\\.txt — Zun$");
+    ASSERT_FALSE(window.isEmpty()) << "no window shows the files\n" << output();
+    for (int round = 0; round < 10; ++round) {
+        keys(window, {"ctrl+Prior", "ctrl+Home", "a"});
+        keys(window, {"ctrl+Next", "ctrl+Home", "b"});
+    }
+    ASSERT_FALSE(window_titled("^b\\.txt\\* — Zun$").isEmpty());
+    keys(window, {"ctrl+s"});
+    ASSERT_FALSE(window_titled("^b\\.txt — Zun$").isEmpty()) << "b was not saved";
+    keys(window, {"ctrl+Prior", "ctrl+s"});
+    ASSERT_FALSE(window_titled("^a\\.txt — Zun$").isEmpty()) << "a was not saved";
+    EXPECT_EQ(ScratchDir::read(work.path("a.txt")), "aaaaaaaaaaпервая\n");
+    EXPECT_EQ(ScratchDir::read(work.path("b.txt")), "bbbbbbbbbbשנייה\n");
+}
+
 TEST_F(ProgramWindowTest, QuittingWithEditsNotKeptAsksAndCancelOrSaveAct) {
     const std::string original = "Привет, мир\r\nשלום\r\n";
     work.write("notes.txt", original);
@@ -76,7 +97,7 @@ TEST_F(ProgramWindowTest, QuittingWithEditsNotKeptAsksAndCancelOrSaveAct) {
     QString question = window_titled("^Unsaved changes$", 30000);
     ASSERT_FALSE(question.isEmpty()) << "quitting asked nothing\n" << output();
     keys(question, {"Escape"});
-    QThread::msleep(1500);
+    ASSERT_TRUE(window_gone("^Unsaved changes$")) << "Escape left the question open";
     EXPECT_EQ(program_.state(), QProcess::Running) << "Cancel keeps the program";
 
     keys(window, {"ctrl+q"});

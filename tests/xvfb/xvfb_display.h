@@ -33,11 +33,14 @@ public:
 
     bool available() const { return !xvfb_.isEmpty() && !xdotool_.isEmpty() && !import_.isEmpty(); }
 
-    // Starts the server on a free display; false when it gives none.
+    // Starts the server on a free display; false when it gives none. The
+    // server does not reset when its last client leaves (a program killed
+    // between two runs, one xdotool call after another), so that the next
+    // client never meets a server in the middle of its reset.
     bool start() {
         server_.start(xvfb_, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!server_.waitForStarted(10000)) return false;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();

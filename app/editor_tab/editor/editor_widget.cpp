@@ -227,13 +227,12 @@ void EditorWidget::install_document(std::unique_ptr<editor::Document> document, 
     const FindBar* bar = find_.bar();
     if (bar && bar->isVisible()) find_.perform_search(false);
 
+    disk_.arm_after_load();
     emit pathChanged();
     emit dirtyChanged(false);
 
     external_banner_->hideBanner();
     refresh_big_file_banner();
-    disk_.capture_stamp();
-    disk_.arm_watcher();
 
     lsp_.on_document_installed(previous_path);
     if (reshow_preview) toggle_preview();

@@ -135,6 +135,30 @@ TEST_F(EditorDiskTest, ACleanFileChangedElsewhereReloadsOnItsCaretLine) {
     EXPECT_EQ(tab->cursor_line_col().first, static_cast<int>(tab->line_count()));
 }
 
+// Another program rewrites the file while the tab reads it (truncated
+// first, its text written after): the write after the read is seen, though
+// no notification of it may reach the tab, and the tab ends on the new text.
+TEST_F(EditorDiskTest, AWriteDuringTheReadIsTakenInAfterwards) {
+    const fs::path path = dir_.write("racing.txt", "old text\r\n");
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    const std::string later = "new text from elsewhere — новый, שלום 🙂\n";
+    bool written = false;
+    tab->set_load_probe([&] {
+        if (written) return;
+        written = true;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << later;
+    });
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);  // the other program's first step
+    }
+    ASSERT_TRUE(wait_for_message("File reloaded (changed on disk)"));
+    ASSERT_TRUE(zun_test::wait_until([&] { return text_of(*tab) == later; }, kWatchWaitMs)) << text_of(*tab);
+    EXPECT_FALSE(tab->external_change_pending());
+    tab->set_load_probe({});
+}
+
 TEST_F(EditorDiskTest, ADirtyFileShowsTheBannerAgainForEachChange) {
     const fs::path path = dir_.write("dirty.txt", "base text\n");
     auto tab = make_tab();
@@ -230,6 +254,10 @@ protected:
         EXPECT_TRUE(tab_->is_read_only());
         EXPECT_NE(tab_->view()->document(), tab_->document()) << "the view no longer reads the mapping";
         EXPECT_NE(tab_->edit_controller()->document(), tab_->document());
+        const editor::PieceTable& shown = tab_->view()->document()->table;
+        EXPECT_EQ(shown.substr(0, shown.size()),
+                  "The text of mapped.log is unavailable: the file changed on disk. Reload it to see it again.")
+            << "the view says why it shows no text";
         ExternalChangeBanner* bar = banner(*tab_);
         EXPECT_EQ(bar->label()->text(), "mapped.log changed on disk and is read-only until reloaded");
         EXPECT_TRUE(bar->reload_button()->isVisibleTo(bar));
@@ -246,7 +274,14 @@ protected:
         ASSERT_FALSE(messages_.isEmpty());
         EXPECT_EQ(messages_.back(), "mapped.log changed on disk while open; reload it before saving.");
 
+        // Whoever hears of the reload (the status bar's read-only badge)
+        // already reads the new state.
+        std::vector<bool> read_only_when_told;
+        const auto told = QObject::connect(tab_.get(), &EditorWidget::pathChanged,
+                                           [&] { read_only_when_told.push_back(tab_->is_read_only()); });
         bar->reload_button()->click();
+        QObject::disconnect(told);
+        EXPECT_EQ(read_only_when_told, std::vector<bool>{false});
         EXPECT_FALSE(tab_->frozen_by_disk_change());
         EXPECT_FALSE(tab_->is_read_only());
         EXPECT_EQ(tab_->view()->document(), tab_->document());

@@ -38,6 +38,16 @@ protected:
     bool wait_results(size_t n) {
         return zun_test::wait_until([&] { return results_.size() >= n; }, 10000);
     }
+    // The result of the newest request heard of. A cancelled request's call
+    // may still deliver after a newer one (the tab drops it by generation),
+    // so the last result to arrive is not always the one that counts.
+    const SyntaxWorker::Result* newest() const {
+        const SyntaxWorker::Result* found = nullptr;
+        for (const SyntaxWorker::Result& r : results_) {
+            if (!found || r.generation > found->generation) found = &r;
+        }
+        return found;
+    }
 
     zun_test::TempSettingsProfile profile_;
     ScratchDir plugin_dir_;
@@ -77,9 +87,9 @@ TEST_F(EditorSyntaxTest, ALargeDocumentIsAskedAroundTheView) {
     const uint32_t middle = table.line_count() / 2;
     tab->view()->scroll_line_to_top_offset(middle, 0);
     tab->recompute_syntax_spans(0);
-    ASSERT_TRUE(zun_test::wait_until([&] { return !results_.empty() && results_.back().base > 0; }, 10000));
+    ASSERT_TRUE(zun_test::wait_until([&] { return newest() != nullptr && newest()->base > 0; }, 10000));
     const zun_app::VisibleRun anchor = tab->view()->visible_anchor();
-    const SyntaxWorker::Result& result = results_.back();
+    const SyntaxWorker::Result& result = *newest();
     EXPECT_EQ(result.base, table.offset_of_line(anchor.first_line - EditorWidget::kSyntaxWindowLines));
     ASSERT_FALSE(result.spans.empty());
     const uint64_t end = result.base + result.spans.back().start + result.spans.back().length;

@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -51,6 +52,27 @@ TabDiskWatch::~TabDiskWatch() = default;
 // Stamp and watcher -----------------------------------------------------------------
 
 void TabDiskWatch::capture_stamp() { stamp_ = stamp_now(tab_.current_path()); }
+
+void TabDiskWatch::note_read_begins(const std::filesystem::path& path) {
+    read_stamp_ = stamp_now(path);
+    read_path_ = path;
+}
+
+void TabDiskWatch::arm_after_load() {
+    const std::filesystem::path path = tab_.current_path();
+    const bool read_here = read_stamp_.valid && !path.empty() && read_path_ == path;
+    stamp_ = read_here ? read_stamp_ : stamp_now(path);
+    read_stamp_ = {};
+    read_path_.clear();
+    arm_watcher();
+    // A write between the read and the watch sent no notification: the
+    // file then differs from the stamp of before the read.
+    if (read_here && !same_stamp(stamp_now(path), stamp_))
+        QTimer::singleShot(0, &tab_, [this] { on_file_changed(); });
+    // The new document is bound: a freeze ends before anyone hears of the
+    // load, so that what they read (the read-only state) is current.
+    note_loaded();
+}
 
 void TabDiskWatch::arm_watcher() {
     if (!watcher_) {
@@ -130,16 +152,23 @@ void TabDiskWatch::note_unseen_change() {
 
 // The mapping may now fault (cut) or show bytes the line index and the
 // pieces do not describe (rewritten): the view, its index worker and the
-// edit controller move to an empty stand-in document, so that nothing reads
-// the mapping until the file is loaded again; saving is refused meanwhile.
+// edit controller move to a stand-in document that says why the text is
+// not shown, so that nothing reads the mapping until the file is loaded
+// again; saving is refused meanwhile.
 void TabDiskWatch::freeze() {
     frozen_ = true;
     placeholder_ = std::make_unique<editor::Document>();
+    placeholder_->replace_all(
+        EditorWidget::tr("The text of %1 is unavailable: the file changed on disk. Reload it to see it again.")
+            .arg(tab_.banner_name())
+            .toStdString());
     tab_.scheduler_.drain_all();
     tab_.syntax_.drain();
     tab_.view_->setDocument(placeholder_.get());
     tab_.controller_->set_document(placeholder_.get());
     tab_.controller_->set_read_only(true);
+    // The caret now stands at the start of the stand-in's text.
+    emit tab_.cursorPositionChanged(1, 1);
     emit tab_.statusMessage(EditorWidget::tr("%1 changed on disk: read-only until reloaded").arg(tab_.banner_name()));
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace editor {
@@ -44,6 +45,13 @@ public:
     // (Re)starts watching the tab's file, or its folder while it is missing.
     void arm_watcher();
     void on_file_changed();
+    // A load of `path` begins: its stamp now is what the read will see at
+    // the latest, so a write during the read is noticed afterwards.
+    void note_read_begins(const std::filesystem::path& path);
+    // The read document is installed: takes the stamp from before the read
+    // (or from now without one), watches the file, looks once more for a
+    // change made while nothing watched it, and ends a freeze.
+    void arm_after_load();
     // A load succeeded: any freeze ends, and a mapped file's stamp is kept.
     void note_loaded();
     // The file at the tab's path is not the one the tab last read, wrote or
@@ -70,6 +78,8 @@ private:
 
     EditorWidget& tab_;
     DiskStamp stamp_;
+    DiskStamp read_stamp_;  // of `read_path_`, taken as its load began
+    std::filesystem::path read_path_;
     DiskStamp mapped_stamp_;  // the mapped file when the text was loaded; invalid when not mapped
     QFileSystemWatcher* watcher_ = nullptr;  // a child of the tab
     bool watching_folder_ = false;          // the file is missing: its folder is watched

@@ -71,6 +71,7 @@ int TabLoader::load_unguarded(const std::filesystem::path& path,
 
     int status = EditorWidget::kLoaded;
     bool engine_load = false;
+    tab_.disk_.note_read_begins(path);
     std::unique_ptr<editor::Document> loaded = read_with_plugin(path, extension, request, &status);
     if (status == EditorWidget::kCannotDecode) return EditorWidget::kCannotDecode;
     if (!loaded) {

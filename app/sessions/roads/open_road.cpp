@@ -6,7 +6,7 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -62,18 +62,11 @@ QString text_failure_reason(int status) {
     return OpenRoad::tr("It could not be read.");
 }
 
-#ifdef ZUN_TEST_HOOKS
-// Test builds only: the program dies inside the load of a file whose name
-// ends with $ZUN_TEST_CRASH_ON_OPEN, as a crash in a reader would.
-void crash_hook(const QString& path) {
-    const QString suffix = qEnvironmentVariable("ZUN_TEST_CRASH_ON_OPEN");
-    if (!suffix.isEmpty() && path.endsWith(suffix)) ::raise(SIGKILL);
-}
-#else
-void crash_hook(const QString&) {}
-#endif
+OpenRoad::LoadProbe load_probe = nullptr;
 
 }  // namespace
+
+void OpenRoad::set_load_probe(LoadProbe probe) { load_probe = probe; }
 
 // The codec cache ------------------------------------------------------------------
 
@@ -219,7 +212,7 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         if (!pass_binary_gate(path, extension, as_text, &looks_binary)) return false;
         // A question of the gate may have let another open run and end.
         attempt.rearm();
-        crash_hook(path);
+        if (load_probe != nullptr) load_probe(path);
         auto* editor = new EditorWidget(plugins, previews_, window);
         // Laid out at the size of a page first, so that the view builds its
         // rows once, for the width it will be shown at.

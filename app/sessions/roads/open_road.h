@@ -45,6 +45,12 @@ public:
 
     OpenRoad(TabHost& host, QuarantineNotices& notices, WebPreviewHost* previews, QObject* parent = nullptr);
 
+    // Called with the path of each text file just before its load, for a
+    // test program that must die inside a load; the program users run sets
+    // none. Set once before any window exists.
+    using LoadProbe = void (*)(const QString& path);
+    static void set_load_probe(LoadProbe probe);
+
     // Opens `path` in the tab kind it calls for (PDF, table, image, rich
     // document or text), or makes current the tab that shows it already.
     // True when a tab shows the file afterwards; false when it was refused,

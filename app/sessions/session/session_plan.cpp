@@ -39,15 +39,10 @@ RestorePlan restore_plan(const QList<OwnedState>& owned, const QString& active_o
     }
     if (leading >= 0) {
         const OwnedState& lead = owned[leading];
-        const TabRecord& active = lead.state.tabs[lead.state.active_index];
-        plan.active_key = tab_key(active);
-        plan.queue.append({active, lead.owner});
+        plan.active_key = tab_key(lead.state.tabs[lead.state.active_index]);
     }
-    for (qsizetype i = 0; i < owned.size(); ++i) {
-        for (qsizetype t = 0; t < owned[i].state.tabs.size(); ++t) {
-            if (i == leading && t == owned[i].state.active_index) continue;
-            plan.queue.append({owned[i].state.tabs[t], owned[i].owner});
-        }
+    for (const OwnedState& entry : owned) {
+        for (const TabRecord& tab : entry.state.tabs) plan.queue.append({tab, entry.owner});
     }
     return plan;
 }

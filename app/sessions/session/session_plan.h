@@ -14,9 +14,10 @@ namespace zun_app::session {
 // slice's active key. Tabs of owners without a slice are dropped.
 QList<OwnedState> split_by_owner(const QList<StripTab>& strip, const QList<OwnerSlice>& slices);
 
-// The leading owner's active tab first (the active owner when it has a valid
-// active index, else the first owner that has one), then every other tab,
-// owners in order and tabs in record order.
+// Every tab, owners in order and tabs in record order, so that the strip
+// comes back as it was; the active key names the leading owner's active tab
+// (the active owner when it has a valid active index, else the first owner
+// that has one), which ends up current.
 RestorePlan restore_plan(const QList<OwnedState>& owned, const QString& active_owner);
 
 }  // namespace zun_app::session

@@ -338,7 +338,7 @@ TEST(SessionPlan, SplitByOwnerFollowsTheSlices) {
     EXPECT_TRUE(owned[2].state.tabs.isEmpty()) << "an owner without tabs gets an empty record";
 }
 
-TEST(SessionPlan, RestorePlanLeadsWithTheActiveOwnersActiveTab) {
+TEST(SessionPlan, RestorePlanKeepsTheRecordedOrderAndNamesTheActiveOwnersActiveTab) {
     OwnedState p{"P", {}};
     p.state.tabs = {file_tab("/p/1"), file_tab("/p/2"), file_tab("/p/3")};
     p.state.active_index = 2;
@@ -352,16 +352,13 @@ TEST(SessionPlan, RestorePlanLeadsWithTheActiveOwnersActiveTab) {
     };
     struct Case {
         QString active_owner;
-        QStringList order;
         QString key;
     };
-    for (const Case& c : {Case{"", {"/g/1", "/p/1", "/p/2", "/p/3"}, "/g/1"},
-                          Case{"P", {"/p/3", "/p/1", "/p/2", "/g/1"}, "/p/3"},
-                          Case{"nobody", {"/p/3", "/p/1", "/p/2", "/g/1"}, "/p/3"}}) {
+    for (const Case& c : {Case{"", "/g/1"}, Case{"P", "/p/3"}, Case{"nobody", "/p/3"}}) {
         const RestorePlan plan = restore_plan({p, g}, c.active_owner);
-        EXPECT_EQ(paths(plan), c.order) << c.active_owner.toStdString();
+        EXPECT_EQ(paths(plan), (QStringList{"/p/1", "/p/2", "/p/3", "/g/1"})) << c.active_owner.toStdString();
         EXPECT_EQ(plan.active_key, c.key);
-        EXPECT_EQ(plan.queue[0].owner, c.key.startsWith("/p") ? QStringLiteral("P") : QString());
+        EXPECT_EQ(plan.queue[3].owner, QString());
     }
     EXPECT_EQ(restore_plan({}, {}).queue.size(), 0);
     OwnedState invalid{"", {}};

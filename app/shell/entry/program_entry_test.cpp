@@ -1,11 +1,19 @@
-// The program itself, started as a user would: its exit statuses and the
-// hand-over of a second launch to the running copy.
+// The program itself, started as a user would: its exit statuses, the
+// hand-over of a second launch to the running copy, and no test hook in
+// the program and libraries users run.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "program_environment.h"
 #include "scratch_dir.h"
@@ -50,6 +58,25 @@ protected:
     ScratchDir home;
     ScratchDir work;
 };
+
+// Whether the file's bytes hold `needle`.
+bool file_holds(const std::filesystem::path& path, const std::string& needle) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ::memmem(bytes.data(), bytes.size(), needle.data(), needle.size()) != nullptr;
+}
+
+TEST(ShippedProgram, HoldsNoTestHook) {
+    const std::string hook = "ZUN_TEST_CRASH_ON_OPEN";
+    // The test program does, which shows the search finds it.
+    EXPECT_TRUE(file_holds(ZUN_CRASH_PROGRAM, hook));
+    std::vector<std::filesystem::path> shipped{ZUN_PROGRAM};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZUN_BUILD_ROOT)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.starts_with("libzun") && name.ends_with(".so")) shipped.push_back(entry.path());
+    }
+    for (const auto& path : shipped) EXPECT_FALSE(file_holds(path, hook)) << path;
+}
 
 TEST_F(ProgramEntryTest, EndsWithTheStatusOfItsCommandLine) {
     struct Case {

@@ -127,8 +127,7 @@ int run(EditorApplication& app) {
 
     SingleInstance instance(single_instance_name());
     if (!self_test_mode) {
-        if (instance.sendToRunning(paths)) return kExitHandedOver;
-        instance.startPrimary();
+        if (instance.handOverOrClaim(paths)) return kExitHandedOver;
     }
 
     if (updates::updates_supported()) updates::UpdateService::instance().discard_cached_downloads();

@@ -7,10 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -107,6 +111,17 @@ bool SingleInstance::sendToRunning(const QStringList& paths) {
     return true;
 }
 
+bool SingleInstance::handOverOrClaim(const QStringList& paths) {
+    if (socket_path_.isEmpty()) return false;
+    if (sendToRunning(paths)) return true;
+    for (int attempt = 0; attempt < kClaimRetries; ++attempt) {
+        if (startPrimary()) return false;
+        if (sendToRunning(paths)) return true;
+    }
+    warn(QStringLiteral("a running copy holds %1 but does not answer; opening a window of this copy").arg(socket_path_));
+    return false;
+}
+
 bool SingleInstance::startPrimary() {
     if (socket_path_.isEmpty()) return false;
     if (server_ == nullptr) {
@@ -114,6 +129,22 @@ bool SingleInstance::startPrimary() {
         connect(server_, &QLocalServer::newConnection, this, &SingleInstance::on_new_connection);
     }
     if (server_->isListening()) return true;
+    const QByteArray lock_path = QFile::encodeName(socket_path_ + QStringLiteral(".lock"));
+    const int lock = ::open(lock_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (lock < 0) {
+        warn(QStringLiteral("cannot open the instance lock: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return claim();
+    }
+    // Held only while the name is claimed; the kernel lets it go with the
+    // process, so a crashed copy never keeps it.
+    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const bool claimed = claim();
+    ::close(lock);
+    return claimed;
+}
+
+bool SingleInstance::claim() {
     if (listen()) return true;
     if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
 

@@ -42,8 +42,19 @@ public:
 
     // True when this process now listens under the name. A leftover socket
     // nobody answers on (a crashed copy) is removed and the name claimed; a
-    // live copy of this user keeps it.
+    // live copy of this user keeps it. The claim runs under an exclusive
+    // lock on "<name>.lock" in the same folder, so that of two copies
+    // claiming at once one takes the name and the other finds it live:
+    // nobody removes a socket another copy has just made.
     bool startPrimary();
+
+    // A launch's whole choice: hands `paths` to a running copy, else claims
+    // the name; a launch that loses the name to a copy starting at the same
+    // moment hands over to that copy, which gets kAckTimeoutMs for each of
+    // kClaimRetries attempts to answer. True when the paths were handed over
+    // (the caller ends); false when this process is to open its window.
+    bool handOverOrClaim(const QStringList& paths);
+    static constexpr int kClaimRetries = 4;
 
     // Closes the server, freeing the name; the object stays usable.
     void stop();
@@ -61,6 +72,7 @@ private slots:
 private:
     void accept(QLocalSocket* socket);
     bool listen();
+    bool claim();
 
     QString name_;
     QString socket_path_;

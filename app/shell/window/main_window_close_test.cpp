@@ -96,6 +96,8 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     window->recovery_keeper()->wait_for_writes();  // the record goes on the writer thread
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(window->tabs()->count(), 0);
+    // Records are deleted on the keeper's writer thread.
+    window->recovery_keeper()->wait_for_writes();
     EXPECT_FALSE(QFile::exists(clean_record));
 
     EditorWidget* dirty = open(window, "dirty.txt", "два");
@@ -113,6 +115,7 @@ TEST_F(MainWindowCloseTest, ACleanTabClosesSilentlyWithItsRecordAndADirtyOneAsks
     window->close_road().on_tab_close(0);
     window->recovery_keeper()->wait_for_writes();
     EXPECT_EQ(window->tabs()->count(), 0);
+    window->recovery_keeper()->wait_for_writes();
     EXPECT_FALSE(QFile::exists(dirty_record));
     EXPECT_EQ(ScratchDir::read(scratch.path("dirty.txt")), "два");
 

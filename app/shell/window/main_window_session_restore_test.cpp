@@ -1,6 +1,6 @@
-// The session restore: the order tabs come back in, one per turn of the
-// event loop, which tab ends up in front, what is skipped, and the end of
-// every pass.
+// The session restore: the tabs come back in their recorded order, one per
+// turn of the event loop, the recorded tab ends up in front, what is
+// skipped, and the end of every pass.
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
@@ -18,7 +18,7 @@ namespace session = zun_app::session;
 
 class SessionRestoreTest : public zun_test::SessionWindowTest {};
 
-TEST_F(SessionRestoreTest, TheActiveTabComesFirstOneTabPerTurnAndEndsInFront) {
+TEST_F(SessionRestoreTest, TabsComeBackInTheirOrderOnePerTurnAndTheRecordedOneEndsInFront) {
     const QString a = file("a.txt", "alpha\n");
     const QString b = file("b.txt", "β\n");
     const QString c = file("c.txt", "γ\n");
@@ -40,7 +40,8 @@ TEST_F(SessionRestoreTest, TheActiveTabComesFirstOneTabPerTurnAndEndsInFront) {
               1);
     probe.stop();
 
-    EXPECT_EQ(opened, (QStringList{b, a, c}));
+    EXPECT_EQ(opened, (QStringList{a, b, c}));
+    EXPECT_EQ(tab_paths(*window), (QStringList{a, b, c}));
     EXPECT_EQ(path_of(window->tabs()->currentWidget()), b);
     for (qsizetype i = 1; i < counts.size(); ++i) ASSERT_LE(counts[i] - counts[i - 1], 1) << "turn " << i;
     EXPECT_EQ(counts.last(), 3);
@@ -59,8 +60,8 @@ TEST_F(SessionRestoreTest, AFileOpenedBeforeTheRestoreStaysInFrontAndEntersTheRe
     QObject::connect(window->tabs(), &QTabWidget::currentChanged,
                      [&] { current_after_each << path_of(window->tabs()->currentWidget()); });
     ASSERT_EQ(restore(*window), 1);
-    EXPECT_EQ(tab_paths(*window), (QStringList{f, b, a}));
-    EXPECT_EQ(current_after_each, (QStringList{b, a, f})) << "each restored tab becomes current as it opens";
+    EXPECT_EQ(tab_paths(*window), (QStringList{f, a, b}));
+    EXPECT_EQ(current_after_each, (QStringList{a, b, f})) << "each restored tab becomes current as it opens";
     const session::SessionState state = session::load();
     ASSERT_EQ(state.tabs.size(), 3);
     EXPECT_EQ(state.tabs[2].path, f);

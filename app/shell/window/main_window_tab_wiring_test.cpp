@@ -1,6 +1,11 @@
 // The wiring of every tab kind to its window, and the encoding and
 // line-separator commands with the states of their menus, on a whole window.
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+
 #include "app/shell/window/tab_roads_fixture.h"
+#include "app/text_view/view/text_view.h"
 
 #include "pdf_builder.h"
 
@@ -42,6 +47,33 @@ TEST_F(TabRoadsTest, LabelsFollowTheNameTitleAndDirtyFlag) {
     EditorWidget* text = open("старое имя.txt", "x\n");
     ASSERT_TRUE(text->save_as(scratch.path("новое имя.txt")));
     EXPECT_EQ(label_of(text), QString::fromUtf8("новое имя.txt"));
+}
+
+// A click on another tab moves the focus into it at once; keys still on
+// their way to the tab left behind go nowhere.
+TEST_F(TabRoadsTest, KeysReachTheTabThatShows) {
+    EditorWidget* a = open("a.txt", "первая строка\nשורה שנייה\n");
+    EditorWidget* b = open("b.txt", "漢字 🙂\r\n");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTabBar* bar = window->tabs()->tabBar();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        EditorWidget* from = round % 2 == 0 ? b : a;
+        EditorWidget* to = round % 2 == 0 ? a : b;
+        const std::string kept = text_of(*from);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window->tabs()->indexOf(to)).center());
+        ASSERT_EQ(window->tabs()->currentWidget(), to);
+        EXPECT_EQ(QApplication::focusWidget(), to->view()) << "the focus moved with the click";
+        QTest::keyClick(from->view(), Qt::Key_End, Qt::ControlModifier);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ж"));
+        QApplication::sendEvent(from->view(), &typed);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ü"));
+        QApplication::sendEvent(from->view(), &composed);
+        EXPECT_EQ(text_of(*from), kept) << "the hidden tab took keys";
+    }
 }
 
 TEST_F(TabRoadsTest, ReadOutsComeOnlyFromTheCurrentTab) {

@@ -112,6 +112,10 @@ int TextView::preedit_width(int n) const { return zun_app::preedit_width(font(),
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
     EditController* controller = controller_;
+    if (!isVisible()) {  // text composed for a tab no longer shown
+        event->accept();
+        return;
+    }
     if (!accepts_input(doc_, controller)) {
         event->ignore();
         return;

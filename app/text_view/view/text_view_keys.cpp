@@ -151,6 +151,12 @@ void TextView::run_motion(Motion motion, bool extend, int pages) {
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
+    // A key queued before a switch away from this view's tab goes nowhere:
+    // neither into this hidden text nor on to the window's shortcuts.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     if (!doc_) {
         event->ignore();
         return;

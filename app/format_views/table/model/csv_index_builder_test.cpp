@@ -68,7 +68,11 @@ TEST(CsvIndexBuilder, TheBackgroundScanFindsTheRowsOfTheWholeScanInGrowingBatche
     ASSERT_TRUE(zun_test::wait_until([&] { return got.done; }, kWaitMs));
     EXPECT_FALSE(got.faulted);
     EXPECT_GT(got.batches, 2);
-    EXPECT_LT(got.first_batch, got.starts.size() / 10) << "the first batch comes early";
+    // The scan waits while the GUI thread holds two batches of 65536 rows
+    // untaken, so a take holds at most those and the one being handed
+    // over, however late the GUI thread takes it.
+    EXPECT_LT(got.first_batch, size_t{3} << 16) << "the backlog stays bounded";
+    EXPECT_LT(got.first_batch, got.starts.size());
 
     model.add_row_starts(got.starts.data(), got.starts.size());
     model.finish_index();
