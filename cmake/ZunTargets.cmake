@@ -2,13 +2,18 @@
 # folder becomes one GoogleTest program, every `*_fuzz.cpp` of a fuzz folder a
 # libFuzzer target (with ZUN_FUZZ) and always a replay test over its corpus.
 
-# zun_add_tests(DIR <dir> LIBS <libs...>)
+# zun_add_tests(DIR <dir> [EXCLUDE <regex>] LIBS <libs...>)
+# EXCLUDE leaves out the sources whose path matches (a subfolder with tests
+# of its own, say).
 function(zun_add_tests)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;EXCLUDE" "LIBS" ${ARGN})
   if(NOT ZUN_BUILD_TESTS)
     return()
   endif()
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
+  if(ARG_EXCLUDE)
+    list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   foreach(source IN LISTS test_sources)
     get_filename_component(name "${source}" NAME_WE)
     add_executable(${name} "${source}")
