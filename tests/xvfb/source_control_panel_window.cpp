@@ -14,36 +14,14 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstring>
 
 #include "app/projects/vcs/change_list_model.h"
 #include "app/projects/vcs/source_control_panel.h"
 #include "app/settings_themes/themes/theme_manager.h"
-
-namespace {
-
-zun_app::ChangeItem item(const QString& rel, uint32_t index, uint32_t worktree) {
-    zun_app::ChangeItem out;
-    out.rel_path = rel;
-    out.abs_path = "/work/repo/" + rel;
-    const qsizetype slash = rel.lastIndexOf('/');
-    out.name = slash < 0 ? rel : rel.mid(slash + 1);
-    out.folder = slash < 0 ? QString() : rel.left(slash);
-    out.index_status = index;
-    out.worktree_status = worktree;
-    return out;
-}
-
-bool write_atomically(const QString& path, const QByteArray& bytes) {
-    QFile out(path + ".part");
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return false;
-    out.close();
-    return QFile::rename(path + ".part", path);
-}
-
-}  // namespace
+#include "panel_metrics.h"
+#include "tests/support/change_items.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -59,10 +37,11 @@ int main(int argc, char** argv) {
     zun_app::SourceControlPanel panel;
     panel.resize(340, 420);
     panel.set_branch("feature/панель");
-    panel.set_changes({item("src/both sides.cpp", 1, 1), item("docs/новое имя.md", 2, 0),
-                       item("docs/old name.md", 3, 0), item("merge/conflict.txt", 5, 5),
-                       item("README.md", 0, 1), item("assets/deep/folder/removed.png", 0, 3),
-                       item("notes/שלום.txt", 0, 4)});
+    panel.set_changes(
+        {zun_test::change_item("src/both sides.cpp", 1, 1), zun_test::change_item("docs/новое имя.md", 2, 0),
+         zun_test::change_item("docs/old name.md", 3, 0), zun_test::change_item("merge/conflict.txt", 5, 5),
+         zun_test::change_item("README.md", 0, 1), zun_test::change_item("assets/deep/folder/removed.png", 0, 3),
+         zun_test::change_item("notes/שלום.txt", 0, 4)});
     panel.message_box()->setPlainText("Fix the panel's rows");
     panel.show();
     QListView* list = panel.list_view();
@@ -73,31 +52,23 @@ int main(int argc, char** argv) {
     QObject::connect(&settle, &QTimer::timeout, [&] {
         if (!list->isVisible() || ++quiet < 10) return;  // a tenth of a second on screen
         settle.stop();
-        const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
         const zun_app::ThemeTokens& tokens = zun_app::ThemeManager::instance().tokens();
-        QByteArray out;
-        const auto line = [&](const char* key, const QString& value) {
-            out += key;
-            out += '=';
-            out += value.toUtf8();
-            out += '\n';
-        };
+        zun_test::PanelMetricsWriter out;
+        out.origin(list->viewport()->mapToGlobal(QPoint(0, 0)));
         const auto rect = [&](const char* key, int row) {
-            const QRect r = list->visualRect(panel.model()->index(row, 0));
-            line(key, QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+            out.rect(key, list->visualRect(panel.model()->index(row, 0)));
         };
-        line("origin", QStringLiteral("%1 %2").arg(origin.x()).arg(origin.y()));
         rect("staged_head", 0);
         rect("staged_row", 1);
         rect("changes_head", 5);
         rect("selected", 8);
         rect("plain", 9);
-        line("panel", tokens.panel.name(QColor::HexArgb));
-        line("chrome2", tokens.chrome2.name(QColor::HexArgb));
-        line("accent", tokens.accent.name(QColor::HexArgb));
-        line("accentDim", tokens.accentDim.name(QColor::HexArgb));
-        line("warn", tokens.warn.name(QColor::HexArgb));
-        write_atomically(metrics, out);
+        out.color("panel", tokens.panel);
+        out.color("chrome2", tokens.chrome2);
+        out.color("accent", tokens.accent);
+        out.color("accentDim", tokens.accentDim);
+        out.color("warn", tokens.warn);
+        out.write(metrics);
     });
     settle.start(10);
     QTimer::singleShot(120000, &app, &QApplication::quit);

@@ -13,6 +13,7 @@
 
 #include "app/projects/vcs/change_list_model.h"
 #include "app/projects/vcs/change_row_delegate.h"
+#include "tests/support/change_items.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ using zun_app::ChangeListModel;
 using zun_app::SourceControlPanel;
 
 ChangeItem item(const QString& rel, uint32_t index, uint32_t worktree) {
-    ChangeItem out;
-    out.rel_path = rel;
-    out.abs_path = "/repo/" + rel;
-    const qsizetype slash = rel.lastIndexOf('/');
-    out.name = slash < 0 ? rel : rel.mid(slash + 1);
-    out.folder = slash < 0 ? QString() : rel.left(slash);
-    out.index_status = index;
-    out.worktree_status = worktree;
-    return out;
+    return zun_test::change_item(rel, index, worktree);
 }
 
 // Staged new file, staged and changed again, modified, untracked.
@@ -204,9 +197,8 @@ TEST_F(PanelTest, ClicksHitTheActionButtonOrOpenTheDiff) {
     // Columns right − 44 … right − 25 are the button.
     const std::vector<Case> cases = {
         {0, 200, {0, 0, 0, 0, 0}},  // a head away from its button: nothing
-        {0, 44, {0, 0, 0, 0, 1}},   {3, 25, {0, 0, 0, 1, 1}}, {3, 24, {0, 0, 0, 1, 1}},
-        {1, 30, {0, 0, 1, 1, 1}},   {1, 45, {1, 0, 1, 1, 1}}, {5, 35, {1, 1, 1, 1, 1}},
-        {5, 120, {2, 1, 1, 1, 1}},
+        {0, 44, {0, 0, 0, 0, 1}},  {3, 25, {0, 0, 0, 1, 1}}, {3, 24, {0, 0, 0, 1, 1}},  {1, 30, {0, 0, 1, 1, 1}},
+        {1, 45, {1, 0, 1, 1, 1}},  {5, 35, {1, 1, 1, 1, 1}}, {5, 120, {2, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " at right - " << c.from_right);
