@@ -367,6 +367,17 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::ChangeRowDelegate</name>
+    <message>
+        <source>STAGED CHANGES</source>
+        <translation>CAMBIOS PREPARADOS</translation>
+    </message>
+    <message>
+        <source>CHANGES</source>
+        <translation>CAMBIOS</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::CloseRoad</name>
     <message>
         <source>Save failed</source>
@@ -1895,14 +1906,69 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::SourceControlPanel</name>
+    <name>zun_app::SourceControlBinding</name>
     <message>
-        <source>No repository in the current folder.</source>
-        <translation>No hay ningún repositorio en la carpeta actual.</translation>
+        <source>No version control provider</source>
+        <translation>No hay proveedor de control de versiones</translation>
     </message>
     <message>
-        <source>No changes.</source>
-        <translation>No hay cambios.</translation>
+        <source>No folder open</source>
+        <translation>No hay ninguna carpeta abierta</translation>
+    </message>
+    <message>
+        <source>Not a git repository</source>
+        <translation>No es un repositorio git</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Sin cambios</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>SOURCE CONTROL</source>
+        <translation>CONTROL DE CÓDIGO</translation>
+    </message>
+    <message>
+        <source>✓  Commit</source>
+        <translation>✓  Confirmar</translation>
+    </message>
+    <message>
+        <source>Message (Ctrl+Enter to commit on %1)</source>
+        <translation>Mensaje (Ctrl+Intro para confirmar en %1)</translation>
+    </message>
+    <message>
+        <source>Unstage All</source>
+        <translation>Quitar todo del índice</translation>
+    </message>
+    <message>
+        <source>Stage All</source>
+        <translation>Preparar todo</translation>
+    </message>
+    <message>
+        <source>Discard All Changes</source>
+        <translation>Descartar todos los cambios</translation>
+    </message>
+    <message>
+        <source>Unstage Changes</source>
+        <translation>Quitar cambios del índice</translation>
+    </message>
+    <message>
+        <source>Stage Changes</source>
+        <translation>Preparar cambios</translation>
+    </message>
+    <message>
+        <source>Add to .gitignore</source>
+        <translation>Añadir a .gitignore</translation>
+    </message>
+    <message>
+        <source>Discard Changes</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Open Changes</source>
+        <translation>Abrir cambios</translation>
     </message>
 </context>
 <context>

@@ -367,6 +367,17 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ChangeRowDelegate</name>
+    <message>
+        <source>STAGED CHANGES</source>
+        <translation>ИНДЕКСИРОВАННЫЕ ИЗМЕНЕНИЯ</translation>
+    </message>
+    <message>
+        <source>CHANGES</source>
+        <translation>ИЗМЕНЕНИЯ</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::CloseRoad</name>
     <message>
         <source>Save failed</source>
@@ -1907,14 +1918,69 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
-    <name>zun_app::SourceControlPanel</name>
+    <name>zun_app::SourceControlBinding</name>
     <message>
-        <source>No repository in the current folder.</source>
-        <translation>В текущей папке нет репозитория.</translation>
+        <source>No version control provider</source>
+        <translation>Нет модуля системы контроля версий</translation>
     </message>
     <message>
-        <source>No changes.</source>
-        <translation>Изменений нет.</translation>
+        <source>No folder open</source>
+        <translation>Папка не открыта</translation>
+    </message>
+    <message>
+        <source>Not a git repository</source>
+        <translation>Это не репозиторий git</translation>
+    </message>
+    <message>
+        <source>No changes</source>
+        <translation>Изменений нет</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::SourceControlPanel</name>
+    <message>
+        <source>SOURCE CONTROL</source>
+        <translation>СИСТЕМА КОНТРОЛЯ ВЕРСИЙ</translation>
+    </message>
+    <message>
+        <source>✓  Commit</source>
+        <translation>✓  Зафиксировать</translation>
+    </message>
+    <message>
+        <source>Message (Ctrl+Enter to commit on %1)</source>
+        <translation>Сообщение (Ctrl+Enter — фиксация в %1)</translation>
+    </message>
+    <message>
+        <source>Unstage All</source>
+        <translation>Убрать все из индекса</translation>
+    </message>
+    <message>
+        <source>Stage All</source>
+        <translation>Добавить все в индекс</translation>
+    </message>
+    <message>
+        <source>Discard All Changes</source>
+        <translation>Отменить все изменения</translation>
+    </message>
+    <message>
+        <source>Unstage Changes</source>
+        <translation>Убрать изменения из индекса</translation>
+    </message>
+    <message>
+        <source>Stage Changes</source>
+        <translation>Добавить изменения в индекс</translation>
+    </message>
+    <message>
+        <source>Add to .gitignore</source>
+        <translation>Добавить в .gitignore</translation>
+    </message>
+    <message>
+        <source>Discard Changes</source>
+        <translation>Отменить изменения</translation>
+    </message>
+    <message>
+        <source>Open Changes</source>
+        <translation>Открыть изменения</translation>
     </message>
 </context>
 <context>

@@ -3,106 +3,34 @@
 // their paths), the separator, free folders, the active root and a row the
 // pointer hovers. The screenshot is kept as folders_panel.png in the build
 // folder for a person to look at; the test checks the fills it can compute.
-#include <QColor>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QImage>
-#include <QProcess>
-#include <QRect>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QRect>
+#include <QThread>
 #include <optional>
 
+#include "panel_metrics.h"
+#include "panel_window_test.h"
 #include "pixel_probe.h"
-#include "program_environment.h"
-#include "scratch_dir.h"
-#include "xvfb_display.h"
 
 namespace {
 
 using zun_test::blend;
 using zun_test::near_color;
 
-constexpr int kTimeoutMs = 90000;
-
-QString qpath(const std::filesystem::path& p) { return QFile::decodeName(p.c_str()); }
-
-struct Metrics {
-    QPoint origin;
-    QHash<QString, QRect> rows;
-    QHash<QString, QColor> colors;
-};
-
-std::optional<Metrics> read_metrics(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    Metrics m;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0) continue;
-        const QString key = line.left(eq);
-        const QStringList parts = line.mid(eq + 1).split(' ');
-        if (key == "origin" && parts.size() == 2) {
-            m.origin = QPoint(parts[0].toInt(), parts[1].toInt());
-        } else if (parts.size() == 4) {
-            m.rows[key] = QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-        } else if (parts.size() == 1) {
-            m.colors[key] = QColor(parts[0]);
-        }
-    }
-    return m;
-}
-
-class FoldersPanelScreenshot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!x_.available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
-        ASSERT_TRUE(x_.start());
-    }
-    void TearDown() override {
-        if (window_.state() == QProcess::NotRunning) return;
-        window_.terminate();
-        if (!window_.waitForFinished(10000)) {
-            window_.kill();
-            window_.waitForFinished();
-        }
-    }
-    bool wait_for_file(const QString& path) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kTimeoutMs) {
-            if (QFile::exists(path)) return true;
-            if (window_.state() != QProcess::Running) return QFile::exists(path);
-            window_.waitForFinished(50);
-        }
-        return false;
-    }
-
-    zun_test::XvfbDisplay x_;
-    ScratchDir scratch_;
-    QProcess window_;
-};
+class FoldersPanelScreenshot : public zun_test::PanelWindowTest {};
 
 TEST_F(FoldersPanelScreenshot, ShowsProjectsFoldersTheActiveRootAndTheHoveredRow) {
-    QProcessEnvironment env = zun_test::program_environment(qpath(scratch_.path()));
-    env.insert("DISPLAY", x_.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    window_.setProcessEnvironment(env);
-    window_.setProcessChannelMode(QProcess::MergedChannels);
     const QString metrics_file = qpath(scratch_.path("metrics.txt"));
     const QString hovered_file = qpath(scratch_.path("hovered.txt"));
     std::filesystem::create_directories(scratch_.path("folders"));
-    window_.start(ZUN_FOLDERS_PANEL_WINDOW, {"--dir", qpath(scratch_.path("folders")), "--metrics", metrics_file,
-                                             "--hovered", hovered_file});
-    ASSERT_TRUE(window_.waitForStarted(10000));
+    ASSERT_TRUE(start_window(ZUN_FOLDERS_PANEL_WINDOW, {"--dir", qpath(scratch_.path("folders")), "--metrics",
+                                                        metrics_file, "--hovered", hovered_file}));
     ASSERT_TRUE(wait_for_file(metrics_file)) << window_.readAll().toStdString();
-    const std::optional<Metrics> m = read_metrics(metrics_file);
+    const std::optional<zun_test::PanelMetrics> m = zun_test::read_panel_metrics(metrics_file);
     ASSERT_TRUE(m.has_value());
     for (const char* key : {"active", "shared", "hover", "plain", "unreachable", "separator"})
         ASSERT_TRUE(m->rows.value(key).isValid()) << key;
@@ -119,7 +47,9 @@ TEST_F(FoldersPanelScreenshot, ShowsProjectsFoldersTheActiveRootAndTheHoveredRow
 
     const QColor panel = m->colors["panel"];
     const QColor accent = m->colors["accent"];
-    const auto at = [&](const QRect& row, int x, int y) { return shot.pixelColor(m->origin + row.topLeft() + QPoint(x, y)); };
+    const auto at = [&](const QRect& row, int x, int y) {
+        return shot.pixelColor(m->origin + row.topLeft() + QPoint(x, y));
+    };
     const QRect active = m->rows["active"];
     // The active root: the accent bar at the left edge over an accentDim fill.
     EXPECT_TRUE(near_color(at(active, 0, active.height() / 2), accent, 3)) << at(active, 0, 4).name().toStdString();

@@ -13,12 +13,11 @@
 // stays up until killed (or two minutes pass).
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QHoverEvent>
 #include <QTimer>
 #include <QTreeView>
-
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +25,7 @@
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
+#include "panel_metrics.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ void touch(const QString& path) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write("x");
-}
-
-bool write_atomically(const QString& path, const QByteArray& bytes) {
-    QFile out(path + ".part");
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return false;
-    out.close();
-    return QFile::rename(path + ".part", path);
 }
 
 QModelIndex top_row(const MultiRootFileModel* model, const QString& path) {
@@ -64,7 +57,7 @@ protected:
             over_ = tree_->indexAt(hover->position().toPoint()) == target_;
         } else if (event->type() == QEvent::Paint && over_ && !written_) {
             // Written after this paint has reached the screen.
-            QTimer::singleShot(0, [this] { written_ = write_atomically(file_, "1\n"); });
+            QTimer::singleShot(0, [this] { written_ = zun_test::PanelMetricsWriter::write_atomically(file_, "1\n"); });
         }
         return false;
     }
@@ -88,7 +81,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--hovered") == 0) hovered = value;
     }
     if (dir.isEmpty() || metrics.isEmpty() || hovered.isEmpty()) {
-        std::fprintf(stderr, "usage: folders_panel_window --dir <folder> --metrics <file> --hovered <file>\n");
+        std::fprintf(stderr,
+                     "usage: folders_panel_window --dir <folder> --metrics "
+                     "<file> --hovered <file>\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -96,9 +91,9 @@ int main(int argc, char** argv) {
     zun_app::FontManager::instance().applyGlobal();
     zun_app::ThemeManager::instance().apply();
 
-    for (const char* file : {"editor/src/main.cpp", "editor/src/README.md", "editor/src/заметки.txt", "editor/src/שלום.md",
-                             "editor/src/ui/window.cpp", "editor/.zun/.zunproject", "lab/src/notes.csv",
-                             "notes/todo.md", "downloads/book.epub"})
+    for (const char* file : {"editor/src/main.cpp", "editor/src/README.md", "editor/src/заметки.txt",
+                             "editor/src/שלום.md", "editor/src/ui/window.cpp", "editor/.zun/.zunproject",
+                             "lab/src/notes.csv", "notes/todo.md", "downloads/book.epub"})
         touch(dir + "/" + QString::fromUtf8(file));
     const QString editor_src = dir + "/editor/src", lab_src = dir + "/lab/src";
     const QString notes = dir + "/notes", downloads = dir + "/downloads";
@@ -108,7 +103,8 @@ int main(int argc, char** argv) {
     panel.setGeometry(40, 40, 340, 640);
     panel.add_root(notes);
     panel.add_root(downloads);
-    panel.set_projects({{dir + "/editor/.zun/.zunproject", QStringLiteral("Zun Editor"),
+    panel.set_projects({{dir + "/editor/.zun/.zunproject",
+                         QStringLiteral("Zun Editor"),
                          {{editor_src, false}, {QStringLiteral("D:/Assets"), true}}},
                         {dir + "/lab/.zun/.zunproject", QStringLiteral("R&D"), {{lab_src, false}}}});
     panel.set_active_root(editor_src);
@@ -127,31 +123,20 @@ int main(int argc, char** argv) {
         if (model->busy() || model->rowCount(top_row(model, editor_src)) != 5) return;
         if (++quiet < 10) return;  // a tenth of a second with every row in
         settle.stop();
-        const QPoint origin = tree->viewport()->mapToGlobal(QPoint(0, 0));
         const zun_app::ThemeTokens& tokens = zun_app::ThemeManager::instance().tokens();
-        QByteArray out;
-        const auto line = [&](const char* key, const QString& value) {
-            out += key;
-            out += '=';
-            out += value.toUtf8();
-            out += '\n';
-        };
-        const auto rect = [&](const char* key, const QModelIndex& index) {
-            const QRect r = tree->visualRect(index);
-            line(key, QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
-        };
-        line("origin", QStringLiteral("%1 %2").arg(origin.x()).arg(origin.y()));
-        rect("active", top_row(model, editor_src));
-        rect("shared", top_row(model, lab_src));
-        rect("hover", top_row(model, notes));
-        rect("plain", top_row(model, downloads));
-        rect("unreachable", top_row(model, QStringLiteral("D:/Assets")));
-        rect("separator", model->index(model->separator_row(), 0));
-        line("panel", tokens.panel.name(QColor::HexArgb));
-        line("accent", tokens.accent.name(QColor::HexArgb));
-        line("accentDim", tokens.accentDim.name(QColor::HexArgb));
-        line("textFaint", tokens.textFaint.name(QColor::HexArgb));
-        write_atomically(metrics, out);
+        zun_test::PanelMetricsWriter out;
+        out.origin(tree->viewport()->mapToGlobal(QPoint(0, 0)));
+        out.rect("active", tree->visualRect(top_row(model, editor_src)));
+        out.rect("shared", tree->visualRect(top_row(model, lab_src)));
+        out.rect("hover", tree->visualRect(top_row(model, notes)));
+        out.rect("plain", tree->visualRect(top_row(model, downloads)));
+        out.rect("unreachable", tree->visualRect(top_row(model, QStringLiteral("D:/Assets"))));
+        out.rect("separator", tree->visualRect(model->index(model->separator_row(), 0)));
+        out.color("panel", tokens.panel);
+        out.color("accent", tokens.accent);
+        out.color("accentDim", tokens.accentDim);
+        out.color("textFaint", tokens.textFaint);
+        out.write(metrics);
     });
     settle.start(10);
     QTimer::singleShot(120000, &app, &QApplication::quit);

@@ -12,13 +12,9 @@
 
 namespace zun_app {
 
-namespace {
-constexpr int kRefreshDelayMs = 120;
-}
-
-SourceControlBinding::SourceControlBinding(editor::PluginManager& plugins, SourceControlPanel* panel,
-                                           std::function<QString()> context_root, QObject* parent)
-    : QObject(parent), plugins_(plugins), panel_(panel), context_root_(std::move(context_root)) {
+SourceControlBinding::SourceControlBinding(editor::PluginManager& plugins, SourceControlPanel* panel, Window window,
+                                           QObject* parent)
+    : QObject(parent), plugins_(plugins), panel_(panel), window_(std::move(window)) {
     if (panel_ != nullptr) {
         connect(panel_, &SourceControlPanel::openDiff, this, &SourceControlBinding::open_diff_tab);
         connect(panel_, &SourceControlPanel::stageFile, this, &SourceControlBinding::stage_file);
@@ -33,7 +29,7 @@ SourceControlBinding::SourceControlBinding(editor::PluginManager& plugins, Sourc
 
     qRegisterMetaType<QVector<zun_app::ChangeItem>>("QVector<zun_app::ChangeItem>");
     thread_ = new QThread(this);
-    worker_ = new SourceControlWorker;
+    worker_ = new SourceControlWorker(newest_epoch_);
     worker_->moveToThread(thread_);
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(this, &SourceControlBinding::requestSourceControlRefresh, worker_, &SourceControlWorker::refresh);
@@ -57,6 +53,8 @@ bool SourceControlBinding::stop_source_control_thread(int bound_ms) {
 
 void SourceControlBinding::stop_at_window_end() {
     stopped_at_end_ = true;
+    if (scm_refresh_timer_ != nullptr) scm_refresh_timer_->stop();
+    raise_epoch();  // whatever is still queued is skipped
     if (stop_source_control_thread(kSourceControlStopMs)) return;
     // Still running: it must outlive the window instead of being destroyed
     // while it runs.
@@ -66,29 +64,75 @@ void SourceControlBinding::stop_at_window_end() {
 
 void SourceControlBinding::sync_vcs_nav() { emit navAvailable(plugins_.find_vcs_provider() != nullptr); }
 
-// Without a provider there is no repository to look at: the panel shows its
-// empty state at once. With one, the request goes to the worker after a short
-// delay, so that bursts of root changes make one refresh.
+void SourceControlBinding::raise_epoch() {
+    ++scm_epoch_;
+    newest_epoch_->store(scm_epoch_, std::memory_order_release);
+}
+
+// An empty state shown here supersedes any result still on its way.
+void SourceControlBinding::show_empty_state(const QString& text) {
+    if (scm_refresh_timer_ != nullptr) scm_refresh_timer_->stop();
+    scm_pending_.info = nullptr;
+    raise_epoch();
+    panel_->set_empty_state(text);
+}
+
 void SourceControlBinding::refresh_source_control() {
     if (panel_ == nullptr) return;
     const editor::LoadedPlugin* provider = plugins_.find_vcs_provider();
-    const QString root = context_root_ ? context_root_() : QString();
-    if (provider == nullptr || root.isEmpty()) {
-        panel_->show_empty_state();
+    if (provider == nullptr || provider->info == nullptr || provider->info->vcs_status == nullptr) {
+        show_empty_state(tr("No version control provider"));
         return;
     }
-    const quint64 epoch = ++epoch_;
-    QTimer::singleShot(kRefreshDelayMs, this, [this, provider, root, epoch] {
-        if (epoch != epoch_) return;
-        emit requestSourceControlRefresh(reinterpret_cast<quintptr>(provider), 0, root, epoch);
-    });
+    const QString ctx = window_.context_root ? window_.context_root() : QString();
+    if (ctx.isEmpty()) {
+        show_empty_state(tr("No folder open"));
+        return;
+    }
+    QString root = window_.repo_root_of ? window_.repo_root_of(ctx) : QString();
+    if (root.isEmpty()) root = ctx;
+    // The root shown (and committed to) changes only with the result that
+    // belongs to it, in on_source_control_refreshed.
+    scm_pending_ = Pending{provider->info, ctx, root};
+    if (scm_refresh_timer_ == nullptr) {
+        scm_refresh_timer_ = new QTimer(this);
+        scm_refresh_timer_->setSingleShot(true);
+        scm_refresh_timer_->setInterval(kRefreshSettleMs);
+        connect(scm_refresh_timer_, &QTimer::timeout, this, &SourceControlBinding::dispatch_source_control_refresh);
+    }
+    scm_refresh_timer_->start();
+}
+
+void SourceControlBinding::dispatch_source_control_refresh() {
+    if (scm_pending_.info == nullptr) return;
+    raise_epoch();
+    emit requestSourceControlRefresh(reinterpret_cast<quintptr>(scm_pending_.info), scm_pending_.ctx,
+                                     scm_pending_.repo_root, scm_epoch_);
+}
+
+void SourceControlBinding::refresh_source_control_if_active() {
+    if (window_.active_panel && window_.active_panel() == QLatin1String("git")) refresh_source_control();
 }
 
 void SourceControlBinding::on_source_control_refreshed(const QVector<ChangeItem>& items, const QString& branch,
-                                                       quint64 epoch) {
-    // An answer to an older request than the last one is dropped.
-    if (epoch != epoch_ || panel_ == nullptr) return;
-    panel_->set_changes(items, branch);
+                                                       quint64 epoch, const QString& repo_root) {
+    if (epoch != scm_epoch_ || panel_ == nullptr) return;
+    scm_repo_root_ = repo_root;
+    scm_staged_paths_.clear();
+    scm_unstaged_paths_.clear();
+    scm_discardable_paths_.clear();
+    for (const ChangeItem& item : items) {
+        if (item.index_status != EDITOR_VCS_STATUS_NONE) scm_staged_paths_.append(item.abs_path);
+        if (item.worktree_status != EDITOR_VCS_STATUS_NONE) scm_unstaged_paths_.append(item.abs_path);
+        if (item.worktree_status != EDITOR_VCS_STATUS_NONE && item.worktree_status != EDITOR_VCS_STATUS_UNTRACKED)
+            scm_discardable_paths_.append(item.abs_path);
+    }
+    panel_->set_branch(branch);
+    if (items.isEmpty()) {
+        panel_->set_empty_state(branch.isEmpty() ? tr("Not a git repository") : tr("No changes"));
+    } else {
+        panel_->set_changes(items);
+    }
 }
 
 void SourceControlBinding::open_diff_tab(const QString&, int) { refresh_source_control(); }

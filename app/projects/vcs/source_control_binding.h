@@ -1,20 +1,24 @@
 // The source-control binding of a window: whether a version-control
 // provider is there to show ("git" and the Source Control item), the worker
-// thread and its refresh round trip, and the panel's commands.
+// thread and its refresh round trip, the path lists the commands use, and
+// the panel's commands.
 //
-// Stand-in for the version-control work: only `sync_vcs_nav` and the refresh
-// round trip are real. The commands (diff, stage, unstage, commit, discard,
-// ignore) need a provider's calls, which no loaded plug-in offers yet; each
-// refreshes the panel and changes nothing.
+// The commands (diff, stage, unstage, commit, discard, ignore) are still
+// stand-ins: each refreshes the panel and changes nothing.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QThread;
+class QTimer;
+struct EditorPluginInfo;
 
 namespace editor {
 class PluginManager;
@@ -32,10 +36,21 @@ class SourceControlBinding : public QObject {
 public:
     // How long the window's end waits for the source-control thread.
     static constexpr int kSourceControlStopMs = 1000;
+    // Requests closer together than this make one query.
+    static constexpr int kRefreshSettleMs = 120;
 
-    // `context_root` gives the folder whose repository the panel shows.
-    SourceControlBinding(editor::PluginManager& plugins, SourceControlPanel* panel,
-                         std::function<QString()> context_root, QObject* parent = nullptr);
+    // What the binding asks of the window.
+    struct Window {
+        // The folder whose repository the panel shows; empty for none.
+        std::function<QString()> context_root;
+        // The work tree holding a folder; empty when it is in none.
+        std::function<QString(const QString&)> repo_root_of;
+        // The id of the side panel shown now ("git" for this one).
+        std::function<QString()> active_panel;
+    };
+
+    SourceControlBinding(editor::PluginManager& plugins, SourceControlPanel* panel, Window window,
+                         QObject* parent = nullptr);
     // Stops the thread as stop_at_window_end does, unless that ran already.
     ~SourceControlBinding() override;
 
@@ -43,8 +58,15 @@ public:
     // is loaded.
     void sync_vcs_nav();
     SourceControlPanel* source_control_panel() const { return panel_; }
+
+    // Shows an empty state at once when there is no provider or no folder;
+    // otherwise asks the worker, once the requests have settled.
     void refresh_source_control();
-    void on_source_control_refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch);
+    void dispatch_source_control_refresh();
+    void refresh_source_control_if_active();
+    void on_source_control_refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch,
+                                     const QString& repo_root);
+
     void open_diff_tab(const QString& path, int axis);
     void stage_file(const QString& path);
     void unstage_file(const QString& path);
@@ -55,6 +77,15 @@ public:
     void add_to_gitignore(const QString& path);
     void discard_all();
 
+    // The epoch of the newest request or empty state.
+    quint64 scm_epoch() const { return scm_epoch_; }
+    // The repository of the list the panel shows (set with the result).
+    const QString& scm_repo_root() const { return scm_repo_root_; }
+    const QStringList& scm_staged_paths() const { return scm_staged_paths_; }
+    const QStringList& scm_unstaged_paths() const { return scm_unstaged_paths_; }
+    // Unstaged paths but untracked ones.
+    const QStringList& scm_discardable_paths() const { return scm_discardable_paths_; }
+
     QThread* source_control_thread() const { return thread_; }
     // Asks the source-control thread to quit and waits up to `bound_ms`;
     // false (logged) when it was still running then.
@@ -64,15 +95,32 @@ public:
     void stop_at_window_end();
 
 signals:
-    void requestSourceControlRefresh(quintptr info_ptr, quintptr ctx, const QString& repo_root, quint64 epoch);
+    void requestSourceControlRefresh(quintptr info_ptr, const QString& ctx, const QString& repo_root, quint64 epoch);
     // Whether "git" and the Source Control item are offered.
     void navAvailable(bool available);
 
 private:
+    struct Pending {
+        const EditorPluginInfo* info = nullptr;
+        QString ctx;
+        QString repo_root;
+    };
+
+    void show_empty_state(const QString& text);
+    void raise_epoch();
+
     editor::PluginManager& plugins_;
     SourceControlPanel* panel_;
-    std::function<QString()> context_root_;
-    quint64 epoch_ = 0;
+    Window window_;
+    QTimer* scm_refresh_timer_ = nullptr;
+    quint64 scm_epoch_ = 0;
+    // The epoch as the worker reads it, to skip superseded requests.
+    std::shared_ptr<std::atomic<quint64>> newest_epoch_ = std::make_shared<std::atomic<quint64>>(0);
+    Pending scm_pending_;
+    QString scm_repo_root_;
+    QStringList scm_staged_paths_;
+    QStringList scm_unstaged_paths_;
+    QStringList scm_discardable_paths_;
     QThread* thread_ = nullptr;
     SourceControlWorker* worker_ = nullptr;
     bool stopped_at_end_ = false;

@@ -1,6 +1,7 @@
-// The source-control worker of a window, living on the window's own thread,
-// and one changed file it reports. Stand-in: no version-control provider
-// exists yet, so a refresh answers at once with no changes and no branch.
+// The source-control worker of a window, living on the window's own thread:
+// it asks the version-control provider for the changed files and the branch
+// of a folder and sends them back tagged with the request's epoch. Also one
+// changed file as the panel and the commands see it.
 #pragma once
 
 #include <QMetaType>
@@ -8,25 +9,50 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "editor/PluginAPI/editor_plugin_api.h"
+
 namespace zun_app {
 
 struct ChangeItem {
-    QString path;
-    QString status;
-    bool staged = false;
+    QString abs_path;  // repository root + "/" + rel_path
+    QString rel_path;  // as the provider gave it, '/'-separated
+    QString name;      // after the last '/' of rel_path
+    QString folder;    // before it, empty at the top
+    uint32_t index_status = EDITOR_VCS_STATUS_NONE;
+    uint32_t worktree_status = EDITOR_VCS_STATUS_NONE;
 };
+
+// The items of `list` in its order, but the editor's own lock files (paths
+// ending in ".editor.lock", compared with case); paths are decoded as UTF-8,
+// so bytes that are not show as U+FFFD. Empty for a null list.
+QVector<ChangeItem> build_change_items(const EditorVcsChangeList* list, const QString& repo_root);
 
 class SourceControlWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit SourceControlWorker(QObject* parent = nullptr) : QObject(parent) {}
+    // `newest_epoch`, written by the window, names its latest request; a
+    // queued request older than it is skipped without calling the provider.
+    explicit SourceControlWorker(std::shared_ptr<const std::atomic<quint64>> newest_epoch = {},
+                                 QObject* parent = nullptr);
 
 public slots:
-    void refresh(quintptr info_ptr, quintptr ctx, const QString& repo_root, quint64 epoch);
+    // `info_ptr` is the provider's descriptor (plug-ins stay loaded for the
+    // process's life), null for none.
+    void refresh(quintptr info_ptr, const QString& ctx_path, const QString& repo_root, quint64 epoch);
 
 signals:
-    void refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch);
+    // `repo_root` is the root the request named, so that the window knows
+    // which repository the list belongs to.
+    void refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch,
+                   const QString& repo_root);
+
+private:
+    std::shared_ptr<const std::atomic<quint64>> newest_epoch_;
 };
 
 }  // namespace zun_app

@@ -90,8 +90,7 @@ void PluginsBinding::on_plugin_toggled(const QString& id, bool enabled) {
     ThemeManager::instance().setPluginThemes(collect_plugin_themes(manager));
     refresh_document_set();
     source_control_.sync_vcs_nav();
-    // The source-control panel refreshes itself once it exists; its page is
-    // empty for now.
+    source_control_.refresh_source_control();
 }
 
 }  // namespace zun_app

@@ -39,6 +39,7 @@
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/settings/settings_view.h"
 #include "app/shell/lsp/lsp_binding.h"
+#include "app/shell/lsp/lsp_paths.h"
 #include "app/shell/menus/window_menus.h"
 #include "app/shell/menus/recent_menus.h"
 #include "app/shell/palette/command_palette.h"
@@ -129,8 +130,14 @@ void MainWindow::build_parts() {
         *tab_host_, *open_road_, *notices_, *recorder_, *recovery_, projects_->open_projects(), folders, previews_.get()});
 
     lsp_ = std::make_unique<LspBinding>(*tab_host_, folders);
-    source_control_ = std::make_unique<SourceControlBinding>(plugin_manager(), side_panel_->source_control_panel(),
-                                                             [this] { return lsp_->context_root(); });
+    source_control_ = std::make_unique<SourceControlBinding>(
+        plugin_manager(), side_panel_->source_control_panel(),
+        SourceControlBinding::Window{
+            [this] { return lsp_->context_root(); },
+            [](const QString& folder) {
+                return QString::fromStdString(find_repo_workdir_root(folder.toStdString()).string());
+            },
+            [this] { return side_panel_->active_panel_id(); }});
     plugins_ = std::make_unique<PluginsBinding>(*tab_host_, side_panel_->plugins_panel(), *source_control_, *lsp_,
                                                 previews_.get());
 

@@ -376,23 +376,28 @@ TEST_F(MainWindowMenusTest, TheViewItemsRunTheShellsOwnHandlers) {
 TEST_F(MainWindowMenusTest, SourceControlFollowsTheVersionControlProvider) {
     window->show();
     editor::PluginManager& plugins = zun_app::plugin_manager();
-    const editor::LoadedPlugin* provider = plugins.load_one(ZUN_FIXTURE_CATALOG_B_PLUGIN);
+    // The git provider of the tests, with git kept from any user configuration.
+    ScratchDir git_home;
+    ::setenv("HOME", git_home.path().c_str(), 1);
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    const editor::LoadedPlugin* provider = plugins.load_one(ZUN_FIXTURE_GIT_VCS_PLUGIN);
     ASSERT_NE(provider, nullptr);
+    ASSERT_EQ(plugins.find_vcs_provider(), provider);
     window->source_control().sync_vcs_nav();
     QAction* item = window->menus().source_control_action();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(item_enabled(*window->side_panel().activity_bar(), "git"));
 
     // With a file open its folder is the context: showing the panel asks
-    // the worker thread, whose answer (no changes, this provider has no
-    // calls yet) replaces the empty state.
+    // the worker thread, whose answer (a folder in no repository) replaces
+    // the empty state.
     ASSERT_NE(open("tracked.txt", "tracked — отслеживается\n"), nullptr);
-    const QString empty_state = window->side_panel().source_control_panel()->shown_text();
+    zun_app::SourceControlPanel* panel = window->side_panel().source_control_panel();
     item->trigger();
     EXPECT_EQ(window->side_panel().active_panel_id(), "git");
-    EXPECT_EQ(window->side_panel().side_stack()->currentWidget(), static_cast<QWidget*>(window->side_panel().source_control_panel()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->side_panel().source_control_panel()->shown_text() == "No changes."; }, 10000))
-        << window->side_panel().source_control_panel()->shown_text().toStdString() << " (was " << empty_state.toStdString() << ")";
+    EXPECT_EQ(window->side_panel().side_stack()->currentWidget(), static_cast<QWidget*>(panel));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->empty_state_text() == "Not a git repository"; }, 30000))
+        << panel->empty_state_text().toStdString();
     item->trigger();
     EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty()) << "the item on a shown source-control panel collapses it";
 
@@ -402,12 +407,14 @@ TEST_F(MainWindowMenusTest, SourceControlFollowsTheVersionControlProvider) {
 
     item->trigger();
     ASSERT_EQ(window->side_panel().active_panel_id(), "git");
-    plugins.set_enabled("org.zun.test.catalog_b", false);
+    plugins.set_enabled("org.zun.test.git_vcs", false);
     window->source_control().sync_vcs_nav();
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(item_enabled(*window->side_panel().activity_bar(), "git"));
     EXPECT_TRUE(window->side_panel().active_panel_id().isEmpty()) << "a shown source-control panel goes with its provider";
-    plugins.set_enabled("org.zun.test.catalog_b", true);
+    window->source_control().refresh_source_control();
+    EXPECT_EQ(panel->empty_state_text(), "No version control provider");
+    plugins.set_enabled("org.zun.test.git_vcs", true);
 }
 
 TEST(HelpContextOf, TheNearestTwoPartTagUpTheChainWins) {
