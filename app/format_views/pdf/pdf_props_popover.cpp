@@ -27,14 +27,14 @@ constexpr int kMaxValueChars = 512;
 
 }  // namespace
 
-PdfPropsPopover::PdfPropsPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+PdfPropsPopover::PdfPropsPopover(QWidget* parent) : FloatingCard(parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedWidth(kWidth);
     setFixedHeight(content_height());
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
-PdfPropsPopover::~PdfPropsPopover() { remove_filter(); }
+PdfPropsPopover::~PdfPropsPopover() = default;
 
 void PdfPropsPopover::rebuild(const PdfDocProps& props) {
     rows_.clear();
@@ -81,74 +81,8 @@ int PdfPropsPopover::content_height() const {
 }
 
 void PdfPropsPopover::showEvent(QShowEvent* event) {
-    if (!filter_installed_) {
-        qApp->installEventFilter(this);
-        filter_installed_ = true;
-    }
+    install_dismiss_filter();
     QWidget::showEvent(event);
-}
-
-void PdfPropsPopover::hideEvent(QHideEvent* event) {
-    remove_filter();
-    QWidget::hideEvent(event);
-}
-
-void PdfPropsPopover::remove_filter() {
-    if (!filter_installed_) return;
-    qApp->removeEventFilter(this);
-    filter_installed_ = false;
-}
-
-void PdfPropsPopover::dismiss() {
-    emit dismissed();
-    close();
-}
-
-bool PdfPropsPopover::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Escape closes the popover while it is shown, not a shortcut behind it.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (!frameGeometry().contains(global)) dismiss();
-        return false;  // the press goes on to its target
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PdfPropsPopover::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PdfPropsPopover::setVisible(bool visible) {
-    if (visible) {
-        // Asked at every showing: a compositor may have come or gone.
-        const bool translucent = screen_composites();
-        if (translucent != translucent_) {
-            if (testAttribute(Qt::WA_WState_Created)) destroy();
-            setAttribute(Qt::WA_TranslucentBackground, translucent);
-            translucent_ = translucent;
-        }
-    }
-    QWidget::setVisible(visible);
 }
 
 void PdfPropsPopover::paintEvent(QPaintEvent*) {
@@ -158,13 +92,7 @@ void PdfPropsPopover::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(t.border, 1));
     painter.setBrush(t.panel);
     const QRectF frame(0.5, 0.5, width() - 1, height() - 1);
-    if (translucent_) {
-        painter.drawRoundedRect(frame, t.radius, t.radius);
-    } else {
-        // Nothing blends the corners here: the whole window is painted.
-        painter.fillRect(rect(), t.panel);
-        painter.drawRect(frame);
-    }
+    paint_face(painter, frame, t.panel, t.radius);
 
     QFont header = font();
     header.setWeight(QFont::Bold);

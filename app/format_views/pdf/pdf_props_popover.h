@@ -10,11 +10,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/settings_themes/widgets/floating_card.h"
+
 #include "app/format_views/pdf/pdf_doc_props.h"
 
 namespace zun_app {
 
-class PdfPropsPopover : public QWidget {
+class PdfPropsPopover : public FloatingCard {
     Q_OBJECT
 
 public:
@@ -40,26 +42,16 @@ public:
     const QList<Row>& rows() const { return rows_; }
     // Shows with rounded translucent corners where the screen composites,
     // opaque and square where it does not.
-    void setVisible(bool visible) override;
-    bool translucent() const { return translucent_; }
 
 signals:
-    void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void dismiss();
-    void remove_filter();
 
     QList<Row> rows_;
-    bool filter_installed_ = false;
-    bool translucent_ = false;
 };
 
 }  // namespace zun_app

@@ -28,13 +28,13 @@ QRect span(int left, int top, int right, int bottom) { return QRect(QPoint(left,
 
 }  // namespace
 
-DiffPeekPopover::DiffPeekPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+DiffPeekPopover::DiffPeekPopover(QWidget* parent) : FloatingCard(parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-DiffPeekPopover::~DiffPeekPopover() { remove_filter(); }
+DiffPeekPopover::~DiffPeekPopover() = default;
 
 QList<PeekRow> DiffPeekPopover::rows_for(const PeekModel& model) {
     QList<PeekRow> rows;
@@ -82,16 +82,13 @@ void DiffPeekPopover::set_pinned(bool pinned) {
 
 void DiffPeekPopover::apply_active_mode() {
     if (!model_.pinned) {
-        remove_filter();
+        remove_dismiss_filter();
         return;
     }
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    if (!filter_installed_) {
-        qApp->installEventFilter(this);
-        filter_installed_ = true;
-    }
+    install_dismiss_filter();
 }
 
 QSize DiffPeekPopover::sizeHint() const {
@@ -119,62 +116,6 @@ QRect DiffPeekPopover::close_rect() const {
     return span((width() - 1) - 31, by, (width() - 1) - 10, by + 19);
 }
 
-void DiffPeekPopover::setVisible(bool visible) {
-    if (visible) {
-        // Asked at every showing: a compositor may have come or gone.
-        const bool translucent = screen_composites();
-        if (translucent != translucent_) {
-            if (testAttribute(Qt::WA_WState_Created)) destroy();
-            setAttribute(Qt::WA_TranslucentBackground, translucent);
-            translucent_ = translucent;
-        }
-    }
-    QWidget::setVisible(visible);
-}
-
-void DiffPeekPopover::hideEvent(QHideEvent* event) {
-    remove_filter();
-    QWidget::hideEvent(event);
-}
-
-void DiffPeekPopover::remove_filter() {
-    if (!filter_installed_) return;
-    qApp->removeEventFilter(this);
-    filter_installed_ = false;
-}
-
-void DiffPeekPopover::dismiss() {
-    emit dismissed();
-    close();
-}
-
-bool DiffPeekPopover::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Escape belongs to the card while it is pinned, not to a shortcut.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (!frameGeometry().contains(global)) dismiss();
-        // The press goes on to its target.
-        return false;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void DiffPeekPopover::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeManager::instance().tokens();
     const int w = width();
@@ -186,13 +127,7 @@ void DiffPeekPopover::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(model_.pinned ? t.accent : t.borderStrong, pen_width));
     painter.setBrush(t.overlay);
     const QRectF frame(pen_width / 2, pen_width / 2, w - pen_width, h - pen_width);
-    if (translucent_) {
-        painter.drawRoundedRect(frame, kRadius, kRadius);
-    } else {
-        // Nothing blends the corners here: the whole window is painted.
-        painter.fillRect(rect(), t.overlay);
-        painter.drawRect(frame);
-    }
+    paint_face(painter, frame, t.overlay, kRadius);
 
     painter.setPen(t.textDim);
     painter.drawText(span(10, 0, 209, header_height_ - 1), kTextFlags, tr("HEAD · %1").arg(shown_part(model_.title, 200)));
@@ -284,14 +219,6 @@ bool DiffPeekPopover::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
-}
-
-void DiffPeekPopover::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace zun_app

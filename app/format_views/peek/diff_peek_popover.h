@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/settings_themes/widgets/floating_card.h"
+
 #include "app/format_views/peek/peek_model.h"
 
 namespace zun_app {
@@ -27,7 +29,7 @@ struct PeekRow {
     QString text;
 };
 
-class DiffPeekPopover : public QWidget {
+class DiffPeekPopover : public FloatingCard {
     Q_OBJECT
 
 public:
@@ -62,35 +64,24 @@ public:
     // The rows painted under the header for `model`, top to bottom.
     static QList<PeekRow> rows_for(const PeekModel& model);
 
-    void setVisible(bool visible) override;
 
 signals:
     void revertRequested();
     void stageRequested();
-    void dismissed();
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The right end of the Stage and Revert buttons.
     int buttons_right() const;
-    void dismiss();
-    void remove_filter();
 
     PeekModel model_;
     int header_height_ = 30;
     int row_height_ = 18;
-    bool filter_installed_ = false;
-    // Rounded and translucent only where the screen composites; else opaque
-    // and square.
-    bool translucent_ = false;
 };
 
 }  // namespace zun_app

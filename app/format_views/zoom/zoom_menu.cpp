@@ -83,13 +83,13 @@ void draw_row(QPainter& painter, const QRect& rect, const Row& row, bool hovered
 
 }  // namespace
 
-ZoomMenu::ZoomMenu(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+ZoomMenu::ZoomMenu(QWidget* parent) : FloatingCard(parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setFixedSize(kWidth, kHeight);
 }
 
-ZoomMenu::~ZoomMenu() { remove_filter(); }
+ZoomMenu::~ZoomMenu() = default;
 
 QRect ZoomMenu::top_row_rect(int row) { return QRect(0, 5 + kRowHeight * row, kWidth, kRowHeight); }
 
@@ -112,77 +112,10 @@ void ZoomMenu::set_state(int zoom, FitMode fit) {
     update();
 }
 
-void ZoomMenu::setVisible(bool visible) {
-    if (visible) {
-        // Asked at every showing: a compositor may have come or gone.
-        const bool translucent = screen_composites();
-        if (translucent != translucent_) {
-            if (testAttribute(Qt::WA_WState_Created)) destroy();
-            setAttribute(Qt::WA_TranslucentBackground, translucent);
-            translucent_ = translucent;
-        }
-    }
-    QWidget::setVisible(visible);
-}
-
 void ZoomMenu::showEvent(QShowEvent* event) {
     hover_row_ = hover_fit_ = hover_preset_ = -1;
-    if (!filter_installed_) {
-        qApp->installEventFilter(this);
-        filter_installed_ = true;
-    }
+    install_dismiss_filter();
     QWidget::showEvent(event);
-}
-
-void ZoomMenu::hideEvent(QHideEvent* event) {
-    remove_filter();
-    QWidget::hideEvent(event);
-}
-
-void ZoomMenu::remove_filter() {
-    if (!filter_installed_) return;
-    qApp->removeEventFilter(this);
-    filter_installed_ = false;
-}
-
-void ZoomMenu::dismiss() {
-    emit dismissed();
-    close();
-}
-
-bool ZoomMenu::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Escape belongs to the menu while it is shown, not to a shortcut.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (!frameGeometry().contains(global)) dismiss();
-        // The press goes on to its target.
-        return false;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ZoomMenu::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ZoomMenu::paintEvent(QPaintEvent*) {
@@ -192,13 +125,7 @@ void ZoomMenu::paintEvent(QPaintEvent*) {
     const QRectF frame(0.5, 0.5, width() - 1, height() - 1);
     painter.setPen(QPen(t.border, 1));
     painter.setBrush(t.panel);
-    if (translucent_) {
-        painter.drawRoundedRect(frame, t.radius, t.radius);
-    } else {
-        // Nothing blends the corners here: the whole window is painted.
-        painter.fillRect(rect(), t.panel);
-        painter.drawRect(frame);
-    }
+    paint_face(painter, frame, t.panel, t.radius);
 
     for (int i = 0; i < 3; ++i) draw_row(painter, top_row_rect(i), top_row(i), hover_row_ == i, false, font(), t);
 

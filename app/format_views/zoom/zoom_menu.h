@@ -8,11 +8,13 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/settings_themes/widgets/floating_card.h"
+
 #include "app/format_views/zoom/zoom_model.h"
 
 namespace zun_app {
 
-class ZoomMenu : public QWidget {
+class ZoomMenu : public FloatingCard {
     Q_OBJECT
 
 public:
@@ -40,7 +42,6 @@ public:
     // The preset nearest to the zoom shown (the smaller one on a tie).
     int nearest_preset_index() const;
 
-    void setVisible(bool visible) override;
 
 signals:
     void stepUp();
@@ -48,30 +49,20 @@ signals:
     void actualSize();
     void presetChosen(int percent);
     void fitChosen(zun_app::FitMode mode);
-    void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void dismiss();
-    void remove_filter();
 
     int shown_zoom_ = 100;
     FitMode shown_fit_ = FitMode::None;
     int hover_row_ = -1;
     int hover_fit_ = -1;
     int hover_preset_ = -1;
-    bool filter_installed_ = false;
-    // The popup is painted with rounded translucent corners only where the
-    // screen composites; else opaque and square.
-    bool translucent_ = false;
 };
 
 }  // namespace zun_app

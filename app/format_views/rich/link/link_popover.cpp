@@ -46,7 +46,7 @@ void draw_row(QPainter& painter, const QRect& rect, const Row& row, bool hovered
 
 }  // namespace
 
-LinkPopover::LinkPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+LinkPopover::LinkPopover(QWidget* parent) : FloatingCard(parent) {
     setMouseTracking(true);
     setFixedSize(kWidth, kHeight);
     address_ = new QLineEdit(this);
@@ -62,7 +62,7 @@ LinkPopover::LinkPopover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &LinkPopover::apply_theme);
 }
 
-LinkPopover::~LinkPopover() { remove_filter(); }
+LinkPopover::~LinkPopover() = default;
 
 void LinkPopover::set_url(const QString& url) { address_->setText(url); }
 
@@ -89,46 +89,14 @@ void LinkPopover::apply_theme() {
     update();
 }
 
-void LinkPopover::setVisible(bool visible) {
-    if (visible) {
-        // Asked at every showing: a compositor may have come or gone.
-        const bool translucent = screen_composites();
-        if (translucent != translucent_) {
-            if (testAttribute(Qt::WA_WState_Created)) destroy();
-            setAttribute(Qt::WA_TranslucentBackground, translucent);
-            translucent_ = translucent;
-        }
-    }
-    QWidget::setVisible(visible);
-}
-
 void LinkPopover::showEvent(QShowEvent* event) {
     hovered_row_ = -1;
-    if (!filter_installed_) {
-        qApp->installEventFilter(this);
-        filter_installed_ = true;
-    }
+    install_dismiss_filter();
     QWidget::showEvent(event);
     raise();
     activateWindow();
     address_->setFocus(Qt::PopupFocusReason);
     address_->selectAll();
-}
-
-void LinkPopover::hideEvent(QHideEvent* event) {
-    remove_filter();
-    QWidget::hideEvent(event);
-}
-
-void LinkPopover::remove_filter() {
-    if (!filter_installed_) return;
-    qApp->removeEventFilter(this);
-    filter_installed_ = false;
-}
-
-void LinkPopover::dismiss() {
-    emit dismissed();
-    close();
 }
 
 int LinkPopover::row_at(const QPoint& point) {
@@ -138,41 +106,6 @@ int LinkPopover::row_at(const QPoint& point) {
     return -1;
 }
 
-bool LinkPopover::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Escape belongs to the popover while it is shown, not to a shortcut.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (!frameGeometry().contains(global)) dismiss();
-        // The press goes on to its target.
-        return false;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void LinkPopover::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void LinkPopover::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeManager::instance().tokens();
     QPainter painter(this);
@@ -180,13 +113,7 @@ void LinkPopover::paintEvent(QPaintEvent*) {
     const QRectF frame(0.5, 0.5, width() - 1, height() - 1);
     painter.setPen(QPen(t.border, 1));
     painter.setBrush(t.panel);
-    if (translucent_) {
-        painter.drawRoundedRect(frame, t.radius, t.radius);
-    } else {
-        // Nothing blends the corners here: the whole window is painted.
-        painter.fillRect(rect(), t.panel);
-        painter.drawRect(frame);
-    }
+    paint_face(painter, frame, t.panel, t.radius);
 
     draw_row(painter, action_rect(0), {LinkGlyph::OpenExternal, tr("Open in browser"), {}, t.textDim, t.text},
              hovered_row_ == 0, font(), t);

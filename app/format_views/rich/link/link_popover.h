@@ -12,12 +12,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/settings_themes/widgets/floating_card.h"
+
 class QAction;
 class QLineEdit;
 
 namespace zun_app {
 
-class LinkPopover : public QWidget {
+class LinkPopover : public FloatingCard {
     Q_OBJECT
 
 public:
@@ -43,37 +45,26 @@ public:
     static QFont mono_font(int pixel_size);
 
     void apply_theme();
-    void setVisible(bool visible) override;
 
 signals:
     void urlEntered(const QString& href);
     void openRequested(const QString& href);
     void copyRequested(const QString& href);
     void breakRequested();
-    void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // 0 open, 1 copy, 2 break, -1 none.
     static int row_at(const QPoint& point);
-    void dismiss();
-    void remove_filter();
 
     QLineEdit* address_ = nullptr;
     QAction* leading_ = nullptr;
     int hovered_row_ = -1;
-    bool filter_installed_ = false;
-    // Rounded translucent corners only where the screen composites; else
-    // the popover paints opaque and square.
-    bool translucent_ = false;
 };
 
 }  // namespace zun_app
