@@ -1,9 +1,281 @@
 #include "app/projects/status/scan_status_segment.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QLocale>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/settings_themes/themes/theme_manager.h"
+#include "app/settings_themes/widgets/find_glyphs.h"
+#include "app/settings_themes/widgets/plain_tool_tip.h"
+
 namespace zun_app {
 
-ScanStatusSegment::ScanStatusSegment(QWidget* parent) : QWidget(parent) { setFixedWidth(0); }
+namespace {
 
-void ScanStatusSegment::show_folders(QWidget*) {}
+constexpr int kFontPixels = 12;
+constexpr int kHeaderPixels = 10;
+constexpr qreal kHeaderSpacing = 0.8;
+constexpr int kGlyphSize = 13;
+constexpr int kIconWidth = 15;
+constexpr int kPathWidth = 320;
+constexpr int kBarWidth = 90;
+constexpr int kBarHeight = 4;
+constexpr uint64_t kMebibyte = uint64_t{1} << 20;
+
+QString number(uint64_t value) { return QLocale().toString(static_cast<qulonglong>(value)); }
+
+uint64_t percent(uint64_t done, uint64_t total) { return total == 0 ? 0 : std::min<uint64_t>(done * 100 / total, 100); }
+
+QLabel* plain_label(const QString& text, const char* name) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    if (name != nullptr) label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) delete widget;
+        if (QLayout* child = item->layout()) {
+            clear_layout(child);
+        }
+        delete item;
+    }
+}
+
+}  // namespace
+
+ScanStatusSegment::ScanStatusSegment(QWidget* parent)
+    : ScanStatusSegment(FileTableService::instance(), ContentIndexService::instance(), parent) {}
+
+ScanStatusSegment::ScanStatusSegment(FileTableService& tables, ContentIndexService& index, QWidget* parent)
+    : QToolButton(parent), tables_(tables), index_(index) {
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    QFont small = font();
+    small.setPixelSize(kFontPixels);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    small.setFeature(QFont::Tag("tnum"), 1);
+#endif
+    setFont(small);
+    hide();
+
+    popup_ = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
+    popup_->setObjectName(QStringLiteral("foldersPopup"));
+    auto* layout = new QVBoxLayout(popup_);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(8);
+    popup_->installEventFilter(this);
+
+    connect_services();
+    apply_theme();
+    refresh();
+}
+
+void ScanStatusSegment::connect_services() {
+    connect(this, &QToolButton::clicked, this, [this] { show_folders(this); });
+    connect(&tables_, &FileTableService::progressChanged, this, &ScanStatusSegment::refresh);
+    connect(&tables_, &FileTableService::reconcileFinished, this, &ScanStatusSegment::note_finished);
+    connect(&index_, &ContentIndexService::progressChanged, this, [this] { apply_index(index_.progress()); });
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ScanStatusSegment::apply_theme);
+}
+
+void ScanStatusSegment::refresh() {
+    building_ = index_.progress();
+    apply(tables_.progress());
+}
+
+void ScanStatusSegment::add_folder(const QString& root) {
+    stretch_.insert(root);
+    if (!folders_.contains(root)) folders_.append(root);
+}
+
+void ScanStatusSegment::apply(const FileTableService::Progress& progress) {
+    files_ = progress;
+    if (files_.checking) {
+        for (const QString& root : files_.queued) add_folder(root);
+    } else {
+        stretch_.clear();
+    }
+    update_shown();
+    if (popup_->isVisible()) {
+        rebuild_popup();
+        place_popup();
+    }
+}
+
+void ScanStatusSegment::apply_index(const ContentIndexService::Progress& progress) {
+    building_ = progress;
+    update_shown();
+}
+
+void ScanStatusSegment::note_finished(const QString& root) { add_folder(root); }
+
+QString ScanStatusSegment::folder_name(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QString ScanStatusSegment::number_text() const {
+    const QString amount = files_.files_expected != 0
+                               ? tr("%1 %").arg(number(percent(files_.files_done, files_.files_expected)))
+                               : number(files_.files_done);
+    const qsizetype stretch = stretch_.size();
+    if (stretch <= 1) return amount;
+    const qsizetype position = std::max<qsizetype>(stretch - files_.queued.size() + 1, 1);
+    return tr("%1 of %2 · %3").arg(number(position), number(stretch), amount);
+}
+
+void ScanStatusSegment::update_shown() {
+    const QString work = tr("Background work on folders");
+    if (files_.checking) {
+        setText(number_text());
+        setToolTip(work);
+    } else if (building_.active) {
+        const QString name = folder_name(building_.root);
+        if (building_.finishing) {
+            setText(tr("Index: finishing"));
+            setToolTip(plain_tool_tip(tr("Content index: %1 · writing the report").arg(name)));
+        } else {
+            setText(tr("Index %1 %").arg(number(percent(building_.bytes_done, building_.bytes_total))));
+            setToolTip(plain_tool_tip(tr("Content index: %1 · files %2 of %3 · %4 of %5 MB")
+                                          .arg(name, number(building_.files_done), number(building_.files_total),
+                                               number(building_.bytes_done / kMebibyte),
+                                               number(building_.bytes_total / kMebibyte))));
+        }
+    } else {
+        setToolTip(work);
+    }
+    setVisible(files_.checking || building_.active);
+}
+
+void ScanStatusSegment::rebuild_popup() {
+    auto* layout = static_cast<QVBoxLayout*>(popup_->layout());
+    clear_layout(layout);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(8);
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    popup_->setStyleSheet(QStringLiteral("#foldersPopup{background:%1; border:1px solid %2;}"
+                                         "QLabel{background:transparent; color:%3;}"
+                                         "#folderPath,#folderState,#foldersHeader{color:%4;}"
+                                         "QProgressBar{background:%2; border:none;}"
+                                         "QProgressBar::chunk{background:%5;}")
+                              .arg(tokens.elevated.name(), tokens.border.name(), tokens.text.name(),
+                                   tokens.textDim.name(), tokens.accent.name()));
+
+    QLabel* header = plain_label(tr("Folders").toUpper(), "foldersHeader");
+    QFont header_font = header->font();
+    header_font.setPixelSize(kHeaderPixels);
+    header_font.setLetterSpacing(QFont::AbsoluteSpacing, kHeaderSpacing);
+    header->setFont(header_font);
+    layout->addWidget(header);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFontMetrics fixed_metrics(fixed);
+    const QPixmap checking_glyph = find_icon(FindGlyph::Folder, tokens.textDim, kGlyphSize).pixmap(kGlyphSize, kGlyphSize);
+    for (const QString& root : folders_) {
+        const bool checking = files_.queued.contains(root);
+        const bool current = checking && root == files_.current;
+        const bool failed = !checking && (files_.check_failed.contains(root) || files_.folder_missing.contains(root));
+
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("folderRow"));
+        auto* row_layout = new QHBoxLayout(row);
+        row_layout->setContentsMargins(0, 0, 0, 0);
+        row_layout->setSpacing(8);
+
+        auto* icon = new QLabel;
+        icon->setFixedWidth(kIconWidth);
+        icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        if (checking) {
+            icon->setPixmap(checking_glyph);
+        } else {
+            icon->setTextFormat(Qt::PlainText);
+            icon->setText(failed ? QStringLiteral("!") : QStringLiteral("✓"));
+            icon->setStyleSheet(QStringLiteral("color:%1;").arg((failed ? tokens.warn : tokens.add).name()));
+        }
+        row_layout->addWidget(icon, 0, Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(plain_label(folder_name(root), "folderName"));
+        QLabel* path = plain_label(fixed_metrics.elidedText(QDir::toNativeSeparators(root), Qt::ElideMiddle, kPathWidth),
+                                   "folderPath");
+        path->setFont(fixed);
+        texts->addWidget(path);
+        QString state;
+        if (current) {
+            state = files_.files_expected != 0
+                        ? tr("Checking the file list · %1 of ~%2").arg(number(files_.files_done), number(files_.files_expected))
+                        : tr("Checking the file list · %1").arg(number(files_.files_done));
+        } else if (checking) {
+            state = tr("Queued");
+        } else if (failed) {
+            state = tr("Could not be listed");
+        } else {
+            state = tr("Done");
+        }
+        QLabel* state_label = plain_label(state, "folderState");
+        if (failed) state_label->setStyleSheet(QStringLiteral("color:%1;").arg(tokens.warn.name()));
+        texts->addWidget(state_label);
+        if (current) {
+            auto* bar = new QProgressBar;
+            bar->setTextVisible(false);
+            bar->setFixedSize(kBarWidth, kBarHeight);
+            if (files_.files_expected != 0) {
+                bar->setRange(0, 100);
+                bar->setValue(static_cast<int>(percent(files_.files_done, files_.files_expected)));
+            } else {
+                bar->setRange(0, 0);
+            }
+            texts->addWidget(bar);
+        }
+        row_layout->addLayout(texts, 1);
+        layout->addWidget(row);
+    }
+    for (QWidget* child : popup_->findChildren<QWidget*>()) child->show();
+}
+
+void ScanStatusSegment::place_popup() {
+    popup_->adjustSize();
+    QWidget* anchor = anchor_ ? anchor_.data() : this;
+    const QPoint at = anchor->mapToGlobal(QPoint(0, 0));
+    popup_->move(at.x(), at.y() - popup_->height());
+}
+
+void ScanStatusSegment::show_folders(QWidget* anchor) {
+    rebuild_popup();
+    anchor_ = isVisible() || anchor == nullptr ? this : anchor;
+    place_popup();
+    popup_->show();
+}
+
+bool ScanStatusSegment::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popup_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        setProperty("open", event->type() == QEvent::Show);
+        apply_theme();
+    }
+    return QToolButton::eventFilter(watched, event);
+}
+
+void ScanStatusSegment::apply_theme() {
+    const ThemeTokens& tokens = ThemeManager::instance().tokens();
+    setIcon(find_icon(FindGlyph::Folder, tokens.accent, kGlyphSize));
+    const bool open = property("open").toBool();
+    setStyleSheet(QStringLiteral("QToolButton{color:%1; padding:0 6px; border:none; background:%2;}")
+                      .arg(tokens.textDim.name(), open ? tokens.accentDim.name() : QStringLiteral("transparent")));
+}
 
 }  // namespace zun_app
