@@ -236,6 +236,7 @@ void ContentIndexService::run() {
         }
         build_end_.notify_all();
         post_progress();
+        if (seams_.job_done) seams_.job_done(job);
     }
 }
 
@@ -394,6 +395,10 @@ void ContentIndexService::end_erase(const QString& index_dir) {
 }
 
 void ContentIndexService::forget_index(const QString& index_dir) {
+    {
+        std::lock_guard searches(searches_lock_);
+        searches_[index_dir].erasing = true;
+    }
     {
         std::unique_lock lock(queue_lock_);
         erasing_.append(index_dir);

@@ -72,8 +72,11 @@ public:
     struct Seams {
         // The free bytes of the index's volume (the engine's statvfs when empty).
         std::function<uint64_t()> free_space;
-        // Sees the options of every build just before it starts.
-        std::function<void(const editor::cidx::BuildOptions&)> options_seen;
+        // Sees the options of every build just before it starts; a test may
+        // add the engine's own observation hooks (after_read) to them.
+        std::function<void(editor::cidx::BuildOptions&)> options_seen;
+        // Called on the worker after each job it ran.
+        std::function<void(const Job&)> job_done;
         // Whether an application object exists (its aboutToQuit stops the service).
         std::function<bool()> has_application;
     };
