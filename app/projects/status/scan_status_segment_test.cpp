@@ -85,8 +85,9 @@ TEST_F(SegmentFixture, TextsFollowBothServices) {
          QStringLiteral("Content index: fertig · writing the report")},
         {"the file-system root", {}, {}, indexing("/", 0, 10, 0, 10, true), true, "Index: finishing",
          QStringLiteral("Content index: / · writing the report")},
-        {"a name that looks like markup", {}, {}, indexing("/w/<b>x</b>", 9, 9, 9, 9, true), true, "Index: finishing",
-         QStringLiteral("Content index: <b>x</b> · writing the report")},
+        // A file name cannot hold "/", so the markup is an opening tag and an entity.
+        {"a name that looks like markup", {}, {}, indexing("/w/<b>x&amp;", 9, 9, 9, 9, true), true, "Index: finishing",
+         QStringLiteral("Content index: <b>x&amp; · writing the report")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,7 @@ TEST_F(SegmentFixture, PopupListsFoldersAndFollowsReports) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const QString checking_root = QStringLiteral("/srv/東京");
-    const QString queued_root = QStringLiteral("/srv/<b>x</b>");
+    const QString queued_root = QStringLiteral("/srv/<b>x&amp;");
     const QString done_root = QStringLiteral("/srv/done 🎉");
     const QString failed_root = QStringLiteral("/srv/gone");
     segment->note_finished(done_root);
@@ -148,7 +149,7 @@ TEST_F(SegmentFixture, PopupListsFoldersAndFollowsReports) {
         QString name;
         QString state;
     };
-    for (const Row& row : {Row{"東京", "Checking the file list · 5 of ~10"}, Row{"<b>x</b>", "Queued"},
+    for (const Row& row : {Row{"東京", "Checking the file list · 5 of ~10"}, Row{"<b>x&amp;", "Queued"},
                            Row{"done 🎉", "Done"}, Row{"gone", "Could not be listed"}}) {
         SCOPED_TRACE(row.name.toStdString());
         QLabel* state = row_label(popup, row.name, "folderState");
