@@ -15,7 +15,6 @@
 // Links: zun_app_projects
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 
 #include <condition_variable>
 #include <cstdio>
@@ -23,12 +22,14 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
 #include "app/projects/status/scan_status_segment.h"
 #include "bench_support.h"
 #include "editor/workspace/index/build_content_index.h"
+#include "editor/workspace/index/thread_priority.h"
 #include "qt_bench_app.h"
 
 namespace {
@@ -77,7 +78,7 @@ struct Services {
         index = std::make_unique<ContentIndexService>(tables, seams);
     }
     bool wait_jobs(int count) {
-        return QTest::qWaitFor(
+        return bench::pump_until(
             [&] {
                 std::lock_guard lock(mutex);
                 return jobs >= count;
@@ -182,8 +183,13 @@ int main(int argc, char** argv) {
         const editor::FileTableSnapshot snapshot = run.tables.snapshot(root);
         reset_peak();
         before = status_mib("VmRSS:");
+        // On a thread lowered like the service's worker, as the engine asks.
+        editor::cidx::BuildResult direct;
         bench::Stopwatch direct_watch;
-        const editor::cidx::BuildResult direct = editor::cidx::build_content_index(snapshot, options);
+        std::thread([&] {
+            editor::cidx::lower_current_thread_priority();
+            direct = editor::cidx::build_content_index(snapshot, options);
+        }).join();
         direct_ms = direct_watch.ms();
         direct_peak = status_mib("VmHWM:") - before;
         std::fprintf(stderr, "direct build: %s\n", editor::cidx::outcome_text(direct.outcome));
@@ -214,7 +220,7 @@ int main(int argc, char** argv) {
         };
         ContentIndexService index(tables, seams);
         tables.set_roots(&owner, {record});
-        if (!QTest::qWaitFor(
+        if (!bench::pump_until(
                 [&] {
                     std::lock_guard lock(mutex);
                     return jobs >= 1;

@@ -167,13 +167,19 @@ void ScanStatusSegment::rebuild_popup() {
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(8);
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
-    popup_->setStyleSheet(QStringLiteral("#foldersPopup{background:%1; border:1px solid %2;}"
+    // The marks' colours are rules of the popup's own sheet (a sheet per
+    // label would be polished on its own, row by row); set only when changed.
+    const QString sheet = QStringLiteral("#foldersPopup{background:%1; border:1px solid %2;}"
                                          "QLabel{background:transparent; color:%3;}"
                                          "#folderPath,#folderState,#foldersHeader{color:%4;}"
                                          "QProgressBar{background:%2; border:none;}"
                                          "QProgressBar::chunk{background:%5;}")
                               .arg(tokens.elevated.name(), tokens.border.name(), tokens.text.name(),
-                                   tokens.textDim.name(), tokens.accent.name()));
+                                   tokens.textDim.name(), tokens.accent.name()) +
+                          QStringLiteral("QLabel[mark=\"done\"]{color:%1;}"
+                                         "QLabel[mark=\"failed\"],#folderState[failed=\"true\"]{color:%2;}")
+                              .arg(tokens.add.name(), tokens.warn.name());
+    if (popup_->styleSheet() != sheet) popup_->setStyleSheet(sheet);
 
     QLabel* header = plain_label(tr("Folders").toUpper(), "foldersHeader");
     QFont header_font = header->font();
@@ -204,7 +210,7 @@ void ScanStatusSegment::rebuild_popup() {
         } else {
             icon->setTextFormat(Qt::PlainText);
             icon->setText(failed ? QStringLiteral("!") : QStringLiteral("✓"));
-            icon->setStyleSheet(QStringLiteral("color:%1;").arg((failed ? tokens.warn : tokens.add).name()));
+            icon->setProperty("mark", failed ? QStringLiteral("failed") : QStringLiteral("done"));
         }
         row_layout->addWidget(icon, 0, Qt::AlignTop);
 
@@ -228,7 +234,7 @@ void ScanStatusSegment::rebuild_popup() {
             state = tr("Done");
         }
         QLabel* state_label = plain_label(state, "folderState");
-        if (failed) state_label->setStyleSheet(QStringLiteral("color:%1;").arg(tokens.warn.name()));
+        if (failed) state_label->setProperty("failed", true);
         texts->addWidget(state_label);
         if (current) {
             auto* bar = new QProgressBar;

@@ -164,7 +164,11 @@ TEST_F(SegmentFixture, PopupListsFoldersAndFollowsReports) {
     EXPECT_EQ(bars[0]->value(), 50);
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("foldersHeader"))->text(), QStringLiteral("FOLDERS"));
     QLabel* failed_state = row_label(popup, QStringLiteral("gone"), "folderState");
-    EXPECT_TRUE(failed_state->styleSheet().contains(ThemeManager::instance().tokens().warn.name()));
+    failed_state->ensurePolished();
+    EXPECT_EQ(failed_state->palette().color(failed_state->foregroundRole()), ThemeManager::instance().tokens().warn);
+    QLabel* done_state = row_label(popup, QStringLiteral("done 🎉"), "folderState");
+    done_state->ensurePolished();
+    EXPECT_NE(done_state->palette().color(done_state->foregroundRole()), ThemeManager::instance().tokens().warn);
     // The segment shows now, so it is the anchor it was given no more; the
     // remembered anchor stays until the next open.
     EXPECT_EQ(popup->y() + popup->height(), bar->mapToGlobal(QPoint(0, 0)).y());
