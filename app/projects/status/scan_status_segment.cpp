@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayoutItem>
+#include <QStyle>
 #include <QLocale>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -42,16 +42,6 @@ QLabel* plain_label(const QString& text, const char* name) {
     label->setText(text);
     if (name != nullptr) label->setObjectName(QLatin1String(name));
     return label;
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) delete widget;
-        if (QLayout* child = item->layout()) {
-            clear_layout(child);
-        }
-        delete item;
-    }
 }
 
 }  // namespace
@@ -161,11 +151,36 @@ void ScanStatusSegment::update_shown() {
     setVisible(files_.checking || building_.active);
 }
 
+ScanStatusSegment::FolderRow ScanStatusSegment::make_row() {
+    FolderRow r;
+    r.row = new QWidget;
+    r.row->setObjectName(QStringLiteral("folderRow"));
+    auto* row_layout = new QHBoxLayout(r.row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    row_layout->setSpacing(8);
+    r.icon = new QLabel;
+    r.icon->setFixedWidth(kIconWidth);
+    r.icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    r.icon->setTextFormat(Qt::PlainText);
+    row_layout->addWidget(r.icon, 0, Qt::AlignTop);
+    r.texts = new QVBoxLayout;
+    r.texts->setSpacing(1);
+    r.name = plain_label({}, "folderName");
+    r.path = plain_label({}, "folderPath");
+    r.path->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    r.state = plain_label({}, "folderState");
+    r.texts->addWidget(r.name);
+    r.texts->addWidget(r.path);
+    r.texts->addWidget(r.state);
+    row_layout->addLayout(r.texts, 1);
+    return r;
+}
+
+// The rows are kept from one rebuild to the next and only their contents
+// change (the folder list only grows): making and styling every row again
+// on each report would cost more than a frame for a long list.
 void ScanStatusSegment::rebuild_popup() {
     auto* layout = static_cast<QVBoxLayout*>(popup_->layout());
-    clear_layout(layout);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(8);
     const ThemeTokens& tokens = ThemeManager::instance().tokens();
     // The marks' colours are rules of the popup's own sheet (a sheet per
     // label would be polished on its own, row by row); set only when changed.
@@ -181,46 +196,51 @@ void ScanStatusSegment::rebuild_popup() {
                               .arg(tokens.add.name(), tokens.warn.name());
     if (popup_->styleSheet() != sheet) popup_->setStyleSheet(sheet);
 
-    QLabel* header = plain_label(tr("Folders").toUpper(), "foldersHeader");
-    QFont header_font = header->font();
-    header_font.setPixelSize(kHeaderPixels);
-    header_font.setLetterSpacing(QFont::AbsoluteSpacing, kHeaderSpacing);
-    header->setFont(header_font);
-    layout->addWidget(header);
+    if (header_ == nullptr) {
+        header_ = plain_label({}, "foldersHeader");
+        QFont header_font = header_->font();
+        header_font.setPixelSize(kHeaderPixels);
+        header_font.setLetterSpacing(QFont::AbsoluteSpacing, kHeaderSpacing);
+        header_->setFont(header_font);
+        layout->addWidget(header_);
+        header_->show();
+    }
+    header_->setText(tr("Folders").toUpper());
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFontMetrics fixed_metrics(fixed);
+    while (rows_.size() > static_cast<size_t>(folders_.size())) {
+        delete rows_.back().row;
+        rows_.pop_back();
+    }
+    while (rows_.size() < static_cast<size_t>(folders_.size())) {
+        rows_.push_back(make_row());
+        layout->addWidget(rows_.back().row);
+        rows_.back().row->show();
+    }
+
+    const QFontMetrics fixed_metrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const QPixmap checking_glyph = find_icon(FindGlyph::Folder, tokens.textDim, kGlyphSize).pixmap(kGlyphSize, kGlyphSize);
-    for (const QString& root : folders_) {
+    const auto restyle = [](QLabel* label, const char* property, const QVariant& value) {
+        if (label->property(property) == value) return;
+        label->setProperty(property, value);
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+    };
+    for (qsizetype i = 0; i < folders_.size(); ++i) {
+        const QString& root = folders_[i];
+        FolderRow& r = rows_[static_cast<size_t>(i)];
         const bool checking = files_.queued.contains(root);
         const bool current = checking && root == files_.current;
         const bool failed = !checking && (files_.check_failed.contains(root) || files_.folder_missing.contains(root));
 
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("folderRow"));
-        auto* row_layout = new QHBoxLayout(row);
-        row_layout->setContentsMargins(0, 0, 0, 0);
-        row_layout->setSpacing(8);
-
-        auto* icon = new QLabel;
-        icon->setFixedWidth(kIconWidth);
-        icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         if (checking) {
-            icon->setPixmap(checking_glyph);
+            r.icon->setPixmap(checking_glyph);
+            restyle(r.icon, "mark", QStringLiteral("checking"));
         } else {
-            icon->setTextFormat(Qt::PlainText);
-            icon->setText(failed ? QStringLiteral("!") : QStringLiteral("✓"));
-            icon->setProperty("mark", failed ? QStringLiteral("failed") : QStringLiteral("done"));
+            r.icon->setText(failed ? QStringLiteral("!") : QStringLiteral("✓"));
+            restyle(r.icon, "mark", failed ? QStringLiteral("failed") : QStringLiteral("done"));
         }
-        row_layout->addWidget(icon, 0, Qt::AlignTop);
-
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(plain_label(folder_name(root), "folderName"));
-        QLabel* path = plain_label(fixed_metrics.elidedText(QDir::toNativeSeparators(root), Qt::ElideMiddle, kPathWidth),
-                                   "folderPath");
-        path->setFont(fixed);
-        texts->addWidget(path);
+        r.name->setText(folder_name(root));
+        r.path->setText(fixed_metrics.elidedText(QDir::toNativeSeparators(root), Qt::ElideMiddle, kPathWidth));
         QString state;
         if (current) {
             state = files_.files_expected != 0
@@ -233,25 +253,28 @@ void ScanStatusSegment::rebuild_popup() {
         } else {
             state = tr("Done");
         }
-        QLabel* state_label = plain_label(state, "folderState");
-        if (failed) state_label->setProperty("failed", true);
-        texts->addWidget(state_label);
-        if (current) {
-            auto* bar = new QProgressBar;
-            bar->setTextVisible(false);
-            bar->setFixedSize(kBarWidth, kBarHeight);
-            if (files_.files_expected != 0) {
-                bar->setRange(0, 100);
-                bar->setValue(static_cast<int>(percent(files_.files_done, files_.files_expected)));
-            } else {
-                bar->setRange(0, 0);
-            }
-            texts->addWidget(bar);
+        r.state->setText(state);
+        restyle(r.state, "failed", failed);
+
+        if (current && r.bar == nullptr) {
+            r.bar = new QProgressBar;
+            r.bar->setTextVisible(false);
+            r.bar->setFixedSize(kBarWidth, kBarHeight);
+            r.texts->addWidget(r.bar);
+            r.bar->show();
+        } else if (!current && r.bar != nullptr) {
+            delete r.bar;
+            r.bar = nullptr;
         }
-        row_layout->addLayout(texts, 1);
-        layout->addWidget(row);
+        if (r.bar != nullptr) {
+            if (files_.files_expected != 0) {
+                r.bar->setRange(0, 100);
+                r.bar->setValue(static_cast<int>(percent(files_.files_done, files_.files_expected)));
+            } else {
+                r.bar->setRange(0, 0);
+            }
+        }
     }
-    for (QWidget* child : popup_->findChildren<QWidget*>()) child->show();
 }
 
 void ScanStatusSegment::place_popup() {

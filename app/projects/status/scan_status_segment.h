@@ -10,8 +10,14 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <vector>
+
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
 
 namespace zun_app {
 
@@ -49,6 +55,18 @@ private:
     void apply_theme();
     void add_folder(const QString& root);
 
+    // One row of the popup, kept and updated in place from report to report.
+    struct FolderRow {
+        QWidget* row = nullptr;
+        QLabel* icon = nullptr;
+        QLabel* name = nullptr;
+        QLabel* path = nullptr;
+        QLabel* state = nullptr;
+        QVBoxLayout* texts = nullptr;
+        QProgressBar* bar = nullptr;  // the current folder's only
+    };
+    FolderRow make_row();
+
     FileTableService& tables_;
     ContentIndexService& index_;
     FileTableService::Progress files_;
@@ -56,6 +74,8 @@ private:
     QStringList folders_;  // every root seen, in the order first seen
     QSet<QString> stretch_;
     QFrame* popup_ = nullptr;
+    QLabel* header_ = nullptr;
+    std::vector<FolderRow> rows_;
     QPointer<QWidget> anchor_;
 };
 
