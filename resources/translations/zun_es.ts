@@ -1684,6 +1684,61 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ScanStatusSegment</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1 of %2 · %3</source>
+        <translation>%1 de %2 · %3</translation>
+    </message>
+    <message>
+        <source>Background work on folders</source>
+        <translation>Trabajo en segundo plano en carpetas</translation>
+    </message>
+    <message>
+        <source>Index: finishing</source>
+        <translation>Índice: terminando</translation>
+    </message>
+    <message>
+        <source>Content index: %1 · writing the report</source>
+        <translation>Índice de contenido: %1 · escribiendo el informe</translation>
+    </message>
+    <message>
+        <source>Index %1 %</source>
+        <translation>Índice %1 %</translation>
+    </message>
+    <message>
+        <source>Content index: %1 · files %2 of %3 · %4 of %5 MB</source>
+        <translation>Índice de contenido: %1 · archivos %2 de %3 · %4 de %5 MB</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Checking the file list · %1 of ~%2</source>
+        <translation>Comprobando la lista de archivos · %1 de ~%2</translation>
+    </message>
+    <message>
+        <source>Checking the file list · %1</source>
+        <translation>Comprobando la lista de archivos · %1</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>En cola</translation>
+    </message>
+    <message>
+        <source>Could not be listed</source>
+        <translation>No se pudo listar</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Hecho</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SearchFilterMenu</name>
     <message>
         <source>! before a pattern — exclude</source>

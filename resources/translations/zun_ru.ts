@@ -1696,6 +1696,61 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ScanStatusSegment</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1 of %2 · %3</source>
+        <translation>%1 из %2 · %3</translation>
+    </message>
+    <message>
+        <source>Background work on folders</source>
+        <translation>Фоновая работа с папками</translation>
+    </message>
+    <message>
+        <source>Index: finishing</source>
+        <translation>Индекс: завершение</translation>
+    </message>
+    <message>
+        <source>Content index: %1 · writing the report</source>
+        <translation>Индекс содержимого: %1 · запись отчёта</translation>
+    </message>
+    <message>
+        <source>Index %1 %</source>
+        <translation>Индекс %1 %</translation>
+    </message>
+    <message>
+        <source>Content index: %1 · files %2 of %3 · %4 of %5 MB</source>
+        <translation>Индекс содержимого: %1 · файлы %2 из %3 · %4 из %5 МБ</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Папки</translation>
+    </message>
+    <message>
+        <source>Checking the file list · %1 of ~%2</source>
+        <translation>Проверка списка файлов · %1 из ~%2</translation>
+    </message>
+    <message>
+        <source>Checking the file list · %1</source>
+        <translation>Проверка списка файлов · %1</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>В очереди</translation>
+    </message>
+    <message>
+        <source>Could not be listed</source>
+        <translation>Не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::SearchFilterMenu</name>
     <message>
         <source>! before a pattern — exclude</source>

@@ -120,6 +120,13 @@ void FileTableService::adopt_build_verdicts(const Root& root, const editor::File
 }
 
 void FileTableService::shutdown() {
+    std::function<void()> stop_first;
+    {
+        std::lock_guard lock(mutex_);
+        stop_first = std::move(stop_first_hook_);
+        stop_first_hook_ = nullptr;
+    }
+    if (stop_first) stop_first();
     std::vector<Job> retained;
     std::vector<std::unique_ptr<editor::DirWatcher>> taken;
     {

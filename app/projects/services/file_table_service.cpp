@@ -297,6 +297,11 @@ void FileTableService::set_forget_index_hook(std::function<void(const QString&)>
     forget_index_hook_ = std::move(hook);
 }
 
+void FileTableService::set_stop_first_hook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    stop_first_hook_ = std::move(hook);
+}
+
 // ---- Queries ---------------------------------------------------------------
 
 editor::FileTableSnapshot FileTableService::snapshot(const QString& root) const {
@@ -310,6 +315,17 @@ FileTableService::Root FileTableService::root_of(const QString& root) const {
     std::lock_guard lock(mutex_);
     const State* state = find_locked(root);
     return state != nullptr ? state->root : Root{};
+}
+
+QStringList FileTableService::roots_of_project(const QString& project_file) const {
+    QStringList out;
+    if (project_file.isEmpty()) return out;
+    std::lock_guard lock(mutex_);
+    for (auto it = states_.constBegin(); it != states_.constEnd(); ++it) {
+        if (it->root.project_file == project_file) out.append(it.key());
+    }
+    out.sort();
+    return out;
 }
 
 std::shared_ptr<const editor::RootRules> FileTableService::rules(const QString& root) const {
@@ -352,6 +368,8 @@ FileTableService::Progress FileTableService::progress() const {
     Progress out;
     for (auto it = states_.constBegin(); it != states_.constEnd(); ++it) {
         if (it->reconcile_queued) out.queued.append(it.key());
+        if (it->check_failed) out.check_failed.append(it.key());
+        if (it->folder_missing) out.folder_missing.append(it.key());
     }
     out.checking = !out.queued.isEmpty();
     if (!current_root_.isEmpty()) {

@@ -61,6 +61,8 @@ public:
         uint64_t files_expected = 0;  // files of the table the running scan started from
         QStringList queued;           // roots with a reconcile queued or running
         QString current;              // root of the running job; empty when idle
+        QStringList check_failed;     // roots whose last check produced no table
+        QStringList folder_missing;   // of these, those that could not even be listed
     };
 
     enum class JobKind : uint32_t { Load = 0, Reconcile = 1, Save = 2, RemoveForgotten = 3, Apply = 4, SaveOwed = 5 };
@@ -118,10 +120,15 @@ public:
     void forget_project_folder(const QString& project_file, const QString& folder);
     // The callable that deletes a content index folder (empty: none).
     void set_forget_index_hook(std::function<void(const QString& index_dir)> hook);
+    // The callable shutdown runs first, before it stops anything, so that
+    // a consumer reading from this service stops before it (empty: none).
+    void set_stop_first_hook(std::function<void()> hook);
 
     // Queries (any thread); the empty or false answer for an unregistered root.
     editor::FileTableSnapshot snapshot(const QString& root) const;
     Root root_of(const QString& root) const;
+    // The registered roots whose project file is `project_file`, sorted.
+    QStringList roots_of_project(const QString& project_file) const;
     std::shared_ptr<const editor::RootRules> rules(const QString& root) const;
     bool is_watched(const QString& root) const;
     bool is_reconciling(const QString& root) const;
@@ -155,6 +162,10 @@ public:
     static QString free_tables_dir();
     static QString table_file_for(const Root& root);
     static QString index_dir_for(const Root& root);
+    // Deletes a content index folder: only the index's own files go, a link
+    // at its name is removed as a link, never followed; false when something
+    // is left.
+    static bool remove_index_folder(const QString& path);
 
     // The free folders' table files ("*.zunftab*" directly in
     // free_tables_dir, hidden ones included): their total size (0 when the
@@ -272,6 +283,7 @@ private:
     std::atomic<bool> cancel_{false};
     std::map<uint64_t, std::unique_ptr<editor::DirWatcher>> watchers_;  // by generation
     std::function<void(const QString&)> forget_index_hook_;
+    std::function<void()> stop_first_hook_;
     std::thread worker_;
     bool worker_started_ = false;
     uint64_t worker_passes_ = 0;  // rounds of the worker's loop

@@ -78,27 +78,6 @@ void keep_private(const QString& file) {
     ::close(fd);
 }
 
-// An index folder taken out of a project, without the content index service
-// to close it: only the index's own files go, and a link planted at its name
-// is removed as a link, never followed.
-void remove_index_folder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(native.constData());
-        return;
-    }
-    std::string error;
-    if (!editor::cidx::clean_index_folder(native_path(path), [](std::string_view) { return true; }, error)) {
-        log_warning("the index folder " + shown(path) + " was left as it is: " + error);
-        return;
-    }
-    if (::rmdir(native.constData()) != 0 && errno != ENOENT) {
-        log_warning("the index folder " + shown(path) + " was left: " + std::strerror(errno));
-    }
-}
-
 }  // namespace
 
 std::optional<editor::FileTable> FileTableService::read_stored_table(const Root& root, uint64_t stamp) {
@@ -192,6 +171,23 @@ qint64 FileTableService::free_tables_size() {
 
 void FileTableService::clear_free_tables() {
     for_each_free_table([](int fd, const char* name, const struct stat&) { ::unlinkat(fd, name, 0); });
+}
+
+bool FileTableService::remove_index_folder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(native.constData()) == 0 || errno == ENOENT;
+    std::string error;
+    if (!editor::cidx::clean_index_folder(native_path(path), [](std::string_view) { return true; }, error)) {
+        log_warning("the index folder " + shown(path) + " was left as it is: " + error);
+        return false;
+    }
+    if (::rmdir(native.constData()) != 0 && errno != ENOENT) {
+        log_warning("the index folder " + shown(path) + " was left: " + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool FileTableService::ensure_zun_gitignore(const QString& zun_folder) { return zun_app::ensure_zun_gitignore(zun_folder); }
