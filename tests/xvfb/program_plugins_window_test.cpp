@@ -67,6 +67,16 @@ std::vector<QPoint> accent_tracks(const QImage& shot, int x0, int x1) {
     return tracks;
 }
 
+// How many pixels two shots of one screen differ in (a caret's blink is a
+// few hundred at most); every pixel when their sizes differ.
+int pixels_apart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) apart += a.pixel(x, y) != b.pixel(x, y);
+    return apart;
+}
+
 class ProgramPluginsWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +117,31 @@ protected:
         return {};
     }
 
+    // Shots of the screen until one differs from `before` and the next agrees
+    // with it: the program has painted its answer to the last input.
+    QImage changed_from(const QImage& before) const {
+        const QString path = qpath(work_.path() / "wait.png");
+        QImage last;
+        for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+            const QImage shot = x_.screenshot(path);
+            if (!shot.isNull() && pixels_apart(shot, before) > 2000 && shot == last) return shot;
+            last = shot;
+            QThread::msleep(100);
+        }
+        return last;
+    }
+    // Shots until `tracks` switched-on switches show in the side panel.
+    std::vector<QPoint> wait_for_tracks(size_t tracks) const {
+        const QString path = qpath(work_.path() / "plugins.png");
+        std::vector<QPoint> found;
+        for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+            found = accent_tracks(x_.screenshot(path), kActivityRail, kActivityRail + kSidePanelWidth);
+            if (found.size() == tracks) return found;
+            QThread::msleep(100);
+        }
+        return found;
+    }
+
     QStringList stored_disabled() const {
         QSettings store(qpath(home_.path()) + "/config/Pellor/Zun.conf", QSettings::IniFormat);
         return store.value("plugins/disabled").toStringList();
@@ -124,10 +159,12 @@ TEST_F(ProgramPluginsWindowTest, CtrlShiftPThenSaveAsAndEnterOpenTheSaveAsDialog
     ASSERT_FALSE(window.isEmpty()) << program_.readAll().toStdString();
 
     x_.xdotool({"windowfocus", "--sync", window});
+    const QString shot_path = qpath(work_.path() / "palette.png");
+    const QImage before = x_.screenshot(shot_path);
     x_.xdotool({"key", "--clearmodifiers", "ctrl+shift+p"});
-    QThread::msleep(400);
+    const QImage palette = changed_from(before);  // the palette is up
     x_.xdotool({"type", "--delay", "40", "save as"});
-    QThread::msleep(300);
+    changed_from(palette);  // and has filtered its rows
     x_.xdotool({"key", "Return"});
     EXPECT_FALSE(wait_for_window("^Save As$").isEmpty()) << program_.readAll().toStdString();
 }
@@ -151,7 +188,6 @@ TEST_F(ProgramPluginsWindowTest, ThePluginsPanelListsTheBundlesPluginsAndASwitch
     ASSERT_FALSE(window.isEmpty()) << program_.readAll().toStdString();
     x_.xdotool({"windowmove", "--sync", window, "0", "0"});
     x_.xdotool({"windowfocus", "--sync", window});
-    QThread::msleep(500);
 
     // The plug-in item is the fourth cell of the activity bar, under the
     // menu bar (about 28 pixels; the cell is 48 high).
@@ -159,10 +195,8 @@ TEST_F(ProgramPluginsWindowTest, ThePluginsPanelListsTheBundlesPluginsAndASwitch
     x_.xdotool({"mousemove", "--sync", QString::number(kActivityRail / 2),
                 QString::number(menu_bar + 4 + 3 * kActivityRail + kActivityRail / 2)});
     x_.xdotool({"click", "1"});
-    QThread::msleep(800);
 
-    const QString shot_path = qpath(work_.path() / "plugins.png");
-    std::vector<QPoint> tracks = accent_tracks(x_.screenshot(shot_path), kActivityRail, kActivityRail + kSidePanelWidth);
+    std::vector<QPoint> tracks = wait_for_tracks(3);
     ASSERT_EQ(tracks.size(), 3u) << "one switched-on switch per fixture plug-in";
     EXPECT_TRUE(stored_disabled().isEmpty());
 
@@ -176,8 +210,7 @@ TEST_F(ProgramPluginsWindowTest, ThePluginsPanelListsTheBundlesPluginsAndASwitch
         disabled = stored_disabled();
     }
     EXPECT_EQ(disabled, QStringList{"org.zun.test.reader"});
-    QThread::msleep(300);
-    tracks = accent_tracks(x_.screenshot(shot_path), kActivityRail, kActivityRail + kSidePanelWidth);
+    tracks = wait_for_tracks(2);
     EXPECT_EQ(tracks.size(), 2u);
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
