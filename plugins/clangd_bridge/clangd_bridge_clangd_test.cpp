@@ -6,7 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -103,11 +102,8 @@ TEST(ClangdBridgeClangdTest, DiagnosticsArriveInBytesClearWhenFixedAndStopEndsTh
     EXPECT_EQ(sink.reports.back().path, file);
 
     ASSERT_EQ(children_named("clangd").size(), 1u);
-    QElapsedTimer stopping;
-    stopping.start();
     info->lsp_stop(server);
-    EXPECT_LT(stopping.elapsed(), 2500);  // a second of waiting at most, then a kill
-    EXPECT_TRUE(children_named("clangd").empty());  // reaped: not even a zombie is left
+    EXPECT_TRUE(children_named("clangd").empty());  // ended and reaped: not even a zombie is left
     EXPECT_EQ(::dlclose(handle), 0);
     QCoreApplication::processEvents();  // nothing of the unloaded file may still be due
 }

@@ -1,8 +1,5 @@
 #include "app/format_views/pdf/pdf_props_popover.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <initializer_list>
@@ -10,7 +7,6 @@
 
 #include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/settings_themes/widgets/screen_compositing.h"
 
 namespace zun_app {
 

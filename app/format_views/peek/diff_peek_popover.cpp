@@ -1,6 +1,5 @@
 #include "app/format_views/peek/diff_peek_popover.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,7 +10,6 @@
 
 #include "app/format_views/diff/diff_fonts.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/settings_themes/widgets/screen_compositing.h"
 
 namespace zun_app {
 

@@ -1,6 +1,5 @@
 #include "app/format_views/zoom/zoom_menu.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,7 +10,6 @@
 
 #include "app/format_views/zoom/zoom_glyphs.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/settings_themes/widgets/screen_compositing.h"
 
 namespace zun_app {
 namespace {

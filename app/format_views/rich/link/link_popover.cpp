@@ -1,7 +1,6 @@
 #include "app/format_views/rich/link/link_popover.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -10,7 +9,6 @@
 #include "app/format_views/rich/glyphs/link_glyphs.h"
 #include "app/settings_themes/themes/css_color.h"
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/settings_themes/widgets/screen_compositing.h"
 
 namespace zun_app {
 namespace {
