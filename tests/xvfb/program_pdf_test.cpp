@@ -67,8 +67,11 @@ TEST_F(ProgramPdfTest, SearchWithF3ReachesTheThirdPageAndThePageSegmentSaysSo) {
     const QString window = window_titled("^report\\.pdf — Zun$");
     ASSERT_FALSE(window.isEmpty()) << output();
 
+    // Until the page is rendered the view shows its dark background alone:
+    // wait for text on a light page, not for the first dark pixels.
     const QImage first = shot_when(window, [](const QImage& shot) {
-        return dark_share(shot, page_area(shot)) > 0.01;
+        const double share = dark_share(shot, page_area(shot));
+        return share > 0.01 && share < 0.3;
     });
     ASSERT_FALSE(first.isNull());
     const double text_share = dark_share(first, page_area(first));
