@@ -19,6 +19,7 @@
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/paper/paper_text_edit.h"
 #include "app/format_views/rich/rich_editor_widget.h"
+#include "app/format_views/rich/typing_test_support.h"
 #include "book_script.h"
 #include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
@@ -60,19 +61,6 @@ inline BookScript chaptered_book(int chapters, const QString& tag) {
         book.text(QStringLiteral("<h2>Глава %1</h2><p>%2-%1 Жили-были שלום עולם 漢字かな 😀 words</p>").arg(i).arg(tag));
     }
     return book;
-}
-
-// Types `text` into `target` as key presses, one character (a whole
-// surrogate pair) each, so that any script can be typed.
-inline void type_into(QWidget* target, const QString& text) {
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-        QApplication::sendEvent(target, &release);
-        i += n;
-    }
 }
 
 // The chapters the document holds: blocks that carry a chapter title.
