@@ -144,6 +144,7 @@ void RichEditorWidget::open_link_popover() {
         });
         connect(link_popover_, &LinkPopover::breakRequested, this, &RichEditorWidget::remove_link);
         connect(link_popover_, &LinkPopover::dismissed, this, [this] { popover_closed_.start(); });
+        link_popover_->addActions(link_keys_);
     }
     link_popover_->set_url(href);
     QWidget* anchor = link_ != nullptr ? static_cast<QWidget*>(link_) : paper_;

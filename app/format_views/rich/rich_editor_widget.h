@@ -28,6 +28,7 @@
 #include "app/format_views/zoom/zoom_model.h"
 #include "editor/recovery/fingerprint.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -376,6 +377,8 @@ private:
     // its last dismissal.
     LinkPopover* link_popover_ = nullptr;
     QElapsedTimer popover_closed_;
+    // Ctrl+K and Ctrl+Shift+K, also added to the popover.
+    QList<QAction*> link_keys_;
 };
 
 }  // namespace zun_app
