@@ -9,12 +9,16 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/paper/paper_text_edit.h"
@@ -61,6 +65,20 @@ inline BookScript chaptered_book(int chapters, const QString& tag) {
         book.text(QStringLiteral("<h2>Глава %1</h2><p>%2-%1 Жили-были שלום עולם 漢字かな 😀 words</p>").arg(i).arg(tag));
     }
     return book;
+}
+
+// A tab of 900 x 700, shown, that has read `book` through `codec` from
+// `name` in `scratch` and holds all of it.
+inline std::unique_ptr<zun_app::RichEditorWidget> shown_book_tab(const zun_app::PluginRichCodec* codec,
+                                                                 ScratchDir& scratch, const std::string& name,
+                                                                 const QByteArray& book) {
+    auto rich = std::make_unique<zun_app::RichEditorWidget>(codec, book_plugins().manager);
+    rich->resize(900, 700);
+    rich->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
+    EXPECT_TRUE(rich->load_file(scratch.write(name, book.toStdString())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rich->loading(); }, 30000));
+    return rich;
 }
 
 // The chapters the document holds: blocks that carry a chapter title.

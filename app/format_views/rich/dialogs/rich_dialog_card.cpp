@@ -189,9 +189,8 @@ void RichDialogCard::follow_compositing(bool translucent) {
 
 void RichDialogCard::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (parent() != nullptr && parentWidget() != nullptr) {
-        move(centred_position(parentWidget()->window()->geometry(), size()));
-    }
+    // Without a parent it stays where the window system put it.
+    if (parentWidget() != nullptr) move(centred_position(parentWidget()->window()->geometry(), size()));
     raise();
     activateWindow();
 }
