@@ -1,9 +1,11 @@
-// Links: pagepaint_schemes
+// Links: pagepaint_schemes Qt6::Widgets
 // The page renderer's schemes: the path resolver on a ten-segment path
 // (target: at most 50 µs a call), and a document page that reads a 1 GiB
 // file of its folder through the document scheme to its last byte, with the
 // longest gap of a 10 ms timer on the GUI thread while it is served (target:
-// no gap over 50 ms); the time the whole file takes is printed beside it.
+// no gap over 50 ms; the median of three rounds, the worst beside it, and the
+// same probe over an idle page for what the shared machine costs alone); the
+// time the whole file takes is printed too.
 #include <unistd.h>
 
 #include <QApplication>
@@ -60,9 +62,11 @@ double resolve_us(const fs::path& root) {
     return bench::median(batches);
 }
 
-// The longest gap between two ticks of a 10 ms timer while `page` reads the
-// sparse 1 GiB file through the document scheme; also the seconds it took.
-bool serve_gigabyte(const fs::path& root, double& max_gap_ms, double& seconds) {
+// The longest gap between two ticks of a 10 ms timer while a page reads the
+// sparse 1 GiB file of its folder through the document scheme, or, with
+// `idle`, while a page only waits three seconds (what the loaded machine and
+// the engine alone cost the GUI thread); also the seconds it took.
+bool serve_gigabyte(const fs::path& root, bool idle, double& max_gap_ms, double& seconds) {
     const fs::path folder = root / "doc";
     fs::create_directories(folder);
     const fs::path big = folder / "video.bin";
@@ -80,13 +84,14 @@ bool serve_gigabyte(const fs::path& root, double& max_gap_ms, double& seconds) {
     doc.scripts = true;
     // This engine has no fetch() for its own schemes: XMLHttpRequest reads the
     // whole file into a blob.
-    doc.html =
-        "<!DOCTYPE html><title>waiting</title><script>"
-        "const request = new XMLHttpRequest(); request.responseType = 'blob';"
-        "request.onload = () => document.title = 'read ' + request.response.size;"
-        "request.onerror = () => document.title = 'failed';"
-        "request.open('GET', 'video.bin'); request.send();"
-        "</script>";
+    doc.html = idle ? QByteArray("<!DOCTYPE html><title>waiting</title><script>"
+                                 "setTimeout(() => document.title = 'read 0', 3000);</script>")
+                    : QByteArray("<!DOCTYPE html><title>waiting</title><script>"
+                                 "const request = new XMLHttpRequest(); request.responseType = 'blob';"
+                                 "request.onload = () => document.title = 'read ' + request.response.size;"
+                                 "request.onerror = () => document.title = 'failed';"
+                                 "request.open('GET', 'video.bin'); request.send();"
+                                 "</script>");
     schemes->doc().set_doc(&doc);
 
     QElapsedTimer clock;
@@ -124,7 +129,7 @@ bool serve_gigabyte(const fs::path& root, double& max_gap_ms, double& seconds) {
     page.reset();
     profile.reset();
     fs::remove(big);
-    if (outcome != QStringLiteral("read %1").arg(1ull << 30)) {
+    if (outcome != QStringLiteral("read %1").arg(idle ? 0 : 1ull << 30)) {
         std::fprintf(stderr, "page_schemes_bench: the page read %s\n", outcome.toUtf8().constData());
         return false;
     }
@@ -144,11 +149,23 @@ int main(int argc, char** argv) {
 
     bench::figure("page_schemes_resolve_ten_segments", resolve_us(root), "us");
 
-    double gap_ms = -1;
-    double seconds = -1;
-    if (serve_gigabyte(root, gap_ms, seconds)) {
-        bench::figure("page_schemes_1gib_max_gui_gap", gap_ms, "ms");
-        bench::figure("page_schemes_1gib_served", seconds, "s");
+    // Three rounds each: the machine is shared, so one descheduling can make
+    // a single round's gap.
+    std::vector<double> gaps;
+    std::vector<double> times;
+    std::vector<double> idle_gaps;
+    for (int round = 0; round < 3; ++round) {
+        double gap_ms = -1;
+        double seconds = -1;
+        if (!serve_gigabyte(root, false, gap_ms, seconds)) return 1;
+        gaps.push_back(gap_ms);
+        times.push_back(seconds);
+        if (!serve_gigabyte(root, true, gap_ms, seconds)) return 1;
+        idle_gaps.push_back(gap_ms);
     }
+    bench::figure("page_schemes_1gib_max_gui_gap", bench::median(gaps), "ms");
+    bench::figure("page_schemes_1gib_max_gui_gap_worst", *std::max_element(gaps.begin(), gaps.end()), "ms");
+    bench::figure("page_schemes_idle_page_max_gui_gap", bench::median(idle_gaps), "ms");
+    bench::figure("page_schemes_1gib_served", bench::median(times), "s");
     return 0;
 }
