@@ -2,8 +2,9 @@
 // environment, the program writes "[TRACE][startup] first frame" to standard
 // error once the window's first frame that shows its current tab (or the
 // window itself when it has no tab) has been painted, and before the
-// application object exists "[TRACE][startup] web schemes <ms> ms" with the
-// time the early registration of the page schemes took.
+// application object exists "[TRACE][startup] web schemes <ms> ms (cpu <ms>
+// ms)" with the time the early registration of the page schemes took, on the
+// wall clock and in processor time.
 #pragma once
 
 class QWidget;

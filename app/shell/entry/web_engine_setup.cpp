@@ -1,6 +1,7 @@
 #include "app/shell/entry/web_engine_setup.h"
 
 #include <dlfcn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -15,6 +16,18 @@
 
 namespace zun_app::entry {
 
+namespace {
+
+// The processor time of the thread so far, in milliseconds: beside the wall
+// clock it shows what the work costs without the waits of a loaded machine.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
 bool disable_web_sandbox_as_root() {
     if (::geteuid() != 0) return false;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
@@ -24,6 +37,7 @@ bool disable_web_sandbox_as_root() {
 
 bool register_web_schemes(const std::filesystem::path& web_plugin_dir) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_ms();
     const std::filesystem::path file = web_plugin_dir / ("pagepaint" + std::string(editor::kPluginFileSuffix));
     std::error_code ec;
     if (web_plugin_dir.empty() || !std::filesystem::exists(file, ec)) return false;
@@ -43,7 +57,7 @@ bool register_web_schemes(const std::filesystem::path& web_plugin_dir) {
     if (!registered) std::fprintf(stderr, "[WARN][app] web schemes: %s did not register them\n", file.c_str());
     if (qEnvironmentVariableIsSet(kStartupTraceVariable)) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(stderr, "%s%.3f ms\n", kWebSchemesTracePrefix, ms);
+        std::fprintf(stderr, "%s%.3f ms (cpu %.3f ms)\n", kWebSchemesTracePrefix, ms, thread_cpu_ms() - cpu_start);
     }
     return registered;
 }
