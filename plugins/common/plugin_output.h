@@ -28,7 +28,8 @@ void zero(Record* record) {
 // Fills `out` with a copy of `len` bytes: max(len, 1) bytes allocated, so an
 // empty copy still has a pointer; size `len`, capacity max(len, 1), free
 // free_buffer. Null `out`: EDITOR_ERR_INVALID and nothing written; a failed
-// allocation: EDITOR_ERR_NO_MEMORY with `out` zeroed.
+// allocation: EDITOR_ERR_NO_MEMORY with `out` zeroed. Throws nothing, so the
+// pass-through entries call it without the guard.
 int copy_to_buffer(const void* bytes, size_t len, EditorBuffer* out);
 
 // Releases data and zeroes the record; null is ignored.

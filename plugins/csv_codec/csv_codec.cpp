@@ -44,11 +44,11 @@ constexpr EditorPluginInfo kDescriptor = make_descriptor();
 }  // namespace
 
 int read_csv(const unsigned char* text, size_t len, EditorBuffer* out) {
-    return zun_plugin::guarded([&] { return zun_plugin::copy_to_buffer(text, len, out); });
+    return zun_plugin::copy_to_buffer(text, len, out);
 }
 
 int write_csv(const char* text, size_t len, EditorBuffer* out) {
-    return zun_plugin::guarded([&] { return zun_plugin::copy_to_buffer(text, len, out); });
+    return zun_plugin::copy_to_buffer(text, len, out);
 }
 
 EditorSyntaxState* csv_syntax_create(const char*) { return new (std::nothrow) EditorSyntaxState; }

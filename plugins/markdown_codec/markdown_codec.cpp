@@ -1,6 +1,5 @@
 #include "markdown_codec.h"
 
-#include "plugin_guard.h"
 #include "plugin_output.h"
 
 namespace markdown_codec {
@@ -28,11 +27,11 @@ constexpr EditorPluginInfo kDescriptor = make_descriptor();
 }  // namespace
 
 int read_md(const unsigned char* text, size_t len, EditorBuffer* out) {
-    return zun_plugin::guarded([&] { return zun_plugin::copy_to_buffer(text, len, out); });
+    return zun_plugin::copy_to_buffer(text, len, out);
 }
 
 int write_md(const char* text, size_t len, EditorBuffer* out) {
-    return zun_plugin::guarded([&] { return zun_plugin::copy_to_buffer(text, len, out); });
+    return zun_plugin::copy_to_buffer(text, len, out);
 }
 
 const EditorPluginInfo& descriptor() { return kDescriptor; }
