@@ -1,5 +1,6 @@
 #include "csv_tokenizer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -71,7 +72,7 @@ uint64_t prefix_xor(uint64_t bits) {
 // never reserved up front from its length.
 class SpanSink {
 public:
-    SpanSink(bool header) : header_(header) {}
+    explicit SpanSink(bool header) : header_(header) {}
     ~SpanSink() { std::free(spans_); }
     SpanSink(const SpanSink&) = delete;
     SpanSink& operator=(const SpanSink&) = delete;
