@@ -5,6 +5,7 @@
 #include <new>
 
 #include "csv_tokenizer.h"
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 
@@ -20,17 +21,10 @@ constexpr const char* kExtensions[] = {"csv", "tsv", nullptr};
 constexpr const char* kLanguages[] = {"csv", "tsv", nullptr};
 
 constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.csv";
-    info.name = "CSV / TSV";
-    info.version = "1.0.0";
-    info.author = "editor";
-    info.description = "CSV and TSV reader/writer with row/column highlighting.";
-    info.capabilities = EDITOR_CAP_FORMAT_READER | EDITOR_CAP_FORMAT_WRITER | EDITOR_CAP_SYNTAX;
-    info.supported_extensions = kExtensions;
-    info.read = read_csv;
-    info.write = write_csv;
+    EditorPluginInfo info = zun_plugin::text_format_descriptor(
+        {"com.editor.format.csv", "CSV / TSV", "1.0.0", "editor", "CSV and TSV reader/writer with row/column highlighting."},
+        kExtensions, read_csv, write_csv);
+    info.capabilities |= EDITOR_CAP_SYNTAX;
     info.syntax_languages = kLanguages;
     info.syntax_create = csv_syntax_create;
     info.syntax_destroy = csv_syntax_destroy;

@@ -1,5 +1,6 @@
 #include "markdown_codec.h"
 
+#include "plugin_descriptor.h"
 #include "plugin_output.h"
 
 namespace markdown_codec {
@@ -7,22 +8,8 @@ namespace {
 
 constexpr const char* kExtensions[] = {"md", "markdown", "mdown", nullptr};
 
-constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.md";
-    info.name = "Markdown";
-    info.version = "1.1.0";
-    info.author = "editor";
-    info.description = "Markdown reader/writer.";
-    info.capabilities = EDITOR_CAP_FORMAT_READER | EDITOR_CAP_FORMAT_WRITER;
-    info.supported_extensions = kExtensions;
-    info.read = read_md;
-    info.write = write_md;
-    return info;
-}
-
-constexpr EditorPluginInfo kDescriptor = make_descriptor();
+constexpr EditorPluginInfo kDescriptor = zun_plugin::text_format_descriptor(
+    {"com.editor.format.md", "Markdown", "1.1.0", "editor", "Markdown reader/writer."}, kExtensions, read_md, write_md);
 
 }  // namespace
 
