@@ -207,6 +207,8 @@ void FindInFilesDock::build_chip_row(QWidget* field, QVBoxLayout* layout) {
     token_row_->setObjectName(QStringLiteral("tokenRow"));
     auto* flow = new FlowLayout(token_row_, 0, 4, 4);
     scope_chip_ = new SearchToken(TokenKind::Scope, token_row_);
+    // Shown once the window has folders to search.
+    scope_chip_->hide();
     flow->addWidget(scope_chip_);
     add_chip_ = new SearchToken(TokenKind::Add, token_row_);
     add_chip_->set_label(tr("Filter"));
