@@ -504,6 +504,44 @@ TEST_F(FindInFilesDockTest, CancelWhileIdleStillRaisesTheEpochAndEmptiesListAndS
     EXPECT_EQ(model()->rowCount(), 0);
 }
 
+// A start of the cancelled epoch that reaches the worker after the cancel
+// searches nothing; the next epoch's start runs.
+TEST_F(FindInFilesDockTest, AStartOfACancelledEpochReturnsWithoutSearching) {
+    ScratchDir dir;
+    dir.write("один.txt", "needle 中文\r\n");
+    FindInFilesWorker* worker = panel->worker();
+    std::mutex lock;
+    std::vector<quint64> finished;
+    QObject::connect(worker, &FindInFilesWorker::scanFinished, worker,
+                     [&](quint64 epoch, qint64, int, qint64, bool, const QString&) {
+                         const std::lock_guard<std::mutex> hold(lock);
+                         finished.push_back(epoch);
+                     },
+                     Qt::DirectConnection);
+    FindInFilesWorker::Root root;
+    root.path = QString::fromStdString(dir.path().string());
+    const QList<FindInFilesWorker::Root> roots{root};
+    panel->cancel_search();
+    const quint64 old_epoch = panel->epoch();  // the run the next cancel ends
+    panel->cancel_search();
+    const quint64 next = panel->epoch() + 1;
+    // On the worker's thread, in this order: the old start, then the next
+    // one wanted and started.
+    QMetaObject::invokeMethod(worker, [worker, roots, old_epoch] {
+        worker->start(roots, "needle", false, false, false, old_epoch);
+    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker, [worker, roots, next] {
+        worker->want(next);
+        worker->start(roots, "needle", false, false, false, next);
+    }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        return !finished.empty();
+    }, kWaitMs));
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(finished, (std::vector<quint64>{next}));
+}
+
 TEST_F(FindInFilesDockTest, AHistoryEntryChangesTheTogglesWithoutSignalsAndHidesTheRegexError) {
     panel->show_regex_error(QStringLiteral("missing ): (a"));
     auto* field = part<QFrame>("searchField");
