@@ -20,7 +20,7 @@
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/shell/application/editor_application.h"
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 #include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
 #include "app/shell/entry/quit_signals.h"
