@@ -1079,6 +1079,111 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::ImageDialog</name>
+    <message>
+        <source>Insert image</source>
+        <translation>Insertar imagen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>no file selected</source>
+        <translation>ningún archivo seleccionado</translation>
+    </message>
+    <message>
+        <source>Caption / alt</source>
+        <translation>Pie / alt</translation>
+    </message>
+    <message>
+        <source>shown under the figure and goes into the format&apos;s markup</source>
+        <translation>se muestra bajo la figura y pasa al marcado del formato</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — cancelar · Enter — insertar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+    <message>
+        <source>Choose image</source>
+        <translation>Elegir imagen</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.webp *.svg *.gif)</source>
+        <translation>Imágenes (*.png *.jpg *.jpeg *.webp *.svg *.gif)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3×%4</source>
+        <translation>%1 · %2 · %3×%4</translation>
+    </message>
+    <message>
+        <source>⚠ failed to load image</source>
+        <translation>⚠ no se pudo cargar la imagen</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 · %2×%3</source>
+        <translation>%1 · %2×%3</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDropZone</name>
+    <message>
+        <source>Drag a file here or</source>
+        <translation>Arrastre un archivo aquí o</translation>
+    </message>
+    <message>
+        <source>browse for one</source>
+        <translation>búsquelo</translation>
+    </message>
+    <message>
+        <source>png · jpeg · webp · svg — embedded in the file (fb2 base64 / epub resource)</source>
+        <translation>png · jpeg · webp · svg — se incrusta en el archivo (fb2 base64 / recurso epub)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::LinkDialog</name>
+    <message>
+        <source>Edit link</source>
+        <translation>Editar enlace</translation>
+    </message>
+    <message>
+        <source>Insert link</source>
+        <translation>Insertar enlace</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>URL · #anchor in the document · path to a project file</source>
+        <translation>URL · #ancla en el documento · ruta a un archivo del proyecto</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — cancelar · Enter — insertar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::LinkPopover</name>
     <message>
         <source>Open in browser</source>
@@ -1581,6 +1686,13 @@ Open it with the program the system has for it?</source>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>No se han podido restaurar los cambios sin guardar de la última sesión.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichDialogCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

@@ -1091,6 +1091,111 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ImageDialog</name>
+    <message>
+        <source>Insert image</source>
+        <translation>Вставить изображение</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>no file selected</source>
+        <translation>файл не выбран</translation>
+    </message>
+    <message>
+        <source>Caption / alt</source>
+        <translation>Подпись / alt</translation>
+    </message>
+    <message>
+        <source>shown under the figure and goes into the format&apos;s markup</source>
+        <translation>показывается под рисунком и попадает в разметку формата</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — отмена · Enter — вставить</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Choose image</source>
+        <translation>Выбор изображения</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.webp *.svg *.gif)</source>
+        <translation>Изображения (*.png *.jpg *.jpeg *.webp *.svg *.gif)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3×%4</source>
+        <translation>%1 · %2 · %3×%4</translation>
+    </message>
+    <message>
+        <source>⚠ failed to load image</source>
+        <translation>⚠ не удалось загрузить изображение</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 · %2×%3</source>
+        <translation>%1 · %2×%3</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDropZone</name>
+    <message>
+        <source>Drag a file here or</source>
+        <translation>Перетащите файл сюда или</translation>
+    </message>
+    <message>
+        <source>browse for one</source>
+        <translation>выберите его</translation>
+    </message>
+    <message>
+        <source>png · jpeg · webp · svg — embedded in the file (fb2 base64 / epub resource)</source>
+        <translation>png · jpeg · webp · svg — встраивается в файл (fb2 base64 / ресурс epub)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::LinkDialog</name>
+    <message>
+        <source>Edit link</source>
+        <translation>Изменить ссылку</translation>
+    </message>
+    <message>
+        <source>Insert link</source>
+        <translation>Вставить ссылку</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>URL · #anchor in the document · path to a project file</source>
+        <translation>URL · #якорь в документе · путь к файлу проекта</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — отмена · Enter — вставить</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::LinkPopover</name>
     <message>
         <source>Open in browser</source>
@@ -1593,6 +1698,13 @@ Open it with the program the system has for it?</source>
     <message>
         <source>The unsaved changes from the last session could not be restored.</source>
         <translation>Не удалось восстановить несохранённые изменения прошлого сеанса.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::RichDialogCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
