@@ -34,6 +34,7 @@
 #include "app/projects/vcs/source_control_worker.h"
 #include "app/shell/window/window_source_control.h"
 #include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_bench_app.h"
@@ -66,27 +67,32 @@ fs::path make_repo(const fs::path& scratch, const std::string& name) {
     return repo;
 }
 
-// `lines` numbered lines of mixed scripts filling about `bytes`.
-std::vector<std::string> numbered_lines(size_t bytes, size_t* total) {
+// One line of mixed scripts, exactly `width` bytes with its line feed.
+std::string line_of(const std::string& words, size_t width) {
+    std::string line = words;
+    line.resize(width - 1, 'x');
+    return line + "\n";
+}
+
+// Lines of 64 bytes filling `bytes`.
+std::vector<std::string> numbered_lines(size_t bytes) {
     std::vector<std::string> lines;
-    *total = 0;
-    for (size_t i = 0; *total < bytes; ++i) {
-        std::string line = "строка " + std::to_string(i) + " 漢字 🙂 line of text ";
-        line.resize(60, 'x');
-        line += "\n";
-        *total += line.size();
-        lines.push_back(line);
-    }
+    for (size_t total = 0; total < bytes; total += 64)
+        lines.push_back(line_of("строка " + std::to_string(lines.size()) + " 漢字 🙂 ", 64));
     return lines;
 }
 
-void write(const fs::path& file, const std::vector<std::string>& lines, size_t cut = 0) {
+// Every `lines.size() / count`-th line changed, keeping its length.
+void change_lines(std::vector<std::string>& lines, size_t count) {
+    const size_t step = lines.size() / count;
+    for (size_t i = 0; i < count; ++i) lines[i * step + step / 2] = line_of("changed " + std::to_string(i) + " изменено", 64);
+}
+
+// The lines, cut to `size` bytes when given.
+void write(const fs::path& file, const std::vector<std::string>& lines, size_t size = 0) {
     std::string text;
     for (const std::string& line : lines) text += line;
-    if (cut != 0 && text.size() > cut) {
-        text.resize(cut);
-        text.back() = '\n';
-    }
+    if (size != 0) text.resize(size);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
@@ -111,14 +117,12 @@ double longest_gap(Until until, int limit_ms) {
 
 void diff_tab_figures(editor::PluginManager& plugins, const fs::path& scratch) {
     const fs::path repo = make_repo(scratch, "diff");
-    size_t total = 0;
-    std::vector<std::string> lines = numbered_lines(size_t{1} << 20, &total);
+    std::vector<std::string> lines = numbered_lines(size_t{1} << 20);
     const fs::path file = repo / "one-mebibyte.txt";
     write(file, lines);
     run(repo, {"add", "-A"});
     run(repo, {"commit", "-q", "-m", "base"});
-    const size_t step = lines.size() / 1000;
-    for (size_t i = 0; i < 1000; ++i) lines[i * step + step / 2] = "changed " + std::to_string(i) + " изменено\n";
+    change_lines(lines, 1000);
     write(file, lines);
 
     const QString path = QString::fromStdString(file.string());
@@ -162,15 +166,13 @@ void diff_tab_figures(editor::PluginManager& plugins, const fs::path& scratch) {
 
 void gutter_figures(editor::PluginManager& plugins, const fs::path& scratch) {
     const fs::path repo = make_repo(scratch, "gutter");
-    size_t total = 0;
     const size_t size = (size_t{4} << 20) - 1;
-    std::vector<std::string> lines = numbered_lines(size, &total);
+    std::vector<std::string> lines = numbered_lines(size);
     const fs::path file = repo / "four-mebibytes.txt";
     write(file, lines, size);
     run(repo, {"add", "-A"});
     run(repo, {"commit", "-q", "-m", "base"});
-    const size_t step = lines.size() / 5000;
-    for (size_t i = 0; i < 5000; ++i) lines[i * step + step / 2] = "changed " + std::to_string(i) + "\n";
+    change_lines(lines, 5000);
     write(file, lines, size);
 
     zun_app::EditorWidget tab(plugins, nullptr);
@@ -185,7 +187,7 @@ void gutter_figures(editor::PluginManager& plugins, const fs::path& scratch) {
         const double cpu_start = bench::thread_cpu_ms();
         tab.recompute_vcs();
         QTimer poll;
-        poll.setInterval(1);
+        poll.setInterval(20);  // waking the GUI thread more often would count as its work
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!tab.vcs().diff_running()) loop.quit();
         });
@@ -196,7 +198,20 @@ void gutter_figures(editor::PluginManager& plugins, const fs::path& scratch) {
         markers = tab.vcs().markers().size();
         if (round > 0) gui_ms.push_back(cpu);
     }
+    std::vector<double> text_ms, markers_ms;
+    for (int round = 0; round < kRounds; ++round) {
+        bench::Stopwatch text_clock;
+        const std::string text = tab.vcs_text();
+        text_ms.push_back(text_clock.ms());
+        std::vector<zun_app::DiffMarker> copy = tab.vcs().markers();
+        bench::Stopwatch markers_clock;
+        tab.view()->set_diff_markers(std::move(copy));
+        tab.view()->viewport()->repaint();
+        markers_ms.push_back(markers_clock.ms());
+    }
     bench::figure("gutter_hunks", static_cast<double>(markers), "hunks");
+    bench::figure("gutter_text_ms", bench::median(text_ms), "ms");
+    bench::figure("gutter_markers_and_repaint_ms", bench::median(markers_ms), "ms");
     bench::figure("gutter_gui_ms_per_refresh (target <= 10)", bench::median(gui_ms), "ms");
 
     // Typing every 20 ms for 5 s.
@@ -241,6 +256,10 @@ void stage_all_figures(editor::PluginManager& plugins, const fs::path& scratch) 
         zun_app::SourceControlBinding::Window{[repo] { return QString::fromStdString(repo.string()); },
                                               [repo](const QString&) { return QString::fromStdString(repo.string()); },
                                               [] { return QStringLiteral("git"); }});
+    // The same probe over an idle GUI thread first: on a loaded machine the
+    // thread waits for a processor now and then, whatever it runs.
+    bench::Stopwatch idle;
+    const double idle_gap = longest_gap([&] { return idle.ms() >= 10000; }, 60000);
     bool done = false;
     QObject::connect(&binding, &zun_app::SourceControlBinding::pathsFinished, [&] { done = true; });
     bench::Stopwatch total;
@@ -251,6 +270,7 @@ void stage_all_figures(editor::PluginManager& plugins, const fs::path& scratch) 
     run(repo, {"diff", "--cached", "--name-only", "-z"}, &staged);
     bench::figure("stage_all_files", static_cast<double>(staged.count('\0')), "files");
     bench::figure("stage_all_longest_probe_gap_ms (target <= 50)", gap, "ms");
+    bench::figure("idle_longest_probe_gap_ms", idle_gap, "ms");
     bench::figure("stage_all_total_ms", total_ms, "ms");
     bench::figure("stage_all_git_add_all_ms", git_ms, "ms");
 }
@@ -259,17 +279,9 @@ void stage_all_figures(editor::PluginManager& plugins, const fs::path& scratch) 
 
 int main(int argc, char** argv) {
     bench::QtBenchApp qt(argc, argv);
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "zun-scm-tabs-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path scratch = pattern;
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{scratch};
+    const bench::ScratchFolder folder("zun-scm-tabs-bench");
+    if (folder.path().empty()) return 1;
+    const fs::path& scratch = folder.path();
     qputenv("HOME", QFile::encodeName(QString::fromStdString(scratch.string())));
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
 

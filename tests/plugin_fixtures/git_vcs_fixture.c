@@ -886,7 +886,11 @@ static int tracked(const char* path) {
 /* The unified diff text of one file on one axis (an untracked file against
  * nothing on the unstaged axis), in `out`; 0 when git gave one. */
 static int file_diff_text(const char* path, int mode, Bytes* out) {
-    if (mode != EDITOR_VCS_DIFF_STAGED && !tracked(path)) {
+    static const char* const staged[] = {"diff", "--cached", "--no-ext-diff", "--no-color", NULL};
+    static const char* const unstaged[] = {"diff", "--no-ext-diff", "--no-color", NULL};
+    if (run_on_file(path, mode == EDITOR_VCS_DIFF_STAGED ? staged : unstaged, out) != 0) return -1;
+    /* Nothing to show on the unstaged side may be a file git does not know. */
+    if (mode != EDITOR_VCS_DIFF_STAGED && out->size == 0 && !tracked(path)) {
         const char* name = NULL;
         char* folder = split_path(path, &name);
         if (folder == NULL) return -1;
@@ -895,9 +899,7 @@ static int file_diff_text(const char* path, int mode, Bytes* out) {
         free(folder);
         return exit_code == 0 || exit_code == 1 ? 0 : -1;
     }
-    static const char* const staged[] = {"diff", "--cached", "--no-ext-diff", "--no-color", NULL};
-    static const char* const unstaged[] = {"diff", "--no-ext-diff", "--no-color", NULL};
-    return run_on_file(path, mode == EDITOR_VCS_DIFF_STAGED ? staged : unstaged, out) == 0 ? 0 : -1;
+    return 0;
 }
 
 static void release_diff(EditorSideBySideDiff* diff) {

@@ -100,18 +100,18 @@ void WindowSourceControl::show(const QString& text, int timeout_ms) { tabs_.show
 
 // The panel's commands ------------------------------------------------------------------
 
+// Stage and unstage report nothing: the refreshed panel shows their effect.
 void WindowSourceControl::stage_file(const QString& path) {
-    const EditorPluginInfo* info = provider_of(plugins_);
-    if (info == nullptr || info->vcs_stage == nullptr) return;
-    info->vcs_stage(path.toUtf8().constData());
-    rebuild_diff_tabs_for_path(path);
-    binding_.refresh_source_control();
+    if (const EditorPluginInfo* info = provider_of(plugins_)) path_command(info->vcs_stage, path);
 }
 
 void WindowSourceControl::unstage_file(const QString& path) {
-    const EditorPluginInfo* info = provider_of(plugins_);
-    if (info == nullptr || info->vcs_unstage == nullptr) return;
-    info->vcs_unstage(path.toUtf8().constData());
+    if (const EditorPluginInfo* info = provider_of(plugins_)) path_command(info->vcs_unstage, path);
+}
+
+void WindowSourceControl::path_command(int (*entry)(const char*), const QString& path) {
+    if (entry == nullptr) return;
+    entry(path.toUtf8().constData());
     rebuild_diff_tabs_for_path(path);
     binding_.refresh_source_control();
 }

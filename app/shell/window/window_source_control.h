@@ -89,6 +89,8 @@ public:
 
 private:
     bool ask(const QString& title, const QString& text);
+    // One provider call on `path`, then its diff tabs and the panel.
+    void path_command(int (*entry)(const char*), const QString& path);
     void show(const QString& text, int timeout_ms = kMessageMs);
     void on_paths_finished(int op, const QStringList& paths, const QVector<int>& results);
     void retitle(DiffView* tab);

@@ -176,6 +176,10 @@ TEST_F(WindowSourceControlTest, DiscardAskGitAndReloadTheTabs) {
     for (const char* name : {"a.txt", "b-fails.txt", "c.txt"}) repo_->file(name, "changed\r\n");
     repo_->file("new.txt", "untracked\n");
     EditorWidget* a = open_editor(abs("a.txt"));
+    // A diff tab of the file before its own tab: opening and reloading the
+    // file pass over it.
+    commands().open_diff_tab(abs("c.txt"), 0);
+    ASSERT_NE(current_diff(), nullptr);
     EditorWidget* c = open_editor(abs("c.txt"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(c, nullptr);
@@ -370,6 +374,29 @@ TEST_F(WindowSourceControlTest, DiffTabsCountAsGitDoesAndFollowTheirHunks) {
     EXPECT_EQ(unstaged->blocked_reason(), "Save the file to stage hunks");
     ASSERT_TRUE(editor->save());
     EXPECT_FALSE(unstaged->actions_blocked());
+}
+
+TEST_F(WindowSourceControlTest, ChangeNavigationSaysWhereItLanded) {
+    identity();
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "ligne " + std::to_string(i) + " — 文字\n";
+    repo_->file("nav.txt", text);
+    commit_all();
+    text.replace(text.find("ligne 4 "), 8, "LIGNE 4 ");
+    text.replace(text.find("ligne 20 "), 9, "LIGNE 20 ");
+    repo_->file("nav.txt", text);
+    EditorWidget* editor = open_editor(abs("nav.txt"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->vcs().markers().size() == 2; }, kWaitMs));
+    window_->menus().on_action_next_change();
+    EXPECT_EQ(status(), "Change 1 of 2");
+    window_->menus().on_action_next_change();
+    EXPECT_EQ(status(), "Change 2 of 2");
+    window_->menus().on_action_prev_change();
+    EXPECT_EQ(status(), "Change 1 of 2");
+    commands().open_diff_tab(abs("nav.txt"), 0);
+    window_->menus().on_action_next_change();
+    EXPECT_EQ(status(), "Change navigation is available in the text editor");
 }
 
 // Stage All over many files runs off the GUI thread, in order, with the
