@@ -96,23 +96,41 @@ void write(const fs::path& file, const std::vector<std::string>& lines, size_t s
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The longest gap between ticks of a probe timer while `until` is false.
+// The gaps between ticks of a probe timer while `until` is false.
+struct Gaps {
+    double longest = 0;
+    double p99 = 0;
+    int over_50ms = 0;
+};
+
 template <class Until>
-double longest_gap(Until until, int limit_ms) {
+Gaps probe_gaps(Until until, int limit_ms) {
     QEventLoop loop;
     bench::Stopwatch clock;
-    double last = 0, worst = 0;
+    double last = 0;
+    std::vector<double> gaps;
     QTimer probe;
     probe.setInterval(kProbeMs);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const double now = clock.ms();
-        worst = std::max(worst, now - last);
+        gaps.push_back(now - last);
         last = now;
         if (until() || now > limit_ms) loop.quit();
     });
     probe.start();
     loop.exec();
-    return worst;
+    Gaps out;
+    if (gaps.empty()) return out;
+    std::sort(gaps.begin(), gaps.end());
+    out.longest = gaps.back();
+    out.p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
+    out.over_50ms = static_cast<int>(gaps.end() - std::upper_bound(gaps.begin(), gaps.end(), 50.0));
+    return out;
+}
+
+template <class Until>
+double longest_gap(Until until, int limit_ms) {
+    return probe_gaps(until, limit_ms).longest;
 }
 
 void diff_tab_figures(editor::PluginManager& plugins, const fs::path& scratch) {
@@ -259,18 +277,21 @@ void stage_all_figures(editor::PluginManager& plugins, const fs::path& scratch) 
     // The same probe over an idle GUI thread first: on a loaded machine the
     // thread waits for a processor now and then, whatever it runs.
     bench::Stopwatch idle;
-    const double idle_gap = longest_gap([&] { return idle.ms() >= 10000; }, 60000);
+    const Gaps idle_gaps = probe_gaps([&] { return idle.ms() >= 10000; }, 60000);
     bool done = false;
     QObject::connect(&binding, &zun_app::SourceControlBinding::pathsFinished, [&] { done = true; });
     bench::Stopwatch total;
     binding.run_paths(zun_app::SourceControlWorker::kStagePaths, paths);
-    const double gap = longest_gap([&] { return done; }, 3600000);
+    const Gaps gaps = probe_gaps([&] { return done; }, 3600000);
     const double total_ms = total.ms();
     QByteArray staged;
     run(repo, {"diff", "--cached", "--name-only", "-z"}, &staged);
     bench::figure("stage_all_files", static_cast<double>(staged.count('\0')), "files");
-    bench::figure("stage_all_longest_probe_gap_ms (target <= 50)", gap, "ms");
-    bench::figure("idle_longest_probe_gap_ms", idle_gap, "ms");
+    bench::figure("stage_all_longest_probe_gap_ms (target <= 50)", gaps.longest, "ms");
+    bench::figure("stage_all_p99_probe_gap_ms", gaps.p99, "ms");
+    bench::figure("stage_all_probe_gaps_over_50ms", gaps.over_50ms, "gaps");
+    bench::figure("idle_10s_longest_probe_gap_ms", idle_gaps.longest, "ms");
+    bench::figure("idle_10s_p99_probe_gap_ms", idle_gaps.p99, "ms");
     bench::figure("stage_all_total_ms", total_ms, "ms");
     bench::figure("stage_all_git_add_all_ms", git_ms, "ms");
 }
