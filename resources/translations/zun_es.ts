@@ -956,8 +956,76 @@ Solicite una copia en legal@pellor.example.</translation>
 <context>
     <name>zun_app::FindInFilesDock</name>
     <message>
-        <source>Find in files</source>
-        <translation>Buscar en archivos</translation>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Show the fragment on selection</source>
+        <translation>Mostrar el fragmento de la selección</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repetir</translation>
+    </message>
+    <message>
+        <source>Rules changed — the file list is being rebuilt</source>
+        <translation>Las reglas cambiaron: se está rehaciendo la lista de archivos</translation>
+    </message>
+    <message>
+        <source>Check finished</source>
+        <translation>Comprobación terminada</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>Stop search</source>
+        <translation>Detener la búsqueda</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Distinguir mayúsculas</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Palabra completa</translation>
+    </message>
+    <message>
+        <source>Regular expression (RE2)</source>
+        <translation>Expresión regular (RE2)</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>Include or exclude files</source>
+        <translation>Incluir o excluir archivos</translation>
+    </message>
+    <message>
+        <source>Pattern, e.g. src/** or !*.h</source>
+        <translation>Patrón, p. ej. src/** o !*.h</translation>
+    </message>
+    <message>
+        <source>%1 of %2…</source>
+        <translation>%1 de %2…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Expandir todo</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Contraer todo</translation>
     </message>
 </context>
 <context>
@@ -1964,12 +2032,164 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::SettingsView</name>
     <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>Reiniciar</translation>
+        <source>Fonts</source>
+        <translation>Fuentes</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Indentation</source>
+        <translation>Sangría</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Búsqueda</translation>
+    </message>
+    <message>
+        <source>Reading and documents</source>
+        <translation>Lectura y documentos</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Actualizaciones</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Interface language</source>
+        <translation>Idioma de la interfaz</translation>
+    </message>
+    <message>
+        <source>Menus, dialogs and messages</source>
+        <translation>Menús, diálogos y mensajes</translation>
+    </message>
+    <message>
+        <source>The new language applies after a restart</source>
+        <translation>El nuevo idioma se aplicará tras reiniciar</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
+        <translation>Reiniciar ahora</translation>
+    </message>
+    <message>
+        <source>Theme and appearance</source>
+        <translation>Tema y apariencia</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Tema</translation>
+    </message>
+    <message>
+        <source>Light or dark</source>
+        <translation>Claro u oscuro</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Grafito</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Pizarra</translation>
+    </message>
+    <message>
+        <source>Style variant</source>
+        <translation>Variante de estilo</translation>
+    </message>
+    <message>
+        <source>Slate — calm and native · Graphite — dense and fast</source>
+        <translation>Pizarra — tranquilo y nativo · Grafito — denso y rápido</translation>
+    </message>
+    <message>
+        <source>Comfortable</source>
+        <translation>Cómoda</translation>
+    </message>
+    <message>
+        <source>Dense</source>
+        <translation>Densa</translation>
+    </message>
+    <message>
+        <source>Interface density</source>
+        <translation>Densidad de la interfaz</translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation>Color de acento</translation>
+    </message>
+    <message>
+        <source>Editor · code</source>
+        <translation>Editor · código</translation>
+    </message>
+    <message>
+        <source>Font family</source>
+        <translation>Familia de fuente</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Altura de línea</translation>
+    </message>
+    <message>
+        <source>Interface · menus, tabs, status bar</source>
+        <translation>Interfaz · menús, pestañas, barra de estado</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>Side panels · tree, Source Control</source>
+        <translation>Paneles laterales · árbol, control de versiones</translation>
+    </message>
+    <message>
+        <source>Search settings…</source>
+        <translation>Buscar ajustes…</translation>
+    </message>
+    <message>
+        <source>Reset section</source>
+        <translation>Restablecer sección</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Exclusion list updated</source>
+        <translation>Lista de exclusiones actualizada</translation>
+    </message>
+    <message>
+        <source>Could not read the exclusion list</source>
+        <translation>No se pudo leer la lista de exclusiones</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Comprobando…</translation>
     </message>
 </context>
 <context>

@@ -963,8 +963,76 @@ Please ask for a copy at legal@pellor.example.</source>
 <context>
     <name>zun_app::FindInFilesDock</name>
     <message>
-        <source>Find in files</source>
-        <translation>Поиск в файлах</translation>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Show the fragment on selection</source>
+        <translation>Показывать фрагмент выбранного</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Папки</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Rules changed — the file list is being rebuilt</source>
+        <translation>Правила изменились — список файлов собирается заново</translation>
+    </message>
+    <message>
+        <source>Check finished</source>
+        <translation>Проверка завершена</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Недавние поиски</translation>
+    </message>
+    <message>
+        <source>Stop search</source>
+        <translation>Остановить поиск</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Слово целиком</translation>
+    </message>
+    <message>
+        <source>Regular expression (RE2)</source>
+        <translation>Регулярное выражение (RE2)</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Include or exclude files</source>
+        <translation>Включить или исключить файлы</translation>
+    </message>
+    <message>
+        <source>Pattern, e.g. src/** or !*.h</source>
+        <translation>Шаблон, например src/** или !*.h</translation>
+    </message>
+    <message>
+        <source>%1 of %2…</source>
+        <translation>%1 из %2…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Развернуть все</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Свернуть все</translation>
     </message>
 </context>
 <context>
@@ -1976,12 +2044,164 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::SettingsView</name>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>Appearance</source>
+        <translation>Внешний вид</translation>
     </message>
     <message>
-        <source>Restart</source>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Редактор</translation>
+    </message>
+    <message>
+        <source>Indentation</source>
+        <translation>Отступы</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Файлы</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Reading and documents</source>
+        <translation>Чтение и документы</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Обновления</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Interface language</source>
+        <translation>Язык интерфейса</translation>
+    </message>
+    <message>
+        <source>Menus, dialogs and messages</source>
+        <translation>Меню, диалоги и сообщения</translation>
+    </message>
+    <message>
+        <source>The new language applies after a restart</source>
+        <translation>Новый язык вступит в силу после перезапуска</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
         <translation>Перезапустить</translation>
+    </message>
+    <message>
+        <source>Theme and appearance</source>
+        <translation>Тема и оформление</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Тема</translation>
+    </message>
+    <message>
+        <source>Light or dark</source>
+        <translation>Светлая или тёмная</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Графит</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Сланец</translation>
+    </message>
+    <message>
+        <source>Style variant</source>
+        <translation>Вариант стиля</translation>
+    </message>
+    <message>
+        <source>Slate — calm and native · Graphite — dense and fast</source>
+        <translation>Сланец — спокойный и привычный · Графит — плотный и быстрый</translation>
+    </message>
+    <message>
+        <source>Comfortable</source>
+        <translation>Просторная</translation>
+    </message>
+    <message>
+        <source>Dense</source>
+        <translation>Плотная</translation>
+    </message>
+    <message>
+        <source>Interface density</source>
+        <translation>Плотность интерфейса</translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation>Акцентный цвет</translation>
+    </message>
+    <message>
+        <source>Editor · code</source>
+        <translation>Редактор · код</translation>
+    </message>
+    <message>
+        <source>Font family</source>
+        <translation>Шрифт</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>пт</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Высота строки</translation>
+    </message>
+    <message>
+        <source>Interface · menus, tabs, status bar</source>
+        <translation>Интерфейс · меню, вкладки, строка состояния</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>пкс</translation>
+    </message>
+    <message>
+        <source>Side panels · tree, Source Control</source>
+        <translation>Боковые панели · дерево, система контроля версий</translation>
+    </message>
+    <message>
+        <source>Search settings…</source>
+        <translation>Поиск настроек…</translation>
+    </message>
+    <message>
+        <source>Reset section</source>
+        <translation>Сбросить раздел</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Exclusion list updated</source>
+        <translation>Список исключений обновлён</translation>
+    </message>
+    <message>
+        <source>Could not read the exclusion list</source>
+        <translation>Не удалось прочитать список исключений</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Проверка…</translation>
     </message>
 </context>
 <context>

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/editor_tab/preview/markdown_preview_provider.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/help/help_context.h"

@@ -37,7 +37,7 @@
 #include "app/sessions/session/session_recorder.h"
 #include "app/sessions/session/session_restorer.h"
 #include "app/settings_themes/settings/font_manager.h"
-#include "app/settings_themes/settings/settings_view.h"
+#include "app/help/settings_screen/settings_view.h"
 #include "app/shell/lsp/lsp_binding.h"
 #include "app/shell/lsp/lsp_paths.h"
 #include "app/shell/menus/window_menus.h"

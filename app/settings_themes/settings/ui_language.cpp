@@ -1,4 +1,4 @@
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 
 #include <QCoreApplication>
 #include <QLocale>
