@@ -791,6 +791,18 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
     </message>
+    <message>
+        <source>Failed to stage hunk</source>
+        <translation>No se pudo preparar el fragmento</translation>
+    </message>
+    <message>
+        <source>Changes in this hunk are already staged</source>
+        <translation>Los cambios de este fragmento ya están preparados</translation>
+    </message>
+    <message>
+        <source>Hunk staged</source>
+        <translation>Fragmento preparado</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -2641,6 +2653,10 @@ Open it with the program the system has for it?</source>
         <source>No changes in the file</source>
         <translation>No hay cambios en el archivo</translation>
     </message>
+    <message>
+        <source>Change %1 of %2</source>
+        <translation>Cambio %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowProjects</name>
@@ -2705,6 +2721,97 @@ Open it with the program the system has for it?</source>
     <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowSourceControl</name>
+    <message>
+        <source>File too large or missing for diff</source>
+        <translation>Archivo demasiado grande o ausente para comparar</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>No se puede leer %1</translation>
+    </message>
+    <message>
+        <source>Binary file — no text diff</source>
+        <translation>Archivo binario: sin comparación de texto</translation>
+    </message>
+    <message>
+        <source>Discard all changes</source>
+        <translation>Descartar todos los cambios</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1 file(s)? This cannot be undone.</source>
+        <translation>¿Descartar los cambios de %1 archivo(s)? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be discarded</source>
+        <translation>No se pudieron descartar %1 archivo(s)</translation>
+    </message>
+    <message>
+        <source>Nothing staged to commit</source>
+        <translation>No hay nada preparado para confirmar</translation>
+    </message>
+    <message>
+        <source>Set git user.name and user.email to commit</source>
+        <translation>Configure user.name y user.email de git para confirmar</translation>
+    </message>
+    <message>
+        <source>Commit failed</source>
+        <translation>No se pudo confirmar</translation>
+    </message>
+    <message>
+        <source>Committed</source>
+        <translation>Confirmado</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1? This cannot be undone.</source>
+        <translation>¿Descartar los cambios de %1? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Discard failed</source>
+        <translation>No se pudo descartar</translation>
+    </message>
+    <message>
+        <source>Failed to update .gitignore</source>
+        <translation>No se pudo actualizar .gitignore</translation>
+    </message>
+    <message>
+        <source>Added %1 to .gitignore</source>
+        <translation>%1 añadido a .gitignore</translation>
+    </message>
+    <message>
+        <source>HEAD ↔ %1</source>
+        <translation>HEAD ↔ %1</translation>
+    </message>
+    <message>
+        <source>%1 ↔ Index</source>
+        <translation>%1 ↔ Índice</translation>
+    </message>
+    <message>
+        <source>Save the file to stage hunks</source>
+        <translation>Guarde el archivo para preparar fragmentos</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>Discard this hunk in %1? This cannot be undone.</source>
+        <translation>¿Descartar este fragmento de %1? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Could not apply hunk</source>
+        <translation>No se pudo aplicar el fragmento</translation>
+    </message>
+    <message>
+        <source>Could not reload %1 after discard — its tab may be stale</source>
+        <translation>No se pudo recargar %1 tras descartar: su pestaña puede estar desactualizada</translation>
     </message>
 </context>
 <context>

@@ -798,6 +798,18 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
     </message>
+    <message>
+        <source>Failed to stage hunk</source>
+        <translation>Не удалось проиндексировать фрагмент</translation>
+    </message>
+    <message>
+        <source>Changes in this hunk are already staged</source>
+        <translation>Изменения этого фрагмента уже проиндексированы</translation>
+    </message>
+    <message>
+        <source>Hunk staged</source>
+        <translation>Фрагмент проиндексирован</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -2653,6 +2665,10 @@ Open it with the program the system has for it?</source>
         <source>No changes in the file</source>
         <translation>В файле нет изменений</translation>
     </message>
+    <message>
+        <source>Change %1 of %2</source>
+        <translation>Изменение %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowProjects</name>
@@ -2718,6 +2734,97 @@ Open it with the program the system has for it?</source>
     <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowSourceControl</name>
+    <message>
+        <source>File too large or missing for diff</source>
+        <translation>Файл слишком велик или отсутствует для сравнения</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Не удаётся прочитать %1</translation>
+    </message>
+    <message>
+        <source>Binary file — no text diff</source>
+        <translation>Двоичный файл — текстового сравнения нет</translation>
+    </message>
+    <message>
+        <source>Discard all changes</source>
+        <translation>Отменить все изменения</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1 file(s)? This cannot be undone.</source>
+        <translation>Отменить изменения в файлах (%1)? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be discarded</source>
+        <translation>Не удалось отменить изменения в файлах: %1</translation>
+    </message>
+    <message>
+        <source>Nothing staged to commit</source>
+        <translation>Нет проиндексированных изменений для фиксации</translation>
+    </message>
+    <message>
+        <source>Set git user.name and user.email to commit</source>
+        <translation>Для фиксации задайте user.name и user.email в git</translation>
+    </message>
+    <message>
+        <source>Commit failed</source>
+        <translation>Не удалось зафиксировать изменения</translation>
+    </message>
+    <message>
+        <source>Committed</source>
+        <translation>Изменения зафиксированы</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Отменить изменения</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1? This cannot be undone.</source>
+        <translation>Отменить изменения в %1? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>Discard failed</source>
+        <translation>Не удалось отменить изменения</translation>
+    </message>
+    <message>
+        <source>Failed to update .gitignore</source>
+        <translation>Не удалось обновить .gitignore</translation>
+    </message>
+    <message>
+        <source>Added %1 to .gitignore</source>
+        <translation>%1 добавлен в .gitignore</translation>
+    </message>
+    <message>
+        <source>HEAD ↔ %1</source>
+        <translation>HEAD ↔ %1</translation>
+    </message>
+    <message>
+        <source>%1 ↔ Index</source>
+        <translation>%1 ↔ Индекс</translation>
+    </message>
+    <message>
+        <source>Save the file to stage hunks</source>
+        <translation>Сохраните файл, чтобы индексировать фрагменты</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Отменить фрагмент</translation>
+    </message>
+    <message>
+        <source>Discard this hunk in %1? This cannot be undone.</source>
+        <translation>Отменить этот фрагмент в %1? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>Could not apply hunk</source>
+        <translation>Не удалось применить фрагмент</translation>
+    </message>
+    <message>
+        <source>Could not reload %1 after discard — its tab may be stale</source>
+        <translation>Не удалось перезагрузить %1 после отмены — вкладка может быть устаревшей</translation>
     </message>
 </context>
 <context>
