@@ -2883,6 +2883,122 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::help::HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Tarea</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Referencia</translation>
+    </message>
+    <message>
+        <source>Concept</source>
+        <translation>Concepto</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>Se aplica a</translation>
+    </message>
+    <message>
+        <source>Modes</source>
+        <translation>Modos</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd</source>
+        <comment>the format of an article&apos;s update date</comment>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>updated %1</source>
+        <translation>actualizado el %1</translation>
+    </message>
+    <message>
+        <source>Help — Zun</source>
+        <translation>Ayuda — Zun</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Adelante</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Search help</source>
+        <translation>Buscar en la ayuda</translation>
+    </message>
+    <message>
+        <source>Type at least two characters</source>
+        <translation>Escriba al menos dos caracteres</translation>
+    </message>
+    <message>
+        <source>Article not found</source>
+        <translation>Artículo no encontrado</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Ir</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>No se encontró nada para «%1»</translation>
+    </message>
+    <message>
+        <source>Articles: %1 · matches: %2</source>
+        <translation>Artículos: %1 · coincidencias: %2</translation>
+    </message>
+    <message>
+        <source>The link leads to %1, and this help has no such article.</source>
+        <translation>El enlace lleva a %1 y esta ayuda no tiene ese artículo.</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::project</name>
     <message>
         <source>Project not found</source>
