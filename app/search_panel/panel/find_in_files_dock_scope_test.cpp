@@ -5,6 +5,8 @@
 #include "app/search_panel/panel/find_in_files_dock.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -476,6 +478,55 @@ TEST_F(FindInFilesRoad, AFileRowFoldsAndALineRowAsksToOpenItsHit) {
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open.first().at(0).toString(), line.data(SearchResultModel::PathRole).toString());
     EXPECT_EQ(open.first().at(1).toInt(), line.data(SearchResultModel::Line0Role).toInt());
+}
+
+TEST_F(FindInFilesRoad, ARegisteredRootIsSearchedThroughItsFileTable) {
+    const QObject owner;
+    tables.set_roots(&owner, {zun_app::FileTableService::Root{root, QString(), nullptr}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tables.snapshot(root).table != nullptr && tables.is_watched(root) && !tables.is_reconciling(root); },
+        kWaitMs));
+    search("ключ");
+    EXPECT_EQ(file_rows(), QStringList({"a.txt", "sub/深い/b.md"}));
+    EXPECT_TRUE(panel->check_chip().frame->isHidden());
+    EXPECT_TRUE(panel->rebuild_chip().frame->isHidden());
+    tables.set_roots(&owner, {});
+}
+
+// The English catalog gives the status texts their singular and plural forms.
+TEST_F(FindInFilesRoad, StatusTextsTakeTheEnglishPluralForms) {
+    QTranslator english;
+    ASSERT_TRUE(english.load(QCoreApplication::applicationDirPath() + "/../shell/zun_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    panel->worker()->want(std::numeric_limits<quint64>::max());
+    panel->query_field()->setText("ключ");
+    struct Case {
+        qint64 done, total, matches;
+        QString running;
+        int files;
+        qint64 ms;
+        bool stopped;
+        QString finished;
+    };
+    const std::vector<Case> cases = {
+        {340, 1200, 12, "Searching… 12 matches · 340 of 1,200 files", 5, 400, false, "12 matches in 5 files · 0.4 s"},
+        {1, 1, 1, "Searching… 1 match · 1 of 1 file", 1, 1250, false, "1 match in 1 file · 1.3 s"},
+        {7, -1, 3'000'000'000, "Searching… 2,147,483,647 matches · 7 files", 2, 0, true,
+         "Stopped · 2,147,483,647 matches in 2 files"},
+        {1, -1, 0, "Searching… 0 matches · 1 file", 0, 10, false, "Nothing found"},
+    };
+    for (const Case& c : cases) {
+        panel->start_search();
+        const quint64 epoch = panel->epoch();
+        panel->on_scan_progress(epoch, c.done, c.total, c.matches);
+        EXPECT_EQ(panel->status_label()->text(), c.running);
+        panel->on_scan_finished(epoch, c.ms, c.files, c.matches, c.stopped, QString());
+        EXPECT_EQ(panel->status_label()->text(), c.finished);
+    }
+    panel->set_folders(root, {root, root + "/sub"}, {root, root + "/sub"}, "Ω", QString());
+    panel->choose_scope(Scope::Project);
+    EXPECT_EQ(panel->scope_chip()->label(), "Ω · 2 folders");
+    QCoreApplication::removeTranslator(&english);
 }
 
 }  // namespace
