@@ -24,8 +24,6 @@ constexpr char kEntryName[] = "zun.desktop";
 constexpr char kPackageName[] = "zun-project.xml";
 constexpr char kProjectType[] = "application/x-zun-project";
 
-QString tr(const char* text) { return QCoreApplication::translate("FileAssociations", text); }
-
 QString entry_path(const QString& data_dir) { return data_dir + QStringLiteral("/applications/") + kEntryName; }
 QString package_path() { return user_data_dir() + QStringLiteral("/mime/packages/") + kPackageName; }
 
@@ -40,13 +38,13 @@ std::optional<QByteArray> read_regular(const QString& path, QString* error) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return QByteArray();
-        set_error(error, tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        set_error(error, QCoreApplication::translate("FileAssociations", "Cannot read %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        set_error(error, tr("Cannot read %1: not a regular file").arg(path));
+        set_error(error, QCoreApplication::translate("FileAssociations", "Cannot read %1: not a regular file").arg(path));
         return std::nullopt;
     }
     QFile file;
@@ -91,7 +89,7 @@ QByteArray package_text() {
 
 bool make_folder(const QString& path, QString* error) {
     if (QFileInfo(path).isDir() || QDir().mkpath(path)) return true;
-    set_error(error, tr("Cannot create the folder %1.").arg(path));
+    set_error(error, QCoreApplication::translate("FileAssociations", "Cannot create the folder %1.").arg(path));
     return false;
 }
 
@@ -103,14 +101,14 @@ bool write_file(const QString& path, const QByteArray& bytes, QString* error) {
     if (writer.open(target, options) && writer.write(std::string_view(bytes.constData(), bytes.size())) &&
         writer.commit())
         return true;
-    set_error(error, tr("Cannot write %1: %2").arg(path, QString::fromStdString(writer.failure_message())));
+    set_error(error, QCoreApplication::translate("FileAssociations", "Cannot write %1: %2").arg(path, QString::fromStdString(writer.failure_message())));
     return false;
 }
 
 bool remove_file(const QString& path, QString* error) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return true;
     if (QFile::remove(path)) return true;
-    set_error(error, tr("Cannot remove %1.").arg(path));
+    set_error(error, QCoreApplication::translate("FileAssociations", "Cannot remove %1.").arg(path));
     return false;
 }
 

@@ -5,16 +5,15 @@
 namespace zun_app {
 
 QList<SupportedFileType> supported_file_types() {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("SupportedFileTypes", text); };
     return {
-        {QStringLiteral("txt"), tr("Text file")},
+        {QStringLiteral("txt"), QCoreApplication::translate("SupportedFileTypes", "Text file")},
         {QStringLiteral("md"), QStringLiteral("Markdown")},
         {QStringLiteral("markdown"), QStringLiteral("Markdown")},
-        {QStringLiteral("csv"), tr("CSV — table")},
-        {QStringLiteral("tsv"), tr("TSV — table")},
-        {QStringLiteral("log"), tr("Log file")},
+        {QStringLiteral("csv"), QCoreApplication::translate("SupportedFileTypes", "CSV — table")},
+        {QStringLiteral("tsv"), QCoreApplication::translate("SupportedFileTypes", "TSV — table")},
+        {QStringLiteral("log"), QCoreApplication::translate("SupportedFileTypes", "Log file")},
         {QStringLiteral("rtf"), QStringLiteral("Rich Text (RTF)")},
-        {QStringLiteral("zunproject"), tr("Project")},
+        {QStringLiteral("zunproject"), QCoreApplication::translate("SupportedFileTypes", "Project")},
     };
 }
 
