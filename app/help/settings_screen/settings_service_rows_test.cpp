@@ -24,6 +24,7 @@ namespace {
 
 using namespace zun_app;
 using zun_test::SettingsScreenTest;
+using zun_test::release_on;
 
 // The row whose title reads `title` on the current page.
 QWidget* row_titled(QWidget* page, const QString& title) {
@@ -58,11 +59,6 @@ QString size_shown(QWidget* page) {
 // The value the INI file holds for `key`, read through a new store object.
 QString stored(const char* key) { return QSettings().value(QLatin1String(key)).toString(); }
 
-void release_on(QWidget* widget) {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 class UrlCatcher : public QObject {
     Q_OBJECT
