@@ -791,6 +791,14 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
     </message>
+    <message>
+        <source>it is being saved</source>
+        <translation>se está guardando</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Guardando… %1 %</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

@@ -798,6 +798,14 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
     </message>
+    <message>
+        <source>it is being saved</source>
+        <translation>он сейчас сохраняется</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Сохранение… %1 %</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

@@ -39,6 +39,31 @@ std::string text_of(const EditorWidget& tab) {
     return table.substr(0, table.size());
 }
 
+// Holds the process's file-size limit at 4 KiB while it lives: a write
+// beyond it fails with EFBIG (the signal it would raise is ignored).
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() {
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous_;
+        small.rlim_cur = 4096;
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    SmallFileSizeLimit(const SmallFileSizeLimit&) = delete;
+    SmallFileSizeLimit& operator=(const SmallFileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit previous_{};
+    void (*old_handler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
 ino_t inode_of(const fs::path& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -236,15 +261,12 @@ TEST_F(EditorSaveTest, AFailedWriteChangesNothingAndSaysWhy) {
     };
 
     // A file-size limit below the text: the write fails with EFBIG.
-    struct rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = tab->save();
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, old_handler);
+    bool saved = true;
+    {
+        const SmallFileSizeLimit limit;
+        ASSERT_TRUE(limit.ok());
+        saved = tab->save();
+    }
     EXPECT_FALSE(saved);
     check_unchanged();
 
@@ -534,12 +556,8 @@ TEST_F(EditorSaveTest, AFailureOnTheWorkerLeavesTheFileAndTheTabDirty) {
     ASSERT_TRUE(tab->load_file(path));
     tab->edit_controller()->type_text(QString::fromUtf8(std::string(128 * 1024, 'z').c_str()));
 
-    struct rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto limit = std::make_unique<SmallFileSizeLimit>();
+    ASSERT_TRUE(limit->ok());
     int outcomes = 0;
     bool outcome = true;
     QString told;
@@ -551,8 +569,7 @@ TEST_F(EditorSaveTest, AFailureOnTheWorkerLeavesTheFileAndTheTabDirty) {
         },
         nullptr);
     const bool ended = zun_test::wait_until([&] { return outcomes > 0; }, 60000);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, old_handler);
+    limit.reset();
     ASSERT_TRUE(started);
     ASSERT_TRUE(ended);
     EXPECT_FALSE(outcome);
