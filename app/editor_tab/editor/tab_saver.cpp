@@ -157,12 +157,22 @@ bool TabSaver::start_save_unasked(SaveDone done, QString* why_not) {
 }
 
 void TabSaver::wait_idle() {
+    if (!job_) return;
+    ++waiting_;
     while (job_) {
         QEventLoop loop;
         // Queued: the job's own end (connected first) runs before the loop stops.
         QObject::connect(job_->watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (--waiting_ == 0 && look_after_wait_) {
+        look_after_wait_ = false;
+        look_again_later();
+    }
+}
+
+void TabSaver::look_again_later() {
+    QTimer::singleShot(0, &tab_, [this] { tab_.disk_.on_file_changed(); });
 }
 
 void TabSaver::finish_blocking() {
@@ -292,7 +302,15 @@ void TabSaver::finish() {
     const bool saved = conclude(job->target, job->renamed, written.ok, written.failure);
     const bool look_again = file_event_meanwhile_ && !saved;
     file_event_meanwhile_ = false;
-    if (look_again) tab_.disk_.on_file_changed();
+    // As the watcher's notice would have come: once the caller heard of the
+    // failure (a waiting caller returns first), so that its message is seen.
+    if (look_again) {
+        if (waiting_ > 0) {
+            look_after_wait_ = true;
+        } else {
+            look_again_later();
+        }
+    }
     const SaveDone done = std::move(done_);
     done_ = nullptr;
     if (done) done(saved, unasked_);

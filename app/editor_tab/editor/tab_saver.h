@@ -90,6 +90,9 @@ private:
     bool conclude(const std::filesystem::path& target, bool renamed, bool written, const SaveFailure& failure);
     void after_save(const std::filesystem::path& target, bool renamed);
     void restore_read_only();
+    // The file changed while a failed save wrote it: the tab looks at it as
+    // the watcher's notice would have made it, from the event loop.
+    void look_again_later();
 
     EditorWidget& tab_;
     editor::PluginManager& plugins_;
@@ -98,6 +101,8 @@ private:
     bool may_ask_ = true;
     bool last_saved_ = false;
     bool file_event_meanwhile_ = false;
+    bool look_after_wait_ = false;
+    int waiting_ = 0;  // wait_idle loops running
     QString unasked_;  // why a save without questions stopped
     std::unique_ptr<Job> job_;
     SaveDone done_;  // of the save in flight

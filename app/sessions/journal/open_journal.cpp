@@ -43,18 +43,11 @@ void store_pending(QSettings& settings, const QStringList& list) {
     sync_and_check(settings);
 }
 
-// The listings made by list_ahead that no attempt has taken yet.
-QStringList& listed_ahead() {
-    static QStringList paths;
-    return paths;
-}
-
 uint32_t saturated_strikes(int64_t strikes) { return static_cast<uint32_t>(std::clamp<int64_t>(strikes, 0, kMaxStrikes)); }
 
 }  // namespace
 
 OpenAttempt::OpenAttempt(const QString& path) : path_(path) {
-    if (listed_ahead().removeOne(path_)) return;
     QSettings settings;
     QStringList list = pending_list(settings);
     list.append(path_);
@@ -73,24 +66,6 @@ void OpenAttempt::rearm() {
     store_pending(settings, list);
 }
 
-void list_ahead(const QStringList& paths) {
-    if (paths.isEmpty()) return;
-    QSettings settings;
-    store_pending(settings, pending_list(settings) + paths);
-    listed_ahead() += paths;
-}
-
-void drop_listed_ahead() {
-    QStringList& ahead = listed_ahead();
-    if (ahead.isEmpty()) return;
-    QSettings settings;
-    QStringList list = pending_list(settings);
-    bool changed = false;
-    for (const QString& path : ahead) changed = list.removeOne(path) || changed;
-    ahead.clear();
-    if (changed) store_pending(settings, list);
-}
-
 void clear_pending(const QString& path) {
     QSettings settings;
     QStringList list = pending_list(settings);
@@ -99,7 +74,6 @@ void clear_pending(const QString& path) {
 }
 
 void clear_pending_on_quit() {
-    listed_ahead().clear();
     QSettings settings;
     if (!settings.contains(QLatin1String(kPendingKey))) return;
     settings.remove(QLatin1String(kPendingKey));

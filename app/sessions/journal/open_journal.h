@@ -48,15 +48,6 @@ private:
     QString path_;
 };
 
-// Lists `paths` in one write, for attempts about to begin one after another
-// (a session restore): the attempt that opens one of them takes its listing
-// over without writing. A crash meanwhile charges every path listed, as it
-// would charge every attempt inside its hold time.
-void list_ahead(const QStringList& paths);
-// Takes the listings made ahead that no attempt took (files the restore
-// passed over) out of the journal, in one write.
-void drop_listed_ahead();
-
 // Takes one listing of `path` (compared exactly, letter case included) out
 // of the journal; changes nothing when it is not listed.
 void clear_pending(const QString& path);

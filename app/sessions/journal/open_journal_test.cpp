@@ -263,36 +263,3 @@ TEST_F(JournalTest, AStoreThatCannotBeWrittenIsReportedOnce) {
 }
 
 }  // namespace
-
-namespace {
-
-// A restore lists its files in one write; each open takes its own listing
-// over without writing, ends it as any attempt does, and the listings no
-// open took go in one more write.
-TEST_F(JournalTest, FilesListedAheadAreOneWriteThatTheirOpensTakeOver) {
-    const QString a = qpath(scratch.write("первый.txt", "a\n"));
-    const QString b = qpath(scratch.write("第二.txt", "b\n"));
-    const QString skipped = qpath(scratch.write("שלישי.txt", "c\n"));
-    journal::list_ahead({a, b, skipped});
-    EXPECT_EQ(pending(), QStringList({a, b, skipped}));
-    EXPECT_TRUE(on_disk().contains(QStringLiteral("pendingOpen"))) << "listed before any open begins";
-    const ino_t written = inode();
-    {
-        journal::OpenAttempt first(a);
-        journal::OpenAttempt second(b);
-        EXPECT_EQ(inode(), written) << "a listing made ahead is taken over without a write";
-        EXPECT_EQ(pending(), QStringList({a, b, skipped}));
-    }
-    EXPECT_EQ(pending(), QStringList({skipped}));
-    // A later open of the same file is journalled as usual.
-    {
-        journal::OpenAttempt again(a);
-        EXPECT_EQ(pending(), QStringList({skipped, a}));
-    }
-    journal::drop_listed_ahead();
-    EXPECT_TRUE(pending().isEmpty());
-    journal::drop_listed_ahead();  // nothing left to drop
-    EXPECT_TRUE(pending().isEmpty());
-}
-
-}  // namespace

@@ -12,7 +12,6 @@
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/project_paths.h"
 #include "app/sessions/host/tab_host.h"
-#include "app/sessions/journal/open_journal.h"
 #include "app/sessions/recovery/recovery_store.h"
 #include "app/sessions/roads/open_road.h"
 #include "app/sessions/session/session_filters.h"
@@ -133,15 +132,6 @@ void SessionRestorer::restore_session_tabs() {
 
     const session::RestorePlan plan = session::restore_plan(owned, active_owner);
     restore_queue_ = plan.queue;
-    // The files the pass opens are journalled in one write, not one each.
-    QStringList ahead;
-    for (const session::QueuedTab& entry : restore_queue_) {
-        const session::TabRecord& record = entry.record;
-        if (record.recovery.isEmpty() && !record.path.isEmpty() && !journal::is_quarantined(record.path)) {
-            ahead.append(record.path);
-        }
-    }
-    journal::list_ahead(ahead);
     restore_active_key_ = plan.active_key;
     keep_in_front(host_.current_page());
     QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
@@ -209,7 +199,6 @@ void SessionRestorer::open_restored_tab(const session::QueuedTab& entry) {
 }
 
 void SessionRestorer::finish_restore_pass() {
-    journal::drop_listed_ahead();
     if (restore_pin_ != nullptr && host_.has_strip() && host_.current_page() != restore_pin_) {
         host_.set_current_page(restore_pin_);
         road_.give_open_marker_to(restore_pin_);

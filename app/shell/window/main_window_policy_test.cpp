@@ -272,9 +272,15 @@ TEST_F(PolicyTest, AFailedAutosaveSaysSoAndLeavesTheTabDirty) {
     set("settings/autosave/enabled", true);
     EditorWidget* tab = dirty_tab("gone", "отчёт.txt");
     std::filesystem::remove_all(scratch_.path() / "gone");  // no folder to write into: the write fails
+    // The write ends on the worker; the watcher's notice of the deleted file
+    // may follow the failure's message.
+    QStringList shown;
+    QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+        if (!text.isEmpty()) shown << text;
+    });
     autosave_pass();
     EXPECT_TRUE(tab->is_dirty());
-    EXPECT_EQ(window_->statusBar()->currentMessage(), QStringLiteral("Autosave failed: отчёт.txt"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Autosave failed: отчёт.txt"))) << shown.join(" | ").toStdString();
 }
 
 }  // namespace
