@@ -480,8 +480,12 @@ TEST_F(EditorFindTest, WordOccurrencesAreWholeCaseSensitiveWordsOfTheCaret) {
 
 // F8 and Shift+F8 take the word the caret touches on either side.
 TEST_F(EditorFindTest, WordJumpsTakeTheWordBeforeTheCaret) {
-    // "שלום" is 8 bytes; two spaces; "abc"; "שלום" again; CR LF; "abc".
+    // "שלום" is 8 bytes; two spaces; "abc"; "שלום" again; a line break; "abc".
     set_text("שלום  abc שלום\r\nabc");
+    const std::string t = text();
+    const uint64_t last_abc = t.rfind("abc");
+    const uint64_t end = t.size();
+    ASSERT_EQ(t.substr(14, 8), "שלום");
     struct Case {
         uint64_t caret;
         bool forward;
@@ -491,11 +495,11 @@ TEST_F(EditorFindTest, WordJumpsTakeTheWordBeforeTheCaret) {
     const Case cases[] = {
         {8, true, 14, "just after a right-to-left word"},
         {9, true, 9, "between two spaces no word is touched"},
-        {22, true, 0, "before the CR: the line's last word, wrapping"},
-        {13, true, 24, "after a word, across the line break"},
-        {27, true, 10, "at the end of the text"},
-        {24, false, 10, "at the start of a word"},
-        {27, false, 10, "backwards from after the last word"},
+        {22, true, 0, "at the line break: the line's last word, wrapping"},
+        {13, true, last_abc, "after a word, across the line break"},
+        {end, true, 10, "at the end of the text"},
+        {last_abc, false, 10, "at the start of a word"},
+        {end, false, 10, "backwards from after the last word"},
     };
     for (const Case& c : cases) {
         view().set_primary_range(c.caret, c.caret);
