@@ -62,6 +62,16 @@ std::filesystem::path write_large_file(const ScratchDir& dir, const std::string&
     return path;
 }
 
+// Holds the only thread of `pool` until `gate` is released, so that nothing
+// queued on it starts; true once it is held.
+bool hold_only_thread(BackgroundScheduler& pool, QSemaphore& gate) {
+    BackgroundScheduler::TaskSpec hold;
+    hold.task_class = TaskClass::LongLine;
+    hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
+    pool.submit(std::move(hold));
+    return zun_test::wait_until([&] { return pool.running_count() == 1; });
+}
+
 class LargeFileTest : public ::testing::Test {
 protected:
     LargeFileTest() { view.resize(640, 480); }
@@ -125,11 +135,7 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
     // scrolling outruns the workers.
     BackgroundScheduler held(1);
     QSemaphore gate;
-    BackgroundScheduler::TaskSpec hold;
-    hold.task_class = TaskClass::LongLine;
-    hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
-    held.submit(std::move(hold));
-    ASSERT_TRUE(zun_test::wait_until([&] { return held.running_count() == 1; }));
+    ASSERT_TRUE(hold_only_thread(held, gate));
 
     view.set_scheduler(&held);
     view.set_word_wrap(true);
@@ -193,11 +199,7 @@ TEST_F(LargeFileTest, TheEndAskedForWhileIndexingIsTheEndOnceIndexed) {
         // The index waits until the end has been asked for.
         BackgroundScheduler held(1);
         QSemaphore gate;
-        BackgroundScheduler::TaskSpec hold;
-        hold.task_class = TaskClass::LongLine;
-        hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
-        held.submit(std::move(hold));
-        ASSERT_TRUE(zun_test::wait_until([&] { return held.running_count() == 1; }));
+        ASSERT_TRUE(hold_only_thread(held, gate));
 
         TextView end_view;
         end_view.resize(640, 480);
