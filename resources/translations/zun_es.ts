@@ -791,6 +791,18 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
     </message>
+    <message>
+        <source>Failed to stage hunk</source>
+        <translation>No se pudo preparar el fragmento</translation>
+    </message>
+    <message>
+        <source>Changes in this hunk are already staged</source>
+        <translation>Los cambios de este fragmento ya están preparados</translation>
+    </message>
+    <message>
+        <source>Hunk staged</source>
+        <translation>Fragmento preparado</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -944,8 +956,76 @@ Solicite una copia en legal@pellor.example.</translation>
 <context>
     <name>zun_app::FindInFilesDock</name>
     <message>
-        <source>Find in files</source>
-        <translation>Buscar en archivos</translation>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Show the fragment on selection</source>
+        <translation>Mostrar el fragmento de la selección</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repetir</translation>
+    </message>
+    <message>
+        <source>Rules changed — the file list is being rebuilt</source>
+        <translation>Las reglas cambiaron: se está rehaciendo la lista de archivos</translation>
+    </message>
+    <message>
+        <source>Check finished</source>
+        <translation>Comprobación terminada</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>Stop search</source>
+        <translation>Detener la búsqueda</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Distinguir mayúsculas</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Palabra completa</translation>
+    </message>
+    <message>
+        <source>Regular expression (RE2)</source>
+        <translation>Expresión regular (RE2)</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>Include or exclude files</source>
+        <translation>Incluir o excluir archivos</translation>
+    </message>
+    <message>
+        <source>Pattern, e.g. src/** or !*.h</source>
+        <translation>Patrón, p. ej. src/** o !*.h</translation>
+    </message>
+    <message>
+        <source>%1 of %2…</source>
+        <translation>%1 de %2…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Expandir todo</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Contraer todo</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1088,111 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Results cut at %L1 matches</source>
         <translation>Resultados cortados en %L1 coincidencias</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDialog</name>
+    <message>
+        <source>Insert image</source>
+        <translation>Insertar imagen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>no file selected</source>
+        <translation>ningún archivo seleccionado</translation>
+    </message>
+    <message>
+        <source>Caption / alt</source>
+        <translation>Pie / alt</translation>
+    </message>
+    <message>
+        <source>shown under the figure and goes into the format&apos;s markup</source>
+        <translation>se muestra bajo la figura y pasa al marcado del formato</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — cancelar · Enter — insertar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+    <message>
+        <source>Choose image</source>
+        <translation>Elegir imagen</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.webp *.svg *.gif)</source>
+        <translation>Imágenes (*.png *.jpg *.jpeg *.webp *.svg *.gif)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3×%4</source>
+        <translation>%1 · %2 · %3×%4</translation>
+    </message>
+    <message>
+        <source>⚠ failed to load image</source>
+        <translation>⚠ no se pudo cargar la imagen</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 · %2×%3</source>
+        <translation>%1 · %2×%3</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDropZone</name>
+    <message>
+        <source>Drag a file here or</source>
+        <translation>Arrastre un archivo aquí o</translation>
+    </message>
+    <message>
+        <source>browse for one</source>
+        <translation>búsquelo</translation>
+    </message>
+    <message>
+        <source>png · jpeg · webp · svg — embedded in the file (fb2 base64 / epub resource)</source>
+        <translation>png · jpeg · webp · svg — se incrusta en el archivo (fb2 base64 / recurso epub)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::LinkDialog</name>
+    <message>
+        <source>Edit link</source>
+        <translation>Editar enlace</translation>
+    </message>
+    <message>
+        <source>Insert link</source>
+        <translation>Insertar enlace</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>URL · #anchor in the document · path to a project file</source>
+        <translation>URL · #ancla en el documento · ruta a un archivo del proyecto</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — cancelar · Enter — insertar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
     </message>
 </context>
 <context>
@@ -1516,6 +1701,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::RichDialogCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RichEditorWidget</name>
     <message>
         <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
@@ -1952,12 +2144,164 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::SettingsView</name>
     <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>Reiniciar</translation>
+        <source>Fonts</source>
+        <translation>Fuentes</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Indentation</source>
+        <translation>Sangría</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Búsqueda</translation>
+    </message>
+    <message>
+        <source>Reading and documents</source>
+        <translation>Lectura y documentos</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Actualizaciones</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Interface language</source>
+        <translation>Idioma de la interfaz</translation>
+    </message>
+    <message>
+        <source>Menus, dialogs and messages</source>
+        <translation>Menús, diálogos y mensajes</translation>
+    </message>
+    <message>
+        <source>The new language applies after a restart</source>
+        <translation>El nuevo idioma se aplicará tras reiniciar</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
+        <translation>Reiniciar ahora</translation>
+    </message>
+    <message>
+        <source>Theme and appearance</source>
+        <translation>Tema y apariencia</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Tema</translation>
+    </message>
+    <message>
+        <source>Light or dark</source>
+        <translation>Claro u oscuro</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Grafito</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Pizarra</translation>
+    </message>
+    <message>
+        <source>Style variant</source>
+        <translation>Variante de estilo</translation>
+    </message>
+    <message>
+        <source>Slate — calm and native · Graphite — dense and fast</source>
+        <translation>Pizarra — tranquilo y nativo · Grafito — denso y rápido</translation>
+    </message>
+    <message>
+        <source>Comfortable</source>
+        <translation>Cómoda</translation>
+    </message>
+    <message>
+        <source>Dense</source>
+        <translation>Densa</translation>
+    </message>
+    <message>
+        <source>Interface density</source>
+        <translation>Densidad de la interfaz</translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation>Color de acento</translation>
+    </message>
+    <message>
+        <source>Editor · code</source>
+        <translation>Editor · código</translation>
+    </message>
+    <message>
+        <source>Font family</source>
+        <translation>Familia de fuente</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Altura de línea</translation>
+    </message>
+    <message>
+        <source>Interface · menus, tabs, status bar</source>
+        <translation>Interfaz · menús, pestañas, barra de estado</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>Side panels · tree, Source Control</source>
+        <translation>Paneles laterales · árbol, control de versiones</translation>
+    </message>
+    <message>
+        <source>Search settings…</source>
+        <translation>Buscar ajustes…</translation>
+    </message>
+    <message>
+        <source>Reset section</source>
+        <translation>Restablecer sección</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Exclusion list updated</source>
+        <translation>Lista de exclusiones actualizada</translation>
+    </message>
+    <message>
+        <source>Could not read the exclusion list</source>
+        <translation>No se pudo leer la lista de exclusiones</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Comprobando…</translation>
     </message>
 </context>
 <context>
@@ -2309,6 +2653,10 @@ Open it with the program the system has for it?</source>
         <source>No changes in the file</source>
         <translation>No hay cambios en el archivo</translation>
     </message>
+    <message>
+        <source>Change %1 of %2</source>
+        <translation>Cambio %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowProjects</name>
@@ -2373,6 +2721,97 @@ Open it with the program the system has for it?</source>
     <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::WindowSourceControl</name>
+    <message>
+        <source>File too large or missing for diff</source>
+        <translation>Archivo demasiado grande o ausente para comparar</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>No se puede leer %1</translation>
+    </message>
+    <message>
+        <source>Binary file — no text diff</source>
+        <translation>Archivo binario: sin comparación de texto</translation>
+    </message>
+    <message>
+        <source>Discard all changes</source>
+        <translation>Descartar todos los cambios</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1 file(s)? This cannot be undone.</source>
+        <translation>¿Descartar los cambios de %1 archivo(s)? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be discarded</source>
+        <translation>No se pudieron descartar %1 archivo(s)</translation>
+    </message>
+    <message>
+        <source>Nothing staged to commit</source>
+        <translation>No hay nada preparado para confirmar</translation>
+    </message>
+    <message>
+        <source>Set git user.name and user.email to commit</source>
+        <translation>Configure user.name y user.email de git para confirmar</translation>
+    </message>
+    <message>
+        <source>Commit failed</source>
+        <translation>No se pudo confirmar</translation>
+    </message>
+    <message>
+        <source>Committed</source>
+        <translation>Confirmado</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1? This cannot be undone.</source>
+        <translation>¿Descartar los cambios de %1? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Discard failed</source>
+        <translation>No se pudo descartar</translation>
+    </message>
+    <message>
+        <source>Failed to update .gitignore</source>
+        <translation>No se pudo actualizar .gitignore</translation>
+    </message>
+    <message>
+        <source>Added %1 to .gitignore</source>
+        <translation>%1 añadido a .gitignore</translation>
+    </message>
+    <message>
+        <source>HEAD ↔ %1</source>
+        <translation>HEAD ↔ %1</translation>
+    </message>
+    <message>
+        <source>%1 ↔ Index</source>
+        <translation>%1 ↔ Índice</translation>
+    </message>
+    <message>
+        <source>Save the file to stage hunks</source>
+        <translation>Guarde el archivo para preparar fragmentos</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Descartar fragmento</translation>
+    </message>
+    <message>
+        <source>Discard this hunk in %1? This cannot be undone.</source>
+        <translation>¿Descartar este fragmento de %1? No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Could not apply hunk</source>
+        <translation>No se pudo aplicar el fragmento</translation>
+    </message>
+    <message>
+        <source>Could not reload %1 after discard — its tab may be stale</source>
+        <translation>No se pudo recargar %1 tras descartar: su pestaña puede estar desactualizada</translation>
     </message>
 </context>
 <context>
@@ -2441,6 +2880,122 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Ctrl + wheel — smooth zoom · 50–400%</source>
         <translation>Ctrl + rueda — zoom suave · 50–400%</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::help::HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Tarea</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Referencia</translation>
+    </message>
+    <message>
+        <source>Concept</source>
+        <translation>Concepto</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>Se aplica a</translation>
+    </message>
+    <message>
+        <source>Modes</source>
+        <translation>Modos</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd</source>
+        <comment>the format of an article&apos;s update date</comment>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>updated %1</source>
+        <translation>actualizado el %1</translation>
+    </message>
+    <message>
+        <source>Help — Zun</source>
+        <translation>Ayuda — Zun</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Adelante</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Search help</source>
+        <translation>Buscar en la ayuda</translation>
+    </message>
+    <message>
+        <source>Type at least two characters</source>
+        <translation>Escriba al menos dos caracteres</translation>
+    </message>
+    <message>
+        <source>Article not found</source>
+        <translation>Artículo no encontrado</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Ir</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>No se encontró nada para «%1»</translation>
+    </message>
+    <message>
+        <source>Articles: %1 · matches: %2</source>
+        <translation>Artículos: %1 · coincidencias: %2</translation>
+    </message>
+    <message>
+        <source>The link leads to %1, and this help has no such article.</source>
+        <translation>El enlace lleva a %1 y esta ayuda no tiene ese artículo.</translation>
     </message>
 </context>
 <context>

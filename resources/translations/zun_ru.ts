@@ -798,6 +798,18 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
     </message>
+    <message>
+        <source>Failed to stage hunk</source>
+        <translation>Не удалось проиндексировать фрагмент</translation>
+    </message>
+    <message>
+        <source>Changes in this hunk are already staged</source>
+        <translation>Изменения этого фрагмента уже проиндексированы</translation>
+    </message>
+    <message>
+        <source>Hunk staged</source>
+        <translation>Фрагмент проиндексирован</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>
@@ -951,8 +963,76 @@ Please ask for a copy at legal@pellor.example.</source>
 <context>
     <name>zun_app::FindInFilesDock</name>
     <message>
-        <source>Find in files</source>
-        <translation>Поиск в файлах</translation>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Show the fragment on selection</source>
+        <translation>Показывать фрагмент выбранного</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Папки</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Rules changed — the file list is being rebuilt</source>
+        <translation>Правила изменились — список файлов собирается заново</translation>
+    </message>
+    <message>
+        <source>Check finished</source>
+        <translation>Проверка завершена</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Недавние поиски</translation>
+    </message>
+    <message>
+        <source>Stop search</source>
+        <translation>Остановить поиск</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Слово целиком</translation>
+    </message>
+    <message>
+        <source>Regular expression (RE2)</source>
+        <translation>Регулярное выражение (RE2)</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Include or exclude files</source>
+        <translation>Включить или исключить файлы</translation>
+    </message>
+    <message>
+        <source>Pattern, e.g. src/** or !*.h</source>
+        <translation>Шаблон, например src/** или !*.h</translation>
+    </message>
+    <message>
+        <source>%1 of %2…</source>
+        <translation>%1 из %2…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Развернуть все</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Свернуть все</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1100,111 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Results cut at %L1 matches</source>
         <translation>Результаты обрезаны на %L1 совпадений</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDialog</name>
+    <message>
+        <source>Insert image</source>
+        <translation>Вставить изображение</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>no file selected</source>
+        <translation>файл не выбран</translation>
+    </message>
+    <message>
+        <source>Caption / alt</source>
+        <translation>Подпись / alt</translation>
+    </message>
+    <message>
+        <source>shown under the figure and goes into the format&apos;s markup</source>
+        <translation>показывается под рисунком и попадает в разметку формата</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — отмена · Enter — вставить</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Choose image</source>
+        <translation>Выбор изображения</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.webp *.svg *.gif)</source>
+        <translation>Изображения (*.png *.jpg *.jpeg *.webp *.svg *.gif)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3×%4</source>
+        <translation>%1 · %2 · %3×%4</translation>
+    </message>
+    <message>
+        <source>⚠ failed to load image</source>
+        <translation>⚠ не удалось загрузить изображение</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 · %2×%3</source>
+        <translation>%1 · %2×%3</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::ImageDropZone</name>
+    <message>
+        <source>Drag a file here or</source>
+        <translation>Перетащите файл сюда или</translation>
+    </message>
+    <message>
+        <source>browse for one</source>
+        <translation>выберите его</translation>
+    </message>
+    <message>
+        <source>png · jpeg · webp · svg — embedded in the file (fb2 base64 / epub resource)</source>
+        <translation>png · jpeg · webp · svg — встраивается в файл (fb2 base64 / ресурс epub)</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::LinkDialog</name>
+    <message>
+        <source>Edit link</source>
+        <translation>Изменить ссылку</translation>
+    </message>
+    <message>
+        <source>Insert link</source>
+        <translation>Вставить ссылку</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>URL · #anchor in the document · path to a project file</source>
+        <translation>URL · #якорь в документе · путь к файлу проекта</translation>
+    </message>
+    <message>
+        <source>Esc — cancel · Enter — insert</source>
+        <translation>Esc — отмена · Enter — вставить</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
     </message>
 </context>
 <context>
@@ -1528,6 +1713,13 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::RichDialogCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::RichEditorWidget</name>
     <message>
         <source>The book could not be read again: only part of it is shown, and it cannot be saved. Reopen the file to edit it.</source>
@@ -1964,12 +2156,164 @@ Open it with the program the system has for it?</source>
 <context>
     <name>zun_app::SettingsView</name>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>Appearance</source>
+        <translation>Внешний вид</translation>
     </message>
     <message>
-        <source>Restart</source>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Редактор</translation>
+    </message>
+    <message>
+        <source>Indentation</source>
+        <translation>Отступы</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Файлы</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Reading and documents</source>
+        <translation>Чтение и документы</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Обновления</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Interface language</source>
+        <translation>Язык интерфейса</translation>
+    </message>
+    <message>
+        <source>Menus, dialogs and messages</source>
+        <translation>Меню, диалоги и сообщения</translation>
+    </message>
+    <message>
+        <source>The new language applies after a restart</source>
+        <translation>Новый язык вступит в силу после перезапуска</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
         <translation>Перезапустить</translation>
+    </message>
+    <message>
+        <source>Theme and appearance</source>
+        <translation>Тема и оформление</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Тема</translation>
+    </message>
+    <message>
+        <source>Light or dark</source>
+        <translation>Светлая или тёмная</translation>
+    </message>
+    <message>
+        <source>Graphite</source>
+        <translation>Графит</translation>
+    </message>
+    <message>
+        <source>Slate</source>
+        <translation>Сланец</translation>
+    </message>
+    <message>
+        <source>Style variant</source>
+        <translation>Вариант стиля</translation>
+    </message>
+    <message>
+        <source>Slate — calm and native · Graphite — dense and fast</source>
+        <translation>Сланец — спокойный и привычный · Графит — плотный и быстрый</translation>
+    </message>
+    <message>
+        <source>Comfortable</source>
+        <translation>Просторная</translation>
+    </message>
+    <message>
+        <source>Dense</source>
+        <translation>Плотная</translation>
+    </message>
+    <message>
+        <source>Interface density</source>
+        <translation>Плотность интерфейса</translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation>Акцентный цвет</translation>
+    </message>
+    <message>
+        <source>Editor · code</source>
+        <translation>Редактор · код</translation>
+    </message>
+    <message>
+        <source>Font family</source>
+        <translation>Шрифт</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>пт</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Высота строки</translation>
+    </message>
+    <message>
+        <source>Interface · menus, tabs, status bar</source>
+        <translation>Интерфейс · меню, вкладки, строка состояния</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>пкс</translation>
+    </message>
+    <message>
+        <source>Side panels · tree, Source Control</source>
+        <translation>Боковые панели · дерево, система контроля версий</translation>
+    </message>
+    <message>
+        <source>Search settings…</source>
+        <translation>Поиск настроек…</translation>
+    </message>
+    <message>
+        <source>Reset section</source>
+        <translation>Сбросить раздел</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Exclusion list updated</source>
+        <translation>Список исключений обновлён</translation>
+    </message>
+    <message>
+        <source>Could not read the exclusion list</source>
+        <translation>Не удалось прочитать список исключений</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Проверка…</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2665,10 @@ Open it with the program the system has for it?</source>
         <source>No changes in the file</source>
         <translation>В файле нет изменений</translation>
     </message>
+    <message>
+        <source>Change %1 of %2</source>
+        <translation>Изменение %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowProjects</name>
@@ -2389,6 +2737,97 @@ Open it with the program the system has for it?</source>
     </message>
 </context>
 <context>
+    <name>zun_app::WindowSourceControl</name>
+    <message>
+        <source>File too large or missing for diff</source>
+        <translation>Файл слишком велик или отсутствует для сравнения</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Не удаётся прочитать %1</translation>
+    </message>
+    <message>
+        <source>Binary file — no text diff</source>
+        <translation>Двоичный файл — текстового сравнения нет</translation>
+    </message>
+    <message>
+        <source>Discard all changes</source>
+        <translation>Отменить все изменения</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1 file(s)? This cannot be undone.</source>
+        <translation>Отменить изменения в файлах (%1)? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be discarded</source>
+        <translation>Не удалось отменить изменения в файлах: %1</translation>
+    </message>
+    <message>
+        <source>Nothing staged to commit</source>
+        <translation>Нет проиндексированных изменений для фиксации</translation>
+    </message>
+    <message>
+        <source>Set git user.name and user.email to commit</source>
+        <translation>Для фиксации задайте user.name и user.email в git</translation>
+    </message>
+    <message>
+        <source>Commit failed</source>
+        <translation>Не удалось зафиксировать изменения</translation>
+    </message>
+    <message>
+        <source>Committed</source>
+        <translation>Изменения зафиксированы</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Отменить изменения</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1? This cannot be undone.</source>
+        <translation>Отменить изменения в %1? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>Discard failed</source>
+        <translation>Не удалось отменить изменения</translation>
+    </message>
+    <message>
+        <source>Failed to update .gitignore</source>
+        <translation>Не удалось обновить .gitignore</translation>
+    </message>
+    <message>
+        <source>Added %1 to .gitignore</source>
+        <translation>%1 добавлен в .gitignore</translation>
+    </message>
+    <message>
+        <source>HEAD ↔ %1</source>
+        <translation>HEAD ↔ %1</translation>
+    </message>
+    <message>
+        <source>%1 ↔ Index</source>
+        <translation>%1 ↔ Индекс</translation>
+    </message>
+    <message>
+        <source>Save the file to stage hunks</source>
+        <translation>Сохраните файл, чтобы индексировать фрагменты</translation>
+    </message>
+    <message>
+        <source>Discard hunk</source>
+        <translation>Отменить фрагмент</translation>
+    </message>
+    <message>
+        <source>Discard this hunk in %1? This cannot be undone.</source>
+        <translation>Отменить этот фрагмент в %1? Это действие необратимо.</translation>
+    </message>
+    <message>
+        <source>Could not apply hunk</source>
+        <translation>Не удалось применить фрагмент</translation>
+    </message>
+    <message>
+        <source>Could not reload %1 after discard — its tab may be stale</source>
+        <translation>Не удалось перезагрузить %1 после отмены — вкладка может быть устаревшей</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::WindowStatus</name>
     <message>
         <source>%1 · not decoded</source>
@@ -2454,6 +2893,122 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Ctrl + wheel — smooth zoom · 50–400%</source>
         <translation>Ctrl + колесо — плавный масштаб · 50–400%</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::help::HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Задача</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Справочник</translation>
+    </message>
+    <message>
+        <source>Concept</source>
+        <translation>Понятие</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>Применимо к</translation>
+    </message>
+    <message>
+        <source>Modes</source>
+        <translation>Режимы</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd</source>
+        <comment>the format of an article&apos;s update date</comment>
+        <translation>dd.MM.yyyy</translation>
+    </message>
+    <message>
+        <source>updated %1</source>
+        <translation>обновлено %1</translation>
+    </message>
+    <message>
+        <source>Help — Zun</source>
+        <translation>Справка — Zun</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Содержание</translation>
+    </message>
+    <message>
+        <source>Search help</source>
+        <translation>Поиск по справке</translation>
+    </message>
+    <message>
+        <source>Type at least two characters</source>
+        <translation>Введите не меньше двух символов</translation>
+    </message>
+    <message>
+        <source>Article not found</source>
+        <translation>Статья не найдена</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Переход</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>По запросу «%1» ничего не найдено</translation>
+    </message>
+    <message>
+        <source>Articles: %1 · matches: %2</source>
+        <translation>Статей: %1 · совпадений: %2</translation>
+    </message>
+    <message>
+        <source>The link leads to %1, and this help has no such article.</source>
+        <translation>Ссылка ведёт на %1, но такой статьи в справке нет.</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/legacy_lock.h"
+#include "app/format_views/diff/diff_view.h"
 #include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
@@ -261,7 +262,8 @@ int OpenRoad::index_of_file(const std::filesystem::path& file) const {
     const std::filesystem::path wanted = comparable_path(file);
     for (int i = 0; i < host_.tab_count(); ++i) {
         DocumentTab* tab = host_.tab_at(i);
-        if (tab == nullptr || tab->path_empty()) continue;
+        // A diff tab shows the file's changes, not the file.
+        if (tab == nullptr || tab->path_empty() || qobject_cast<DiffView*>(tab) != nullptr) continue;
         if (comparable_path(tab->current_path()) == wanted) return i;
     }
     return -1;
