@@ -411,6 +411,9 @@ public:
     // Previews ---------------------------------------------------------------------------
 
     void toggle_preview();
+    // The preview can be shown at all. Stand-in: false until the preview
+    // page exists, so the commands that show it stay off.
+    static constexpr bool kPreviewBuilt = false;
     bool preview_active() const { return preview_active_; }
     // The preview's block editor is open.
     bool block_editor_open() const { return block_editor_open_; }
