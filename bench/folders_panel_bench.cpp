@@ -48,6 +48,7 @@
 #include "app/projects/panels/project_tree_panel.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
+#include "virtual_screen.h"
 
 namespace {
 
@@ -55,56 +56,7 @@ namespace fs = std::filesystem;
 using zun_app::MultiRootFileModel;
 using zun_app::ProjectTreePanel;
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
 constexpr int kProbeMs = 10;
-
-// A virtual X server started for this run; the display is set for Qt.
-class VirtualScreen {
-public:
-    bool start() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null_fd = ::open("/dev/null", O_RDWR);
-            ::dup2(null_fd, 0);
-            ::dup2(null_fd, 1);
-            ::dup2(null_fd, 2);
-            ::fcntl(fds[1], F_SETFD, 0);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        for (int waited = 0; pid_ > 0 && waited < 100 && number.find('\n') == std::string::npos; ++waited) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buffer[16];
-            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            number.append(buffer, static_cast<size_t>(got));
-        }
-        ::close(fds[0]);
-        if (number.find('\n') == std::string::npos) return false;
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    ~VirtualScreen() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Runs the event loop until `done` holds, sleeping while no event comes:
 // the GUI thread's processor time then counts only the work done.
@@ -219,7 +171,7 @@ struct Fixture {
         fs::create_directories(project);
         const QString folder = QString::fromStdString(project.string());
         panel.set_projects({{folder + "/.zun/.zunproject", QStringLiteral("Bench"), {{folder, false}}}});
-        panel.setGeometry(0, 0, 360, kScreenHeight);
+        panel.setGeometry(0, 0, 360, bench::kScreenHeight);
         panel.show();
         tree = panel.findChild<QTreeView*>(QStringLiteral("foldersTree"));
         model = qobject_cast<MultiRootFileModel*>(tree->model());
@@ -391,7 +343,7 @@ void stuck_root(const fs::path& base) {
     auto source = std::make_shared<StuckSource>(QString::fromStdString(stuck.string()));
     {
         ProjectTreePanel panel(nullptr, source);
-        panel.setGeometry(0, 0, 360, kScreenHeight);
+        panel.setGeometry(0, 0, 360, bench::kScreenHeight);
         panel.show();
         auto* tree = panel.findChild<QTreeView*>(QStringLiteral("foldersTree"));
         auto* model = qobject_cast<MultiRootFileModel*>(tree->model());
@@ -443,13 +395,8 @@ void linux_tree(const fs::path& corpus, const fs::path& base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    VirtualScreen screen;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screen.start()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("DISPLAY", QByteArray::fromStdString(screen.display()));
-    } else {
-        std::fprintf(stderr, "folders_panel_bench: no Xvfb, painting offscreen\n");
-    }
+    bench::VirtualScreen screen;
+    screen.use_for_qt("folders_panel_bench");
     bench::QtBenchApp app(argc, argv);
     const fs::path shm = "/dev/shm";
     const fs::path base = (fs::is_directory(shm) ? shm : bench::data_dir()) / ("zun-folders-bench-" + std::to_string(::getpid()));

@@ -78,21 +78,13 @@ int main(int argc, char** argv) {
     bench::QtBenchApp qt(argc, argv);
     const fs::path corpus = bench::corpus_dir("source_control_bench");
     if (corpus.empty()) return 0;
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "zun-scm-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path scratch = pattern;
+    const bench::ScratchFolder folder("zun-scm-bench");
+    if (folder.path().empty()) return 1;
+    const fs::path& scratch = folder.path();
     const fs::path repo_path = scratch / "linux";
     const QString repo = QString::fromStdString(repo_path.string());
     qputenv("HOME", QFile::encodeName(QString::fromStdString(scratch.string())));
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{scratch};
 
     // The repository: the tree committed once, then the changes.
     bool ok = true;

@@ -4,8 +4,12 @@
 // 300 ms, under 500 ms and within 100 ms of the small file, under 500 ms);
 // the anonymous memory of the idle program with a 1 GiB file of 80-byte
 // lines open and indexed (target: under 256 MiB); and a second launch that
-// hands one path to the running copy, start to exit (target: under 300 ms).
-// The program writes its first-frame line when ZUN_TRACE_STARTUP is set.
+// hands one path to the running copy, start to exit (target: under 300 ms);
+// and the early registration of the page schemes before the application
+// object, opening the renderer's file (target: at most 40 ms warm, the median
+// of the small file's runs; its processor time beside it, which leaves out
+// the waits of a loaded machine). The program writes its first-frame and
+// registration lines when ZUN_TRACE_STARTUP is set.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,14 +77,32 @@ public:
         while (clock_.elapsed() < kStartTimeoutMs) {
             if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning) return -1;
             seen += process_.readAll();
-            if (seen.contains("[TRACE][startup] first frame")) return double(clock_.nsecsElapsed()) / 1e6;
+            if (seen.contains("[TRACE][startup] first frame")) {
+                schemes_ms_ = traced_ms(seen, "[TRACE][startup] web schemes ");
+                schemes_cpu_ms_ = traced_ms(seen, "ms (cpu ");
+                return double(clock_.nsecsElapsed()) / 1e6;
+            }
         }
         return -1;
     }
 
     qint64 pid() const { return process_.processId(); }
+    // The registration time the program traced, or -1.
+    double schemes_ms() const { return schemes_ms_; }
+    double schemes_cpu_ms() const { return schemes_cpu_ms_; }
 
 private:
+    static double traced_ms(const QByteArray& output, const QByteArray& prefix) {
+        const qsizetype at = output.indexOf(prefix);
+        if (at < 0) return -1;
+        const qsizetype end = output.indexOf(' ', at + prefix.size());
+        bool ok = false;
+        const double ms = output.mid(at + prefix.size(), end - at - prefix.size()).toDouble(&ok);
+        return ok ? ms : -1;
+    }
+
+    double schemes_ms_ = -1;
+    double schemes_cpu_ms_ = -1;
     QProcess process_;
     QElapsedTimer clock_;
 };
@@ -96,7 +118,8 @@ double anonymous_mib(qint64 pid) {
     return -1;
 }
 
-double first_frame(const QString& file, const char* what) {
+double first_frame(const QString& file, const char* what, std::vector<double>* schemes = nullptr,
+                   std::vector<double>* schemes_cpu = nullptr) {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         QTemporaryDir home;
@@ -107,6 +130,8 @@ double first_frame(const QString& file, const char* what) {
             return -1;
         }
         runs.push_back(ms);
+        if (schemes != nullptr && run.schemes_ms() >= 0) schemes->push_back(run.schemes_ms());
+        if (schemes_cpu != nullptr && run.schemes_cpu_ms() >= 0) schemes_cpu->push_back(run.schemes_cpu_ms());
     }
     return median(runs);
 }
@@ -129,8 +154,16 @@ int main(int argc, char** argv) {
     }
     for (const auto& path : {huge, one_line, lines_1g}) bench::warm_page_cache_prefix(path, 64u << 20);
 
-    const double small_ms = first_frame(qpath(small), "the small file");
+    std::vector<double> schemes;
+    std::vector<double> schemes_cpu;
+    const double small_ms = first_frame(qpath(small), "the small file", &schemes, &schemes_cpu);
     bench::figure("startup_first_frame_small", small_ms, "ms");
+    if (schemes.empty()) {
+        std::fprintf(stderr, "startup_bench: the program registered no page schemes\n");
+    } else {
+        bench::figure("startup_web_scheme_registration", median(schemes), "ms");
+        bench::figure("startup_web_scheme_registration_cpu", median(schemes_cpu), "ms");
+    }
     const double huge_ms = first_frame(qpath(huge), "the 2 GiB file");
     bench::figure("startup_first_frame_2gib", huge_ms, "ms");
     bench::figure("startup_first_frame_2gib_over_small", huge_ms - small_ms, "ms");

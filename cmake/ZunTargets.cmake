@@ -26,6 +26,8 @@ endfunction()
 # zun_add_fuzzers(DIR <dir> LIBS <libs...>)
 # <dir>/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput; its corpus is
 # <dir>/corpus/<name>/. The replay test feeds every corpus file to it once.
+# A fuzz tree lists each target in <build>/fuzz_targets/, where scripts/fuzz
+# finds them.
 function(zun_add_fuzzers)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB fuzz_sources CONFIGURE_DEPENDS "${ARG_DIR}/*_fuzz.cpp")
@@ -43,6 +45,9 @@ function(zun_add_fuzzers)
       target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
       target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${stem} PRIVATE ${ARG_LIBS})
+      # scripts/fuzz finds every target here: its program, then its corpus.
+      file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_targets/${stem}.txt
+        CONTENT "$<TARGET_FILE:${stem}>\n${ARG_DIR}/corpus/${name}\n")
     endif()
   endforeach()
 endfunction()

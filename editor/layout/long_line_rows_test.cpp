@@ -36,7 +36,7 @@ std::string random_paragraph(std::mt19937& rng, size_t length) {
 }
 
 struct Config {
-    float width;
+    double width;
     int tab_width;
     WrapIndentMode mode;
     bool cell_grid;
@@ -86,13 +86,13 @@ protected:
             for (uint64_t b = want.start; b <= want.end + 1; ++b) {
                 ASSERT_EQ(rows.x_at(span, r, b), row_x_at(want, b)) << "row " << r << " byte " << b;
             }
-            std::vector<float> xs = {-5.0f, 0.0f, want.width, want.width + 50.0f};
+            std::vector<double> xs = {-5.0f, 0.0f, want.width, want.width + 50.0f};
             for (size_t k = 0; k + 1 < want.stop_x.size(); ++k) {
                 xs.push_back(want.stop_x[k]);
                 xs.push_back((want.stop_x[k] + want.stop_x[k + 1]) / 2);  // ties go to the earlier stop
                 xs.push_back(want.stop_x[k] + 1.0f);
             }
-            for (float x : xs) {
+            for (double x : xs) {
                 ASSERT_EQ(rows.byte_at_x(span, r, x), row_byte_at_x(want, x)) << "row " << r << " x " << x;
             }
         }
@@ -318,9 +318,9 @@ TEST_F(LongLineRowsTest, BeforeThePassRowsAndStopsAreAConsistentEstimate) {
         // Stops never move left, and x and byte_at_x answer each other.
         const uint64_t row = rows.row_count() - 1;
         const RowBounds last = rows.row(span, row);
-        float previous = -1;
+        double previous = -1;
         for (uint64_t b = last.start; b <= last.end; ++b) {
-            const float x = rows.x_at(span, row, b);
+            const double x = rows.x_at(span, row, b);
             ASSERT_GE(x, previous) << b;
             previous = x;
         }

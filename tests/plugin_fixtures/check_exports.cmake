@@ -1,5 +1,6 @@
-# Fails unless MODULE defines exactly one dynamic text symbol, the plug-in
-# entry point. Run as: cmake -DNM=<nm> -DMODULE=<file> -P check_exports.cmake
+# Fails unless MODULE defines exactly the expected dynamic text symbols: the
+# plug-in entry point, or those of EXPECTED (comma-separated, in any order).
+# Run as: cmake -DNM=<nm> -DMODULE=<file> [-DEXPECTED=<a,b>] -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
   OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -12,7 +13,13 @@ foreach(line IN LISTS lines)
     list(APPEND text_symbols ${CMAKE_MATCH_1})
   endif()
 endforeach()
-if(NOT text_symbols STREQUAL "editor_plugin_register")
-  message(FATAL_ERROR "expected only editor_plugin_register, found: ${text_symbols}\n${listing}")
+if(NOT DEFINED EXPECTED)
+  set(EXPECTED "editor_plugin_register")
+endif()
+string(REPLACE "," ";" expected "${EXPECTED}")
+list(SORT expected)
+list(SORT text_symbols)
+if(NOT text_symbols STREQUAL expected)
+  message(FATAL_ERROR "expected only ${expected}, found: ${text_symbols}\n${listing}")
 endif()
 message(STATUS "exports: ${text_symbols}")

@@ -14,8 +14,9 @@
  * AddressSanitizer.
  *
  * rich_write writes a book script back: the metadata ('m') when there is
- * any, then the document's HTML as the body ('t'), without chapter marks; it
- * fails (code -5) for a document whose HTML holds "WRITE-FAIL".
+ * any, then the document's HTML as the body ('t'), without chapter marks,
+ * then one picture ('i') for each image the host hands over; it fails
+ * (code -5) for a document whose HTML holds "WRITE-FAIL".
  *
  * recovery_apply reads its patch as a book script, except "MISMATCH <n>"
  * (code -9, failing hunk n) and "FAIL" (code -5). recovery_diff answers
@@ -285,13 +286,35 @@ static int contains(const char* text, uint64_t size, const char* needle) {
     return 0;
 }
 
+/* A picture record: flags 0, name NUL, MIME NUL, the bytes. */
+static int put_picture(EditorBuffer* out, const EditorRichImage* image) {
+    const char* name = image->name != NULL ? image->name : "";
+    const char* mime = image->mime != NULL ? image->mime : "";
+    const size_t name_len = strlen(name);
+    const size_t mime_len = strlen(mime);
+    const size_t size = 1 + name_len + 1 + mime_len + 1 + (size_t)image->size;
+    unsigned char* payload = (unsigned char*)malloc(size);
+    if (payload == NULL) return 0;
+    unsigned char* at = payload;
+    *at++ = 0;
+    memcpy(at, name, name_len + 1);
+    at += name_len + 1;
+    memcpy(at, mime, mime_len + 1);
+    at += mime_len + 1;
+    if (image->size > 0) memcpy(at, image->data, (size_t)image->size);
+    const int ok = put_record(out, 'i', payload, size);
+    free(payload);
+    return ok;
+}
+
 static int book_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
     if (doc == NULL || out == NULL) return EDITOR_ERR_INVALID;
     memset(out, 0, sizeof *out);
     if (contains(doc->html, doc->html_size, "WRITE-FAIL")) return EDITOR_ERR_FAILED;
     out->free = buffer_free;
-    const int ok = (doc->metadata == NULL || put_record(out, 'm', doc->metadata, doc->metadata_size)) &&
-                   put_record(out, 't', doc->html, doc->html_size);
+    int ok = (doc->metadata == NULL || put_record(out, 'm', doc->metadata, doc->metadata_size)) &&
+             put_record(out, 't', doc->html, doc->html_size);
+    for (uint64_t i = 0; ok && doc->images != NULL && i < doc->image_count; ++i) ok = put_picture(out, &doc->images[i]);
     return ok ? EDITOR_OK : EDITOR_ERR_NO_MEMORY;
 }
 

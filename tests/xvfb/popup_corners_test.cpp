@@ -18,6 +18,7 @@
 
 #include "app/format_views/pdf/pdf_props_popover.h"
 #include "app/format_views/pdf/pdf_toolbar.h"
+#include "app/format_views/rich/dialogs/link_dialog.h"
 #include "app/format_views/zoom/zoom_control.h"
 #include "app/format_views/zoom/zoom_menu.h"
 #include "app/format_views/zoom/zoom_model.h"
@@ -135,6 +136,57 @@ TEST(PopupCorners, TheZoomMenuAndThePdfPropertiesPaintOpaqueWhereNothingComposit
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
     EXPECT_FALSE(popover->translucent());
     expect_square_opaque(popover, QPoint(popover->width() - 6, 4));
+}
+
+TEST(PopupCorners, TheLinkDialogIsAnOpaqueCardWithoutAShadowBandWhereNothingComposites) {
+    if (!g_display) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
+    ASSERT_FALSE(zun_app::screen_composites());
+    zun_app::ThemeManager::instance().setMode(zun_app::ThemeMode::Dark);
+    const zun_app::ThemeTokens& t = zun_app::ThemeManager::instance().tokens();
+    QWidget host;
+    QPalette light = host.palette();
+    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    host.setPalette(light);
+    host.setAutoFillBackground(true);
+    host.setGeometry(100, 100, 800, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    zun_app::LinkDialog dialog(QStringLiteral("Ссылка"), QStringLiteral("https://example.org"), false, &host);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.translucent());
+    EXPECT_EQ(dialog.width(), zun_app::LinkDialog::kCardWidth) << "no room kept for a shadow";
+    const QRect frame = dialog.frameGeometry();
+    QImage shot;
+    // Wait until the server holds the card: its header's middle is the panel.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shot = screen_at(frame);
+        return near(shot.pixelColor(frame.width() / 2, 8), t.panel, 24);
+    }, 20000));
+    // Every edge pixel is the card's frame, never a dark band; inside it the panel.
+    for (int x = 0; x < frame.width(); x += 7) {
+        for (const int y : {0, frame.height() - 1}) {
+            const QColor seen = shot.pixelColor(x, y);
+            EXPECT_FALSE(near(seen, Qt::black, 12)) << x << "," << y << " " << seen.name().toStdString();
+        }
+    }
+    for (int y = 0; y < frame.height(); y += 7) {
+        for (const int x : {0, frame.width() - 1}) {
+            const QColor seen = shot.pixelColor(x, y);
+            EXPECT_FALSE(near(seen, Qt::black, 12)) << x << "," << y << " " << seen.name().toStdString();
+        }
+    }
+    // The frame is one colour all round, the corners too (square; a
+    // translucent border colour is drawn twice there, a little lighter).
+    const QColor edge = shot.pixelColor(frame.width() / 2, frame.height() - 1);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 1, 0), QPoint(0, frame.height() - 1),
+                                QPoint(frame.width() - 1, frame.height() - 1)})
+        EXPECT_TRUE(near(shot.pixelColor(corner), edge, 40))
+            << corner.x() << "," << corner.y() << " " << shot.pixelColor(corner).name().toStdString() << " "
+            << edge.name().toStdString() << " " << t.borderStrong.name(QColor::HexArgb).toStdString();
+    EXPECT_TRUE(near(shot.pixelColor(3, frame.height() / 2), t.panel, 24))
+        << shot.pixelColor(3, frame.height() / 2).name().toStdString();
+    shot.save(QStringLiteral("link_dialog_without_compositor.png"));
 }
 
 }  // namespace

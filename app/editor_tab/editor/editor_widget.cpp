@@ -43,6 +43,7 @@ EditorWidget::EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previ
       previews_(previews),
       scheduler_(nullptr),
       syntax_(*this, plugins, scheduler_),
+      vcs_(*this, plugins),
       lsp_(*this),
       find_(*this),
       occurrences_(*this),
@@ -198,10 +199,7 @@ EditorWidget::~EditorWidget() {
 }
 
 void EditorWidget::hideEvent(QHideEvent* event) {
-    if (hover_timer_) hover_timer_->stop();
-    hovered_line_ = -1;
-    open_hunk_base_.reset();
-    if (peek_) peek_->hide();
+    vcs_.close_peek();
     DocumentTab::hideEvent(event);
 }
 

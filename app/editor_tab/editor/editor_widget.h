@@ -7,13 +7,12 @@
 // (TabBaseFingerprint), the file on disk (TabDiskWatch), saving (TabSaver),
 // crash recovery (TabRecovery), syntax spans and selection chains
 // (TabSyntax), in-document find (TabFind), word occurrences
-// (TabWordOccurrences), navigation (TabNavigation) and the language server
-// (TabLsp). The members below keep the names the window calls and hand the
-// work to those parts. GUI thread only.
+// (TabWordOccurrences), navigation (TabNavigation), the language server
+// (TabLsp) and source control (TabVcs: the change gutter, the peek, change
+// navigation). The members below keep the names the window calls and hand
+// the work to those parts. GUI thread only.
 //
-// The members of the topics still to come keep their names with minimal
-// bodies, each saying what it leaves out: the source-control gutter (always
-// empty) and previews (never active).
+// The previews keep their names with minimal bodies (never active).
 #pragma once
 
 #include <QFont>
@@ -40,6 +39,7 @@
 #include "app/editor_tab/editor/tab_saver.h"
 #include "app/editor_tab/editor/tab_syntax.h"
 #include "app/editor_tab/editor/tab_unwritable_check.h"
+#include "app/editor_tab/editor/tab_vcs.h"
 #include "app/editor_tab/editor/tab_word_occurrences.h"
 #include "app/editor_tab/tab/document_tab.h"
 #include "app/text_view/background/background_scheduler.h"
@@ -262,7 +262,7 @@ public:
     // without a view.
     std::pair<int, int> cursor_line_col() const { return navigation_.cursor_line_col(); }
     // The source-control branch of the file; empty until a provider reports one.
-    const QString& branch() const { return branch_; }
+    const QString& branch() const { return vcs_.branch(); }
     // Collapse the primary caret at the start of a zero-based line (clamped
     // to the last line) and scroll to it.
     void jump_to_line(uint32_t line) { navigation_.jump_to_line(line); }
@@ -348,9 +348,19 @@ public:
 
     // Source-control gutter -------------------------------------------------------------
 
-    void rebind_vcs(editor::Document* document);
-    void recompute_vcs();
-    bool goto_next_change(int direction);
+    void rebind_vcs(editor::Document* document) { vcs_.rebind(document); }
+    // Restarts the 300 ms timer of the next gutter diff.
+    void schedule_vcs_recompute() { vcs_.schedule(); }
+    // A gutter diff now, or one more after the running one.
+    void recompute_vcs() { vcs_.recompute(); }
+    std::string vcs_text() const { return vcs_.text(); }
+    void show_peek(int line, const QRect& marker, bool pinned) { vcs_.show_peek(line, marker, pinned); }
+    void revert_open_hunk() { vcs_.revert_open_hunk(); }
+    // Always true; `result` says where the caret went.
+    bool goto_change(bool forward, ChangeNavResult& result) { return vcs_.goto_change(forward, result); }
+    bool goto_next_change(ChangeNavResult& result) { return goto_change(true, result); }
+    bool goto_prev_change(ChangeNavResult& result) { return goto_change(false, result); }
+    const TabVcs& vcs() const { return vcs_; }
 
     // In-document find (tab_find*.cpp) -----------------------------------------------------
 
@@ -415,6 +425,9 @@ public:
     // Previews ---------------------------------------------------------------------------
 
     void toggle_preview();
+    // The preview can be shown at all. Stand-in: false until the preview
+    // page exists, so the commands that show it stay off.
+    static constexpr bool kPreviewBuilt = false;
     bool preview_active() const { return preview_active_; }
     // The preview's block editor is open.
     bool block_editor_open() const { return block_editor_open_; }
@@ -478,6 +491,7 @@ private:
     friend class TabRecovery;
     friend class TabSaver;
     friend class TabSyntax;
+    friend class TabVcs;
     friend class TabWordOccurrences;
 
     // The pieces of construction, in their order.
@@ -539,15 +553,7 @@ private:
     BackgroundScheduler scheduler_;
     TabSyntax syntax_;
 
-    // Source control and the change peek.
-    editor::Document::Subscription vcs_subscription_;
-    QTimer* vcs_timer_ = nullptr;
-    QString branch_;
-    QPointer<QWidget> peek_;
-    QTimer* hover_timer_ = nullptr;
-    std::optional<std::string> open_hunk_base_;
-    int hovered_line_ = -1;
-    QRect hovered_rect_;
+    TabVcs vcs_;
 
     editor::BreakpointSet breakpoints_;
     editor::Document::Subscription breakpoint_subscription_;

@@ -1,5 +1,6 @@
 // The editor tab's members of the topics that are not built yet, each with
-// the least body its callers need and a comment on what it leaves out.
+// the least body its callers need and a comment on what it leaves out, and
+// the source-control reactions the part behind them takes.
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -10,42 +11,13 @@
 
 namespace zun_app {
 
-// Source-control gutter: no provider is asked yet; the gutter stays empty.
-void EditorWidget::rebind_vcs(editor::Document* document) {
-    Q_UNUSED(document);
-    vcs_subscription_.reset();
-}
-
-void EditorWidget::recompute_vcs() {
-    view_->set_diff_markers({});
-    if (!branch_.isEmpty()) {
-        branch_.clear();
-        emit branchChanged(branch_);
-    }
-}
-
-bool EditorWidget::goto_next_change(int direction) {
-    Q_UNUSED(direction);
-    return false;
-}
-
-void EditorWidget::on_gutter_diff_hovered(int line, const QRect& rect) {
-    hovered_line_ = line;
-    hovered_rect_ = rect;
-}
-
-void EditorWidget::on_gutter_diff_hover_left() { hovered_line_ = -1; }
-void EditorWidget::on_gutter_diff_clicked(int line, const QRect& rect) {
-    Q_UNUSED(line);
-    Q_UNUSED(rect);
-}
-
-void EditorWidget::close_peek() {
-    if (peek_) peek_->hide();
-    open_hunk_base_.reset();
-}
-
-void EditorWidget::stage_open_hunk() {}
+// The view's gutter signals and the peek's close go to the source-control
+// part.
+void EditorWidget::on_gutter_diff_hovered(int line, const QRect& rect) { vcs_.on_hovered(line, rect); }
+void EditorWidget::on_gutter_diff_hover_left() { vcs_.on_hover_left(); }
+void EditorWidget::on_gutter_diff_clicked(int line, const QRect& rect) { vcs_.on_clicked(line, rect); }
+void EditorWidget::close_peek() { vcs_.close_peek(); }
+void EditorWidget::stage_open_hunk() { vcs_.stage_open_hunk(); }
 
 // Previews: never active yet; the source view is always shown.
 void EditorWidget::toggle_preview() {}

@@ -1,29 +1,31 @@
 // The source of the web preview providers for the editor tabs of one window:
-// the Markdown provider and the HTML provider, each handed the page renderer
-// when it is bound, and the metadata of every bound plug-in for the Plugins
-// panel.
+// it finds, loads and casts the three web preview plug-ins of a folder (the
+// page renderer first, then the Markdown provider and the HTML provider),
+// hands each provider the renderer, and keeps the metadata of every plug-in
+// it bound for the Plugins panel.
 //
-// For now the host binds nothing: the web preview plug-ins and their
-// interfaces do not exist yet, so `load` finds no provider and the tabs fall
-// back to the plain Markdown preview and show no HTML preview.
+// A bound plug-in stays loaded until the process ends; the host never
+// deletes a plug-in instance and does not keep the renderer itself (only the
+// providers hold it). Each missing plug-in gives one warning line on
+// standard error. GUI thread only.
 #pragma once
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
-namespace zun_app {
+#include "editor/PluginAPI/web_preview_api.h"
 
-class IMarkdownPreviewProvider;
-class IHtmlViewerProvider;
+namespace zun_app {
 
 class WebPreviewHost {
 public:
-    // Binds the providers found in `directory`; true when at least one is
-    // bound (also by an earlier call). Binds none yet and so returns false.
+    // Binds the plug-ins of `directory`; true when at least one provider is
+    // bound, also by an earlier call (which makes this call do nothing).
+    // Without the renderer no provider is looked for.
     bool load(const QString& directory);
 
-    QList<QJsonObject> metadata;  // bound plug-ins in load order, renderer first
+    QList<QJsonObject> metadata;  // "MetaData" of each bound plug-in, renderer first
     IMarkdownPreviewProvider* markdown_provider = nullptr;
     IHtmlViewerProvider* html_provider = nullptr;
 };

@@ -26,13 +26,7 @@ protected:
     // A shown tab holding `book`, loaded through `codec` from `name`.
     std::unique_ptr<RichEditorWidget> open(const zun_app::PluginRichCodec* codec, const std::string& name,
                                            const QByteArray& book) {
-        auto rich = std::make_unique<RichEditorWidget>(codec, book_plugins().manager);
-        rich->resize(900, 700);
-        rich->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
-        EXPECT_TRUE(rich->load_file(scratch.write(name, book.toStdString())));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !rich->loading(); }, kWaitMs));
-        return rich;
+        return zun_test::shown_book_tab(codec, scratch, name, book);
     }
     static void type_at_start(RichEditorWidget& rich, const QString& text) {
         zun_app::PaperTextEdit* paper = zun_test::paper_of(rich);

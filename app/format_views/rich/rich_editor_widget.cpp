@@ -1,5 +1,4 @@
-// The rich-document tab's construction, the common tab operations and the
-// parts of links and pictures that are still to come.
+// The rich-document tab's construction and the common tab operations.
 #include "app/format_views/rich/rich_editor_widget.h"
 
 #include <QPlainTextEdit>
@@ -150,17 +149,5 @@ void RichEditorWidget::select_all() {
     if (description_shown_) description_->selectAll();
     else paper_->selectAll();
 }
-
-// Stand-ins until links and pictures are built.
-
-void RichEditorWidget::open_link(const QString&) {}
-
-void RichEditorWidget::link_action() {}
-
-void RichEditorWidget::remove_link() {}
-
-void RichEditorWidget::insert_image(const QByteArray&, const QString&, const QString&) {}
-
-void RichEditorWidget::insert_image_dialog() {}
 
 }  // namespace zun_app

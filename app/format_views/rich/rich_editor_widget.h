@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -27,6 +28,7 @@
 #include "app/format_views/zoom/zoom_model.h"
 #include "editor/recovery/fingerprint.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -53,6 +55,7 @@ class IRichFormatCodec;
 namespace zun_app {
 
 class FindBar;
+class LinkPopover;
 class PaperTextEdit;
 class RecoveryBanner;
 class RichDocumentBuilder;
@@ -205,12 +208,37 @@ public:
     void retint(QToolButton* button);
     void apply_toolbar_theme();
 
-    // Links and pictures come later; these do nothing yet (stand-ins).
+    // Links: runs of characters whose format is an anchor with an address.
+    // Only "#anchor" (scrolled to) and http, https, ftp and mailto addresses
+    // (handed to the desktop) are followed; anything else does nothing.
     void open_link(const QString& href);
+    // The whole link under the caret, selected (a caret just after a link's
+    // last character is in it); the caret without a selection elsewhere.
+    QTextCursor find_anchor_run(const QTextCursor& caret) const;
+    // Ctrl+K and the Link button: the popover for the link under the caret
+    // (or closes it), else the link dialog.
     void link_action();
+    void open_link_popover();
+    void edit_link();
+    void retarget_link(const QString& href);
+    // Removes the link formatting from the selection, or from the link
+    // under the caret.
     void remove_link();
-    void insert_image(const QByteArray& bytes, const QString& mime, const QString& caption);
+    LinkPopover* link_popover() const { return link_popover_; }
+    // Open requests that arrive this soon after the popover was dismissed
+    // are the press that dismissed it.
+    static constexpr int kPopoverReopenGuardMs = 200;
+
+    // Pictures: decoded, named for the format's writer, added as image
+    // resources with their received bytes kept in the document properties,
+    // and inserted at the caret (with a centred italic caption).
     void insert_image_dialog();
+    void insert_image(const QByteArray& bytes, const QString& mime, const QString& caption);
+    // 1 + the largest number of an inserted picture's name ("inserted-3.png",
+    // "img_inserted_7"), at most the largest int; 1 when there is none.
+    int next_image_index() const;
+    void stash_image(const char* data_property, const char* mime_property, const QString& name,
+                     const QByteArray& bytes, const QString& mime);
 
 signals:
     void wordCountChanged(int words);
@@ -344,6 +372,13 @@ private:
     bool last_save_cancelled_ = false;
 
     QTimer* word_count_timer_ = nullptr;
+
+    // Created on first use, kept for the tab's lifetime; the timer runs from
+    // its last dismissal.
+    LinkPopover* link_popover_ = nullptr;
+    QElapsedTimer popover_closed_;
+    // Ctrl+K and Ctrl+Shift+K, also added to the popover.
+    QList<QAction*> link_keys_;
 };
 
 }  // namespace zun_app

@@ -40,14 +40,16 @@ void RichEditorWidget::setup_keys() {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
+        return action;
     };
     bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoom_model_->actual_size(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { zoom_model_->request_fit(FitMode::Width); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_2)}, [this] { zoom_model_->request_fit(FitMode::Page); });
     bind(keys_with(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)), [this] { zoom_model_->step_up(); });
     bind(keys_with(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)), [this] { zoom_model_->step_down(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_K)}, [this] { link_action(); });
-    bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}, [this] { remove_link(); });
+    // The link popover takes the focus: these keys work there too.
+    link_keys_ = {bind({QKeySequence(Qt::CTRL | Qt::Key_K)}, [this] { link_action(); }),
+                  bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}, [this] { remove_link(); })};
 }
 
 void RichEditorWidget::on_zoom_changed(int percent, FitMode) { paper_->set_zoom_percent(percent); }

@@ -9,16 +9,21 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/format_views/rich/paper/paper_text_edit.h"
 #include "app/format_views/rich/rich_editor_widget.h"
+#include "app/format_views/rich/typing_test_support.h"
 #include "book_script.h"
 #include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
@@ -62,17 +67,18 @@ inline BookScript chaptered_book(int chapters, const QString& tag) {
     return book;
 }
 
-// Types `text` into `target` as key presses, one character (a whole
-// surrogate pair) each, so that any script can be typed.
-inline void type_into(QWidget* target, const QString& text) {
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-        QApplication::sendEvent(target, &release);
-        i += n;
-    }
+// A tab of 900 x 700, shown, that has read `book` through `codec` from
+// `name` in `scratch` and holds all of it.
+inline std::unique_ptr<zun_app::RichEditorWidget> shown_book_tab(const zun_app::PluginRichCodec* codec,
+                                                                 ScratchDir& scratch, const std::string& name,
+                                                                 const QByteArray& book) {
+    auto rich = std::make_unique<zun_app::RichEditorWidget>(codec, book_plugins().manager);
+    rich->resize(900, 700);
+    rich->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
+    EXPECT_TRUE(rich->load_file(scratch.write(name, book.toStdString())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rich->loading(); }, 30000));
+    return rich;
 }
 
 // The chapters the document holds: blocks that carry a chapter title.

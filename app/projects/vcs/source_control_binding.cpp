@@ -15,18 +15,6 @@ namespace zun_app {
 SourceControlBinding::SourceControlBinding(editor::PluginManager& plugins, SourceControlPanel* panel, Window window,
                                            QObject* parent)
     : QObject(parent), plugins_(plugins), panel_(panel), window_(std::move(window)) {
-    if (panel_ != nullptr) {
-        connect(panel_, &SourceControlPanel::openDiff, this, &SourceControlBinding::open_diff_tab);
-        connect(panel_, &SourceControlPanel::stageFile, this, &SourceControlBinding::stage_file);
-        connect(panel_, &SourceControlPanel::unstageFile, this, &SourceControlBinding::unstage_file);
-        connect(panel_, &SourceControlPanel::stageAll, this, &SourceControlBinding::stage_all);
-        connect(panel_, &SourceControlPanel::unstageAll, this, &SourceControlBinding::unstage_all);
-        connect(panel_, &SourceControlPanel::commitRequested, this, &SourceControlBinding::commit_changes);
-        connect(panel_, &SourceControlPanel::discardFile, this, &SourceControlBinding::discard_file);
-        connect(panel_, &SourceControlPanel::ignoreFile, this, &SourceControlBinding::add_to_gitignore);
-        connect(panel_, &SourceControlPanel::discardAll, this, &SourceControlBinding::discard_all);
-    }
-
     qRegisterMetaType<QVector<zun_app::ChangeItem>>("QVector<zun_app::ChangeItem>");
     thread_ = new QThread(this);
     worker_ = new SourceControlWorker(newest_epoch_);
@@ -34,6 +22,13 @@ SourceControlBinding::SourceControlBinding(editor::PluginManager& plugins, Sourc
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(this, &SourceControlBinding::requestSourceControlRefresh, worker_, &SourceControlWorker::refresh);
     connect(worker_, &SourceControlWorker::refreshed, this, &SourceControlBinding::on_source_control_refreshed);
+    connect(this, &SourceControlBinding::requestPaths, worker_, &SourceControlWorker::run_paths);
+    connect(worker_, &SourceControlWorker::pathsDone, this,
+            [this](int op, const QStringList& paths, const QVector<int>& results) {
+                paths_running_ = false;
+                if (panel_ != nullptr) panel_->setEnabled(true);
+                emit pathsFinished(op, paths, results);
+            });
     thread_->start(QThread::InheritPriority);
 }
 
@@ -135,14 +130,20 @@ void SourceControlBinding::on_source_control_refreshed(const QVector<ChangeItem>
     }
 }
 
-void SourceControlBinding::open_diff_tab(const QString&, int) { refresh_source_control(); }
-void SourceControlBinding::stage_file(const QString&) { refresh_source_control(); }
-void SourceControlBinding::unstage_file(const QString&) { refresh_source_control(); }
-void SourceControlBinding::stage_all() { refresh_source_control(); }
-void SourceControlBinding::unstage_all() { refresh_source_control(); }
-void SourceControlBinding::commit_changes(const QString&) { refresh_source_control(); }
-void SourceControlBinding::discard_file(const QString&) { refresh_source_control(); }
-void SourceControlBinding::add_to_gitignore(const QString&) { refresh_source_control(); }
-void SourceControlBinding::discard_all() { refresh_source_control(); }
+bool SourceControlBinding::run_paths(int op, const QStringList& paths) {
+    if (paths_running_) return false;
+    const editor::LoadedPlugin* provider = plugins_.find_vcs_provider();
+    if (provider == nullptr || provider->info == nullptr) return false;
+    const EditorPluginInfo& info = *provider->info;
+    const bool has_entry = op == SourceControlWorker::kStagePaths     ? info.vcs_stage != nullptr
+                           : op == SourceControlWorker::kUnstagePaths ? info.vcs_unstage != nullptr
+                           : op == SourceControlWorker::kDiscardPaths ? info.vcs_discard != nullptr
+                                                                      : false;
+    if (!has_entry) return false;
+    paths_running_ = true;
+    if (panel_ != nullptr) panel_->setEnabled(false);
+    emit requestPaths(reinterpret_cast<quintptr>(provider->info), op, paths);
+    return true;
+}
 
 }  // namespace zun_app

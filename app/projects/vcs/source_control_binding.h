@@ -1,10 +1,8 @@
 // The source-control binding of a window: whether a version-control
 // provider is there to show ("git" and the Source Control item), the worker
-// thread and its refresh round trip, the path lists the commands use, and
-// the panel's commands.
-//
-// The commands (diff, stage, unstage, commit, discard, ignore) are still
-// stand-ins: each refreshes the panel and changes nothing.
+// thread with its refresh round trip and its runs over many paths, and the
+// path lists the commands use. The commands themselves, which reach the
+// window's tabs, are the window's (WindowSourceControl).
 #pragma once
 
 #include <QObject>
@@ -67,15 +65,12 @@ public:
     void on_source_control_refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch,
                                      const QString& repo_root);
 
-    void open_diff_tab(const QString& path, int axis);
-    void stage_file(const QString& path);
-    void unstage_file(const QString& path);
-    void stage_all();
-    void unstage_all();
-    void commit_changes(const QString& message);
-    void discard_file(const QString& path);
-    void add_to_gitignore(const QString& path);
-    void discard_all();
+    // Runs `op` (SourceControlWorker::kStagePaths, kUnstagePaths or
+    // kDiscardPaths) over `paths` in order on the source-control thread,
+    // with the panel off until pathsFinished. False, doing nothing, without
+    // a provider entry for it or while another run is going.
+    bool run_paths(int op, const QStringList& paths);
+    bool paths_running() const { return paths_running_; }
 
     // The epoch of the newest request or empty state.
     quint64 scm_epoch() const { return scm_epoch_; }
@@ -98,6 +93,9 @@ signals:
     void requestSourceControlRefresh(quintptr info_ptr, const QString& ctx, const QString& repo_root, quint64 epoch);
     // Whether "git" and the Source Control item are offered.
     void navAvailable(bool available);
+    void requestPaths(quintptr info_ptr, int op, const QStringList& paths);
+    // The provider's result for each path of a run_paths, in order.
+    void pathsFinished(int op, const QStringList& paths, const QVector<int>& results);
 
 private:
     struct Pending {
@@ -124,6 +122,7 @@ private:
     QThread* thread_ = nullptr;
     SourceControlWorker* worker_ = nullptr;
     bool stopped_at_end_ = false;
+    bool paths_running_ = false;
 };
 
 }  // namespace zun_app

@@ -73,4 +73,20 @@ void SourceControlWorker::refresh(quintptr info_ptr, const QString& ctx_path, co
     emit refreshed(items, branch, epoch, repo_root);
 }
 
+void SourceControlWorker::run_paths(quintptr info_ptr, int op, const QStringList& paths) {
+    const auto* info = reinterpret_cast<const EditorPluginInfo*>(info_ptr);
+    int (*call)(const char*) = nullptr;
+    if (info != nullptr) {
+        call = op == kStagePaths ? info->vcs_stage : op == kUnstagePaths ? info->vcs_unstage
+                                 : op == kDiscardPaths                   ? info->vcs_discard
+                                                                         : nullptr;
+    }
+    QVector<int> results;
+    results.reserve(paths.size());
+    for (const QString& path : paths) {
+        results.append(call != nullptr ? call(path.toUtf8().constData()) : EDITOR_ERR_FAILED);
+    }
+    emit pathsDone(op, paths, results);
+}
+
 }  // namespace zun_app

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -35,6 +36,11 @@ class SourceControlWorker : public QObject {
     Q_OBJECT
 
 public:
+    // The operations of run_paths.
+    static constexpr int kStagePaths = 0;
+    static constexpr int kUnstagePaths = 1;
+    static constexpr int kDiscardPaths = 2;
+
     // `newest_epoch`, written by the window, names its latest request; a
     // queued request older than it is skipped without calling the provider.
     explicit SourceControlWorker(std::shared_ptr<const std::atomic<quint64>> newest_epoch = {},
@@ -44,12 +50,18 @@ public slots:
     // `info_ptr` is the provider's descriptor (plug-ins stay loaded for the
     // process's life), null for none.
     void refresh(quintptr info_ptr, const QString& ctx_path, const QString& repo_root, quint64 epoch);
+    // Stages, unstages or discards each path in order, one provider call
+    // per path (the interface takes one path at a time); many thousands
+    // of them take minutes, so they run here rather than on the GUI thread.
+    void run_paths(quintptr info_ptr, int op, const QStringList& paths);
 
 signals:
     // `repo_root` is the root the request named, so that the window knows
     // which repository the list belongs to.
     void refreshed(const QVector<zun_app::ChangeItem>& items, const QString& branch, quint64 epoch,
                    const QString& repo_root);
+    // Each path's result (an unknown operation or a missing entry: -5).
+    void pathsDone(int op, const QStringList& paths, const QVector<int>& results);
 
 private:
     std::shared_ptr<const std::atomic<quint64>> newest_epoch_;

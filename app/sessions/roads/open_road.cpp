@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/legacy_lock.h"
+#include "app/format_views/diff/diff_view.h"
 #include "app/format_views/image/image_viewer_widget.h"
 #include "app/format_views/pdf/pdf_viewer_widget.h"
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
@@ -36,6 +38,13 @@
 namespace zun_app {
 
 namespace {
+
+// A status notice that goes when the work it announces is over.
+struct EndsWithScope {
+    TabHost& host;
+    QString text;
+    ~EndsWithScope() { host.end_status(text); }
+};
 
 QString file_name_of(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -161,8 +170,10 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
 
     std::error_code size_error;
     const uint64_t size = std::filesystem::file_size(file, size_error);
+    std::optional<EndsWithScope> announced;
     if (!size_error && size >= kAnnounceOpeningFrom) {
-        host_.show_status_now(tr("Opening %1…").arg(file_name_of(path)), kAnnounceOpeningMs);
+        announced.emplace(host_, tr("Opening %1…").arg(file_name_of(path)));
+        host_.show_status_now(announced->text, kAnnounceOpeningMs);
     }
 
     if (!as_text && (extension == QLatin1String("csv") || extension == QLatin1String("tsv")) &&
@@ -251,7 +262,8 @@ int OpenRoad::index_of_file(const std::filesystem::path& file) const {
     const std::filesystem::path wanted = comparable_path(file);
     for (int i = 0; i < host_.tab_count(); ++i) {
         DocumentTab* tab = host_.tab_at(i);
-        if (tab == nullptr || tab->path_empty()) continue;
+        // A diff tab shows the file's changes, not the file.
+        if (tab == nullptr || tab->path_empty() || qobject_cast<DiffView*>(tab) != nullptr) continue;
         if (comparable_path(tab->current_path()) == wanted) return i;
     }
     return -1;

@@ -1,5 +1,5 @@
 // The interface language against the catalogs compiled into the program.
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 
 #include <QCoreApplication>
 #include <QLocale>

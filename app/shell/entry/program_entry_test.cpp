@@ -1,6 +1,9 @@
 // The program itself, started as a user would: its exit statuses, the
-// hand-over of a second launch to the running copy, and no test hook in
+// hand-over of a second launch to the running copy, the page schemes it
+// registers before its application object, and no test hook in
 // the program and libraries users run.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -100,6 +103,23 @@ TEST_F(ProgramEntryTest, EndsWithTheStatusOfItsCommandLine) {
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.err))) << what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.out.contains("self-test")) << "the option stays hidden";
     }
+}
+
+TEST_F(ProgramEntryTest, RegistersThePageSchemesFromTheRendererBeforeItsApplicationObject) {
+    QProcess process;
+    QProcessEnvironment env = environment();
+    env.insert("ZUN_TRACE_STARTUP", "1");
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZUN_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    // Built beside the program, the renderer registers both schemes.
+    EXPECT_TRUE(err.contains("[TRACE][startup] web schemes ")) << err.toStdString();
+    EXPECT_FALSE(err.contains("web schemes:")) << err.toStdString();
+    EXPECT_EQ(err.contains("[INFO][app] running as root: the web engine's sandbox is off\n"), ::geteuid() == 0)
+        << err.toStdString();
 }
 
 TEST_F(ProgramEntryTest, ASecondLaunchHandsItsPathsToTheRunningCopyAndEndsWithZero) {

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/editor_tab/preview/web_preview_host.h"
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
 #include "app/projects/services/file_table_service.h"
@@ -21,7 +20,7 @@
 #include "app/settings_themes/settings/font_manager.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/shell/application/editor_application.h"
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 #include "app/shell/entry/app_icon.h"
 #include "app/shell/entry/command_line.h"
 #include "app/shell/entry/quit_signals.h"
@@ -43,13 +42,6 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
     std::filesystem::path dir = application_dir.toStdString();
     dir /= tail;
     return QString::fromStdString(dir.lexically_normal().string());
-}
-
-// Stand-in for the window's web plug-in loading: the first window's preview
-// host binds what it finds in the folder; the Plugins panel that would list
-// them comes with the plug-ins work.
-void load_web_plugins(MainWindow& window, const QString& web_dir) {
-    if (window.web_preview_host() != nullptr && !web_dir.isEmpty()) window.web_preview_host()->load(web_dir);
 }
 
 // Stand-in for the start-up project road: each project file opens as a
@@ -136,7 +128,8 @@ int run(EditorApplication& app) {
 
     auto* window = new MainWindow(nullptr, MainWindow::Folders::Restore);
     window->plugins().load_plugins(QFile::encodeName(abi_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
-    load_web_plugins(*window, web_plugin_directory(QCoreApplication::applicationDirPath()));
+    window->plugins().load_web_plugins(
+        QFile::encodeName(web_plugin_directory(QCoreApplication::applicationDirPath())).toStdString());
     window->show();
     if (!self_test_mode) updates::show_install_notice(window);
 

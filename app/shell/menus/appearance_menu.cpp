@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/settings_themes/themes/theme_manager.h"
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 #include "app/shell/menus/menu_text.h"
 
 namespace zun_app {

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 
 #include "app/editor_tab/editor/editor_widget.h"
-#include "app/editor_tab/preview/markdown_preview_provider.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/format_views/rich/rich_editor_widget.h"
 #include "app/help/help_context.h"
@@ -113,8 +112,10 @@ void WindowMenus::build_project_menu(QMenu* menu) {
     WindowProjects& projects = parts_.projects;
     const auto has_target = [&projects] { return !projects.target_project().isEmpty(); };
     commands_.add_rows(menu, {
-        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); }},
-        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); }},
+        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
+        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
         CommandRow::at([this](QMenu* project) { recent_->build_projects_menu(project); }),
         CommandRow::separator(),
         {"closeProject", tr("&Close Project"), {}, [&projects] { projects.close_project(projects.target_project()); },
@@ -292,15 +293,23 @@ void WindowMenus::build_help_menu() {
 
 // Commands and rules --------------------------------------------------------------------------
 
-// The editor's change navigation reports only whether it moved; the position
-// among the changes comes with the source-control gutter.
+// Jumps to the next or previous changed hunk of the current text tab and
+// says where it landed among them.
 void WindowMenus::navigate_change(int direction) {
     EditorWidget* editor = parts_.tabs.current_editor();
     if (editor == nullptr) {
         parts_.tabs.show_status(tr("Change navigation is available in the text editor"), kChangeMessageMs);
         return;
     }
-    if (!editor->goto_next_change(direction)) {
+    ChangeNavResult result;
+    if (direction >= 0) {
+        editor->goto_next_change(result);
+    } else {
+        editor->goto_prev_change(result);
+    }
+    if (result.found) {
+        parts_.tabs.show_status(tr("Change %1 of %2").arg(result.position).arg(result.count), kChangeMessageMs);
+    } else {
         parts_.tabs.show_status(tr("No changes in the file"), kChangeMessageMs);
     }
 }
@@ -333,7 +342,8 @@ void WindowMenus::update_preview_action() {
         return;
     }
     const bool html_ok = editor->is_html() && parts_.previews != nullptr && parts_.previews->html_provider != nullptr;
-    preview->setEnabled(editor->is_markdown() || html_ok);
+    // A command without a working road is off, never silently idle.
+    preview->setEnabled(EditorWidget::kPreviewBuilt && (editor->is_markdown() || html_ok));
     preview->setChecked(editor->preview_active());
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/application/ui_language.h"
+#include "app/settings_themes/settings/ui_language.h"
 #include "app/shell/plugins/plugin_catalog.h"
 #include "qt_printers.h"
 

@@ -1,5 +1,6 @@
 #include "app/shell/plugins/plugins_binding.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QList>
 #include <QSettings>
@@ -60,6 +61,11 @@ void PluginsBinding::load_plugins(const std::filesystem::path& dir) {
     source_control_.sync_vcs_nav();
     host_.show_status(tr("Plugins loaded: %1").arg(manager.plugins().size()), kPluginsLoadedMs);
     lsp_.apply_lsp_setting();
+}
+
+void PluginsBinding::load_web_plugins(const std::filesystem::path& dir) {
+    if (previews_ != nullptr && !dir.empty()) previews_->load(QFile::decodeName(dir.c_str()));
+    refresh_plugins_panel();
 }
 
 void PluginsBinding::refresh_plugins_panel() {

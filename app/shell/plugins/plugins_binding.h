@@ -41,6 +41,10 @@ public:
     // plug-ins: themes, the documents file set, the Plugins panel, the
     // source-control entry points, the status bar and the language server.
     void load_plugins(const std::filesystem::path& dir);
+    // The start-up's web plug-in step (the first window only): the window's
+    // preview host binds the web preview plug-ins of `dir` (nothing for an
+    // empty path), then the Plugins panel is refreshed in every case.
+    void load_web_plugins(const std::filesystem::path& dir);
     // Rebuilds the Plugins panel's rows from the loaded ABI plug-ins and the
     // web preview plug-ins; nothing without a panel.
     void refresh_plugins_panel();

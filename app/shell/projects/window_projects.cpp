@@ -12,6 +12,8 @@
 #include "app/sessions/host/tab_host.h"
 #include "app/sessions/recovery/unsaved_policy.h"
 #include "app/settings_themes/settings/settings_store.h"
+#include "app/shell/window/main_window.h"
+#include "app/shell/window/window_source_control.h"
 
 namespace zun_app {
 
@@ -175,7 +177,13 @@ void WindowProjects::persist_active_root() {
     host_.persist_session_tabs();
 }
 
-void WindowProjects::rebuild_diff_tabs_for_path(const QString&) {}
-void WindowProjects::update_diff_tabs_blocked() {}
+// The diff tabs are the window's source-control commands' to keep.
+void WindowProjects::rebuild_diff_tabs_for_path(const QString& path) {
+    if (auto* window = qobject_cast<MainWindow*>(&window_)) window->source_commands().rebuild_diff_tabs_for_path(path);
+}
+
+void WindowProjects::update_diff_tabs_blocked() {
+    if (auto* window = qobject_cast<MainWindow*>(&window_)) window->source_commands().update_diff_tabs_blocked();
+}
 
 }  // namespace zun_app

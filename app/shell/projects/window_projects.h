@@ -6,9 +6,9 @@
 // folders panel, but projects cannot be opened, created, closed or renamed
 // yet, and no window hands search roots to the file-table service. The
 // folders panel's project requests find no open project and do nothing;
-// the virus-scanner exclusion says it is not available on this system; there
-// is no difference tab to rebuild or block. The projects work replaces these
-// members in place.
+// the virus-scanner exclusion says it is not available on this system. The
+// projects work replaces these members in place. The diff tabs are rebuilt
+// and blocked by the window's source-control commands.
 #pragma once
 
 #include <QList>
@@ -31,6 +31,10 @@ class WindowProjects : public QObject, public WorkspaceHost {
     Q_OBJECT
 
 public:
+    // Project files can be created and opened. Stand-in: false until the
+    // project-file roads exist, so New Project… and Open Project… stay off.
+    static constexpr bool kProjectFilesBuilt = false;
+
     static constexpr int kMessageMs = 8000;
 
     // `policy` learns each open project's overrides.

@@ -12,7 +12,7 @@
 #include "app/projects/vcs/source_control_panel.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/settings_themes/settings/font_manager.h"
-#include "app/settings_themes/settings/settings_view.h"
+#include "app/help/settings_screen/settings_view.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/plugins/plugins_panel.h"
 

@@ -37,7 +37,7 @@
 #include "app/sessions/session/session_recorder.h"
 #include "app/sessions/session/session_restorer.h"
 #include "app/settings_themes/settings/font_manager.h"
-#include "app/settings_themes/settings/settings_view.h"
+#include "app/help/settings_screen/settings_view.h"
 #include "app/shell/lsp/lsp_binding.h"
 #include "app/shell/lsp/lsp_paths.h"
 #include "app/shell/menus/window_menus.h"
@@ -48,6 +48,7 @@
 #include "app/shell/restart/app_restart.h"
 #include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/editor_tab_widget.h"
+#include "app/shell/window/window_source_control.h"
 #include "app/shell/window/window_status.h"
 #include "app/shell/window/window_tabs.h"
 #include "app/shell/window/window_updates.h"
@@ -138,6 +139,7 @@ void MainWindow::build_parts() {
                 return QString::fromStdString(find_repo_workdir_root(folder.toStdString()).string());
             },
             [this] { return side_panel_->active_panel_id(); }});
+    source_commands_ = std::make_unique<WindowSourceControl>(plugin_manager(), *tab_host_, *source_control_);
     plugins_ = std::make_unique<PluginsBinding>(*tab_host_, side_panel_->plugins_panel(), *source_control_, *lsp_,
                                                 previews_.get());
 

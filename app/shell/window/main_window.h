@@ -28,6 +28,7 @@ class SessionRecorder;
 class SessionRestorer;
 class SidePanel;
 class SourceControlBinding;
+class WindowSourceControl;
 class UnsavedPolicy;
 class WebPreviewHost;
 class WindowMenus;
@@ -76,6 +77,7 @@ public:
     WindowProjects& projects() const { return *projects_; }
     LspBinding& lsp() const { return *lsp_; }
     SourceControlBinding& source_control() const { return *source_control_; }
+    WindowSourceControl& source_commands() const { return *source_commands_; }
     PluginsBinding& plugins() const { return *plugins_; }
     WindowMenus& menus() const { return *menus_; }
     WindowStatus& status() const { return *status_; }
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<SessionRestorer> restorer_;
     std::unique_ptr<LspBinding> lsp_;
     std::unique_ptr<SourceControlBinding> source_control_;
+    std::unique_ptr<WindowSourceControl> source_commands_;
     std::unique_ptr<PluginsBinding> plugins_;
     std::unique_ptr<WindowStatus> status_;
     std::unique_ptr<WindowUpdates> updates_;

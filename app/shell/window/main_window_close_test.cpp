@@ -19,6 +19,7 @@
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/search_panel/panel/find_in_files_dock.h"
+#include "app/search_panel/worker/find_in_files_worker.h"
 #include "app/sessions/recovery/recovery_keeper.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/shell/restart/app_restart.h"
@@ -329,9 +330,14 @@ TEST_F(MainWindowCloseTest, TabsWaitingForARecoveryAnswerAreProtectedByTheRecord
 
 TEST_F(MainWindowCloseTest, AcceptingTheCloseStopsTheWindowsSearch) {
     MainWindow* window = make_window();
-    ASSERT_NE(window->side_panel().find_in_files(), nullptr);
+    zun_app::FindInFilesDock* panel = window->side_panel().find_in_files();
+    ASSERT_NE(panel, nullptr);
+    panel->show_running(true);
+    const quint64 epoch = panel->epoch();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(window->side_panel().find_in_files()->cancel_requests(), 1);
+    EXPECT_EQ(panel->epoch(), epoch + 1) << "reports of the running search are dropped from now on";
+    EXPECT_TRUE(panel->worker()->cancel.load());
+    EXPECT_FALSE(panel->running());
     EXPECT_TRUE(window->close_road().save_or_discard_dirty_tabs()) << "a closing window has nothing to ask";
 }
 

@@ -23,6 +23,7 @@
 #include "app/shell/projects/window_projects.h"
 #include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/main_window.h"
+#include "app/shell/window/window_source_control.h"
 #include "app/shell/window/window_status.h"
 #include "app/shell/window/window_tabs.h"
 #include "app/shell/window/window_updates.h"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -24,7 +25,7 @@
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/projects/vcs/source_control_panel.h"
-#include "app/settings_themes/settings/settings_view.h"
+#include "app/help/settings_screen/settings_view.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
@@ -142,11 +143,11 @@ TEST_F(MainWindowShellTest, TheGearTogglesSettingsAndThePanelItemReturnsToTheEdi
     EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
     EXPECT_EQ(window->side_panel().activity_bar()->active(), QStringLiteral("files"));
 
-    // The settings screen's Close returns to the editor.
+    // Escape on the settings screen returns to the editor.
     window->side_panel().open_settings();
     auto* settings = qobject_cast<zun_app::SettingsView*>(window->side_panel().settings_page());
     ASSERT_NE(settings, nullptr);
-    settings->close_button()->click();
+    QTest::keyClick(settings, Qt::Key_Escape);
     EXPECT_EQ(window->side_panel().main_stack()->currentIndex(), 0);
 
     // The settings page keeps the collapsed state.

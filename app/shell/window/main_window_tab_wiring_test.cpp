@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "app/help/window/help_window.h"
+#include "app/help/window/help_window_probe.h"
 #include "app/shell/window/tab_roads_fixture.h"
 #include "app/text_view/view/text_view.h"
 
@@ -172,9 +174,13 @@ TEST_F(TabRoadsTest, TabMessagesAndHelpRequestsReachTheWindow) {
     emit rich->statusMessage("rich says");
     EXPECT_EQ(window->statusBar()->currentMessage(), "rich says");
 
-    zun_test::QtMessageCapture log;
-    emit rich->helpRequested({"10-basics/tabs", "close"});
-    EXPECT_TRUE(log.all().contains("help: open 10-basics/tabs#close")) << log.all().join("\n").toStdString();
+    const zun_app::help::HelpTarget target{"30-files/unsaved-changes-external-changes", "external-changes"};
+    emit rich->helpRequested(target);
+    zun_app::help::HelpWindow* help = zun_app::help::HelpWindow::instance();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ((zun_app::help::HelpWindowProbe{help}.current()), target);
+    delete help;
 }
 
 TEST_F(TabRoadsTest, LanguageServerSyncIsForwardedOnlyWhileASessionRuns) {

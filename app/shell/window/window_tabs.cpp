@@ -158,6 +158,11 @@ void WindowTabs::show_status_now(const QString& text, int timeout_ms) {
     window_.statusBar()->repaint();
 }
 
+void WindowTabs::end_status(const QString& text) {
+    QStatusBar* bar = window_.statusBar();
+    if (bar->currentMessage() == text) bar->clearMessage();
+}
+
 void WindowTabs::bring_to_front(bool unminimize) {
     if (unminimize && window_.isMinimized()) window_.showNormal();
     window_.raise();

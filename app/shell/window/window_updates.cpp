@@ -59,7 +59,7 @@ void WindowUpdates::refresh_update_pill() {
         pill_->hide();
         return;
     }
-    const QString text = tr("Update %1 ready").arg(service.ready_version());
+    const QString text = tr("Update %1 ready").arg(service.latest_version());
     pill_->setToolTip(plain_tool_tip(text));
     pill_->setText(pill_->fontMetrics().elidedText(text, Qt::ElideRight, kUpdatePillTextWidth));
     pill_->show();

@@ -25,6 +25,7 @@
 #include "app/format_views/rich/codec/image_resources.h"
 #include "app/format_views/rich/codec/layout_rest.h"
 #include "app/format_views/rich/codec/sealed_html.h"
+#include "app/format_views/rich/paper/picture_files.h"
 #include "app/format_views/rich/paper/reading_colors.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "editor/io/regular_file.h"
@@ -55,22 +56,6 @@ void apply_display_change(QTextDocument& document, Change&& change) {
     }
     if (pause) document.setUndoRedoEnabled(true);
     if (!modified) document.setModified(false);
-}
-
-const char* mime_for_suffix(const QString& suffix) {
-    if (suffix == QLatin1String("png")) return "image/png";
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "image/jpeg";
-    if (suffix == QLatin1String("webp")) return "image/webp";
-    if (suffix == QLatin1String("svg")) return "image/svg+xml";
-    if (suffix == QLatin1String("gif")) return "image/gif";
-    return "application/octet-stream";
-}
-
-bool is_image_file(const QUrl& url) {
-    if (!url.isLocalFile()) return false;
-    static const QStringList kSuffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                       QStringLiteral("gif"), QStringLiteral("svg"), QStringLiteral("webp")};
-    return kSuffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower());
 }
 
 QImage resource_image(const QVariant& value) {
@@ -336,7 +321,7 @@ bool PaperTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     if (source->hasImage()) return true;
     if (source->hasUrls()) {
         const QList<QUrl> urls = source->urls();
-        return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), is_image_file);
+        return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), is_picture_file);
     }
     return QTextEdit::canInsertFromMimeData(source);
 }
@@ -368,9 +353,9 @@ void PaperTextEdit::insertFromMimeData(const QMimeData* source) {
 bool PaperTextEdit::insert_picture_files(const QList<QUrl>& urls) {
     // A list without any picture file is not a picture drop: a copied link
     // or path is pasted as text.
-    if (std::none_of(urls.begin(), urls.end(), is_image_file)) return false;
+    if (std::none_of(urls.begin(), urls.end(), is_picture_file)) return false;
     for (const QUrl& url : urls) {
-        if (!is_image_file(url)) continue;
+        if (!is_picture_file(url)) continue;
         const QString path = url.toLocalFile();
         const QString name = QFileInfo(path).fileName();
         editor::RegularFile file;
@@ -393,7 +378,7 @@ bool PaperTextEdit::insert_picture_files(const QList<QUrl>& urls) {
             continue;
         }
         emit imageInsertRequested(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                  QString::fromLatin1(mime_for_suffix(QFileInfo(path).suffix().toLower())));
+                                  picture_mime_for_path(path));
     }
     return true;
 }

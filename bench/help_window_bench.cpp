@@ -1,0 +1,115 @@
+// The help window: `open_help` on a new window until the first frame of the
+// largest English article is painted (target: 200 ms), navigating from it to
+// another article until painted (reported), and the search of one keystroke,
+// the results page rebuilt, over the English articles with the index built
+// (target: 10 ms); the first search, which builds the index, on its own.
+// Painted offscreen; medians of 15 runs, with the worst beside them.
+// Links: zun_app_help zun_help zun_app_settings_themes
+#include <QDirIterator>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextBrowser>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/help/window/help_window.h"
+#include "app/help/window/help_window_probe.h"
+#include "bench_support.h"
+#include "qt_bench_app.h"
+
+namespace {
+
+namespace help = zun_app::help;
+
+constexpr int kRuns = 15;
+
+// Sets a flag when the watched widget paints.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+bool wait_painted(PaintSpy& spy) {
+    bench::Stopwatch limit;
+    while (!spy.painted && limit.ms() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return spy.painted;
+}
+
+QString largest_english_article() {
+    QString largest;
+    qint64 size = -1;
+    QDirIterator it(QStringLiteral(":/help/en"), {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/README.md"))) continue;
+        if (QFileInfo(path).size() > size) {
+            size = QFileInfo(path).size();
+            largest = path;
+        }
+    }
+    return largest.mid(QStringLiteral(":/help/en/").size()).chopped(3);
+}
+
+void report(const char* name, const std::vector<double>& runs) {
+    bench::figure(name, bench::median(runs), "ms");
+    bench::figure((std::string(name).substr(0, std::string(name).size() - 3) + "_worst_ms").c_str(),
+                  *std::max_element(runs.begin(), runs.end()), "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::QtBenchApp app(argc, argv);
+    const QString largest = largest_english_article();
+    const help::HelpTarget other{QStringLiteral("20-search/find-replace"), QString()};
+    std::vector<double> opens;
+    std::vector<double> navigations;
+    for (int i = 0; i < kRuns; ++i) {
+        bench::Stopwatch watch;
+        help::open_help({largest, QString()});
+        help::HelpWindowProbe probe{help::HelpWindow::instance()};
+        PaintSpy first(probe.browser()->viewport());
+        if (!wait_painted(first)) return 1;
+        opens.push_back(watch.ms());
+
+        PaintSpy next(probe.browser()->viewport());
+        bench::Stopwatch step;
+        probe.window->navigate(other, 0);
+        if (!wait_painted(next)) return 1;
+        navigations.push_back(step.ms());
+        delete probe.window;
+    }
+    bench::figure("help_window_largest_article", double(QFileInfo(":/help/en/" + largest + ".md").size()), "bytes");
+    report("help_window_open_first_frame_ms", opens);
+    report("help_window_navigate_ms", navigations);
+
+    help::HelpWindow window(QStringLiteral("en"));
+    window.show();
+    help::HelpWindowProbe probe{&window};
+    window.show_target(other);
+    {
+        probe.search_edit()->setText(QStringLiteral("clangd"));
+        bench::Stopwatch watch;
+        window.run_search();
+        bench::figure("help_window_first_search_ms", watch.ms(), "ms");
+    }
+    std::vector<double> keystrokes;
+    const QString typed = QStringLiteral("unsaved changes");
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype n = 2; n <= typed.size(); ++n) {
+            probe.search_edit()->setText(typed.left(n));
+            bench::Stopwatch watch;
+            window.run_search();
+            keystrokes.push_back(watch.ms());
+        }
+    }
+    report("help_window_search_keystroke_ms", keystrokes);
+    return 0;
+}
