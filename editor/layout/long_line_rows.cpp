@@ -227,6 +227,7 @@ void LongLineRows::measure_indent(const ParagraphSpan& span) {
 // is called as each row ends and stops the walk by returning false.
 template <class OnRow>
 void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row) {
+    ensure_ascii_advances();
     Feed feed(*this, span, from.start);
     const double width = settings_.width;
     double limit = from.row == 0 ? width : width - indent_;
@@ -238,7 +239,7 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
     size_t i = 0;
     // Clusters carried over from the previous row are measured, not tested.
     while (feed.ensure(i) && feed.at(i).offset < from.resume) {
-        x += advance(feed.bytes(feed.at(i)), x);
+        x += cluster_advance(feed.bytes(feed.at(i)), x);
         ++i;
     }
     if (i > 0) {
@@ -250,7 +251,7 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
     double candidate_x = 0;
     while (feed.ensure(i)) {
         const Feed::Cluster& g = feed.at(i);
-        const double w = advance(feed.bytes(g), x);
+        const double w = cluster_advance(feed.bytes(g), x);
         const double before = x;
         bool full = false;
         x += w;
@@ -276,7 +277,7 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
         ++row;
         limit = width - indent_;
         x = 0;
-        for (size_t k = 0; k < i; ++k) x += advance(feed.bytes(feed.at(k)), x);
+        for (size_t k = 0; k < i; ++k) x += cluster_advance(feed.bytes(feed.at(k)), x);
         taken_end = row_start;
         if (i > 0) {
             taken_end = feed.at(i - 1).end();
@@ -453,9 +454,9 @@ template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
     ensure_ascii_advances();
-    // Piece by piece: a piece of printable ASCII only is summed byte by byte
-    // (each byte is a cluster, and no advance depends on the pen there);
-    // any other piece is segmented and walked.
+    // Piece by piece from a piece start: summed from the bytes, only the
+    // stretches around bytes other than printable ASCII and tabs segmented;
+    // a walk resumed inside a piece goes cluster by cluster.
     std::string raw;
     for (;;) {
         const Mark last = m.marks.back();
@@ -464,19 +465,10 @@ void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& unt
         const uint64_t end = std::min(pieces_[k + 1], m.end);
         if (end <= last.offset) break;
         double x = last.x;
-        bool summed = pieces_[k] == last.offset;
-        if (summed) {
+        if (pieces_[k] == last.offset) {
             read_bytes(span, last.offset, end - last.offset, raw);
-            for (const char c : raw) {
-                const auto u = static_cast<unsigned char>(c);
-                if (u < 0x20 || u > 0x7E) {
-                    summed = false;
-                    break;
-                }
-                x += ascii_advance_[u];
-            }
-        }
-        if (!summed) {
+            x = sum_advances(raw, x);
+        } else {
             x = walk_stops(
                 span, last.offset, last.x, end, [](uint64_t, double) { return true; },
                 [](uint64_t, double) { return true; });
@@ -612,6 +604,43 @@ void LongLineRows::ensure_ascii_advances() {
         const char byte = static_cast<char>(c);
         ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
     }
+}
+
+double LongLineRows::sum_advances(std::string_view bytes, double x) {
+    const auto plain = [&](size_t i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        return u >= 0x20 && u <= 0x7E;
+    };
+    const size_t n = bytes.size();
+    std::vector<GraphemeInfo> clusters;
+    for (size_t i = 0; i < n;) {
+        // A printable ASCII byte is a cluster of its own unless a mark or a
+        // joiner may follow it; a tab always is (a control breaks on both
+        // sides).
+        if (plain(i) && (i + 1 == n || static_cast<unsigned char>(bytes[i + 1]) < 0x80)) {
+            x += ascii_advance_[static_cast<unsigned char>(bytes[i])];
+            ++i;
+            continue;
+        }
+        if (bytes[i] == '\t') {
+            x += advance(bytes.substr(i, 1), x);
+            ++i;
+            continue;
+        }
+        // Any other stretch ends between two printable ASCII bytes, where a
+        // cluster always ends, so it is segmented as the whole piece would be.
+        size_t j = i + 1;
+        while (j < n && !(plain(j - 1) && plain(j))) ++j;
+        const std::string_view stretch = bytes.substr(i, j - i);
+        clusters.clear();
+        segmenter_.segment(stretch, clusters);
+        for (const GraphemeInfo& g : clusters) {
+            if (g.offset >= stretch.size()) break;
+            x += advance(stretch.substr(g.offset, std::min<uint64_t>(g.length, stretch.size() - g.offset)), x);
+        }
+        i = j;
+    }
+    return x;
 }
 
 const std::string* LongLineRows::ascii_piece(const ParagraphSpan& span, size_t k) {

@@ -213,6 +213,20 @@ private:
     // rows mostly lie in the same piece.
     PiecePtr piece(const ParagraphSpan& span, size_t k);
     double advance(std::string_view cluster, double x) const;
+    // advance() with a printable ASCII byte read from the table (its advance
+    // does not depend on the pen); ensure_ascii_advances() first.
+    double cluster_advance(std::string_view cluster, double x) const {
+        if (cluster.size() == 1) {
+            const auto u = static_cast<unsigned char>(cluster[0]);
+            if (u >= 0x20 && u <= 0x7E) return ascii_advance_[u];
+        }
+        return advance(cluster, x);
+    }
+    // The pen x after the clusters of `bytes` (one piece's bytes, or a
+    // stretch of them that starts and ends at cluster boundaries) from pen
+    // x: printable ASCII summed from the table, tabs to their stops, and only
+    // the stretches around other bytes segmented.
+    double sum_advances(std::string_view bytes, double x);
 
     void measure_indent(const ParagraphSpan& span);
     void run_pass(const ParagraphSpan& span, size_t restart);

@@ -231,6 +231,8 @@ void WindowTabs::connect_tab_signals(DocumentTab* tab) {
         });
         connect(editor, &EditorWidget::statusMessage, this,
                 [this](const QString& text) { show_status_now(text, kTabMessageMs); });
+        connect(editor, &EditorWidget::saveProgress, this,
+                [this](const QString& text) { show_status_now(text, kTabMessageMs); });
         LspBinding& lsp = window_.lsp();
         connect(editor, &EditorWidget::lspSync, this, [&lsp](int kind, const QString& path, const QString& text) {
             LspManager* manager = lsp.lsp_manager();
