@@ -32,12 +32,8 @@ namespace {
 
 using namespace zun_app;
 using zun_test::SettingsScreenTest;
+using zun_test::release_on;
 
-void release_on(QWidget* widget) {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 // The rail's items in order (they carry "catId"; RailItem has no meta-object
 // of its own to find it by).

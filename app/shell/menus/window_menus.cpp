@@ -12,6 +12,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/format_views/rich/rich_editor_widget.h"
+#include "app/help/file_associations/file_associations_dialog.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
 #include "app/help/window/help_window.h"
@@ -99,6 +100,8 @@ void WindowMenus::build_file_menu() {
         CommandRow::separator(),
         {"exportPdf", tr("Export to PDF…"), {}, [this] { parts_.save.on_action_export_pdf(); },
          [this] { return export_pdf_enabled(); }},
+        CommandRow::separator(),
+        {"fileAssociations", tr("File Associations…"), {}, [this] { open_file_associations_dialog(); }},
         CommandRow::separator(),
         {"newWindow", tr("&New Window"), key(QKeySequence(QStringLiteral("Ctrl+Shift+N"))), parts_.new_window},
         CommandRow::separator(),
@@ -329,7 +332,8 @@ void WindowMenus::on_action_toggle_preview() {
 void WindowMenus::on_action_about() { AboutBox::show(&parts_.window); }
 
 void WindowMenus::open_file_associations_dialog() {
-    // Stand-in: the file-associations dialog comes with the settings screen.
+    FileAssociationsDialog dialog(&parts_.window);
+    dialog.exec();
 }
 
 void WindowMenus::update_preview_action() {
