@@ -308,10 +308,6 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
     </message>
     <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
-    </message>
-    <message>
         <source>Third-Party Notices…</source>
         <translation>Avisos de terceros…</translation>
     </message>
@@ -322,6 +318,10 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Qt Sources</source>
         <translation>Fuentes de Qt</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;The third-party notices and the LGPL compliance note are in the &lt;i&gt;Resources&lt;/i&gt; folder of this installation (%3).</source>
+        <translation>Este programa usa el conjunto de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente, y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los avisos de terceros y la nota de cumplimiento de la LGPL están en la carpeta &lt;i&gt;Resources&lt;/i&gt; de esta instalación (%3).</translation>
     </message>
 </context>
 <context>
@@ -790,6 +790,14 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
+    </message>
+    <message>
+        <source>it is being saved</source>
+        <translation>se está guardando</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Guardando… %1 %</translation>
     </message>
     <message>
         <source>Failed to stage hunk</source>

@@ -308,10 +308,6 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
     </message>
     <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
-    </message>
-    <message>
         <source>Third-Party Notices…</source>
         <translation>Сторонние компоненты…</translation>
     </message>
@@ -322,6 +318,10 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Qt Sources</source>
         <translation>Исходники Qt</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;The third-party notices and the LGPL compliance note are in the &lt;i&gt;Resources&lt;/i&gt; folder of this installation (%3).</source>
+        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Уведомления о сторонних компонентах и сведения о соблюдении LGPL находятся в папке &lt;i&gt;Resources&lt;/i&gt; этой установки (%3).</translation>
     </message>
 </context>
 <context>
@@ -797,6 +797,14 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>The text of %1 is unavailable: the file changed on disk. Reload it to see it again.</source>
         <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
+    </message>
+    <message>
+        <source>it is being saved</source>
+        <translation>он сейчас сохраняется</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Сохранение… %1 %</translation>
     </message>
     <message>
         <source>Failed to stage hunk</source>

@@ -112,8 +112,10 @@ void WindowMenus::build_project_menu(QMenu* menu) {
     WindowProjects& projects = parts_.projects;
     const auto has_target = [&projects] { return !projects.target_project().isEmpty(); };
     commands_.add_rows(menu, {
-        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); }},
-        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); }},
+        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
+        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
         CommandRow::at([this](QMenu* project) { recent_->build_projects_menu(project); }),
         CommandRow::separator(),
         {"closeProject", tr("&Close Project"), {}, [&projects] { projects.close_project(projects.target_project()); },
@@ -340,7 +342,8 @@ void WindowMenus::update_preview_action() {
         return;
     }
     const bool html_ok = editor->is_html() && parts_.previews != nullptr && parts_.previews->html_provider != nullptr;
-    preview->setEnabled(editor->is_markdown() || html_ok);
+    // A command without a working road is off, never silently idle.
+    preview->setEnabled(EditorWidget::kPreviewBuilt && (editor->is_markdown() || html_ok));
     preview->setChecked(editor->preview_active());
 }
 
