@@ -1120,6 +1120,144 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>Collapse all</source>
         <translation>Contraer todo</translation>
     </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Buscando…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln file(s)</source>
+        <translation>
+            <numerusform>%1 de %Ln archivo</numerusform>
+            <numerusform>%1 de %Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s)</source>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %Ln match(es) · %1</source>
+        <translation>
+            <numerusform>Buscando… %Ln coincidencia · %1</numerusform>
+            <numerusform>Buscando… %Ln coincidencias · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %Ln file(s)</source>
+        <translation>
+            <numerusform>en %Ln archivo</numerusform>
+            <numerusform>en %Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped · %Ln match(es) %1</source>
+        <translation>
+            <numerusform>Detenido · %Ln coincidencia %1</numerusform>
+            <numerusform>Detenido · %Ln coincidencias %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln match(es) %1 · %2 s</source>
+        <translation>
+            <numerusform>%Ln coincidencia %1 · %2 s</numerusform>
+            <numerusform>%Ln coincidencias %1 · %2 s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>No se encontró nada</translation>
+    </message>
+    <message>
+        <source>No matches in what was searched</source>
+        <translation>No hay coincidencias en lo que se buscó</translation>
+    </message>
+    <message>
+        <source>Where to search</source>
+        <translation>Dónde buscar</translation>
+    </message>
+    <message>
+        <source>Project &quot;%1&quot;</source>
+        <translation>Proyecto «%1»</translation>
+    </message>
+    <message>
+        <source>All folders</source>
+        <translation>Todas las carpetas</translation>
+    </message>
+    <message>
+        <source>Folder &quot;%1&quot;</source>
+        <translation>Carpeta «%1»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n folder(s)</source>
+        <translation>
+            <numerusform>%1 · %n carpeta</numerusform>
+            <numerusform>%1 · %n carpetas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Folder %1</source>
+        <translation>Carpeta %1</translation>
+    </message>
+    <message>
+        <source>%1 is being checked — results may be incomplete</source>
+        <translation>%1 se está comprobando: los resultados pueden estar incompletos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more are being checked — results may be incomplete</source>
+        <translation>
+            <numerusform>%1 y %n más se están comprobando: los resultados pueden estar incompletos</numerusform>
+            <numerusform>%1 y %n más se están comprobando: los resultados pueden estar incompletos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: rules not read</source>
+        <translation>%1: reglas no leídas</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n set(s)</source>
+        <translation>
+            <numerusform>%1: %n conjunto</numerusform>
+            <numerusform>%1: %n conjuntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Project: %n set(s)</source>
+        <translation>
+            <numerusform>Proyecto: %n conjunto</numerusform>
+            <numerusform>Proyecto: %n conjuntos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Project rule &quot;%1&quot;</source>
+        <translation>Regla del proyecto «%1»</translation>
+    </message>
+    <message>
+        <source>Searches only in: %1</source>
+        <translation>Busca solo en: %1</translation>
+    </message>
+    <message>
+        <source>patterns: %1</source>
+        <translation>patrones: %1</translation>
+    </message>
+    <message>
+        <source>and in files without an extension</source>
+        <translation>y en archivos sin extensión</translation>
+    </message>
+    <message>
+        <source>No file matches</source>
+        <translation>Ningún archivo coincide</translation>
+    </message>
+    <message>
+        <source>Set &quot;%1&quot; is unknown to this version</source>
+        <translation>El conjunto «%1» es desconocido para esta versión</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configurar</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::FindInFilesWorker</name>

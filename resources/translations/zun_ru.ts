@@ -1127,6 +1127,154 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>Collapse all</source>
         <translation>Свернуть все</translation>
     </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Поиск…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln file(s)</source>
+        <translation>
+            <numerusform>%1 из %Ln файла</numerusform>
+            <numerusform>%1 из %Ln файлов</numerusform>
+            <numerusform>%1 из %Ln файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s)</source>
+        <translation>
+            <numerusform>%Ln файл</numerusform>
+            <numerusform>%Ln файла</numerusform>
+            <numerusform>%Ln файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %Ln match(es) · %1</source>
+        <translation>
+            <numerusform>Поиск… %Ln совпадение · %1</numerusform>
+            <numerusform>Поиск… %Ln совпадения · %1</numerusform>
+            <numerusform>Поиск… %Ln совпадений · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %Ln file(s)</source>
+        <translation>
+            <numerusform>в %Ln файле</numerusform>
+            <numerusform>в %Ln файлах</numerusform>
+            <numerusform>в %Ln файлах</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped · %Ln match(es) %1</source>
+        <translation>
+            <numerusform>Остановлено · %Ln совпадение %1</numerusform>
+            <numerusform>Остановлено · %Ln совпадения %1</numerusform>
+            <numerusform>Остановлено · %Ln совпадений %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln match(es) %1 · %2 s</source>
+        <translation>
+            <numerusform>%Ln совпадение %1 · %2 с</numerusform>
+            <numerusform>%Ln совпадения %1 · %2 с</numerusform>
+            <numerusform>%Ln совпадений %1 · %2 с</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+        <source>No matches in what was searched</source>
+        <translation>Совпадений нет в том, что удалось просмотреть</translation>
+    </message>
+    <message>
+        <source>Where to search</source>
+        <translation>Где искать</translation>
+    </message>
+    <message>
+        <source>Project &quot;%1&quot;</source>
+        <translation>Проект «%1»</translation>
+    </message>
+    <message>
+        <source>All folders</source>
+        <translation>Все папки</translation>
+    </message>
+    <message>
+        <source>Folder &quot;%1&quot;</source>
+        <translation>Папка «%1»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n folder(s)</source>
+        <translation>
+            <numerusform>%1 · %n папка</numerusform>
+            <numerusform>%1 · %n папки</numerusform>
+            <numerusform>%1 · %n папок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Folder %1</source>
+        <translation>Папка %1</translation>
+    </message>
+    <message>
+        <source>%1 is being checked — results may be incomplete</source>
+        <translation>%1 проверяется — результаты могут быть неполными</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more are being checked — results may be incomplete</source>
+        <translation>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: rules not read</source>
+        <translation>%1: правила не прочитаны</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n set(s)</source>
+        <translation>
+            <numerusform>%1: %n набор</numerusform>
+            <numerusform>%1: %n набора</numerusform>
+            <numerusform>%1: %n наборов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Project: %n set(s)</source>
+        <translation>
+            <numerusform>Проект: %n набор</numerusform>
+            <numerusform>Проект: %n набора</numerusform>
+            <numerusform>Проект: %n наборов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Project rule &quot;%1&quot;</source>
+        <translation>Правило проекта «%1»</translation>
+    </message>
+    <message>
+        <source>Searches only in: %1</source>
+        <translation>Ищет только в: %1</translation>
+    </message>
+    <message>
+        <source>patterns: %1</source>
+        <translation>шаблоны: %1</translation>
+    </message>
+    <message>
+        <source>and in files without an extension</source>
+        <translation>и в файлах без расширения</translation>
+    </message>
+    <message>
+        <source>No file matches</source>
+        <translation>Ни один файл не подходит</translation>
+    </message>
+    <message>
+        <source>Set &quot;%1&quot; is unknown to this version</source>
+        <translation>Набор «%1» неизвестен этой версии</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Настроить</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::FindInFilesWorker</name>
