@@ -1,29 +1,51 @@
 #include "backend.h"
 
-#include <QWidget>
+#include <utility>
+
+#include "web_view.h"
 
 namespace pagepaint::backend {
 
-QWidget* create_view(QWidget* parent) {
-    auto* view = new QWidget(parent);
-    view->setObjectName(QStringLiteral("pagepaintView"));
-    return view;
+namespace {
+
+WkWebView* as_view(QWidget* view) { return qobject_cast<WkWebView*>(view); }
+
+}  // namespace
+
+QWidget* create_view(QWidget* parent) { return new WkWebView(parent); }
+
+void load_html(QWidget* view, const QString& html, const QUrl& base) {
+    if (auto* v = as_view(view)) v->load_html(html, base);
 }
 
-void load_html(QWidget*, const QString&, const QUrl&) {}
+bool supports_pdf_export() { return true; }
 
-bool supports_pdf_export() { return false; }
-
-void export_pdf(QWidget*, const QString&, std::function<void(bool)> done) {
-    if (done) done(false);
+void export_pdf(QWidget* view, const QString& pdf_path, std::function<void(bool)> done) {
+    auto* v = as_view(view);
+    if (v == nullptr) {
+        if (done) done(false);
+        return;
+    }
+    v->print_to_pdf(pdf_path, std::move(done));
 }
 
-void render_and_export_pdf(QWidget*, const QString&, const QUrl&, const QString&, std::function<void(bool)> done) {
-    if (done) done(false);
+void render_and_export_pdf(QWidget* view, const QString& html, const QUrl& base, const QString& pdf_path,
+                           std::function<void(bool)> done) {
+    auto* v = as_view(view);
+    if (v == nullptr) {
+        if (done) done(false);
+        return;
+    }
+    v->render_and_export(html, base, pdf_path, std::move(done));
 }
 
-void set_message_handler(QWidget*, std::function<void(const QString&)>) {}
+void set_message_handler(QWidget* view, std::function<void(const QString&)> handler) {
+    if (auto* v = as_view(view)) v->set_message_handler(std::move(handler));
+}
 
-bool load_document(QWidget* view, const WebDocument&) { return view != nullptr; }
+bool load_document(QWidget* view, const WebDocument& document) {
+    auto* v = as_view(view);
+    return v != nullptr && v->load_document(document);
+}
 
 }  // namespace pagepaint::backend

@@ -1,8 +1,5 @@
-// The renderer's operations behind the plug-in class, on the view widget.
-//
-// For now the view is a plain widget that shows nothing: pages and documents
-// given to it are dropped and exports fail. The URL schemes its pages will be
-// served through are real (page_schemes.h).
+// The renderer's operations behind the plug-in class, on the view widget
+// (`WkWebView`, web_view.h). A view not made here counts as a null view.
 #pragma once
 
 #include <QByteArray>

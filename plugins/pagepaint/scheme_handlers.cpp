@@ -42,11 +42,26 @@ QByteArray header_value(const QList<QPair<QByteArray, QByteArray>>& headers, con
 void ZunAssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QByteArray url = job->requestUrl().toEncoded();
     const QByteArray base = pagepaint::kAssetBase.toLatin1();
-    if (folder_.isEmpty() || !starts_with_ignoring_case(url, base)) {
+    if (!starts_with_ignoring_case(url, base)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     const QByteArray rest = url.mid(base.size());
+    if (rest.isEmpty() || rest.startsWith('?') || rest.startsWith('#')) {
+        if (page_.isEmpty()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(page_);
+        body->open(QIODevice::ReadOnly);
+        job->reply("text/html; charset=utf-8", body);
+        return;
+    }
+    if (folder_.isEmpty()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
     const auto file = pagepaint::resolve_doc_path(QFile::encodeName(folder_).toStdString(),
                                                   std::string_view(rest.constData(), size_t(rest.size())));
     if (!file) {

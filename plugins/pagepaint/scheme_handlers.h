@@ -15,21 +15,25 @@
 
 class QWebEngineUrlRequestJob;
 
-// Serves "zun-asset://assets/<path>" from below `folder`.
+// Serves "zun-asset://assets/<path>" from below `folder`, and the base
+// address itself (with no path) from the page held in memory.
 class ZunAssetSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    // Empty: every request fails.
+    // Empty: every request of a file fails.
     void set_folder(const QString& folder) { folder_ = folder; }
     const QString& folder() const { return folder_; }
+    // UTF-8 HTML answered for the base address; empty: that request fails.
+    void set_page(const QByteArray& page) { page_ = page; }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     QString folder_;
+    QByteArray page_;
 };
 
 // Serves "zun-doc://doc/<path>" from a document: its entry from memory,
