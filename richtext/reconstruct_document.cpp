@@ -31,8 +31,9 @@ QImage decoded(const QByteArray& bytes) {
 void reconstruct_document(const EditorRichDocument& doc, QTextDocument& out) {
     out.clear();
     const QString title = text_of(doc.title);
-    if (!title.isEmpty()) out.setMetaInformation(QTextDocument::DocumentTitle, title);
     out.setHtml(QString::fromUtf8(bytes_of(doc.html, doc.html_size)));
+    // After the HTML: loading it replaces the title with the HTML's own.
+    if (!title.isEmpty()) out.setMetaInformation(QTextDocument::DocumentTitle, title);
 
     const QString key = text_of(doc.image_scheme);
     QHash<QString, QVariant> image_bytes;

@@ -54,7 +54,8 @@ ZipReader::ZipReader(const QByteArray& bytes) {
         return;
     }
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
-    const uint64_t budget = std::min<uint64_t>(kMaxTotalSize, uint64_t(bytes.size()) * kMaxExpansion);
+    const uint64_t budget = std::min<uint64_t>(
+        kMaxTotalSize, std::max<uint64_t>(kExpansionFloor, uint64_t(bytes.size()) * kMaxExpansion));
     uint64_t total = 0;
     bool refused = count < 0;
     for (zip_int64_t i = 0; i < count && !refused; ++i) {

@@ -28,10 +28,13 @@ struct ZipEntry {
 
 // The most an archive may inflate to: one entry declaring more than
 // kMaxEntrySize, or declared sizes adding up to more than kMaxTotalSize or
-// kMaxExpansion times the archive, refuse the whole archive.
+// kMaxExpansion times the archive, refuse the whole archive. The ratio
+// counts only above kExpansionFloor: a small book of repeated text
+// compresses far better than 100 to 1 and is harmless to inflate.
 inline constexpr uint64_t kMaxEntrySize = 256ull << 20;
 inline constexpr uint64_t kMaxTotalSize = 1ull << 30;
 inline constexpr uint64_t kMaxExpansion = 100;
+inline constexpr uint64_t kExpansionFloor = 64ull << 20;
 
 // An archive opened over borrowed bytes, which must outlive it. Entries are
 // inflated only when asked for.
