@@ -44,7 +44,7 @@ int epub_rich_read(const unsigned char* data, size_t len, EditorRichResult* out)
     if (!data || len == 0 || len > size_t(INT32_MAX)) return EDITOR_ERR_INVALID;
     return zun_plugin::guarded([&] {
         const QByteArray archive = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(len));
-        const richtext::EpubParsed book = richtext::epub_to_html(archive);
+        richtext::EpubParsed book = richtext::epub_to_html(archive);
         if (book.chapter_paths.isEmpty()) return EDITOR_ERR_INVALID;
 
         std::string text;
@@ -53,6 +53,7 @@ int epub_rich_read(const unsigned char* data, size_t len, EditorRichResult* out)
             if (text.size() > zun_plugin::kMaxRichText) return EDITOR_ERR_INVALID;
             parts.chapters.push_back({uint32_t(text.size()), book.chapter_paths[i].toStdString()});
             text += book.chapter_bodies[i].toStdString();
+            book.chapter_bodies[i] = QString();  // released as the text grows
         }
         for (const richtext::Fb2Image& image : book.images) {
             parts.images.push_back({image.name.toStdString(), image.mime.toStdString(),
