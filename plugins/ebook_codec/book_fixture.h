@@ -2,7 +2,10 @@
 // raised, names or flags patched in both the local and the central headers.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -52,6 +55,17 @@ inline QByteArray chapter(const QString& body) {
                            "</head><body class=\"c\">") +
             body + QStringLiteral("</body></html>\n"))
         .toUtf8();
+}
+
+// A small PNG of one colour.
+inline QByteArray png(QColor color = Qt::red, int side = 3) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline uint32_t le32(const QByteArray& bytes, qsizetype at) {

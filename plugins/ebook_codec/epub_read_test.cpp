@@ -60,16 +60,6 @@ Read read(const QByteArray& archive) {
     return out;
 }
 
-QByteArray png(QColor color = Qt::red) {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QString kMeta = QStringLiteral("<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Книга</dc:title></metadata>");
 
 // A book at OEBPS/content.opf with chapters ch1, ch2 and the given extras.

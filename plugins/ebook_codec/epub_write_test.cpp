@@ -90,16 +90,6 @@ QString plain(const QString& html) {
     return document.toPlainText();
 }
 
-QByteArray png(QColor color) {
-    QImage image(3, 3, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QByteArray kMeta = "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Old</dc:title></metadata>";
 
 QByteArray source_book() {

@@ -17,21 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "book_fixture.h"
 #include "richtext/document_properties.h"
 #include "richtext/reconstruct_document.h"
 #include "richtext/svg_references.h"
 
 namespace {
 
-QByteArray png(QColor color) {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using book_fixture::png;
 
 struct Case {
     const char* what;
