@@ -1,6 +1,7 @@
 // Writing books: the rewrite of a book that was read, the new book, the
 // rebuilt document and the zip container under both.
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <string>
@@ -322,6 +324,55 @@ TEST(ZipContainer, MimetypeFirstStoredAndFixedTimes) {
     EXPECT_EQ(read.at("mimetype"), "application/epub+zip");
     EXPECT_EQ(read.at("текст/文字.txt"), "UTF-8 名前");
     EXPECT_EQ(richtext::zip_write(entries), archive) << "the same entries give the same bytes";
+}
+
+}  // namespace
+
+namespace {
+
+// A Debian book read, every chapter's body replaced, written: only the
+// chapter files and the package document differ, and it reads again with
+// the same chapters, images and package path.
+TEST(EpubWrite, DebianBookRewrite) {
+    QFile file("/usr/share/doc/live-manual/epub/live-manual.en.epub");
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "live-manual-epub is not installed";
+    const QByteArray source = file.readAll();
+    EditorRichResult result;
+    ASSERT_EQ(ebook_codec::epub_rich_read(reinterpret_cast<const unsigned char*>(source.constData()), source.size(),
+                                          &result),
+              EDITOR_OK);
+    Doc doc;
+    doc.original = source;
+    doc.package_path.assign(result.package_path, result.package_path_len);
+    doc.metadata = QByteArray(reinterpret_cast<const char*>(result.metadata), qsizetype(result.metadata_len));
+    std::vector<std::string> chapter_paths;
+    for (uint64_t i = 0; i < result.chapter_count; ++i) {
+        doc.html += "<p>Глава " + std::to_string(i) + " — 章 🙂</p>";
+        doc.chapters.push_back({std::to_string(i), result.chapters[i].title});
+        chapter_paths.emplace_back(result.chapters[i].title);
+    }
+    const uint64_t images = result.image_count;
+    result.free_result(&result);
+    QByteArray written;
+    ASSERT_EQ(write(doc, &written), EDITOR_OK);
+    const auto before = entries_of(source);
+    const auto after = entries_of(written);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, data] : before) {
+        ASSERT_TRUE(after.count(name)) << name.toStdString();
+        const bool chapter =
+            std::find(chapter_paths.begin(), chapter_paths.end(), name.toStdString()) != chapter_paths.end();
+        if (chapter || name == QString::fromStdString(doc.package_path)) continue;
+        EXPECT_EQ(after.at(name), data) << name.toStdString();
+    }
+    ASSERT_EQ(ebook_codec::epub_rich_read(reinterpret_cast<const unsigned char*>(written.constData()), written.size(),
+                                          &result),
+              EDITOR_OK);
+    EXPECT_EQ(result.chapter_count, chapter_paths.size());
+    EXPECT_EQ(result.image_count, images);
+    EXPECT_EQ(std::string(result.package_path, result.package_path_len), doc.package_path);
+    EXPECT_NE(std::string(result.text, result.text_len).find("Глава 3 — 章 🙂"), std::string::npos);
+    result.free_result(&result);
 }
 
 }  // namespace
