@@ -1,0 +1,86 @@
+#include "ebook_codec.h"
+
+#include <QTextDocument>
+
+#include <string>
+#include <vector>
+
+#include "plugin_guard.h"
+#include "plugin_output.h"
+#include "rich_result_fill.h"
+#include "richtext/epub_reader.h"
+#include "richtext/epub_writer.h"
+#include "richtext/reconstruct_document.h"
+
+namespace ebook_codec {
+namespace {
+
+constexpr const char* kRichExtensions[] = {"epub", nullptr};
+constexpr char kFormatKey[] = "epub";
+
+constexpr EditorPluginInfo make_descriptor() {
+    EditorPluginInfo info{};
+    info.api_version = EDITOR_PLUGIN_API_VERSION;
+    info.id = "com.editor.format.epub";
+    info.name = "EPUB";
+    info.version = "1.0.0";
+    info.description = "EPUB reader/writer";
+    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
+    info.rich_extensions = kRichExtensions;
+    info.rich_read = epub_rich_read;
+    info.rich_write = epub_rich_write;
+    info.paragraph_styles = EDITOR_PARAGRAPH_STYLE_QUOTE | EDITOR_PARAGRAPH_STYLE_CODE;
+    info.format_key = kFormatKey;
+    return info;
+}
+
+constexpr EditorPluginInfo kDescriptor = make_descriptor();
+
+}  // namespace
+
+int epub_rich_read(const unsigned char* data, size_t len, EditorRichResult* out) {
+    if (!out) return EDITOR_ERR_INVALID;
+    zun_plugin::zero(out);
+    if (!data || len == 0 || len > size_t(INT32_MAX)) return EDITOR_ERR_INVALID;
+    return zun_plugin::guarded([&] {
+        const QByteArray archive = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(len));
+        richtext::EpubParsed book = richtext::epub_to_html(archive);
+        if (book.chapter_paths.isEmpty()) return EDITOR_ERR_INVALID;
+
+        std::string text;
+        zun_plugin::RichResultParts parts;
+        for (qsizetype i = 0; i < book.chapter_bodies.size(); ++i) {
+            if (text.size() > zun_plugin::kMaxRichText) return EDITOR_ERR_INVALID;
+            parts.chapters.push_back({uint32_t(text.size()), book.chapter_paths[i].toStdString()});
+            text += book.chapter_bodies[i].toStdString();
+            book.chapter_bodies[i] = QString();  // released as the text grows
+        }
+        for (const richtext::Fb2Image& image : book.images) {
+            parts.images.push_back({image.name.toStdString(), image.mime.toStdString(),
+                                    std::string_view(image.data.constData(), size_t(image.data.size()))});
+        }
+        parts.kind = EDITOR_RICH_KIND_HTML;
+        parts.text = text;
+        parts.format_key = kFormatKey;
+        parts.metadata = std::string_view(book.metadata.constData(), size_t(book.metadata.size()));
+        parts.source = std::string_view(reinterpret_cast<const char*>(data), len);
+        parts.package_path = std::string_view(book.package_path.constData(), size_t(book.package_path.size()));
+        return zun_plugin::fill_rich_result(parts, out);
+    });
+}
+
+int epub_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
+    if (!doc || !out) return EDITOR_ERR_INVALID;
+    zun_plugin::zero(out);
+    return zun_plugin::guarded([&] {
+        QTextDocument document;
+        richtext::reconstruct_document(*doc, document);
+        const QByteArray bytes = richtext::qdoc_to_epub(document);
+        if (bytes.isEmpty()) return EDITOR_ERR_INVALID;
+        return zun_plugin::copy_to_buffer(bytes.constData(), size_t(bytes.size()), out);
+    });
+}
+
+const EditorPluginInfo& descriptor() { return kDescriptor; }
+
+}  // namespace ebook_codec
