@@ -12,17 +12,13 @@
 #include "app/help/articles/article.h"
 #include "app/help/contents/toc.h"
 #include "app/help/help_test_printers.h"
+#include "app/help/content/listed_slugs.h"
 
 namespace {
 
 namespace help = zun_app::help;
 
-QStringList listed_slugs(const QString& language) {
-    QStringList slugs;
-    for (const help::TocSection& section : help::load_toc(language))
-        for (const help::TocItem& item : section.items) slugs.append(item.slug);
-    return slugs;
-}
+using help::listed_slugs;
 
 // Lines of exactly two "#" and a space, outside fences of three backticks.
 int level_two_headings(const QString& markdown) {
