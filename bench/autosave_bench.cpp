@@ -1,17 +1,22 @@
 // The GUI stall of one autosave tick over ten dirty windows-1251 tabs of
-// 100 MiB each, on the offscreen platform:
+// 100 MiB each, on the offscreen platform (target for each tick: 100 ms of
+// GUI-thread time):
 // - every tab holds a character windows-1251 cannot write, so the tick
-//   saves none of them: the first tick scans each text once, a later tick
-//   over unchanged text reuses the answer;
-// - every tab can be written: the tick saves all ten (and the scan of the
-//   whole text alone is shown too).
+//   saves none of them: the first tick reads each tab's edits once, a later
+//   tick over unchanged text reuses the answer;
+// - every tab can be written: the tick starts all ten saves, which write on
+//   the save worker; the GUI thread's time is the tick itself plus the
+//   largest gap a 10 ms timer sees until the last save ended (the full scan
+//   of the whole text, which the tick no longer does, is shown too).
 // Inputs are generated in a temporary folder that is removed at the end.
 // Links: zun_app_shell
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,6 +29,7 @@
 #include "app/text_view/editing/edit_controller.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -95,7 +101,26 @@ int main(int argc, char** argv) {
     bench::figure("autosave_unwritable_scan_10x100m_ms", writable.ms(), "ms");
     bench::Stopwatch saving;
     window.policy().autosave_now();
-    bench::figure("autosave_tick_10x100m_saving_all_ms", saving.ms(), "ms");
+    bench::figure("autosave_tick_10x100m_saving_all_ms", saving.ms(), "ms");  // target: <= 100 ms
+    double largest_gap = 0;
+    bench::Stopwatch gap;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        largest_gap = std::max(largest_gap, gap.ms());
+        gap.restart();
+    });
+    probe.start(10);
+    gap.restart();
+    const auto saving_any = [&] {
+        for (auto* tab : tabs) {
+            if (tab->save_in_flight()) return true;
+        }
+        return false;
+    };
+    bench::pump_until([&] { return !saving_any(); }, 600000);
+    probe.stop();
+    bench::figure("autosave_10x100m_writes_wall_ms", saving.ms(), "ms");
+    bench::figure("autosave_10x100m_largest_gui_gap_ms", std::max(largest_gap, gap.ms()), "ms");  // target: <= 100 ms
     dirty = 0;
     for (auto* tab : tabs) dirty += tab->is_dirty() ? 1 : 0;
     bench::figure("autosave_tick_10x100m_saving_left_dirty", dirty, "tabs");

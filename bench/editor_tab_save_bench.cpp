@@ -1,14 +1,24 @@
-// Editor tab figures of saving and watching on the offscreen platform: a
-// 2 GiB mapped document with one edit saved through the tab (throughput and
-// heap growth, sampled while the write runs), and the cost of a watcher
-// notification whose disk stamp is unchanged on that document.
+// Editor tab figures of saving and watching on the offscreen platform:
+// - a 1 GiB mapped document with one edit saved through the tab: the wall
+//   time against copying the same file with `dd ... conv=fsync` on the same
+//   disk in this run (target: <= 1.2 x), and the GUI thread's frames while
+//   the save writes on its worker, as the gaps a 5 ms timer sees (target:
+//   none over 16 ms);
+// - a 2 GiB mapped document with one edit saved through the tab (throughput
+//   and heap growth, sampled while the write runs), and the cost of a
+//   watcher notification whose disk stamp is unchanged on that document.
 // Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/text_view/editing/caret_set.h"
@@ -17,6 +27,7 @@
 #include "bench_support.h"
 #include "editor/plugins/plugin_manager.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -26,6 +37,70 @@ constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kNotifications = 2000;
 
+// The wall time of copying `from` to `to` with dd, synced at the end; < 0
+// when dd failed.
+double dd_copy_ms(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::string command = "dd if='" + from.string() + "' of='" + to.string() + "' bs=1M conv=fsync status=none";
+    bench::Stopwatch clock;
+    const int status = std::system(command.c_str());
+    const double ms = clock.ms();
+    std::error_code ec;
+    std::filesystem::remove(to, ec);
+    return status == 0 ? ms : -1;
+}
+
+// Saves a mapped 1 GiB file with one edit beside itself while a 5 ms timer
+// samples the GUI thread.
+bool save_1g_off_the_gui_thread(editor::PluginManager& plugins) {
+    const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_1g.txt", kGiB, 80);
+    if (lines.empty()) return false;
+    const std::filesystem::path target = bench::data_dir() / "editor_tab_save_bench_1g_out.txt";
+    bench::warm_page_cache(lines);
+    const double dd_ms = dd_copy_ms(lines, target);
+
+    auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
+    tab->resize(1000, 800);
+    tab->show();
+    bool indexed = false;
+    QObject::connect(tab.get(), &EditorWidget::indexFinalized, [&indexed] { indexed = true; });
+    if (tab->load_file(lines, std::nullopt) != EditorWidget::kLoaded || !tab->document()->table.is_mapped()) return false;
+    if (tab->document()->table.is_progressive()) bench::pump_until([&] { return indexed; }, 180000);
+    const editor::PieceTable& table = tab->document()->table;
+    tab->view()->reset_carets_to(table.offset_of_line(table.line_count() / 2));
+    tab->edit_controller()->type_text(QStringLiteral("edit"));
+    bench::warm_page_cache(lines);
+
+    std::vector<double> gaps;
+    bench::Stopwatch since;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        gaps.push_back(since.ms());
+        since.restart();
+    });
+    QStringList progress;
+    QObject::connect(tab.get(), &EditorWidget::saveProgress, [&](const QString& text) { progress << text; });
+    probe.start(5);
+    since.restart();
+    bench::Stopwatch clock;
+    const bool saved = tab->save_as(target);
+    const double save_ms = clock.ms();
+    gaps.push_back(since.ms());
+    probe.stop();
+    std::error_code ec;
+    const uint64_t written = std::filesystem::file_size(target, ec);
+    bench::figure("save_1g_mapped_one_edit_ok", saved && written == table.size() ? 1 : 0, "bool");
+    bench::figure("save_1g_mapped_one_edit_ms", save_ms, "ms");
+    bench::figure("save_1g_dd_fsync_ms", dd_ms, "ms");
+    bench::figure("save_1g_over_dd_fsync", dd_ms > 0 ? save_ms / dd_ms : -1, "ratio");  // target: <= 1.2
+    bench::figure("save_1g_gui_frames", static_cast<double>(gaps.size()), "frames");
+    bench::figure("save_1g_gui_frame_p95_ms", bench::p95(gaps), "ms");
+    bench::figure("save_1g_gui_frame_max_ms", *std::max_element(gaps.begin(), gaps.end()), "ms");  // target: <= 16 ms
+    bench::figure("save_1g_progress_texts", static_cast<double>(progress.size()), "texts");
+    tab.reset();
+    std::filesystem::remove(target, ec);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +108,11 @@ int main(int argc, char** argv) {
     if (!data_home.isValid()) return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data_home.path()));
     bench::QtBenchApp app(argc, argv);
+    editor::PluginManager plugins;
+    if (!save_1g_off_the_gui_thread(plugins)) {
+        std::fprintf(stderr, "the 1 GiB save did not run\n");
+        return 1;
+    }
 
     const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_2g.txt", 2 * kGiB, 80);
     if (lines.empty()) {
@@ -40,7 +120,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::warm_page_cache(lines);
-    editor::PluginManager plugins;
     auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
     tab->resize(1000, 800);
     tab->show();

@@ -76,7 +76,13 @@ int main(int argc, char** argv) {
     const help::HelpTarget other{QStringLiteral("20-search/find-replace"), QString()};
     std::vector<double> opens;
     std::vector<double> navigations;
+    std::vector<double> builds;
     for (int i = 0; i < kRuns; ++i) {
+        {
+            bench::Stopwatch build;
+            help::HelpWindow alone(QStringLiteral("en"));
+            builds.push_back(build.ms());
+        }
         bench::Stopwatch watch;
         help::open_help({largest, QString()});
         help::HelpWindowProbe probe{help::HelpWindow::instance()};
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
     bench::figure("help_window_largest_article", double(QFileInfo(":/help/en/" + largest + ".md").size()), "bytes");
     report("help_window_open_first_frame_ms", opens);
     report("help_window_navigate_ms", navigations);
+    report("help_window_build_ms", builds);
 
     help::HelpWindow window(QStringLiteral("en"));
     window.show();

@@ -5,7 +5,12 @@
 // - frame times (p95 over scrolled frames) with that line, a 190 KB line of
 //   Latin and Cyrillic words and a 100k-character ASCII line in view;
 // - GUI-thread time of End, Ctrl+End, a click and Page Down on the 1 GiB
-//   line, before the background pass over it and after it.
+//   line, before the background pass over it and after it;
+// - the background pass with wrap on against the pass with wrap off over
+//   that line (target: <= 2 x), and the pass with wrap off over a 1 GiB
+//   line of real C source (its line breaks turned to spaces: tabs, UTF-8
+//   comments and a few wide characters kept) against the ASCII line
+//   (target: <= 2 x).
 // Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +47,24 @@ constexpr int kFrames = 60;
 std::filesystem::path generated_one_line(uint64_t size) {
     return bench::generated_one_line(
         "one_line_1g.txt", size, "{\"id\":1234,\"name\":\"lorem ipsum\",\"tags\":[\"dolor\",\"sit\",\"amet\"],\"ok\":true},");
+}
+
+// One line of C source: the scheduler's core of the kernel tree in
+// $ZUN_BENCH_DIR (or a sample of our own without it), its line breaks made
+// spaces, with a comment of wide and accented characters every 4 KiB.
+std::filesystem::path generated_source_line(uint64_t size) {
+    std::string piece;
+    std::ifstream in(bench::data_dir() / "linux-source-6.1" / "kernel" / "sched" / "core.c", std::ios::binary);
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (source.size() < 4096) {
+        source.clear();
+        while (source.size() < (256u << 10)) source += "static int\tcount_rows(const struct row *r)\n{\n\treturn r->n;\t/* rows */\n}\n";
+    }
+    for (size_t at = 0; at < source.size(); ++at) {
+        piece.push_back(source[at] == '\n' ? ' ' : source[at]);
+        if (at % 4096 == 4095) piece += " /* 中文 — Grüße, 😀 */ ";
+    }
+    return bench::generated_one_line("one_line_source_1g.txt", size, piece);
 }
 
 std::string mixed_words_line(size_t bytes) {
@@ -114,13 +138,14 @@ void actions(TextView& view, const std::string& prefix) {
     bench::figure((prefix + "_page_down").c_str(), gui_time(view, [&] { key(view, Qt::Key_PageDown); }), "ms");
 }
 
-void one_gib_line(const std::filesystem::path& path, bool wrap) {
-    const std::string name = std::string("long_line_1g_") + (wrap ? "wrap_on" : "wrap_off");
+// The background pass's time in ms (-1 when unfinished after 120 s).
+double one_gib_line(const std::filesystem::path& path, bool wrap, const std::string& kind = "") {
+    const std::string name = std::string("long_line_1g_") + kind + (wrap ? "wrap_on" : "wrap_off");
     BackgroundScheduler scheduler;
     auto doc = std::make_unique<editor::Document>();
     if (!doc->load(path)) {
         std::fprintf(stderr, "cannot load %s\n", path.c_str());
-        return;
+        return -1;
     }
     TextView view;
     view.resize(kViewWidth, kViewHeight);
@@ -147,16 +172,20 @@ void one_gib_line(const std::filesystem::path& path, bool wrap) {
     bench::Stopwatch pass;
     scheduler.request_tick();
     const bool finished = bench::pump_until([&] { return done; }, 120000);
-    bench::figure((name + "_background_pass").c_str(), finished ? pass.ms() : -1, "ms");
+    const double pass_ms = finished ? pass.ms() : -1;
+    bench::figure((name + "_background_pass").c_str(), pass_ms, "ms");
     bench::figure((name + "_anon_after_pass").c_str(), anon_mib() - anon_before, "MiB");
 
     key(view, Qt::Key_Home, Qt::ControlModifier);
     actions(view, name + "_after_pass");
     key(view, Qt::Key_Home, Qt::ControlModifier);
-    bench::figure((name + "_frame_p95").c_str(), frame_p95(view), "ms");
+    bench::figure((name + "_frame_p95").c_str(), frame_p95(view), "ms");  // target with wrap on: <= 16 ms
     scheduler.drain_all();
     view.set_scheduler(nullptr);
+    return pass_ms;
 }
+
+double ratio(double a, double b) { return a > 0 && b > 0 ? a / b : -1; }
 
 void in_memory_line(const std::string& name, const std::string& text, bool wrap) {
     BackgroundScheduler scheduler;
@@ -191,7 +220,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::warm_page_cache(path);
-    one_gib_line(path, false);
-    one_gib_line(path, true);
+    const double off = one_gib_line(path, false);
+    const double on = one_gib_line(path, true);
+    bench::figure("long_line_1g_pass_wrap_on_over_wrap_off", ratio(on, off), "ratio");  // target: <= 2
+    const std::filesystem::path source = generated_source_line(kLineBytes);
+    if (source.empty()) {
+        std::fprintf(stderr, "cannot write the 1 GiB source line\n");
+        return 1;
+    }
+    bench::warm_page_cache(source);
+    const double source_off = one_gib_line(source, false, "source_");
+    bench::figure("long_line_1g_pass_source_over_ascii", ratio(source_off, off), "ratio");  // target: <= 2
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/plugin_host/plugin_call_guard.h"
 #include "app/save_pipeline/rich_document_serializer.h"
+#include "app/save_pipeline/frozen_text.h"
 #include "editor/buffer/piece_table.h"
 
 namespace zun_app {
@@ -59,8 +60,23 @@ bool deliver(const editor::LoadedPlugin& plugin, int code, const PluginOutput& o
     return sink(std::string_view(reinterpret_cast<const char*>(buffer.data), buffer.size));
 }
 
-std::optional<std::string> whole_text(const editor::PieceTable& table) {
-    return table.try_substr(0, table.size());
+std::optional<std::string> whole_text(const SaveSource& source) {
+    if (source.frozen) return source.frozen->whole();
+    return source.buffer->try_substr(0, source.buffer->size());
+}
+
+// Why the source's text could not be read.
+std::string read_failure(const SaveSource& source) {
+    if (source.frozen) return "the text could not be read: the file was cut or changed on disk";
+    return "the text could not be read: " + source.buffer->last_error();
+}
+
+// Calls f per slice of the source's text; false when a read of the mapping
+// faulted.
+template <class F>
+bool for_each_text_chunk(const SaveSource& source, F&& f) {
+    if (source.frozen) return source.frozen->for_each_chunk(f);
+    return source.buffer->for_each_chunk(0, source.buffer->size(), std::forward<F>(f));
 }
 
 bool has_rich_write(const editor::LoadedPlugin* plugin) {
@@ -95,12 +111,11 @@ bool IDocumentWriter::fail(std::string reason) const {
 bool PlainTextWriter::write(const SaveSource& source, const ByteSink& sink) const {
     clear_failure();
     if (source.buffer == nullptr) return fail("there is no text to save");
-    const editor::PieceTable& table = *source.buffer;
     const bool convert = source.eol != editor::EolKind::Lf && !source.keep_bytes && !source.keep_line_breaks;
     bool answer = true;
     // A mapped text may fault while it is read; the walk then stops and
     // reports it. Only the sink's own frames are live while chunks are read.
-    const bool read_ok = table.for_each_chunk(0, table.size(), [&](std::string_view chunk) -> bool {
+    const bool read_ok = for_each_text_chunk(source, [&](std::string_view chunk) -> bool {
         if (!convert) {
             answer = sink(chunk);
             return answer;
@@ -113,7 +128,7 @@ bool PlainTextWriter::write(const SaveSource& source, const ByteSink& sink) cons
         }
         return true;
     });
-    if (!read_ok) return fail("the text could not be read: " + table.last_error());
+    if (!read_ok) return fail(read_failure(source));
     return answer;
 }
 
@@ -123,8 +138,8 @@ bool PluginTextWriter::write(const SaveSource& source, const ByteSink& sink) con
     if (plugin_ == nullptr || plugin_->info == nullptr || plugin_->info->write == nullptr) {
         return fail("no plug-in writes this format");
     }
-    std::optional<std::string> text = whole_text(*source.buffer);
-    if (!text) return fail("the text could not be read: " + source.buffer->last_error());
+    std::optional<std::string> text = whole_text(source);
+    if (!text) return fail(read_failure(source));
     if (!source.keep_bytes && !source.keep_line_breaks && source.eol != editor::EolKind::Lf) {
         *text = editor::apply_eol(*text, source.eol);
     }
@@ -141,8 +156,8 @@ bool PlainToRichWriter::write(const SaveSource& source, const ByteSink& sink) co
     clear_failure();
     if (source.buffer == nullptr) return fail("there is no text to save");
     if (!has_rich_write(plugin_)) return fail("no plug-in writes this format");
-    const std::optional<std::string> text = whole_text(*source.buffer);
-    if (!text) return fail("the text could not be read: " + source.buffer->last_error());
+    const std::optional<std::string> text = whole_text(source);
+    if (!text) return fail(read_failure(source));
     QTextDocument document;
     document.setPlainText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
     std::string reason;

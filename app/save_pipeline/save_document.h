@@ -2,15 +2,20 @@
 // for, through the atomic writer: a failed save never changes the existing
 // file. Plain text is streamed from the piece table and converted in slices,
 // so a memory-mapped file of gigabytes is saved without a copy of its text.
-// GUI thread only (rich documents are QTextDocuments).
+// Rich documents (QTextDocuments) are saved on the GUI thread; a plain text
+// may be written on a worker: the writer is chosen on the GUI thread, then
+// write_document runs anywhere from an immutable snapshot of the text.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/save_pipeline/document_writers.h"
 #include "app/save_pipeline/save_source.h"
 
 namespace editor {
@@ -51,5 +56,28 @@ using TargetCheck = std::function<std::optional<std::string>()>;
 // the file at the path as it was.
 bool save_document(const std::filesystem::path& path, const SaveSource& source, editor::PluginManager& plugins,
                    SaveFailure* failure = nullptr, const TargetCheck& check = {});
+
+// How far a save is: the bytes of the text handed to the writer so far, out
+// of `total`. Written by the saving thread, read by any.
+struct SaveProgress {
+    std::atomic<uint64_t> done{0};
+    uint64_t total = 0;
+
+    // 0 to 100.
+    int percent() const;
+};
+
+// The first half of save_document, on the GUI thread: the writer for the
+// path's extension and the source's kind; null (and the reason in
+// `failure`) when none may write it.
+std::unique_ptr<IDocumentWriter> choose_writer(const std::filesystem::path& path, SourceKind kind,
+                                               editor::PluginManager& plugins, SaveFailure* failure = nullptr);
+
+// The second half: writes `source` with `writer`, as save_document does.
+// For a plain source on a worker thread, `source.text` holds the snapshot to
+// write and `check` must be safe to call there; `progress`, when given,
+// follows the text handed to the writer.
+bool write_document(const std::filesystem::path& path, const SaveSource& source, const IDocumentWriter& writer,
+                    SaveFailure* failure = nullptr, const TargetCheck& check = {}, SaveProgress* progress = nullptr);
 
 }  // namespace zun_app

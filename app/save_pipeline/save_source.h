@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "editor/encoding/line_endings.h"
 #include "editor/encoding/text_encoding.h"
@@ -14,6 +15,8 @@ class PieceTable;
 
 namespace zun_app {
 
+class FrozenText;
+
 enum class SourceKind : uint32_t {
     Plain = 0,  // a piece-table buffer
     Rich = 1,   // a QTextDocument
@@ -24,6 +27,10 @@ enum class SourceKind : uint32_t {
 struct SaveSource {
     SourceKind kind = SourceKind::Plain;
     const editor::PieceTable* buffer = nullptr;  // Plain: LF line breaks, UTF-8 unless raw
+    // Plain: the text to write, frozen from `buffer` by the caller; the
+    // buffer's current text without one. A save on a worker thread reads
+    // only this, while the buffer itself moves on.
+    std::shared_ptr<const FrozenText> frozen;
     editor::EolKind eol = editor::EolKind::Lf;   // Plain: the line ending to write
     const QTextDocument* document = nullptr;     // Rich
     editor::encoding::TextEncoding encoding = editor::encoding::TextEncoding::Utf8;  // Plain

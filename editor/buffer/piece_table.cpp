@@ -316,12 +316,15 @@ void PieceTable::seed_progressive(std::string text, uint64_t block_size) {
     commit(std::move(text), nullptr, std::move(index));
 }
 
-bool PieceTable::original_changed_on_disk() const {
-    if (!mapping_) return false;
+bool PieceTable::original_changed_on_disk() const { return mapping_changed_on_disk(mapping_); }
+
+bool PieceTable::mapping_changed_on_disk(const std::shared_ptr<const void>& mapping) {
+    const auto* held = static_cast<const Mapping*>(mapping.get());
+    if (held == nullptr) return false;
     struct stat st{};
     // A descriptor that cannot be asked is no proof the bytes are intact.
-    if (::fstat(mapping_->fd, &st) != 0) return true;
-    return static_cast<uint64_t>(st.st_size) != mapping_->size || mtime_ns_of(st) != mapping_->mtime_ns;
+    if (::fstat(held->fd, &st) != 0) return true;
+    return static_cast<uint64_t>(st.st_size) != held->size || mtime_ns_of(st) != held->mtime_ns;
 }
 
 bool PieceTable::release_mmap_to_owned(uint64_t limit) {

@@ -224,6 +224,14 @@ public:
     bool original_changed_on_disk() const;
     static constexpr const char* kChangedOnDiskMessage = "the file changed on disk while it was open";
 
+    // Keeps the mapped original mapped while held, even after the table lets
+    // it go (release_mmap_to_owned, a new load): a reader on another thread
+    // takes it with buffer_view(Original) and reads those bytes until done.
+    // Null for an original in memory.
+    std::shared_ptr<const void> original_mapping() const { return mapping_; }
+    // original_changed_on_disk for such a held mapping; false for null.
+    static bool mapping_changed_on_disk(const std::shared_ptr<const void>& mapping);
+
 private:
     struct Mapping;
     enum class Walk { Go, Stop, Fault };
@@ -278,7 +286,8 @@ private:
 
     std::string original_;
     std::string added_;
-    std::unique_ptr<Mapping> mapping_;
+    // Shared with readers on other threads that hold original_mapping().
+    std::shared_ptr<Mapping> mapping_;
     BufferLineIndex line_index_;
     NodePtr root_;
     bool progressive_ = false;

@@ -28,7 +28,7 @@ void LayoutCache::evict_if_needed() {
     }
 }
 
-const ParagraphLayout* LayoutCache::peek(uint32_t line, uint64_t layout_generation, float width,
+const ParagraphLayout* LayoutCache::peek(uint32_t line, uint64_t layout_generation, double width,
                                          uint64_t measurer_generation, uint64_t indent_generation) const {
     auto it = map_.find(line);
     if (it == map_.end()) return nullptr;

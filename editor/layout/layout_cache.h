@@ -36,7 +36,7 @@ public:
 
     // The cached layout when all four stamps match (the width exactly);
     // recency is not changed.
-    const ParagraphLayout* peek(uint32_t line, uint64_t layout_generation, float width,
+    const ParagraphLayout* peek(uint32_t line, uint64_t layout_generation, double width,
                                 uint64_t measurer_generation, uint64_t indent_generation) const;
     // Replaces the line's layout (no eviction) or adds a node, and makes it
     // the most recently used.

@@ -9,7 +9,7 @@
 namespace editor::layout {
 namespace {
 
-ParagraphLayout stamped(uint64_t layout_gen, float width, uint64_t measurer_gen, uint64_t indent_gen,
+ParagraphLayout stamped(uint64_t layout_gen, double width, uint64_t measurer_gen, uint64_t indent_gen,
                         uint64_t marker = 0) {
     ParagraphLayout layout;
     layout.layout_generation = layout_gen;

@@ -55,8 +55,8 @@ LayoutManager::~LayoutManager() = default;
 
 // Settings and stamps ------------------------------------------------------------
 
-float LayoutManager::effective_wrap_width() const {
-    return wrap_enabled_ ? std::max(wrap_width_, measurer_.space_advance()) : kNoWrapWidth;
+double LayoutManager::effective_wrap_width() const {
+    return wrap_enabled_ ? std::max(wrap_width_, double(measurer_.space_advance())) : kNoWrapWidth;
 }
 
 LayoutStamps LayoutManager::stamps() const {
@@ -158,7 +158,7 @@ LayoutManager::Geometry LayoutManager::geometry(uint32_t line) const {
         g.long_rows = long_entry(line, s).rows.get();
         return g;
     }
-    const float width = effective_wrap_width();
+    const double width = effective_wrap_width();
     if (const ParagraphLayout* hit =
             cache_.peek(line, layout_generation_, width, measurer_.generation(), indent_generation_)) {
         cache_.touch(*cache_.find(line));
@@ -195,16 +195,16 @@ RowBounds LayoutManager::row_bounds(const Geometry& g, uint64_t sub_row) const {
     return g.long_rows->row(g.span, sub_row);
 }
 
-float LayoutManager::row_indent(const Geometry& g, uint64_t sub_row) const {
+double LayoutManager::row_indent(const Geometry& g, uint64_t sub_row) const {
     return g.layout != nullptr ? g.layout->lines[sub_row].indent : g.long_rows->row_indent(sub_row);
 }
 
-float LayoutManager::x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const {
+double LayoutManager::x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const {
     if (g.layout != nullptr) return row_x_at(g.layout->lines[sub_row], byte);
     return g.long_rows->x_at(g.span, sub_row, byte);
 }
 
-uint64_t LayoutManager::byte_in(const Geometry& g, uint64_t sub_row, float x) const {
+uint64_t LayoutManager::byte_in(const Geometry& g, uint64_t sub_row, double x) const {
     if (g.layout != nullptr) return row_byte_at_x(g.layout->lines[sub_row], x);
     return g.long_rows->byte_at_x(g.span, sub_row, x);
 }
@@ -272,19 +272,19 @@ int LayoutManager::visual_row_of(uint32_t line, uint64_t byte) const {
     return saturate_int(base + sub_row_of_byte(geometry(line), byte));
 }
 
-float LayoutManager::x_at(uint32_t line, int sub_row, uint64_t byte) const {
+double LayoutManager::x_at(uint32_t line, int sub_row, uint64_t byte) const {
     const Geometry g = geometry(line);
     if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
     return x_in(g, static_cast<uint64_t>(sub_row), byte);
 }
 
-uint64_t LayoutManager::byte_at_x(uint32_t line, int sub_row, float x) const {
+uint64_t LayoutManager::byte_at_x(uint32_t line, int sub_row, double x) const {
     const Geometry g = geometry(line);
     if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
     return byte_in(g, static_cast<uint64_t>(sub_row), x);
 }
 
-VisualPos LayoutManager::move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const {
+VisualPos LayoutManager::move_visual(uint32_t line, int sub_row, int delta, double preferred_x) const {
     const uint32_t total = index().total_rows();
     if (total == 0) return {0, 0, byte_in(geometry(0), 0, preferred_x)};
     const int64_t target = std::clamp<int64_t>(
@@ -302,7 +302,7 @@ VisualPos LayoutManager::home_end_visual(uint32_t line, int sub_row, bool end) c
     return {line, sub, end ? bounds.end : bounds.start};
 }
 
-void LayoutManager::row_stops_between(uint32_t line, int sub_row, float x_from, float x_to,
+void LayoutManager::row_stops_between(uint32_t line, int sub_row, double x_from, double x_to,
                                       std::vector<RowStop>& out) const {
     out.clear();
     const Geometry g = geometry(line);
@@ -320,7 +320,7 @@ void LayoutManager::row_stops_between(uint32_t line, int sub_row, float x_from, 
     }
 }
 
-float LayoutManager::row_extent(uint32_t line, int sub_row) const {
+double LayoutManager::row_extent(uint32_t line, int sub_row) const {
     const Geometry g = geometry(line);
     if (sub_row < 0 || static_cast<uint64_t>(sub_row) >= g.rows()) return 0;
     if (g.long_rows != nullptr) return g.long_rows->row_width(g.span, static_cast<uint64_t>(sub_row));
@@ -381,7 +381,7 @@ void LayoutManager::build_index() const {
     // as probing every line).
     std::vector<std::pair<uint32_t, int32_t>> other;
     if (wrap_enabled_) {
-        const float width = effective_wrap_width();
+        const double width = effective_wrap_width();
         for (uint32_t line : cache_.lines_by_recency()) {
             if (line >= n) continue;
             if (const ParagraphLayout* hit =
@@ -557,7 +557,7 @@ bool LayoutManager::set_fold_view(const FoldView* view) {
     return true;
 }
 
-void LayoutManager::on_width_changed(float width) {
+void LayoutManager::on_width_changed(double width) {
     if (width == wrap_width_) return;
     wrap_width_ = width;
     relayout_settings();

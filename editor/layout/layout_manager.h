@@ -44,7 +44,7 @@ struct RowRef {
     bool first = true;  // the line's first row
     uint32_t paragraph = 0;  // the same document line
     int sub_row = 0;
-    float indent = 0;  // hanging indent in pixels
+    double indent = 0;  // hanging indent in pixels
 };
 
 // Where a caret lands after a visual move.
@@ -60,7 +60,7 @@ struct VisualPos {
 struct LayoutStamps {
     uint64_t revision = 0;           // text revision
     uint64_t layout_generation = 0;  // tab width, cell grid, wrap, font...
-    float width = 0;                 // effective wrap width (compared exactly)
+    double width = 0;                 // effective wrap width (compared exactly)
     uint64_t measurer_generation = 0;
     uint64_t indent_generation = 0;
 
@@ -69,7 +69,7 @@ struct LayoutStamps {
 
 class LayoutManager {
 public:
-    static constexpr float kNoWrapWidth = 1e9f;
+    static constexpr double kNoWrapWidth = 1e9f;
     static constexpr uint64_t kCacheCapacity = 4096;
     // Long lines whose rows are kept at once.
     static constexpr size_t kLongLineCapacity = 4;
@@ -85,7 +85,7 @@ public:
     // Settings and stamps ------------------------------------------------------
     int tab_width() const { return tab_width_; }
     bool wrap_enabled() const { return wrap_enabled_; }
-    float wrap_width() const { return wrap_width_; }
+    double wrap_width() const { return wrap_width_; }
     WrapIndentMode wrap_indent_mode() const { return wrap_indent_mode_; }
     bool cell_grid() const { return cell_grid_; }
     uint64_t revision() const { return revision_; }
@@ -98,7 +98,7 @@ public:
     LayoutStamps stamps() const;
     // kNoWrapWidth with wrap off, else the wrap width but never narrower than
     // one cell.
-    float effective_wrap_width() const;
+    double effective_wrap_width() const;
     const LongLineLimits& long_line_limits() const { return limits_; }
 
     // Queries (they may lay out and cache paragraphs) -------------------------
@@ -126,20 +126,20 @@ public:
     int visual_row_of(uint32_t line, uint64_t byte) const;
     // x of the first caret stop at or after the byte, relative to the row
     // start (indent excluded); 0 for a sub-row the line does not have.
-    float x_at(uint32_t line, int sub_row, uint64_t byte) const;
+    double x_at(uint32_t line, int sub_row, uint64_t byte) const;
     // The byte of the caret stop nearest x; the earlier stop wins a tie.
-    uint64_t byte_at_x(uint32_t line, int sub_row, float x) const;
+    uint64_t byte_at_x(uint32_t line, int sub_row, double x) const;
     // Moves `delta` rows (hidden lines have none, so folds are stepped over)
     // and lands on the stop nearest `preferred_x`.
-    VisualPos move_visual(uint32_t line, int sub_row, int delta, float preferred_x) const;
+    VisualPos move_visual(uint32_t line, int sub_row, int delta, double preferred_x) const;
     VisualPos home_end_visual(uint32_t line, int sub_row, bool end) const;
     // The caret stops of a row from the last at or left of x_from to the
     // first at or right of x_to, in order; on a long line this walks about
     // a piece, wherever the span lies.
-    void row_stops_between(uint32_t line, int sub_row, float x_from, float x_to, std::vector<RowStop>& out) const;
+    void row_stops_between(uint32_t line, int sub_row, double x_from, double x_to, std::vector<RowStop>& out) const;
     // The pen x after the row's last cluster (an estimate on a long line the
     // pass has not reached yet); 0 for a sub-row the line does not have.
-    float row_extent(uint32_t line, int sub_row) const;
+    double row_extent(uint32_t line, int sub_row) const;
     uint32_t total_rows() const { return index().total_rows(); }
     // Built on first use after a change that invalidates it, so that binding
     // a document and applying the view's settings builds it once.
@@ -158,7 +158,7 @@ public:
     // they differ from the installed ones (the row index is then built again
     // on its next use).
     bool set_fold_view(const FoldView* view);
-    void on_width_changed(float width);
+    void on_width_changed(double width);
     void on_font_changed();
     void on_line_count_changed();
     void on_folds_changed();
@@ -192,7 +192,7 @@ private:
     struct LongEntry {
         uint32_t line = 0;
         uint64_t layout_generation = 0;
-        float width = 0;
+        double width = 0;
         uint64_t measurer_generation = 0;
         uint64_t indent_generation = 0;
         std::unique_ptr<LongLineRows> rows;
@@ -253,9 +253,9 @@ private:
     LongEntry& long_entry(uint32_t line, const LineSpan& span) const;
     void splice_long(uint32_t at, int removed, int inserted);
     RowBounds row_bounds(const Geometry& g, uint64_t sub_row) const;
-    float row_indent(const Geometry& g, uint64_t sub_row) const;
-    float x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const;
-    uint64_t byte_in(const Geometry& g, uint64_t sub_row, float x) const;
+    double row_indent(const Geometry& g, uint64_t sub_row) const;
+    double x_in(const Geometry& g, uint64_t sub_row, uint64_t byte) const;
+    uint64_t byte_in(const Geometry& g, uint64_t sub_row, double x) const;
     uint64_t sub_row_of_byte(const Geometry& g, uint64_t byte) const;
     int clamp_sub_row(const Geometry& g, int64_t sub_row) const;
     int before(uint32_t line) const;
@@ -266,7 +266,7 @@ private:
     std::optional<FoldView> fold_view_;
     int tab_width_ = 4;
     bool wrap_enabled_ = false;
-    float wrap_width_ = kNoWrapWidth;
+    double wrap_width_ = kNoWrapWidth;
     uint64_t revision_ = 1;
     uint64_t layout_generation_ = 1;
     WrapIndentMode wrap_indent_mode_ = WrapIndentMode::None;

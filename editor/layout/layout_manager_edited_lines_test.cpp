@@ -104,7 +104,7 @@ TEST_F(EditedLinesTest, EveryEditedLineLaysOutAsItsText) {
         if (edited >= 0) expect_exact(static_cast<uint32_t>(edited), true);
         if (step == 1000) manager->set_long_line_limits({48, kWrapChunkBytes, 16});  // lines turn long
         if (step == 2000) manager->set_long_line_limits({});
-        if (step % 700 == 350) manager->on_width_changed(60.0f + static_cast<float>(step % 5) * 17.0f);
+        if (step % 700 == 350) manager->on_width_changed(60.0f + static_cast<double>(step % 5) * 17.0f);
         if (step % 50 == 0) {
             for (uint32_t line = 0; line < document.table.line_count(); ++line) expect_exact(line, false);
         }

@@ -72,7 +72,7 @@ protected:
         subscription = document.add_listener([this](const Document::Change& c) { manager->on_text_changed(c); });
     }
     // Wrap on at `width`, each letter 10 px, each space 8 px.
-    void wrap_at(float width) {
+    void wrap_at(double width) {
         manager->set_wrap_enabled(true);
         manager->on_width_changed(width);
     }
@@ -571,7 +571,7 @@ TEST_F(LayoutManagerTest, LongLinesAnswerAsWholeLayoutsDo) {
                     ASSERT_EQ(manager->x_at(a.line, a.sub_row, byte), whole.x_at(b.line, b.sub_row, byte));
                     ASSERT_EQ(manager->visual_row_of(a.line, byte), whole.visual_row_of(b.line, byte));
                 }
-                for (float x : {0.0f, 33.0f, 101.5f, 229.0f, 5000.0f, 123456.0f}) {
+                for (double x : {0.0f, 33.0f, 101.5f, 229.0f, 5000.0f, 123456.0f}) {
                     ASSERT_EQ(manager->byte_at_x(a.line, a.sub_row, x), whole.byte_at_x(b.line, b.sub_row, x));
                     const VisualPos p = manager->move_visual(a.line, a.sub_row, 1, x);
                     const VisualPos q = whole.move_visual(b.line, b.sub_row, 1, x);

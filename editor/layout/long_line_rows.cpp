@@ -56,7 +56,7 @@ char byte_of(const ParagraphSpan& span, uint64_t offset) {
     return one[0];
 }
 
-constexpr float kNoClamp = std::numeric_limits<float>::infinity();
+constexpr double kNoClamp = std::numeric_limits<double>::infinity();
 constexpr size_t kMaxSpanStops = 16384;
 
 }  // namespace
@@ -190,7 +190,7 @@ LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k) 
     return slot.piece;
 }
 
-float LongLineRows::advance(std::string_view cluster, float x) const {
+double LongLineRows::advance(std::string_view cluster, double x) const {
     return detail::cluster_advance(cluster, x, measurer_, settings_.tab_width, settings_.cell_grid);
 }
 
@@ -200,7 +200,7 @@ void LongLineRows::measure_indent(const ParagraphSpan& span) {
     indent_ = 0;
     indent_end_ = 0;
     if (settings_.mode != WrapIndentMode::Same && settings_.mode != WrapIndentMode::Deep) return;
-    float x = 0;
+    double x = 0;
     bool ended = false;
     std::string window;
     for (uint64_t from = 0; from < length_ && !ended; from += window.size()) {
@@ -217,8 +217,8 @@ void LongLineRows::measure_indent(const ParagraphSpan& span) {
             ++indent_end_;
         }
     }
-    if (settings_.mode == WrapIndentMode::Deep) x += measurer_.space_advance() * static_cast<float>(settings_.tab_width);
-    indent_ = std::max(0.0f, std::min(0.5f * settings_.width, x));
+    if (settings_.mode == WrapIndentMode::Deep) x += measurer_.space_advance() * static_cast<double>(settings_.tab_width);
+    indent_ = std::max(0.0, std::min(0.5 * settings_.width, x));
 }
 
 // The row loop of the wrap, resumed at a checkpoint. Clusters are dropped as
@@ -227,18 +227,19 @@ void LongLineRows::measure_indent(const ParagraphSpan& span) {
 // is called as each row ends and stops the walk by returning false.
 template <class OnRow>
 void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row) {
+    ensure_ascii_advances();
     Feed feed(*this, span, from.start);
-    const float width = settings_.width;
-    float limit = from.row == 0 ? width : width - indent_;
+    const double width = settings_.width;
+    double limit = from.row == 0 ? width : width - indent_;
     uint64_t row = from.row;
     uint64_t row_start = from.start;
     uint64_t row_resume = from.resume;
     uint64_t taken_end = from.start;  // end of the last cluster sure to be in the row
-    float x = 0;
+    double x = 0;
     size_t i = 0;
     // Clusters carried over from the previous row are measured, not tested.
     while (feed.ensure(i) && feed.at(i).offset < from.resume) {
-        x += advance(feed.bytes(feed.at(i)), x);
+        x += cluster_advance(feed.bytes(feed.at(i)), x);
         ++i;
     }
     if (i > 0) {
@@ -247,11 +248,11 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
         i = 0;
     }
     bool has_candidate = false;
-    float candidate_x = 0;
+    double candidate_x = 0;
     while (feed.ensure(i)) {
         const Feed::Cluster& g = feed.at(i);
-        const float w = advance(feed.bytes(g), x);
-        const float before = x;
+        const double w = cluster_advance(feed.bytes(g), x);
+        const double before = x;
         bool full = false;
         x += w;
         if (before > 0) full = x > limit;  // a row always takes its first cluster of positive width
@@ -276,7 +277,7 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
         ++row;
         limit = width - indent_;
         x = 0;
-        for (size_t k = 0; k < i; ++k) x += advance(feed.bytes(feed.at(k)), x);
+        for (size_t k = 0; k < i; ++k) x += cluster_advance(feed.bytes(feed.at(k)), x);
         taken_end = row_start;
         if (i > 0) {
             taken_end = feed.at(i - 1).end();
@@ -318,7 +319,7 @@ const LongLineRows::Block& LongLineRows::block(const ParagraphSpan& span, size_t
     b.used = ++clock_;
     b.rows.clear();
     const uint64_t stop_row = checkpoint + 1 < checkpoints_.size() ? checkpoints_[checkpoint + 1].row : rows_;
-    run_rows(span, checkpoints_[checkpoint], [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, float width) {
+    run_rows(span, checkpoints_[checkpoint], [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, double width) {
         b.rows.push_back({start, end, width});
         return row + 1 < stop_row;
     });
@@ -342,7 +343,7 @@ RowBounds LongLineRows::row(const ParagraphSpan& span, uint64_t row) {
     return {r.start, r.end};
 }
 
-float LongLineRows::row_width(const ParagraphSpan& span, uint64_t row) {
+double LongLineRows::row_width(const ParagraphSpan& span, uint64_t row) {
     if (settings_.wrap) return row_record(span, row).width;
     Marks& m = marks(span, 0);
     if (limits_.deferred_pass && !m.complete) return estimated_x(m.marks.back(), length_);
@@ -372,7 +373,7 @@ uint64_t LongLineRows::row_of_byte(const ParagraphSpan& span, uint64_t byte) {
 // each cluster; either stops the walk by returning false. Gives the pen x
 // reached.
 template <class OnPiece, class OnStop>
-float LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, float x, uint64_t end, OnPiece&& on_piece,
+double LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, double x, uint64_t end, OnPiece&& on_piece,
                                OnStop&& on_stop) {
     size_t k = piece_of(span, from);
     for (bool first = true; has_piece(span, k); ++k, first = false) {
@@ -420,8 +421,8 @@ const VisualLine& LongLineRows::stops(const ParagraphSpan& span, uint64_t row) {
     line.stop_x.push_back(0);
     line.stop_byte.push_back(r.start);
     line.width = walk_stops(
-        span, r.start, 0, r.end, [](uint64_t, float) { return true; },
-        [&line](uint64_t end, float x) {
+        span, r.start, 0, r.end, [](uint64_t, double) { return true; },
+        [&line](uint64_t end, double x) {
             line.end = end;
             line.stop_x.push_back(x);
             line.stop_byte.push_back(end);
@@ -453,9 +454,9 @@ template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
     ensure_ascii_advances();
-    // Piece by piece: a piece of printable ASCII only is summed byte by byte
-    // (each byte is a cluster, and no advance depends on the pen there);
-    // any other piece is segmented and walked.
+    // Piece by piece from a piece start: summed from the bytes, only the
+    // stretches around bytes other than printable ASCII and tabs segmented;
+    // a walk resumed inside a piece goes cluster by cluster.
     std::string raw;
     for (;;) {
         const Mark last = m.marks.back();
@@ -463,23 +464,14 @@ void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& unt
         if (!has_piece(span, k)) break;
         const uint64_t end = std::min(pieces_[k + 1], m.end);
         if (end <= last.offset) break;
-        float x = last.x;
-        bool summed = pieces_[k] == last.offset;
-        if (summed) {
+        double x = last.x;
+        if (pieces_[k] == last.offset) {
             read_bytes(span, last.offset, end - last.offset, raw);
-            for (const char c : raw) {
-                const auto u = static_cast<unsigned char>(c);
-                if (u < 0x20 || u > 0x7E) {
-                    summed = false;
-                    break;
-                }
-                x += ascii_advance_[u];
-            }
-        }
-        if (!summed) {
+            x = sum_advances(raw, x);
+        } else {
             x = walk_stops(
-                span, last.offset, last.x, end, [](uint64_t, float) { return true; },
-                [](uint64_t, float) { return true; });
+                span, last.offset, last.x, end, [](uint64_t, double) { return true; },
+                [](uint64_t, double) { return true; });
         }
         m.marks.push_back({end, x});
         if (end >= m.end) {
@@ -491,7 +483,7 @@ void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& unt
     m.complete = true;
 }
 
-float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte) {
+double LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte) {
     const Row r = row_record(span, row);
     if (!is_long_row(r)) return row_x_at(stops(span, row), byte);
     if (byte <= r.start) return 0;
@@ -502,10 +494,10 @@ float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte)
         const Mark known = m.marks.back();
         const EstimatedPiece p = estimated_piece(span, known, piece_of(span, byte));
         if (byte <= p.start) return p.x;
-        float found = p.end_x;
+        double found = p.end_x;
         walk_stops(
-            span, p.start, p.x, p.end, [](uint64_t, float) { return true; },
-            [&](uint64_t end, float x) {
+            span, p.start, p.x, p.end, [](uint64_t, double) { return true; },
+            [&](uint64_t end, double x) {
                 if (end < byte) return true;
                 found = end >= p.end ? p.end_x : std::min(x, p.end_x);
                 return false;
@@ -518,10 +510,10 @@ float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte)
     const auto it = std::partition_point(m.marks.begin(), m.marks.end(),
                                          [byte](const Mark& mark) { return mark.offset < byte; });
     const Mark from = *(it - 1);
-    float found = m.marks.back().x;
+    double found = m.marks.back().x;
     walk_stops(
-        span, from.offset, from.x, r.end, [](uint64_t, float) { return true; },
-        [&](uint64_t end, float x) {
+        span, from.offset, from.x, r.end, [](uint64_t, double) { return true; },
+        [&](uint64_t end, double x) {
             if (end < byte) return true;
             found = x;
             return false;
@@ -529,21 +521,21 @@ float LongLineRows::x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte)
     return found;
 }
 
-uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float x) {
+uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, double x) {
     const Row r = row_record(span, row);
     if (!is_long_row(r)) return row_byte_at_x(stops(span, row), x);
     Marks& m = marks(span, row);
     const auto reached = [x](const Mark& mark) { return mark.x >= x; };
     // The stop of [from, to] nearest to x (the first of equals), walking from
     // the stop at `from`; `seen_x` maps the x the walk reports.
-    const auto nearest_stop = [&](uint64_t from, float from_x, uint64_t to, auto seen_x) {
+    const auto nearest_stop = [&](uint64_t from, double from_x, uint64_t to, auto seen_x) {
         uint64_t best = from;
-        float best_distance = std::fabs(from_x - x);
+        double best_distance = std::fabs(from_x - x);
         walk_stops(
-            span, from, from_x, to, [](uint64_t, float) { return true; },
-            [&](uint64_t end, float at) {
+            span, from, from_x, to, [](uint64_t, double) { return true; },
+            [&](uint64_t end, double at) {
                 at = seen_x(end, at);
-                const float distance = std::fabs(at - x);
+                const double distance = std::fabs(at - x);
                 if (distance < best_distance) {
                     best = end;
                     best_distance = distance;
@@ -557,18 +549,18 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (!settings_.wrap && limits_.deferred_pass && !extend_line_marks(span, m, offset_near_x(m, x), reached)) {
         const Mark known = m.marks.back();
         if (x >= estimated_x(known, length_)) return length_;
-        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x - known.x) / cell()));
+        const auto cells = static_cast<uint64_t>(std::max(0.0, (x - known.x) / cell()));
         const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
         const EstimatedPiece p = estimated_piece(span, known, piece_of(span, raw));
         return nearest_stop(p.start, p.x, p.end,
-                            [&p](uint64_t end, float at) { return end >= p.end ? p.end_x : std::min(at, p.end_x); });
+                            [&p](uint64_t end, double at) { return end >= p.end ? p.end_x : std::min(at, p.end_x); });
     }
     extend_marks(span, m, reached);
     // Stops never move left, so the nearest one lies between the last mark
     // left of x and the first at or right of it (the row's end when x lies
     // beyond it).
-    const float target = std::min(x, m.marks.back().x);
-    const auto first_at = [&](float value) {
+    const double target = std::min(x, m.marks.back().x);
+    const auto first_at = [&](double value) {
         return static_cast<size_t>(
             std::partition_point(m.marks.begin(), m.marks.end(), [value](const Mark& mark) { return mark.x < value; }) -
             m.marks.begin());
@@ -577,7 +569,7 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (j == 0) return r.start;
     const Mark left = m.marks[j - 1];
     const Mark right = m.marks[std::min(j, m.marks.size() - 1)];
-    const uint64_t best = nearest_stop(left.offset, left.x, right.offset, [](uint64_t, float at) { return at; });
+    const uint64_t best = nearest_stop(left.offset, left.x, right.offset, [](uint64_t, double at) { return at; });
     if (best != left.offset || j - 1 == 0) return best;
     // The nearest stop sits at a mark: an earlier stop with the same x (after
     // zero-width clusters) wins the tie.
@@ -585,8 +577,8 @@ uint64_t LongLineRows::byte_at_x(const ParagraphSpan& span, uint64_t row, float 
     if (k == 0) return r.start;
     uint64_t earliest = m.marks[k].offset;
     walk_stops(
-        span, m.marks[k - 1].offset, m.marks[k - 1].x, m.marks[k].offset, [](uint64_t, float) { return true; },
-        [&](uint64_t end, float at) {
+        span, m.marks[k - 1].offset, m.marks[k - 1].x, m.marks[k].offset, [](uint64_t, double) { return true; },
+        [&](uint64_t end, double at) {
             if (at < left.x) return true;
             earliest = end;
             return false;
@@ -612,6 +604,43 @@ void LongLineRows::ensure_ascii_advances() {
         const char byte = static_cast<char>(c);
         ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
     }
+}
+
+double LongLineRows::sum_advances(std::string_view bytes, double x) {
+    const auto plain = [&](size_t i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        return u >= 0x20 && u <= 0x7E;
+    };
+    const size_t n = bytes.size();
+    std::vector<GraphemeInfo> clusters;
+    for (size_t i = 0; i < n;) {
+        // A printable ASCII byte is a cluster of its own unless a mark or a
+        // joiner may follow it; a tab always is (a control breaks on both
+        // sides).
+        if (plain(i) && (i + 1 == n || static_cast<unsigned char>(bytes[i + 1]) < 0x80)) {
+            x += ascii_advance_[static_cast<unsigned char>(bytes[i])];
+            ++i;
+            continue;
+        }
+        if (bytes[i] == '\t') {
+            x += advance(bytes.substr(i, 1), x);
+            ++i;
+            continue;
+        }
+        // Any other stretch ends between two printable ASCII bytes, where a
+        // cluster always ends, so it is segmented as the whole piece would be.
+        size_t j = i + 1;
+        while (j < n && !(plain(j - 1) && plain(j))) ++j;
+        const std::string_view stretch = bytes.substr(i, j - i);
+        clusters.clear();
+        segmenter_.segment(stretch, clusters);
+        for (const GraphemeInfo& g : clusters) {
+            if (g.offset >= stretch.size()) break;
+            x += advance(stretch.substr(g.offset, std::min<uint64_t>(g.length, stretch.size() - g.offset)), x);
+        }
+        i = j;
+    }
+    return x;
 }
 
 const std::string* LongLineRows::ascii_piece(const ParagraphSpan& span, size_t k) {
@@ -700,7 +729,7 @@ ParagraphLayout LongLineRows::boundaries_layout(const ParagraphSpan& span) {
         return layout;
     }
     layout.lines.reserve(static_cast<size_t>(std::min<uint64_t>(rows_, 1u << 20)));
-    run_rows(span, Checkpoint{}, [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, float width) {
+    run_rows(span, Checkpoint{}, [&](uint64_t row, uint64_t start, uint64_t, uint64_t end, double width) {
         VisualLine line;
         line.start = start;
         line.end = end;
@@ -714,14 +743,14 @@ ParagraphLayout LongLineRows::boundaries_layout(const ParagraphSpan& span) {
 
 // The deferred pass and its estimates --------------------------------------------------
 
-float LongLineRows::cell() const { return std::max(measurer_.space_advance(), 0.001f); }
+double LongLineRows::cell() const { return std::max(double(measurer_.space_advance()), 0.001); }
 
-float LongLineRows::estimated_x(const Mark& known, uint64_t offset) const {
-    return offset <= known.offset ? known.x : known.x + static_cast<float>(offset - known.offset) * cell();
+double LongLineRows::estimated_x(const Mark& known, uint64_t offset) const {
+    return offset <= known.offset ? known.x : known.x + static_cast<double>(offset - known.offset) * cell();
 }
 
 uint64_t LongLineRows::cells_per_row() const {
-    const float room = std::max(settings_.width - indent_, cell());
+    const double room = std::max(settings_.width - indent_, cell());
     return std::max<uint64_t>(4, static_cast<uint64_t>(room / cell()));
 }
 
@@ -749,7 +778,7 @@ LongLineRows::Row LongLineRows::estimated_row(const ParagraphSpan& span, uint64_
     };
     const uint64_t start = start_of(j);
     const uint64_t end = row + 1 >= rows_ ? length_ : std::max(start, start_of(j + 1));
-    return {start, end, static_cast<float>(end - start) * cell()};
+    return {start, end, static_cast<double>(end - start) * cell()};
 }
 
 uint64_t LongLineRows::estimated_row_of_byte(const ParagraphSpan& span, uint64_t byte) const {
@@ -771,10 +800,10 @@ bool LongLineRows::extend_line_marks(const ParagraphSpan& span, Marks& m, uint64
     return m.complete || until(m.marks.back());
 }
 
-uint64_t LongLineRows::offset_near_x(const Marks& m, float x) const {
+uint64_t LongLineRows::offset_near_x(const Marks& m, double x) const {
     const Mark& known = m.marks.back();
     if (x <= known.x) return known.offset;
-    return known.offset + static_cast<uint64_t>(std::min((x - known.x) / cell(), 1.8e19f));
+    return known.offset + static_cast<uint64_t>(std::min((x - known.x) / cell(), 1.8e19));
 }
 
 LongLineRows::EstimatedPiece LongLineRows::estimated_piece(const ParagraphSpan& span, const Mark& known, size_t k) {
@@ -786,7 +815,7 @@ LongLineRows::EstimatedPiece LongLineRows::estimated_piece(const ParagraphSpan& 
     return p;
 }
 
-void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float x_from, float x_to,
+void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, double x_from, double x_to,
                                  std::vector<RowStop>& out) {
     out.clear();
     const Row r = row_record(span, row);
@@ -811,7 +840,7 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
     }
     const Mark known = m.marks.back();
     uint64_t from = r.start;
-    float x = 0;
+    double x = 0;
     if (exact || known.x > x_from) {
         const auto it = std::partition_point(m.marks.begin(), m.marks.end(),
                                              [x_from](const Mark& mark) { return mark.x <= x_from; });
@@ -819,7 +848,7 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
         from = start.offset;
         x = start.x;
     } else {
-        const auto cells = static_cast<uint64_t>(std::max(0.0f, (x_from - known.x) / cell()));
+        const auto cells = static_cast<uint64_t>(std::max(0.0, (x_from - known.x) / cell()));
         const uint64_t raw = std::min(known.offset + cells, length_ > 0 ? length_ - 1 : 0);
         from = pieces_[piece_of(span, raw)];
         x = estimated_x(known, from);
@@ -831,7 +860,7 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
     for (size_t k = first_piece; k < first_piece + 3 && has_piece(span, k) && pieces_[k] < r.end; ++k) {
         const uint64_t piece_start = pieces_[k];
         const uint64_t piece_end = std::min(pieces_[k + 1], r.end);
-        float clamp = kNoClamp;
+        double clamp = kNoClamp;
         if (estimating && piece_end > known.offset) {
             if (piece_start > from) x = estimated_x(known, piece_start);
             clamp = estimated_x(known, piece_end);
@@ -855,7 +884,7 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, float 
                 continue;
             }
             out.push_back(shown);
-            // Far out on a huge line neighbouring x values can be one float:
+            // Far out on a huge line neighbouring x values can be one double:
             // the count of stops bounds the walk as well.
             if (shown.x >= x_to || out.size() >= kMaxSpanStops) return;
         }
@@ -882,7 +911,7 @@ bool LongLineRows::advance_pass(const ParagraphSpan& span, uint64_t bytes) {
     // A checkpoint at the first row of each step, at every long row and the
     // row after it, and once a window of bytes has passed: the rows between
     // two checkpoints are then short and span less than two windows.
-    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, float width) {
+    run_rows(span, from, [&](uint64_t row, uint64_t start, uint64_t resume, uint64_t end, double width) {
         if (!first && start >= stop_at) {
             checkpoints_.push_back({row, start, resume, end, width});
             stopped = true;

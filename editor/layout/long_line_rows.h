@@ -66,7 +66,7 @@ public:
 // The wrap arguments besides the text.
 struct LongLineSettings {
     bool wrap = true;  // false: the paragraph is a single row
-    float width = 1e9f;
+    double width = 1e9f;
     int tab_width = 4;
     WrapIndentMode mode = WrapIndentMode::None;
     bool cell_grid = false;
@@ -83,7 +83,7 @@ struct ParagraphSpan {
 // One caret stop: the byte after a cluster (or the row's start) and its x.
 struct RowStop {
     uint64_t byte = 0;
-    float x = 0;
+    double x = 0;
 };
 
 struct RowBounds {
@@ -104,26 +104,26 @@ public:
 
     uint64_t length() const { return length_; }
     uint64_t row_count() const { return rows_; }
-    float indent() const { return indent_; }
-    float row_indent(uint64_t row) const { return row == 0 ? 0.0f : indent_; }
+    double indent() const { return indent_; }
+    double row_indent(uint64_t row) const { return row == 0 ? 0.0f : indent_; }
 
     // Every query takes the paragraph's current span; rows past the last
     // are clamped to it.
     RowBounds row(const ParagraphSpan& span, uint64_t row);
     // The pen x after the row's last cluster (with wrap off, a walk over the
     // whole row the first time).
-    float row_width(const ParagraphSpan& span, uint64_t row);
+    double row_width(const ParagraphSpan& span, uint64_t row);
     // The first row whose start <= byte <= end (so a wrap boundary belongs
     // to the upper row); the last row for a byte past the end.
     uint64_t row_of_byte(const ParagraphSpan& span, uint64_t byte);
     // As row_x_at and row_byte_at_x of the row's stops (row_stops.h).
-    float x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte);
-    uint64_t byte_at_x(const ParagraphSpan& span, uint64_t row, float x);
+    double x_at(const ParagraphSpan& span, uint64_t row, uint64_t byte);
+    uint64_t byte_at_x(const ParagraphSpan& span, uint64_t row, double x);
 
     // The stops of the row from the last one at or left of x_from to the
     // first at or right of x_to (with a deferred pass, estimated where the
     // pass has not been), walking at most about a piece beyond that span.
-    void stops_between(const ParagraphSpan& span, uint64_t row, float x_from, float x_to, std::vector<RowStop>& out);
+    void stops_between(const ParagraphSpan& span, uint64_t row, double x_from, double x_to, std::vector<RowStop>& out);
 
     // The deferred pass: walks on for at least `bytes` more (or to the end)
     // and gives true once the whole paragraph is known exactly.
@@ -139,7 +139,7 @@ public:
         uint64_t start = 0;
         uint64_t resume = 0;  // the row loop resumes here; bytes from start are carried over
         uint64_t end = 0;
-        float width = 0;
+        double width = 0;
     };
     // What a pass has found, to be handed to another instance of the same
     // paragraph, settings and measurer values.
@@ -173,7 +173,7 @@ private:
     struct Row {
         uint64_t start = 0;
         uint64_t end = 0;
-        float width = 0;
+        double width = 0;
     };
     struct Block {
         size_t checkpoint = 0;
@@ -187,7 +187,7 @@ private:
     };
     struct Mark {
         uint64_t offset = 0;
-        float x = 0;
+        double x = 0;
     };
     // The pen x at piece starts inside one long row, filled as walks pass.
     struct Marks {
@@ -212,14 +212,28 @@ private:
     // Piece k read and segmented; the last few are kept, since neighbouring
     // rows mostly lie in the same piece.
     PiecePtr piece(const ParagraphSpan& span, size_t k);
-    float advance(std::string_view cluster, float x) const;
+    double advance(std::string_view cluster, double x) const;
+    // advance() with a printable ASCII byte read from the table (its advance
+    // does not depend on the pen); ensure_ascii_advances() first.
+    double cluster_advance(std::string_view cluster, double x) const {
+        if (cluster.size() == 1) {
+            const auto u = static_cast<unsigned char>(cluster[0]);
+            if (u >= 0x20 && u <= 0x7E) return ascii_advance_[u];
+        }
+        return advance(cluster, x);
+    }
+    // The pen x after the clusters of `bytes` (one piece's bytes, or a
+    // stretch of them that starts and ends at cluster boundaries) from pen
+    // x: printable ASCII summed from the table, tabs to their stops, and only
+    // the stretches around other bytes segmented.
+    double sum_advances(std::string_view bytes, double x);
 
     void measure_indent(const ParagraphSpan& span);
     void run_pass(const ParagraphSpan& span, size_t restart);
     template <class OnRow>
     void run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row);
     template <class OnPiece, class OnStop>
-    float walk_stops(const ParagraphSpan& span, uint64_t from, float x, uint64_t end, OnPiece&& on_piece,
+    double walk_stops(const ParagraphSpan& span, uint64_t from, double x, uint64_t end, OnPiece&& on_piece,
                      OnStop&& on_stop);
 
     size_t checkpoint_of_row(uint64_t row) const;
@@ -233,8 +247,8 @@ private:
     void drop_caches();
     // Deferred pass helpers.
     Marks& line_marks(const ParagraphSpan& span) { return marks(span, 0); }
-    float cell() const;
-    float estimated_x(const Mark& known, uint64_t offset) const;
+    double cell() const;
+    double estimated_x(const Mark& known, uint64_t offset) const;
     uint64_t cells_per_row() const;
     uint64_t snap_forward(const ParagraphSpan& span, uint64_t offset) const;
     void update_row_estimate();
@@ -247,12 +261,12 @@ private:
     template <class Until>
     bool extend_line_marks(const ParagraphSpan& span, Marks& m, uint64_t target, Until&& until);
     // Where x would fall if every byte past the known marks were one cell.
-    uint64_t offset_near_x(const Marks& m, float x) const;
+    uint64_t offset_near_x(const Marks& m, double x) const;
     // The estimated stops region of the single row: piece k from its
     // estimated x, clamped to the next piece's.
     struct EstimatedPiece {
         uint64_t start = 0, end = 0;
-        float x = 0, end_x = 0;
+        double x = 0, end_x = 0;
     };
     EstimatedPiece estimated_piece(const ParagraphSpan& span, const Mark& known, size_t k);
 
@@ -261,7 +275,7 @@ private:
     LongLineSettings settings_;
     LongLineLimits limits_;
     uint64_t length_ = 0;
-    float indent_ = 0;
+    double indent_ = 0;
     uint64_t indent_end_ = 0;  // the first byte that is not a blank
     uint64_t rows_ = 1;
 
@@ -285,7 +299,7 @@ private:
         uint64_t used = 0;
     };
     std::vector<CachedPiece> piece_cache_;
-    std::vector<float> ascii_advance_;  // of each printable ASCII byte, filled on first use
+    std::vector<double> ascii_advance_;  // of each printable ASCII byte, filled on first use
     // Pieces of printable ASCII only are walked from their bytes, unsegmented.
     struct AsciiPiece {
         size_t index = 0;

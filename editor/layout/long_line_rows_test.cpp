@@ -36,7 +36,7 @@ std::string random_paragraph(std::mt19937& rng, size_t length) {
 }
 
 struct Config {
-    float width;
+    double width;
     int tab_width;
     WrapIndentMode mode;
     bool cell_grid;
@@ -86,13 +86,13 @@ protected:
             for (uint64_t b = want.start; b <= want.end + 1; ++b) {
                 ASSERT_EQ(rows.x_at(span, r, b), row_x_at(want, b)) << "row " << r << " byte " << b;
             }
-            std::vector<float> xs = {-5.0f, 0.0f, want.width, want.width + 50.0f};
+            std::vector<double> xs = {-5.0f, 0.0f, want.width, want.width + 50.0f};
             for (size_t k = 0; k + 1 < want.stop_x.size(); ++k) {
                 xs.push_back(want.stop_x[k]);
                 xs.push_back((want.stop_x[k] + want.stop_x[k + 1]) / 2);  // ties go to the earlier stop
                 xs.push_back(want.stop_x[k] + 1.0f);
             }
-            for (float x : xs) {
+            for (double x : xs) {
                 ASSERT_EQ(rows.byte_at_x(span, r, x), row_byte_at_x(want, x)) << "row " << r << " x " << x;
             }
         }
@@ -318,9 +318,9 @@ TEST_F(LongLineRowsTest, BeforeThePassRowsAndStopsAreAConsistentEstimate) {
         // Stops never move left, and x and byte_at_x answer each other.
         const uint64_t row = rows.row_count() - 1;
         const RowBounds last = rows.row(span, row);
-        float previous = -1;
+        double previous = -1;
         for (uint64_t b = last.start; b <= last.end; ++b) {
-            const float x = rows.x_at(span, row, b);
+            const double x = rows.x_at(span, row, b);
             ASSERT_GE(x, previous) << b;
             previous = x;
         }
@@ -331,6 +331,75 @@ TEST_F(LongLineRowsTest, BeforeThePassRowsAndStopsAreAConsistentEstimate) {
             ASSERT_EQ(rows.x_at(span, row, stops[k].byte), stops[k].x) << k;
             ASSERT_EQ(rows.byte_at_x(span, row, stops[k].x), rows.byte_at_x(span, row, rows.x_at(span, row, stops[k].byte)));
             if (k > 0) ASSERT_GT(stops[k].byte, stops[k - 1].byte);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace editor::layout
+
+namespace editor::layout {
+namespace {
+
+// Joins a code point with the combining accents (U+0301) and zero-width
+// joiners after it, and what a joiner joins, as grapheme clusters do; an
+// accent after a tab stays a cluster of its own.
+class JoiningSegmenter : public IGraphemeSegmenter {
+public:
+    void segment(std::string_view text, std::vector<GraphemeInfo>& out) const override {
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const size_t start = pos;
+            const bool control = static_cast<unsigned char>(text[pos]) < 0x20;
+            pos += test_support::CodePointSegmenter::sequence_length(text, pos);
+            while (!control && pos < text.size()) {
+                if (text.compare(pos, 2, "\xCC\x81") == 0) {
+                    pos += 2;
+                } else if (text.compare(pos, 3, "\xE2\x80\x8D") == 0) {
+                    pos += 3;
+                    if (pos < text.size()) pos += test_support::CodePointSegmenter::sequence_length(text, pos);
+                } else {
+                    break;
+                }
+            }
+            out.push_back({start, pos - start, text[start] == ' ' && pos < text.size()});
+        }
+    }
+};
+
+// The pass with wrap off sums printable ASCII and tabs from the bytes and
+// segments only the stretches around other bytes: its pen x at every piece
+// and its width equal the whole layout's, clusters that join an ASCII letter
+// to the marks after it included.
+TEST(LongLinePassSumsTest, TabsAndJoiningClustersKeepTheWrapOffPassExact) {
+    test_support::FixedAdvanceMeasurer measurer;
+    measurer.set_advance("e\xCC\x81", 13.5f);  // é as a letter and its accent
+    measurer.set_advance("\xCC\x81", 2.25f);   // an accent alone (after a tab)
+    measurer.set_advance("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 21);  // 👩‍💻
+    measurer.set_advance("\xE4\xB8\xAD", 20);  // 中
+    const JoiningSegmenter segmenter;
+    const std::vector<std::string> atoms = {"int", " ", "\t", "e\xCC\x81", "\t\xCC\x81", "x", "=",
+                                            "\xE4\xB8\xAD", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
+                                            "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "(a);", "\x01"};
+    std::mt19937 rng(31);
+    for (const uint64_t chunk : {uint64_t{5}, uint64_t{64}, uint64_t{4096}}) {
+        std::string text;
+        while (text.size() < 20000) text += atoms[rng() % atoms.size()];
+        const PieceTable table = test_support::fragmented_piece_table(text, 3, 11);
+        const ParagraphSpan span{&table, 0, table.size()};
+        LongLineLimits limits{0, chunk, 50};
+        limits.deferred_pass = true;
+        limits.query_walk_bytes = 8;
+        const LongLineSettings settings{false, 1e9f, 4, WrapIndentMode::None, false};
+        LongLineRows rows(span, measurer, segmenter, settings, limits);
+        for (int steps = 0; !rows.advance_pass(span, 777); ++steps) ASSERT_LT(steps, 100000);
+        const VisualLine want =
+            detail::wrap_paragraph_chunked(text, 1e9f, measurer, segmenter, 4, chunk, WrapIndentMode::None, false)
+                .lines.at(0);
+        SCOPED_TRACE("pieces of " + std::to_string(chunk));
+        EXPECT_EQ(rows.row_width(span, 0), want.width);
+        for (const RowStop& mark : rows.export_pass().marks) {
+            ASSERT_EQ(mark.x, row_x_at(want, mark.byte)) << "at byte " << mark.byte;
         }
     }
 }

@@ -19,14 +19,14 @@ struct Metrics {
     const IWidthMeasurer& measurer;
     int tab_width;
     bool cell_grid;
-    float space;  // the measurer's space advance, asked once
+    double space;  // the measurer's space advance, asked once
 };
 
 // Tab stops are counted from the row's own start; a TAB at a stop advances a
 // whole pitch.
-float tab_advance(const Metrics& m, float x) {
-    const float space = m.space;
-    const float pitch = space * static_cast<float>(m.tab_width);
+double tab_advance(const Metrics& m, double x) {
+    const double space = m.space;
+    const double pitch = space * static_cast<double>(m.tab_width);
     if (pitch <= 0) return space;
     return std::floor(x / pitch) * pitch + pitch - x;
 }
@@ -51,15 +51,15 @@ int cluster_cells(std::string_view cluster) {
     return cells_for_cluster(cluster);
 }
 
-float advance_at(const Metrics& m, std::string_view cluster, float x) {
+double advance_at(const Metrics& m, std::string_view cluster, double x) {
     if (cluster.size() == 1 && cluster[0] == '\t') return tab_advance(m, x);
-    if (m.cell_grid && !is_right_to_left_cluster(cluster)) return static_cast<float>(cluster_cells(cluster)) * m.space;
+    if (m.cell_grid && !is_right_to_left_cluster(cluster)) return static_cast<double>(cluster_cells(cluster)) * m.space;
     return m.measurer.advance(cluster);
 }
 
-float compute_indent_px(std::string_view text, float width, const Metrics& m, WrapIndentMode mode) {
+double compute_indent_px(std::string_view text, double width, const Metrics& m, WrapIndentMode mode) {
     if (mode != WrapIndentMode::Same && mode != WrapIndentMode::Deep) return 0;
-    float x = 0;
+    double x = 0;
     for (char c : text) {
         if (c == ' ') {
             x += m.space;
@@ -69,8 +69,8 @@ float compute_indent_px(std::string_view text, float width, const Metrics& m, Wr
             break;
         }
     }
-    if (mode == WrapIndentMode::Deep) x += m.space * static_cast<float>(m.tab_width);
-    return std::max(0.0f, std::min(0.5f * width, x));
+    if (mode == WrapIndentMode::Deep) x += m.space * static_cast<double>(m.tab_width);
+    return std::max(0.0, std::min(0.5 * width, x));
 }
 
 using encoding::is_utf8_continuation;
@@ -157,8 +157,8 @@ private:
 
 // The pen x after the first n buffered clusters, from x = 0; with `pen`,
 // also the pen x after each of them.
-float measure_run(const ClusterStream& s, const Metrics& m, size_t n, std::vector<float>* pen) {
-    float x = 0;
+double measure_run(const ClusterStream& s, const Metrics& m, size_t n, std::vector<double>* pen) {
+    double x = 0;
     for (size_t k = 0; k < n; ++k) {
         x += advance_at(m, s.bytes(s.at(k)), x);
         if (pen != nullptr) pen->push_back(x);
@@ -172,7 +172,7 @@ struct LayoutSink {
     static constexpr bool kCountOnly = false;
     std::vector<VisualLine>& lines;
 
-    void row(const ClusterStream& s, size_t n, uint64_t start, float indent, const std::vector<float>& pen) {
+    void row(const ClusterStream& s, size_t n, uint64_t start, double indent, const std::vector<double>& pen) {
         VisualLine line;
         line.start = start;
         line.end = start;
@@ -196,7 +196,7 @@ struct LayoutSink {
 struct CountSink {
     static constexpr bool kCountOnly = true;
     uint64_t rows = 0;
-    void row(const ClusterStream&, size_t, uint64_t, float, const std::vector<float>&) { ++rows; }
+    void row(const ClusterStream&, size_t, uint64_t, double, const std::vector<double>&) { ++rows; }
 };
 
 // The row loop shared by the layout and the count. A row is full at the
@@ -208,20 +208,20 @@ struct CountSink {
 // row (everything up to the latest candidate, or everything so far while
 // there is none), so it buffers only the clusters that might still carry.
 template <class Sink>
-void wrap_core(ClusterStream& s, const Metrics& m, float width, float indent, Sink& sink) {
-    float limit = width;
+void wrap_core(ClusterStream& s, const Metrics& m, double width, double indent, Sink& sink) {
+    double limit = width;
     uint64_t row_start = 0;
     bool first_row = true;
-    float x = 0;
+    double x = 0;
     size_t i = 0;
     bool has_candidate = false;
     size_t candidate_end = 0;  // clusters the row takes if it ends now
     // The layout's only: the pen x after each of the first i buffered
     // clusters (those the row holds so far).
-    std::vector<float> pen;
+    std::vector<double> pen;
     while (s.ensure(i)) {
         const GraphemeInfo& g = s.at(i);
-        const float w = advance_at(m, s.bytes(g), x);
+        const double w = advance_at(m, s.bytes(g), x);
         bool full = false;
         if (x > 0) {
             x += w;
@@ -275,7 +275,7 @@ WrapIndentMode wrap_indent_mode_from_name(std::string_view name) {
 
 namespace detail {
 
-ParagraphLayout wrap_paragraph_chunked(std::string_view text, float width, const IWidthMeasurer& measurer,
+ParagraphLayout wrap_paragraph_chunked(std::string_view text, double width, const IWidthMeasurer& measurer,
                                        const IGraphemeSegmenter& segmenter, int tab_width, uint64_t chunk,
                                        WrapIndentMode mode, bool cell_grid) {
     const Metrics m{measurer, tab_width, cell_grid};
@@ -289,7 +289,7 @@ ParagraphLayout wrap_paragraph_chunked(std::string_view text, float width, const
     return layout;
 }
 
-int wrap_row_count_chunked(std::string_view text, float width, const IWidthMeasurer& measurer,
+int wrap_row_count_chunked(std::string_view text, double width, const IWidthMeasurer& measurer,
                            const IGraphemeSegmenter& segmenter, int tab_width, uint64_t chunk,
                            WrapIndentMode mode, bool cell_grid) {
     const Metrics m{measurer, tab_width, cell_grid};
@@ -299,21 +299,21 @@ int wrap_row_count_chunked(std::string_view text, float width, const IWidthMeasu
     return static_cast<int>(std::min<uint64_t>(sink.rows, INT_MAX));
 }
 
-float cluster_advance(std::string_view cluster, float x, const IWidthMeasurer& measurer, int tab_width,
+double cluster_advance(std::string_view cluster, double x, const IWidthMeasurer& measurer, int tab_width,
                       bool cell_grid) {
     return advance_at(Metrics{measurer, tab_width, cell_grid}, cluster, x);
 }
 
 }  // namespace detail
 
-ParagraphLayout wrap_paragraph(std::string_view text, float width, const IWidthMeasurer& measurer,
+ParagraphLayout wrap_paragraph(std::string_view text, double width, const IWidthMeasurer& measurer,
                                const IGraphemeSegmenter& segmenter, int tab_width, WrapIndentMode mode,
                                bool cell_grid) {
     return detail::wrap_paragraph_chunked(text, width, measurer, segmenter, tab_width, kWrapChunkBytes, mode,
                                           cell_grid);
 }
 
-int wrap_row_count(std::string_view text, float width, const IWidthMeasurer& measurer,
+int wrap_row_count(std::string_view text, double width, const IWidthMeasurer& measurer,
                    const IGraphemeSegmenter& segmenter, int tab_width, WrapIndentMode mode, bool cell_grid) {
     return detail::wrap_row_count_chunked(text, width, measurer, segmenter, tab_width, kWrapChunkBytes, mode,
                                           cell_grid);

@@ -51,13 +51,13 @@ void expect_well_formed(const ParagraphLayout& layout, std::string_view text) {
 struct ExampleCase {
     const char* name;
     std::string text;
-    float width;
-    float space;
+    double width;
+    double space;
     int tab_width;
     WrapIndentMode mode;
     Rows rows;
-    std::vector<float> first_row_stops;
-    float indent;
+    std::vector<double> first_row_stops;
+    double indent;
 };
 
 TEST(ParagraphLayoutTest, ExamplesFromTheWrapRules) {
@@ -110,7 +110,7 @@ TEST(ParagraphLayoutTest, EmptyParagraphIsOneEmptyRow) {
     EXPECT_EQ(row.end, 0u);
     EXPECT_EQ(row.width, 0.0f);
     EXPECT_EQ(row.indent, 0.0f);
-    EXPECT_EQ(row.stop_x, std::vector<float>{0});
+    EXPECT_EQ(row.stop_x, std::vector<double>{0});
     EXPECT_EQ(row.stop_byte, std::vector<uint64_t>{0});
 }
 
@@ -131,7 +131,7 @@ TEST(ParagraphLayoutTest, ClustersAfterTheBreakCarryOverAndAreMeasuredAgain) {
     const ParagraphLayout layout = wrap_paragraph("aa ab\tcd", 60, measurer, segmenter, 4, WrapIndentMode::None, false);
     expect_well_formed(layout, "aa ab\tcd");
     EXPECT_EQ(rows_of(layout), (Rows{{0, 3}, {3, 8}}));
-    EXPECT_EQ(layout.lines[1].stop_x, (std::vector<float>{0, 10, 20, 32, 42, 52}));
+    EXPECT_EQ(layout.lines[1].stop_x, (std::vector<double>{0, 10, 20, 32, 42, 52}));
 }
 
 TEST(ParagraphLayoutTest, CellGridUsesCellWidths) {
@@ -139,30 +139,30 @@ TEST(ParagraphLayoutTest, CellGridUsesCellWidths) {
     CodePointSegmenter segmenter;
     const std::string text = "a\xE4\xB8\xAD\xCC\x81";  // a, U+4E2D, U+0301
     const ParagraphLayout layout = wrap_paragraph(text, 100, measurer, segmenter, 4, WrapIndentMode::None, true);
-    EXPECT_EQ(layout.lines[0].stop_x, (std::vector<float>{0, 8, 24, 24}));
+    EXPECT_EQ(layout.lines[0].stop_x, (std::vector<double>{0, 8, 24, 24}));
 }
 
 // The wrap rules applied literally to a fully segmented paragraph.
-Rows reference_rows(std::string_view text, float width, const IWidthMeasurer& m, const IGraphemeSegmenter& seg,
-                    int tab, bool cell_grid, float indent) {
+Rows reference_rows(std::string_view text, double width, const IWidthMeasurer& m, const IGraphemeSegmenter& seg,
+                    int tab, bool cell_grid, double indent) {
     std::vector<GraphemeInfo> all;
     seg.segment(text, all);
-    auto adv = [&](size_t k, float x) {
+    auto adv = [&](size_t k, double x) -> double {
         std::string_view c = text.substr(all[k].offset, all[k].length);
         if (c == "\t") {
-            float pitch = m.space_advance() * static_cast<float>(tab);
+            double pitch = m.space_advance() * static_cast<double>(tab);
             return pitch <= 0 ? m.space_advance() : std::floor(x / pitch) * pitch + pitch - x;
         }
-        if (cell_grid) return static_cast<float>(cells_for_cluster(c)) * m.space_advance();
+        if (cell_grid) return static_cast<double>(cells_for_cluster(c)) * m.space_advance();
         return m.advance(c);
     };
     Rows rows;
     size_t row_first = 0;
-    float limit = width;
-    float x = 0;
+    double limit = width;
+    double x = 0;
     long candidate = -1;
     for (size_t i = 0; i < all.size();) {
-        const float before = x;
+        const double before = x;
         x += adv(i, x);
         if (before > 0 && x > limit) {
             const size_t take_end = candidate >= 0 ? static_cast<size_t>(candidate) + 1 : i;
@@ -197,11 +197,11 @@ TEST(ParagraphLayoutTest, RowCountAlwaysAgreesWithTheLayout) {
                                         FixedAdvanceMeasurer(0, 5), FixedAdvanceMeasurer(12, 12)};
     for (auto& m : measurers) m.set_advance("W", 45);
     CodePointSegmenter segmenter;
-    const float widths[] = {-20, 0, 1, 9.5f, 30, 64, 100, 250, 1e6f};
+    const double widths[] = {-20, 0, 1, 9.5f, 30, 64, 100, 250, 1e6f};
     const uint64_t chunks[] = {1, 2, 3, 7, 64, kWrapChunkBytes};
     for (int iter = 0; iter < 3000; ++iter) {
         const std::string text = random_text(rng, 60);
-        const float width = widths[rng() % std::size(widths)];
+        const double width = widths[rng() % std::size(widths)];
         const int tab = static_cast<int>(rng() % 10) - 1;
         const auto mode = static_cast<WrapIndentMode>(rng() % 4);  // 3 is no mode: no indent
         const bool grid = rng() % 2 == 0;

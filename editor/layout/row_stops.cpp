@@ -6,7 +6,7 @@
 
 namespace editor::layout {
 
-float row_x_at(const VisualLine& row, uint64_t byte) {
+double row_x_at(const VisualLine& row, uint64_t byte) {
     const size_t n = std::min(row.stop_x.size(), row.stop_byte.size());
     if (n == 0) return 0;
     const auto first = row.stop_byte.begin();
@@ -15,15 +15,15 @@ float row_x_at(const VisualLine& row, uint64_t byte) {
     return row.stop_x[k];
 }
 
-uint64_t row_byte_at_x(const VisualLine& row, float x) {
+uint64_t row_byte_at_x(const VisualLine& row, double x) {
     const size_t n = std::min(row.stop_x.size(), row.stop_byte.size());
     if (n < 2) return row.start;
     // Every stop is looked at, so the answer holds whatever order the
     // measurer's advances put the stops in.
     size_t best = 0;
-    float best_distance = std::fabs(row.stop_x[0] - x);
+    double best_distance = std::fabs(row.stop_x[0] - x);
     for (size_t k = 1; k < n; ++k) {
-        const float distance = std::fabs(row.stop_x[k] - x);
+        const double distance = std::fabs(row.stop_x[k] - x);
         if (distance < best_distance) {
             best = k;
             best_distance = distance;

@@ -11,10 +11,10 @@ namespace editor::layout {
 
 // The x of the first stop at or after `byte`; past the last stop, its x.
 // 0 for a row without stops.
-float row_x_at(const VisualLine& row, uint64_t byte);
+double row_x_at(const VisualLine& row, uint64_t byte);
 
 // The byte of the stop whose x is nearest `x`, the earliest stop winning a
 // tie; the row's start when it has fewer than two stops.
-uint64_t row_byte_at_x(const VisualLine& row, float x);
+uint64_t row_byte_at_x(const VisualLine& row, double x);
 
 }  // namespace editor::layout

@@ -9,6 +9,29 @@
     </message>
 </context>
 <context>
+    <name>FileAssociations</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>No se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: not a regular file</source>
+        <translation>No se puede leer %1: no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>No se puede crear la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1.</source>
+        <translation>No se puede eliminar %1.</translation>
+    </message>
+</context>
+<context>
     <name>FileSets</name>
     <message>
         <source>C++</source>
@@ -275,6 +298,29 @@
     </message>
 </context>
 <context>
+    <name>SupportedFileTypes</name>
+    <message>
+        <source>Text file</source>
+        <translation>Archivo de texto</translation>
+    </message>
+    <message>
+        <source>CSV — table</source>
+        <translation>CSV — tabla</translation>
+    </message>
+    <message>
+        <source>TSV — table</source>
+        <translation>TSV — tabla</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>Archivo de registro</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Proyecto</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Cross-platform extensible text editor</source>
@@ -308,10 +354,6 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Editor de texto multiplataforma y extensible.&lt;br&gt;Compilado con Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Todos los derechos reservados.&lt;br&gt;</translation>
     </message>
     <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Este programa usa el kit de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los textos completos de las licencias están en la carpeta &lt;i&gt;licenses&lt;/i&gt; de esta instalación.</translation>
-    </message>
-    <message>
         <source>Third-Party Notices…</source>
         <translation>Avisos de terceros…</translation>
     </message>
@@ -322,6 +364,10 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Qt Sources</source>
         <translation>Fuentes de Qt</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;The third-party notices and the LGPL compliance note are in the &lt;i&gt;Resources&lt;/i&gt; folder of this installation (%3).</source>
+        <translation>Este programa usa el conjunto de herramientas Qt %1 bajo los términos de la GNU Lesser General Public License versión 3 (LGPLv3). Qt se enlaza dinámicamente, y puede sustituir las bibliotecas Qt incluidas con este programa por sus propias compilaciones con interfaz compatible.&lt;br&gt;&lt;br&gt;Código fuente de Qt: %2&lt;br&gt;&lt;br&gt;Los avisos de terceros y la nota de cumplimiento de la LGPL están en la carpeta &lt;i&gt;Resources&lt;/i&gt; de esta instalación (%3).</translation>
     </message>
 </context>
 <context>
@@ -792,6 +838,14 @@ Solicite una copia en legal@pellor.example.</translation>
         <translation>El texto de %1 no está disponible: el archivo cambió en el disco. Vuelva a cargarlo para verlo de nuevo.</translation>
     </message>
     <message>
+        <source>it is being saved</source>
+        <translation>se está guardando</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Guardando… %1 %</translation>
+    </message>
+    <message>
         <source>Failed to stage hunk</source>
         <translation>No se pudo preparar el fragmento</translation>
     </message>
@@ -876,6 +930,45 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>%1 changed on disk and is read-only until reloaded</source>
         <translation>%1 cambió en el disco y es de solo lectura hasta recargarlo</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::FileAssociationsDialog</name>
+    <message>
+        <source>File Associations</source>
+        <translation>Asociaciones de archivos</translation>
+    </message>
+    <message>
+        <source>The application will register as a handler for the selected file types (the «Open with» item). This does not replace the current default application — you can set Zun as default in your desktop&apos;s settings.</source>
+        <translation>La aplicación se registrará como controlador de los tipos de archivo seleccionados (la opción «Abrir con»). No sustituye a la aplicación predeterminada actual: puede establecer Zun como predeterminada en la configuración de su escritorio.</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrar</translation>
+    </message>
+    <message>
+        <source>Remove Associations</source>
+        <translation>Quitar asociaciones</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source> · registered</source>
+        <translation> · registrado</translation>
+    </message>
+    <message>
+        <source>Select at least one type.</source>
+        <translation>Seleccione al menos un tipo.</translation>
+    </message>
+    <message>
+        <source>Done: %1 types registered.</source>
+        <translation>Hecho: %1 tipos registrados.</translation>
+    </message>
+    <message>
+        <source>Associations removed.</source>
+        <translation>Asociaciones quitadas.</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1119,144 @@ Solicite una copia en legal@pellor.example.</translation>
     <message>
         <source>Collapse all</source>
         <translation>Contraer todo</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Buscando…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln file(s)</source>
+        <translation>
+            <numerusform>%1 de %Ln archivo</numerusform>
+            <numerusform>%1 de %Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s)</source>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %Ln match(es) · %1</source>
+        <translation>
+            <numerusform>Buscando… %Ln coincidencia · %1</numerusform>
+            <numerusform>Buscando… %Ln coincidencias · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %Ln file(s)</source>
+        <translation>
+            <numerusform>en %Ln archivo</numerusform>
+            <numerusform>en %Ln archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped · %Ln match(es) %1</source>
+        <translation>
+            <numerusform>Detenido · %Ln coincidencia %1</numerusform>
+            <numerusform>Detenido · %Ln coincidencias %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln match(es) %1 · %2 s</source>
+        <translation>
+            <numerusform>%Ln coincidencia %1 · %2 s</numerusform>
+            <numerusform>%Ln coincidencias %1 · %2 s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>No se encontró nada</translation>
+    </message>
+    <message>
+        <source>No matches in what was searched</source>
+        <translation>No hay coincidencias en lo que se buscó</translation>
+    </message>
+    <message>
+        <source>Where to search</source>
+        <translation>Dónde buscar</translation>
+    </message>
+    <message>
+        <source>Project &quot;%1&quot;</source>
+        <translation>Proyecto «%1»</translation>
+    </message>
+    <message>
+        <source>All folders</source>
+        <translation>Todas las carpetas</translation>
+    </message>
+    <message>
+        <source>Folder &quot;%1&quot;</source>
+        <translation>Carpeta «%1»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n folder(s)</source>
+        <translation>
+            <numerusform>%1 · %n carpeta</numerusform>
+            <numerusform>%1 · %n carpetas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Folder %1</source>
+        <translation>Carpeta %1</translation>
+    </message>
+    <message>
+        <source>%1 is being checked — results may be incomplete</source>
+        <translation>%1 se está comprobando: los resultados pueden estar incompletos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more are being checked — results may be incomplete</source>
+        <translation>
+            <numerusform>%1 y %n más se están comprobando: los resultados pueden estar incompletos</numerusform>
+            <numerusform>%1 y %n más se están comprobando: los resultados pueden estar incompletos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: rules not read</source>
+        <translation>%1: reglas no leídas</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n set(s)</source>
+        <translation>
+            <numerusform>%1: %n conjunto</numerusform>
+            <numerusform>%1: %n conjuntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Project: %n set(s)</source>
+        <translation>
+            <numerusform>Proyecto: %n conjunto</numerusform>
+            <numerusform>Proyecto: %n conjuntos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Project rule &quot;%1&quot;</source>
+        <translation>Regla del proyecto «%1»</translation>
+    </message>
+    <message>
+        <source>Searches only in: %1</source>
+        <translation>Busca solo en: %1</translation>
+    </message>
+    <message>
+        <source>patterns: %1</source>
+        <translation>patrones: %1</translation>
+    </message>
+    <message>
+        <source>and in files without an extension</source>
+        <translation>y en archivos sin extensión</translation>
+    </message>
+    <message>
+        <source>No file matches</source>
+        <translation>Ningún archivo coincide</translation>
+    </message>
+    <message>
+        <source>Set &quot;%1&quot; is unknown to this version</source>
+        <translation>El conjunto «%1» es desconocido para esta versión</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configurar</translation>
     </message>
 </context>
 <context>
@@ -2303,6 +2534,362 @@ Open it with the program the system has for it?</source>
         <source>Checking…</source>
         <translation>Comprobando…</translation>
     </message>
+    <message>
+        <source>Display</source>
+        <translation>Visualización</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Números de línea</translation>
+    </message>
+    <message>
+        <source>Current line highlight</source>
+        <translation>Resaltar la línea actual</translation>
+    </message>
+    <message>
+        <source>Wrap long lines</source>
+        <translation>Ajustar líneas largas</translation>
+    </message>
+    <message>
+        <source>Word wrap</source>
+        <translation>Ajuste de línea</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguno</translation>
+    </message>
+    <message>
+        <source>Selection only</source>
+        <translation>Solo en la selección</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Show whitespace characters</source>
+        <translation>Mostrar caracteres de espacio</translation>
+    </message>
+    <message>
+        <source>Line ending markers</source>
+        <translation>Marcas de fin de línea</translation>
+    </message>
+    <message>
+        <source>CR, LF and CRLF are drawn as different arrows</source>
+        <translation>CR, LF y CRLF se dibujan con flechas distintas</translation>
+    </message>
+    <message>
+        <source>Code folding markers</source>
+        <translation>Marcas de plegado de código</translation>
+    </message>
+    <message>
+        <source>Column grid for wide characters</source>
+        <translation>Cuadrícula de columnas para caracteres anchos</translation>
+    </message>
+    <message>
+        <source>CJK characters and emoji occupy a whole number of columns</source>
+        <translation>Los caracteres CJK y los emoji ocupan un número entero de columnas</translation>
+    </message>
+    <message>
+        <source>Caret width</source>
+        <translation>Ancho del cursor</translation>
+    </message>
+    <message>
+        <source>Tabs</source>
+        <translation>Tabulaciones</translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation>Espacios</translation>
+    </message>
+    <message>
+        <source>Indent type</source>
+        <translation>Tipo de sangría</translation>
+    </message>
+    <message>
+        <source>Indent size</source>
+        <translation>Tamaño de sangría</translation>
+    </message>
+    <message>
+        <source>Tab width in columns</source>
+        <translation>Ancho de tabulación en columnas</translation>
+    </message>
+    <message>
+        <source>Auto-detect from open file</source>
+        <translation>Detectar en el archivo abierto</translation>
+    </message>
+    <message>
+        <source>Guess type and width from content</source>
+        <translation>Deducir tipo y ancho del contenido</translation>
+    </message>
+    <message>
+        <source>Auto-indent new line</source>
+        <translation>Sangría automática en línea nueva</translation>
+    </message>
+    <message>
+        <source>Encoding and format</source>
+        <translation>Codificación y formato</translation>
+    </message>
+    <message>
+        <source>Encoding for new documents</source>
+        <translation>Codificación de documentos nuevos</translation>
+    </message>
+    <message>
+        <source>Line ending</source>
+        <translation>Fin de línea</translation>
+    </message>
+    <message>
+        <source>EOL</source>
+        <translation>EOL</translation>
+    </message>
+    <message>
+        <source>Large file threshold</source>
+        <translation>Umbral de archivo grande</translation>
+    </message>
+    <message>
+        <source>Above this — LargeText mode (mmap)</source>
+        <translation>Por encima — modo LargeText (mmap)</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Archivos recientes</translation>
+    </message>
+    <message>
+        <source>&quot;Open Recent&quot; list length</source>
+        <translation>Longitud de la lista «Abrir reciente»</translation>
+    </message>
+    <message>
+        <source>How many files to keep in File → Open Recent. 0 disables history.</source>
+        <translation>Cuántos archivos guardar en Archivo → Abrir reciente. 0 desactiva el historial.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>archivos</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Sesión</translation>
+    </message>
+    <message>
+        <source>Restore tabs on startup</source>
+        <translation>Restaurar pestañas al iniciar</translation>
+    </message>
+    <message>
+        <source>Reopen files that were open at last close. Only the main window remembers its session.</source>
+        <translation>Volver a abrir los archivos abiertos al cerrar por última vez. Solo la ventana principal recuerda su sesión.</translation>
+    </message>
+    <message>
+        <source>Keep unsaved changes</source>
+        <translation>Conservar los cambios sin guardar</translation>
+    </message>
+    <message>
+        <source>Unsaved changes and Untitled documents come back after any close, crash or restart.</source>
+        <translation>Los cambios sin guardar y los documentos sin título vuelven tras cualquier cierre, fallo o reinicio.</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Guardado automático</translation>
+    </message>
+    <message>
+        <source>At a fixed interval</source>
+        <translation>A intervalos fijos</translation>
+    </message>
+    <message>
+        <source>File watching</source>
+        <translation>Vigilancia de archivos</translation>
+    </message>
+    <message>
+        <source>Watch for external file changes</source>
+        <translation>Vigilar cambios externos en los archivos</translation>
+    </message>
+    <message>
+        <source>Offer to reload when a file changes on disk</source>
+        <translation>Ofrecer recargar cuando un archivo cambia en el disco</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>Rendimiento</translation>
+    </message>
+    <message>
+        <source>Large file index cache</source>
+        <translation>Caché de índices de archivos grandes</translation>
+    </message>
+    <message>
+        <source>Speeds up reopening</source>
+        <translation>Acelera la reapertura</translation>
+    </message>
+    <message>
+        <source>Index cache</source>
+        <translation>Caché de índices</translation>
+    </message>
+    <message>
+        <source>Clear index cache</source>
+        <translation>Vaciar la caché de índices</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Downloading… %1%</source>
+        <translation>Descargando… %1%</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Comprobar ahora</translation>
+    </message>
+    <message>
+        <source>never checked</source>
+        <translation>nunca comprobado</translation>
+    </message>
+    <message>
+        <source>version %1 requires %2 or later</source>
+        <translation>la versión %1 requiere %2 o posterior</translation>
+    </message>
+    <message>
+        <source>version %1 available</source>
+        <translation>versión %1 disponible</translation>
+    </message>
+    <message>
+        <source>version %1 ready to install</source>
+        <translation>versión %1 lista para instalar</translation>
+    </message>
+    <message>
+        <source>check failed</source>
+        <translation>la comprobación falló</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Valores predeterminados</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Distinguir mayúsculas</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Palabra completa</translation>
+    </message>
+    <message>
+        <source>Regular expressions</source>
+        <translation>Expresiones regulares</translation>
+    </message>
+    <message>
+        <source>RE2</source>
+        <translation>RE2</translation>
+    </message>
+    <message>
+        <source>Automatically switch search scope</source>
+        <translation>Cambiar automáticamente el ámbito de búsqueda</translation>
+    </message>
+    <message>
+        <source>Wrap search</source>
+        <translation>Búsqueda circular</translation>
+    </message>
+    <message>
+        <source>Highlight all matches</source>
+        <translation>Resaltar todas las coincidencias</translation>
+    </message>
+    <message>
+        <source>Keep search history between sessions</source>
+        <translation>Conservar el historial de búsqueda entre sesiones</translation>
+    </message>
+    <message>
+        <source>Content index</source>
+        <translation>Índice de contenido</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vaciar</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Indexes and file lists take %1</source>
+        <translation>Los índices y listas de archivos ocupan %1</translation>
+    </message>
+    <message>
+        <source>Rules of a single project: the project&apos;s … menu → Search Settings…</source>
+        <translation>Reglas de un solo proyecto: menú … del proyecto → Configuración de búsqueda…</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Diseño</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>Ancho de página</translation>
+    </message>
+    <message>
+        <source>Default zoom</source>
+        <translation>Zoom predeterminado</translation>
+    </message>
+    <message>
+        <source>Reading colors</source>
+        <translation>Colores de lectura</translation>
+    </message>
+    <message>
+        <source>Match theme</source>
+        <translation>Según el tema</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Papel</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinido</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>Current version</source>
+        <translation>Versión actual</translation>
+    </message>
+    <message>
+        <source>Last checked</source>
+        <translation>Última comprobación</translation>
+    </message>
+    <message>
+        <source>Automatic updates</source>
+        <translation>Actualizaciones automáticas</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Día</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>Semana</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Buscar y descargar actualizaciones automáticamente</translation>
+    </message>
+    <message>
+        <source>Installing always requires confirmation</source>
+        <translation>La instalación siempre requiere confirmación</translation>
+    </message>
+    <message>
+        <source>Check frequency</source>
+        <translation>Frecuencia de comprobación</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::SourceControlBinding</name>
@@ -2656,6 +3243,10 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Change %1 of %2</source>
         <translation>Cambio %1 de %2</translation>
+    </message>
+    <message>
+        <source>File Associations…</source>
+        <translation>Asociaciones de archivos…</translation>
     </message>
 </context>
 <context>

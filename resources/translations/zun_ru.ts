@@ -9,6 +9,29 @@
     </message>
 </context>
 <context>
+    <name>FileAssociations</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: not a regular file</source>
+        <translation>Не удаётся прочитать %1: это не обычный файл</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>Не удаётся создать папку %1.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удаётся записать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1.</source>
+        <translation>Не удаётся удалить %1.</translation>
+    </message>
+</context>
+<context>
     <name>FileSets</name>
     <message>
         <source>C++</source>
@@ -275,6 +298,29 @@
     </message>
 </context>
 <context>
+    <name>SupportedFileTypes</name>
+    <message>
+        <source>Text file</source>
+        <translation>Текстовый файл</translation>
+    </message>
+    <message>
+        <source>CSV — table</source>
+        <translation>CSV — таблица</translation>
+    </message>
+    <message>
+        <source>TSV — table</source>
+        <translation>TSV — таблица</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>Файл журнала</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Проект</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Cross-platform extensible text editor</source>
@@ -308,10 +354,6 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>&lt;b&gt;Zun&lt;/b&gt; v%1&lt;br&gt;Кроссплатформенный расширяемый текстовый редактор.&lt;br&gt;Собран с Qt %2.&lt;br&gt;&lt;br&gt;© Pellor. Все права защищены.&lt;br&gt;</translation>
     </message>
     <message>
-        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;Full licence texts are in the &lt;i&gt;licenses&lt;/i&gt; folder of this installation.</source>
-        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Полные тексты лицензий находятся в папке &lt;i&gt;licenses&lt;/i&gt; этой установки.</translation>
-    </message>
-    <message>
         <source>Third-Party Notices…</source>
         <translation>Сторонние компоненты…</translation>
     </message>
@@ -322,6 +364,10 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Qt Sources</source>
         <translation>Исходники Qt</translation>
+    </message>
+    <message>
+        <source>This program uses the Qt toolkit %1 under the terms of the GNU Lesser General Public License version 3 (LGPLv3). Qt is linked dynamically, and you may replace the Qt libraries shipped with this program with your own interface-compatible builds.&lt;br&gt;&lt;br&gt;Qt source code: %2&lt;br&gt;&lt;br&gt;The third-party notices and the LGPL compliance note are in the &lt;i&gt;Resources&lt;/i&gt; folder of this installation (%3).</source>
+        <translation>Эта программа использует библиотеку Qt %1 на условиях GNU Lesser General Public License версии 3 (LGPLv3). Qt подключается динамически, и вы можете заменить поставляемые с программой библиотеки Qt своими сборками с совместимым интерфейсом.&lt;br&gt;&lt;br&gt;Исходный код Qt: %2&lt;br&gt;&lt;br&gt;Уведомления о сторонних компонентах и сведения о соблюдении LGPL находятся в папке &lt;i&gt;Resources&lt;/i&gt; этой установки (%3).</translation>
     </message>
 </context>
 <context>
@@ -799,6 +845,14 @@ Please ask for a copy at legal@pellor.example.</source>
         <translation>Текст %1 недоступен: файл изменён на диске. Перезагрузите его, чтобы снова увидеть текст.</translation>
     </message>
     <message>
+        <source>it is being saved</source>
+        <translation>он сейчас сохраняется</translation>
+    </message>
+    <message>
+        <source>Saving… %1 %</source>
+        <translation>Сохранение… %1 %</translation>
+    </message>
+    <message>
         <source>Failed to stage hunk</source>
         <translation>Не удалось проиндексировать фрагмент</translation>
     </message>
@@ -883,6 +937,45 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>%1 changed on disk and is read-only until reloaded</source>
         <translation>%1 изменён на диске и доступен только для чтения до перезагрузки</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::FileAssociationsDialog</name>
+    <message>
+        <source>File Associations</source>
+        <translation>Сопоставление файлов</translation>
+    </message>
+    <message>
+        <source>The application will register as a handler for the selected file types (the «Open with» item). This does not replace the current default application — you can set Zun as default in your desktop&apos;s settings.</source>
+        <translation>Приложение зарегистрируется как обработчик выбранных типов файлов (пункт «Открыть с помощью»). Текущее приложение по умолчанию не заменяется — сделать Zun приложением по умолчанию можно в настройках рабочего стола.</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Зарегистрировать</translation>
+    </message>
+    <message>
+        <source>Remove Associations</source>
+        <translation>Удалить сопоставления</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source> · registered</source>
+        <translation> · зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Select at least one type.</source>
+        <translation>Выберите хотя бы один тип.</translation>
+    </message>
+    <message>
+        <source>Done: %1 types registered.</source>
+        <translation>Готово: зарегистрировано типов — %1.</translation>
+    </message>
+    <message>
+        <source>Associations removed.</source>
+        <translation>Сопоставления удалены.</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1126,154 @@ Please ask for a copy at legal@pellor.example.</source>
     <message>
         <source>Collapse all</source>
         <translation>Свернуть все</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Поиск…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln file(s)</source>
+        <translation>
+            <numerusform>%1 из %Ln файла</numerusform>
+            <numerusform>%1 из %Ln файлов</numerusform>
+            <numerusform>%1 из %Ln файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s)</source>
+        <translation>
+            <numerusform>%Ln файл</numerusform>
+            <numerusform>%Ln файла</numerusform>
+            <numerusform>%Ln файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %Ln match(es) · %1</source>
+        <translation>
+            <numerusform>Поиск… %Ln совпадение · %1</numerusform>
+            <numerusform>Поиск… %Ln совпадения · %1</numerusform>
+            <numerusform>Поиск… %Ln совпадений · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %Ln file(s)</source>
+        <translation>
+            <numerusform>в %Ln файле</numerusform>
+            <numerusform>в %Ln файлах</numerusform>
+            <numerusform>в %Ln файлах</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped · %Ln match(es) %1</source>
+        <translation>
+            <numerusform>Остановлено · %Ln совпадение %1</numerusform>
+            <numerusform>Остановлено · %Ln совпадения %1</numerusform>
+            <numerusform>Остановлено · %Ln совпадений %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln match(es) %1 · %2 s</source>
+        <translation>
+            <numerusform>%Ln совпадение %1 · %2 с</numerusform>
+            <numerusform>%Ln совпадения %1 · %2 с</numerusform>
+            <numerusform>%Ln совпадений %1 · %2 с</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+        <source>No matches in what was searched</source>
+        <translation>Совпадений нет в том, что удалось просмотреть</translation>
+    </message>
+    <message>
+        <source>Where to search</source>
+        <translation>Где искать</translation>
+    </message>
+    <message>
+        <source>Project &quot;%1&quot;</source>
+        <translation>Проект «%1»</translation>
+    </message>
+    <message>
+        <source>All folders</source>
+        <translation>Все папки</translation>
+    </message>
+    <message>
+        <source>Folder &quot;%1&quot;</source>
+        <translation>Папка «%1»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n folder(s)</source>
+        <translation>
+            <numerusform>%1 · %n папка</numerusform>
+            <numerusform>%1 · %n папки</numerusform>
+            <numerusform>%1 · %n папок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Folder %1</source>
+        <translation>Папка %1</translation>
+    </message>
+    <message>
+        <source>%1 is being checked — results may be incomplete</source>
+        <translation>%1 проверяется — результаты могут быть неполными</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more are being checked — results may be incomplete</source>
+        <translation>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+            <numerusform>%1 и ещё %n проверяются — результаты могут быть неполными</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: rules not read</source>
+        <translation>%1: правила не прочитаны</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n set(s)</source>
+        <translation>
+            <numerusform>%1: %n набор</numerusform>
+            <numerusform>%1: %n набора</numerusform>
+            <numerusform>%1: %n наборов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Project: %n set(s)</source>
+        <translation>
+            <numerusform>Проект: %n набор</numerusform>
+            <numerusform>Проект: %n набора</numerusform>
+            <numerusform>Проект: %n наборов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Project rule &quot;%1&quot;</source>
+        <translation>Правило проекта «%1»</translation>
+    </message>
+    <message>
+        <source>Searches only in: %1</source>
+        <translation>Ищет только в: %1</translation>
+    </message>
+    <message>
+        <source>patterns: %1</source>
+        <translation>шаблоны: %1</translation>
+    </message>
+    <message>
+        <source>and in files without an extension</source>
+        <translation>и в файлах без расширения</translation>
+    </message>
+    <message>
+        <source>No file matches</source>
+        <translation>Ни один файл не подходит</translation>
+    </message>
+    <message>
+        <source>Set &quot;%1&quot; is unknown to this version</source>
+        <translation>Набор «%1» неизвестен этой версии</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Настроить</translation>
     </message>
 </context>
 <context>
@@ -2315,6 +2556,362 @@ Open it with the program the system has for it?</source>
         <source>Checking…</source>
         <translation>Проверка…</translation>
     </message>
+    <message>
+        <source>Display</source>
+        <translation>Отображение</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Номера строк</translation>
+    </message>
+    <message>
+        <source>Current line highlight</source>
+        <translation>Подсветка текущей строки</translation>
+    </message>
+    <message>
+        <source>Wrap long lines</source>
+        <translation>Переносить длинные строки</translation>
+    </message>
+    <message>
+        <source>Word wrap</source>
+        <translation>Перенос по словам</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Selection only</source>
+        <translation>Только в выделении</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Show whitespace characters</source>
+        <translation>Показывать пробельные символы</translation>
+    </message>
+    <message>
+        <source>Line ending markers</source>
+        <translation>Знаки концов строк</translation>
+    </message>
+    <message>
+        <source>CR, LF and CRLF are drawn as different arrows</source>
+        <translation>CR, LF и CRLF рисуются разными стрелками</translation>
+    </message>
+    <message>
+        <source>Code folding markers</source>
+        <translation>Значки сворачивания кода</translation>
+    </message>
+    <message>
+        <source>Column grid for wide characters</source>
+        <translation>Сетка столбцов для широких символов</translation>
+    </message>
+    <message>
+        <source>CJK characters and emoji occupy a whole number of columns</source>
+        <translation>Символы CJK и эмодзи занимают целое число столбцов</translation>
+    </message>
+    <message>
+        <source>Caret width</source>
+        <translation>Ширина курсора</translation>
+    </message>
+    <message>
+        <source>Tabs</source>
+        <translation>Табуляция</translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation>Пробелы</translation>
+    </message>
+    <message>
+        <source>Indent type</source>
+        <translation>Тип отступа</translation>
+    </message>
+    <message>
+        <source>Indent size</source>
+        <translation>Размер отступа</translation>
+    </message>
+    <message>
+        <source>Tab width in columns</source>
+        <translation>Ширина табуляции в столбцах</translation>
+    </message>
+    <message>
+        <source>Auto-detect from open file</source>
+        <translation>Определять по открытому файлу</translation>
+    </message>
+    <message>
+        <source>Guess type and width from content</source>
+        <translation>Угадывать тип и ширину по содержимому</translation>
+    </message>
+    <message>
+        <source>Auto-indent new line</source>
+        <translation>Автоотступ новой строки</translation>
+    </message>
+    <message>
+        <source>Encoding and format</source>
+        <translation>Кодировка и формат</translation>
+    </message>
+    <message>
+        <source>Encoding for new documents</source>
+        <translation>Кодировка новых документов</translation>
+    </message>
+    <message>
+        <source>Line ending</source>
+        <translation>Конец строки</translation>
+    </message>
+    <message>
+        <source>EOL</source>
+        <translation>EOL</translation>
+    </message>
+    <message>
+        <source>Large file threshold</source>
+        <translation>Порог большого файла</translation>
+    </message>
+    <message>
+        <source>Above this — LargeText mode (mmap)</source>
+        <translation>Выше него — режим LargeText (mmap)</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>МиБ</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Недавние файлы</translation>
+    </message>
+    <message>
+        <source>&quot;Open Recent&quot; list length</source>
+        <translation>Длина списка «Недавние файлы»</translation>
+    </message>
+    <message>
+        <source>How many files to keep in File → Open Recent. 0 disables history.</source>
+        <translation>Сколько файлов хранить в Файл → Недавние файлы. 0 отключает историю.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>файлов</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сеанс</translation>
+    </message>
+    <message>
+        <source>Restore tabs on startup</source>
+        <translation>Восстанавливать вкладки при запуске</translation>
+    </message>
+    <message>
+        <source>Reopen files that were open at last close. Only the main window remembers its session.</source>
+        <translation>Снова открывать файлы, открытые при последнем закрытии. Сеанс запоминает только главное окно.</translation>
+    </message>
+    <message>
+        <source>Keep unsaved changes</source>
+        <translation>Сохранять несохранённые изменения</translation>
+    </message>
+    <message>
+        <source>Unsaved changes and Untitled documents come back after any close, crash or restart.</source>
+        <translation>Несохранённые изменения и безымянные документы возвращаются после любого закрытия, сбоя или перезапуска.</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Автосохранение</translation>
+    </message>
+    <message>
+        <source>At a fixed interval</source>
+        <translation>С постоянным интервалом</translation>
+    </message>
+    <message>
+        <source>File watching</source>
+        <translation>Слежение за файлами</translation>
+    </message>
+    <message>
+        <source>Watch for external file changes</source>
+        <translation>Следить за внешними изменениями файлов</translation>
+    </message>
+    <message>
+        <source>Offer to reload when a file changes on disk</source>
+        <translation>Предлагать перезагрузку, когда файл меняется на диске</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>Производительность</translation>
+    </message>
+    <message>
+        <source>Large file index cache</source>
+        <translation>Кэш индекса больших файлов</translation>
+    </message>
+    <message>
+        <source>Speeds up reopening</source>
+        <translation>Ускоряет повторное открытие</translation>
+    </message>
+    <message>
+        <source>Index cache</source>
+        <translation>Кэш индексов</translation>
+    </message>
+    <message>
+        <source>Clear index cache</source>
+        <translation>Очистить кэш индексов</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Downloading… %1%</source>
+        <translation>Загрузка… %1%</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Проверить сейчас</translation>
+    </message>
+    <message>
+        <source>never checked</source>
+        <translation>ещё не проверялось</translation>
+    </message>
+    <message>
+        <source>version %1 requires %2 or later</source>
+        <translation>версии %1 нужна %2 или новее</translation>
+    </message>
+    <message>
+        <source>version %1 available</source>
+        <translation>доступна версия %1</translation>
+    </message>
+    <message>
+        <source>version %1 ready to install</source>
+        <translation>версия %1 готова к установке</translation>
+    </message>
+    <message>
+        <source>check failed</source>
+        <translation>проверка не удалась</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Слово целиком</translation>
+    </message>
+    <message>
+        <source>Regular expressions</source>
+        <translation>Регулярные выражения</translation>
+    </message>
+    <message>
+        <source>RE2</source>
+        <translation>RE2</translation>
+    </message>
+    <message>
+        <source>Automatically switch search scope</source>
+        <translation>Автоматически переключать область поиска</translation>
+    </message>
+    <message>
+        <source>Wrap search</source>
+        <translation>Поиск по кругу</translation>
+    </message>
+    <message>
+        <source>Highlight all matches</source>
+        <translation>Подсвечивать все совпадения</translation>
+    </message>
+    <message>
+        <source>Keep search history between sessions</source>
+        <translation>Хранить историю поиска между сеансами</translation>
+    </message>
+    <message>
+        <source>Content index</source>
+        <translation>Индекс содержимого</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Indexes and file lists take %1</source>
+        <translation>Индексы и списки файлов занимают %1</translation>
+    </message>
+    <message>
+        <source>Rules of a single project: the project&apos;s … menu → Search Settings…</source>
+        <translation>Правила одного проекта: меню … проекта → Настройки поиска…</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Макет</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>Ширина страницы</translation>
+    </message>
+    <message>
+        <source>Default zoom</source>
+        <translation>Масштаб по умолчанию</translation>
+    </message>
+    <message>
+        <source>Reading colors</source>
+        <translation>Цвета для чтения</translation>
+    </message>
+    <message>
+        <source>Match theme</source>
+        <translation>Как в теме</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Набор</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Current version</source>
+        <translation>Текущая версия</translation>
+    </message>
+    <message>
+        <source>Last checked</source>
+        <translation>Последняя проверка</translation>
+    </message>
+    <message>
+        <source>Automatic updates</source>
+        <translation>Автоматические обновления</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>Неделя</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Автоматически проверять и загружать обновления</translation>
+    </message>
+    <message>
+        <source>Installing always requires confirmation</source>
+        <translation>Установка всегда требует подтверждения</translation>
+    </message>
+    <message>
+        <source>Check frequency</source>
+        <translation>Частота проверки</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::SourceControlBinding</name>
@@ -2668,6 +3265,10 @@ Open it with the program the system has for it?</source>
     <message>
         <source>Change %1 of %2</source>
         <translation>Изменение %1 из %2</translation>
+    </message>
+    <message>
+        <source>File Associations…</source>
+        <translation>Сопоставление файлов…</translation>
     </message>
 </context>
 <context>

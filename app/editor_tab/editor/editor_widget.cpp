@@ -184,6 +184,8 @@ void EditorWidget::wire_view_and_find() {
 }
 
 EditorWidget::~EditorWidget() {
+    // The worker reads the document's buffers until it ends.
+    saver_.finish_blocking();
     web_page_.reset();
     scheduler_.drain_all();
     syntax_.drain();
@@ -218,7 +220,10 @@ void EditorWidget::install_document(std::unique_ptr<editor::Document> document, 
     base_.capture(document_.get());
     controller_->set_document(document_.get());
 
-    if (engine_load) document_->table.release_mmap_to_owned(kReleaseMappingBelow);
+    if (engine_load) {
+        document_->table.release_mmap_to_owned(kReleaseMappingBelow);
+        unwritable_.note_decoded(*document_);
+    }
 
     if (syntax_.has_highlighter()) syntax_.recompute(1);
     recompute_vcs();
@@ -249,11 +254,11 @@ bool EditorWidget::is_dirty() const {
     return document_ && document_->dirty();
 }
 
-bool EditorWidget::is_read_only() const { return controller_ && controller_->read_only(); }
+bool EditorWidget::is_read_only() const { return saver_.in_flight() || (controller_ && controller_->read_only()); }
 
 void EditorWidget::set_read_only(bool read_only) {
     user_read_only_ = read_only;
-    if (controller_) controller_->set_read_only(read_only || disk_.frozen());
+    if (controller_) controller_->set_read_only(read_only || disk_.frozen() || saver_.in_flight());
     if (view_ && view_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
@@ -279,6 +284,11 @@ bool EditorWidget::external_change_pending() const { return external_banner_ && 
 
 void EditorWidget::on_file_changed(const QString& path) {
     Q_UNUSED(path);
+    // The save in flight replaces the file itself; it looks again once done.
+    if (saver_.in_flight()) {
+        saver_.note_file_event();
+        return;
+    }
     disk_.on_file_changed();
 }
 
@@ -312,6 +322,11 @@ void EditorWidget::set_encoding(editor::encoding::TextEncoding encoding) {
 
 bool EditorWidget::can_convert_encoding() const {
     return document_ && !disk_.frozen() && document_->limits.encoding_change && !document_->keep_bytes;
+}
+
+std::optional<editor::encoding::Unmappable> EditorWidget::first_unwritable() {
+    if (!document_) return std::nullopt;
+    return unwritable_.first_unmappable(*document_);
 }
 
 bool EditorWidget::save() {

@@ -38,6 +38,7 @@
 #include "app/editor_tab/editor/tab_recovery.h"
 #include "app/editor_tab/editor/tab_saver.h"
 #include "app/editor_tab/editor/tab_syntax.h"
+#include "app/editor_tab/editor/tab_unwritable_check.h"
 #include "app/editor_tab/editor/tab_vcs.h"
 #include "app/editor_tab/editor/tab_word_occurrences.h"
 #include "app/editor_tab/tab/document_tab.h"
@@ -191,6 +192,19 @@ public:
     // Saves to the tab's file without asking anything; where a question
     // would be needed nothing is written and `why_not` says why.
     bool save_unasked(QString* why_not) { return saver_.save_unasked(why_not); }
+    // The same without waiting: true when the save started (or ended at
+    // once); `done` hears the outcome later, on this thread, unless the tab
+    // is gone by then. False when nothing was written; `why_not` says why.
+    bool start_save_unasked(TabSaver::SaveDone done, QString* why_not) {
+        return saver_.start_save_unasked(std::move(done), why_not);
+    }
+    // A save writes on its worker: the tab takes no edits meanwhile.
+    bool save_in_flight() const { return saver_.in_flight(); }
+    // Returns once no save is in flight; the status bar shows its progress.
+    void wait_for_save() { saver_.wait_idle(); }
+    // The first character the document's encoding cannot write, read from
+    // the pieces edited since the last answer.
+    std::optional<editor::encoding::Unmappable> first_unwritable();
     void undo() override;
     void redo() override;
     void cut() override;
@@ -411,6 +425,9 @@ public:
     // Previews ---------------------------------------------------------------------------
 
     void toggle_preview();
+    // The preview can be shown at all. Stand-in: false until the preview
+    // page exists, so the commands that show it stay off.
+    static constexpr bool kPreviewBuilt = false;
     bool preview_active() const { return preview_active_; }
     // The preview's block editor is open.
     bool block_editor_open() const { return block_editor_open_; }
@@ -451,6 +468,8 @@ signals:
     void branchChanged(const QString& branch);
     void sourceControlChanged(const QString& absPath);
     void statusMessage(const QString& text);
+    // A long save's progress ("Saving… 42 %"); empty once it ended.
+    void saveProgress(const QString& text);
     void externalChangeDetected();
     void externalFileDeleted();
     void lspSync(int kind, const QString& path, const QString& text);
@@ -513,6 +532,7 @@ private:
     TabLoader loader_;
     TabBaseFingerprint base_;
     TabDiskWatch disk_;  // holds the stand-in document while frozen
+    TabUnwritableCheck unwritable_;
     TabSaver saver_;
     TabRecovery recovery_;
     BigFileBanner* big_file_banner_ = nullptr;

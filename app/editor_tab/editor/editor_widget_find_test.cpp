@@ -139,6 +139,12 @@ TEST_F(EditorFindTest, ScopeAndLabelFollowModeOptionsAndSelection) {
          "No matches in view"},
         {"large: regex near the view", large_text("cat cot\n", "cut\n"), "c.t", true, {"regex"}, {}, 0, 2, false,
          false, "2 in view"},
+        // Lines scanned around the view are listed, but only what is on
+        // screen is counted.
+        {"large: matches just below the view", large_text("cat\n" + repeated("ж\n", 150) + "cat cat\n", ""), "cat",
+         true, {}, {}, 0, 3, false, false, "1 in view"},
+        {"large: a match past the right edge", large_text("cat " + repeated("漢", 3000) + " cat\n", ""), "cat", true,
+         {}, {}, 0, 2, false, false, "1 in view"},
         {"large: selection inside the view", large_text("cat cat cat\n", ""), "cat", true, {"inSelection"},
          Range{2, 11}, 0, 2, true, false, "1 of 2"},
     };
@@ -469,7 +475,41 @@ TEST_F(EditorFindTest, WordOccurrencesAreWholeCaseSensitiveWordsOfTheCaret) {
     EXPECT_EQ(jump(37, false), (Range{25, 25}));
     EXPECT_EQ(jump(42, true), (Range{42, 42})) << "a word found once: the caret stays";
     EXPECT_EQ(jump(42, false), (Range{42, 42}));
-    EXPECT_EQ(jump(5, true), (Range{5, 5})) << "no word at the caret";
+    EXPECT_EQ(jump(5, true), (Range{19, 19})) << "just after a word: that word";
+}
+
+// F8 and Shift+F8 take the word the caret touches on either side.
+TEST_F(EditorFindTest, WordJumpsTakeTheWordBeforeTheCaret) {
+    // "שלום" is 8 bytes; two spaces; "abc"; "שלום" again; a line break; "abc".
+    set_text("שלום  abc שלום\r\nabc");
+    const std::string t = text();
+    const uint64_t last_abc = t.rfind("abc");
+    const uint64_t end = t.size();
+    ASSERT_EQ(t.substr(14, 8), "שלום");
+    struct Case {
+        uint64_t caret;
+        bool forward;
+        uint64_t lands;
+        const char* why;
+    };
+    const Case cases[] = {
+        {8, true, 14, "just after a right-to-left word"},
+        {9, true, 9, "between two spaces no word is touched"},
+        {22, true, 0, "at the line break: the line's last word, wrapping"},
+        {13, true, last_abc, "after a word, across the line break"},
+        {end, true, 10, "at the end of the text"},
+        {last_abc, false, 10, "at the start of a word"},
+        {end, false, 10, "backwards from after the last word"},
+    };
+    for (const Case& c : cases) {
+        view().set_primary_range(c.caret, c.caret);
+        if (c.forward) {
+            tab->next_word_occurrence();
+        } else {
+            tab->prev_word_occurrence();
+        }
+        EXPECT_EQ(selection(), (Range{c.lands, c.lands})) << c.why;
+    }
 }
 
 // The jumps keep the windowed search's budget in each direction they try.

@@ -4,7 +4,9 @@
 // last load failed.
 #include "app/editor_tab/editor/editor_widget.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sys/resource.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,31 @@ std::string text_of(const EditorWidget& tab) {
     const editor::PieceTable& table = tab.document()->table;
     return table.substr(0, table.size());
 }
+
+// Holds the process's file-size limit at 4 KiB while it lives: a write
+// beyond it fails with EFBIG (the signal it would raise is ignored).
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() {
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous_;
+        small.rlim_cur = 4096;
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    SmallFileSizeLimit(const SmallFileSizeLimit&) = delete;
+    SmallFileSizeLimit& operator=(const SmallFileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit previous_{};
+    void (*old_handler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
 
 ino_t inode_of(const fs::path& path) {
     struct stat st{};
@@ -194,7 +222,7 @@ TEST_F(EditorSaveTest, AMappedFileIsSavedAsItsBytesAndRefusesConversions) {
     EXPECT_FALSE(tab->is_dirty());
 
     const fs::path copy = dir_.path("copy.log");
-    ASSERT_TRUE(tab->save_as(copy));
+    ASSERT_TRUE(tab->save_as(copy)) << messages_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ScratchDir::read(copy), lines);
 
     auto small = make_tab();
@@ -233,15 +261,12 @@ TEST_F(EditorSaveTest, AFailedWriteChangesNothingAndSaysWhy) {
     };
 
     // A file-size limit below the text: the write fails with EFBIG.
-    struct rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = tab->save();
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, old_handler);
+    bool saved = true;
+    {
+        const SmallFileSizeLimit limit;
+        ASSERT_TRUE(limit.ok());
+        saved = tab->save();
+    }
     EXPECT_FALSE(saved);
     check_unchanged();
 
@@ -466,6 +491,138 @@ TEST_F(EditorSaveTest, MixedEndingsOfALargeDecodedFileAreUnifiedOnlyAfterSayingS
     messages_.clear();
     ASSERT_TRUE(tab->save());
     EXPECT_TRUE(messages_.filter(QStringLiteral("had mixed line endings")).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A save writes on the worker from a snapshot: until it ends the tab is
+// read-only, takes no typing and counts as dirty; then the file holds the
+// text as it was when the save began and the tab is clean and editable.
+TEST_F(EditorSaveTest, ASaveInFlightLocksEditsAndEndsCleanWithTheSnapshotWritten) {
+    const std::string original = "מה שלום\tشكرا\r\n日本語のテキスト 🙂\r\n";
+    const fs::path path = dir_.write("snapshot.txt", original);
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    tab->edit_controller()->type_text(QString::fromUtf8("правка "));
+    const std::string expected = "правка " + original;
+
+    int outcomes = 0;
+    bool outcome = false;
+    QString why_not;
+    ASSERT_TRUE(tab->start_save_unasked(
+        [&](bool saved, const QString&) {
+            ++outcomes;
+            outcome = saved;
+        },
+        &why_not))
+        << why_not.toStdString();
+    ASSERT_TRUE(tab->save_in_flight());
+    EXPECT_TRUE(tab->is_read_only());
+    EXPECT_TRUE(tab->is_dirty());
+    tab->edit_controller()->type_text(QStringLiteral("lost"));
+    EXPECT_EQ(text_of(*tab), "правка " + std::string("מה שלום\tشكرا\n日本語のテキスト 🙂\n"));
+    QString busy;
+    EXPECT_FALSE(tab->start_save_unasked({}, &busy)) << "a second save of the same tab waits its turn";
+    EXPECT_FALSE(busy.isEmpty());
+
+    ASSERT_TRUE(zun_test::wait_until([&] { return outcomes > 0; }, 60000));
+    EXPECT_EQ(outcomes, 1);
+    EXPECT_TRUE(outcome);
+    EXPECT_FALSE(tab->save_in_flight());
+    EXPECT_FALSE(tab->is_read_only());
+    EXPECT_FALSE(tab->is_dirty());
+    EXPECT_EQ(ScratchDir::read(path), expected);
+    tab->edit_controller()->type_text(QStringLiteral("x"));
+    EXPECT_TRUE(tab->is_dirty());
+
+    // A blocking save asked for while another runs waits for it, then
+    // writes the newer text.
+    ASSERT_TRUE(tab->start_save_unasked({}, &why_not));
+    tab->set_read_only(false);
+    EXPECT_TRUE(tab->is_read_only()) << "the user's read-only switch does not unlock a save in flight";
+    ASSERT_TRUE(tab->save());
+    EXPECT_FALSE(tab->save_in_flight());
+    EXPECT_EQ(ScratchDir::read(path), "правка x" + original);
+}
+
+// A save that fails on the worker leaves the file and the tab as they were,
+// tells the caller and frees the tab for edits.
+TEST_F(EditorSaveTest, AFailureOnTheWorkerLeavesTheFileAndTheTabDirty) {
+    const std::string original = "один\nдва\n";
+    const fs::path path = dir_.write("kept.txt", original);
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    tab->edit_controller()->type_text(QString::fromUtf8(std::string(128 * 1024, 'z').c_str()));
+
+    auto limit = std::make_unique<SmallFileSizeLimit>();
+    ASSERT_TRUE(limit->ok());
+    int outcomes = 0;
+    bool outcome = true;
+    QString told;
+    const bool started = tab->start_save_unasked(
+        [&](bool saved, const QString& why_not) {
+            ++outcomes;
+            outcome = saved;
+            told = why_not;
+        },
+        nullptr);
+    const bool ended = zun_test::wait_until([&] { return outcomes > 0; }, 60000);
+    limit.reset();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(outcome);
+    EXPECT_TRUE(told.isEmpty()) << "a failure to write is no refusal";
+    EXPECT_EQ(ScratchDir::read(path), original);
+    EXPECT_TRUE(tab->is_dirty());
+    EXPECT_FALSE(tab->is_read_only());
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.back().startsWith("Could not save kept.txt: ")) << messages_.back().toStdString();
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary file is left";
+}
+
+// A save that lasts says how far it is in the status bar and clears the
+// text when it ends; a mapped file with one edit is written whole.
+TEST_F(EditorSaveTest, ALongSaveReportsItsProgressAndEndsWithAnEmptyText) {
+    constexpr uint64_t kSize = 96ull << 20;
+    const fs::path path = dir_.path("big.log");
+    {
+        std::string block;
+        while (block.size() < (1u << 20)) block += "ПЕРВАЯ строка\tlog 🙂 日志 line\n";
+        block.resize(1u << 20);
+        block.back() = '\n';
+        std::ofstream out(path, std::ios::binary);
+        for (uint64_t written = 0; written < kSize; written += block.size()) out.write(block.data(), std::streamsize(block.size()));
+    }
+    auto tab = make_tab();
+    ASSERT_TRUE(tab->load_file(path));
+    QStringList progress;
+    QObject::connect(tab.get(), &EditorWidget::saveProgress, [&](const QString& text) { progress << text; });
+    tab->edit_controller()->type_text(QStringLiteral("→"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(tab->save());
+    const qint64 took = clock.elapsed();
+    EXPECT_FALSE(tab->is_dirty());
+    EXPECT_EQ(fs::file_size(path), kSize + 3);
+    std::string head(7, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), std::streamsize(head.size()));
+    EXPECT_EQ(head, "→ПЕ");
+    if (took >= 3 * zun_app::TabSaver::kProgressAfterMs) {
+        ASSERT_GE(progress.size(), 2) << "a save of " << took << " ms showed no progress";
+        const QRegularExpression form(QStringLiteral("^Saving… (\\d+) %$"));
+        for (qsizetype i = 0; i + 1 < progress.size(); ++i) {
+            EXPECT_TRUE(form.match(progress[i]).hasMatch()) << progress[i].toStdString();
+        }
+    }
+    if (!progress.isEmpty()) EXPECT_TRUE(progress.back().isEmpty()) << "the progress text is cleared at the end";
+    fs::remove(path);
 }
 
 }  // namespace

@@ -139,9 +139,11 @@ void TabDiskWatch::on_file_changed() {
     emit tab_.statusMessage(EditorWidget::tr("File reloaded (changed on disk)"));
 }
 
-bool TabDiskWatch::changed_unseen() const {
-    const DiskStamp now = stamp_now(tab_.current_path());
-    return now.valid && !same_stamp(now, stamp_);
+bool TabDiskWatch::changed_unseen() const { return differs_from(tab_.current_path(), stamp_); }
+
+bool TabDiskWatch::differs_from(const std::filesystem::path& path, const DiskStamp& stamp) {
+    const DiskStamp now = stamp_now(path);
+    return now.valid && !same_stamp(now, stamp);
 }
 
 void TabDiskWatch::note_unseen_change() {

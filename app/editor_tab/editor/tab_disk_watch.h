@@ -59,6 +59,9 @@ public:
     // time, or a file where there was none). A missing file is no change a
     // save could overwrite. Asked by the save road whatever the watcher said.
     bool changed_unseen() const;
+    // The same question about `path` against a stamp taken before: a plain
+    // stat, safe on any thread (the save worker asks it).
+    static bool differs_from(const std::filesystem::path& path, const DiskStamp& stamp);
     // The save road found such a change: the tab reacts as to the watcher's
     // notice that it may not have had yet (a mapped file changed in place
     // freezes) and the external-change banner asks.

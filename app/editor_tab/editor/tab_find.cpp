@@ -283,6 +283,33 @@ editor::Range TabFind::viewport_scan_range() const {
 
 // The label and the highlights ----------------------------------------------------------
 
+size_t TabFind::count_in_view() const {
+    TextView* view = tab_.view_;
+    if (!view || matches_.empty()) return 0;
+    // Row by row, the bytes between the text area's left and right edges:
+    // a match in the lines scanned around the view, or beyond the edge of
+    // a long row, is not on screen.
+    const QWidget* port = view->viewport();
+    const int row_height = std::max(1, view->row_height());
+    const int left = view->gutter_width();
+    const int right = std::max(left, port->width() - 1);
+    std::vector<editor::Range> rows;
+    for (int y = 0; y < port->height(); y += row_height) {
+        const uint64_t from = view->position_at(QPoint(left, y));
+        const uint64_t to = view->position_at(QPoint(right, y));
+        if (!rows.empty() && rows.back().start == from && rows.back().end == to) break;  // past the last row
+        rows.push_back({from, std::max(from, to)});
+    }
+    size_t count = 0;
+    for (const editor::Range& match : matches_) {
+        const bool shown = std::any_of(rows.begin(), rows.end(), [&](const editor::Range& row) {
+            return match.start <= row.end && match.end > row.start;
+        });
+        if (shown) ++count;
+    }
+    return count;
+}
+
 void TabFind::update_status() {
     if (!bar_) return;
     const size_t count = matches_.size();
@@ -301,8 +328,9 @@ void TabFind::update_status() {
                                       count_text(count, capped_));
         }
     } else {
-        text = count == 0 ? EditorWidget::tr("No matches in view")
-                          : EditorWidget::tr("%1 in view").arg(count_text(count, capped_));
+        const size_t shown = count_in_view();
+        text = shown == 0 ? EditorWidget::tr("No matches in view")
+                          : EditorWidget::tr("%1 in view").arg(count_text(shown, capped_ && shown == count));
     }
     bar_->setStatus(text);
 }

@@ -52,6 +52,8 @@ public:
     // search cover the whole document instead of the lines near the view.
     void perform_search(bool full);
     void update_status();
+    // The listed matches that meet a row on screen, within the text area.
+    size_t count_in_view() const;
     void push_highlight();
     // The bytes searched near the view in large documents.
     editor::Range viewport_scan_range() const;

@@ -33,6 +33,8 @@ public:
 }  // namespace
 
 int TabLoader::load_file(const std::filesystem::path& path, std::optional<editor::encoding::TextEncoding> encoding) {
+    // A save in flight still reads the document this load replaces.
+    tab_.saver_.wait_idle();
     std::optional<WaitCursor> wait;
     try {
         std::error_code error;

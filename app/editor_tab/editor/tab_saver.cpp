@@ -1,7 +1,13 @@
 #include "app/editor_tab/editor/tab_saver.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +21,9 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/helpers/encoding_display_name.h"
 #include "app/editor_tab/helpers/line_col_for_offset.h"
+#include "app/save_pipeline/frozen_text.h"
 #include "app/save_pipeline/save_document.h"
+#include "app/text_view/editing/edit_controller.h"
 #include "editor/io/path_to_utf8.h"
 
 namespace zun_app {
@@ -53,16 +61,51 @@ bool write_protected(const std::filesystem::path& target) {
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+// The saves of every tab; two at once keep a disk busy without making ten
+// autosaves fight over it.
+QThreadPool& save_pool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+struct Written {
+    bool ok = false;
+    SaveFailure failure;
+};
+
 }  // namespace
+
+struct TabSaver::Job {
+    std::filesystem::path target;
+    bool renamed = false;
+    std::shared_ptr<SaveProgress> progress = std::make_shared<SaveProgress>();
+    QFuture<Written> future;
+    QFutureWatcher<Written>* watcher = nullptr;  // deleted later: it is emitting when the job ends
+    QTimer ticker;
+    QElapsedTimer started;
+    bool progress_shown = false;
+};
+
+TabSaver::TabSaver(EditorWidget& tab, editor::PluginManager& plugins) : tab_(tab), plugins_(plugins) {}
+
+TabSaver::~TabSaver() { finish_blocking(); }
 
 // Saving ----------------------------------------------------------------------------
 
 bool TabSaver::save_as(const std::filesystem::path& target) {
+    wait_idle();
     last_cancelled_ = false;
     last_failed_writing_ = false;
+    last_saved_ = false;
     if (!tab_.document_) return false;
     try {
-        return save_as_unguarded(target);
+        if (begin(target)) wait_idle();
+        return last_saved_;
     } catch (const std::exception& e) {
         qWarning("EditorWidget::save_as failed: %s", e.what());
     } catch (...) {
@@ -81,7 +124,67 @@ bool TabSaver::save_unasked(QString* why_not) {
     return saved;
 }
 
-bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
+bool TabSaver::start_save_unasked(SaveDone done, QString* why_not) {
+    if (job_) {
+        if (why_not) *why_not = EditorWidget::tr("it is being saved");
+        return false;
+    }
+    last_cancelled_ = false;
+    last_failed_writing_ = false;
+    last_saved_ = false;
+    if (!tab_.document_) return false;
+    may_ask_ = false;
+    unasked_.clear();
+    bool started = false;
+    try {
+        started = begin(tab_.current_path());
+    } catch (const std::exception& e) {
+        qWarning("EditorWidget::save_as failed: %s", e.what());
+    } catch (...) {
+        qWarning("EditorWidget::save_as failed: unknown exception");
+    }
+    may_ask_ = true;
+    if (started) {
+        done_ = std::move(done);
+        return true;
+    }
+    if (last_saved_) {
+        if (done) done(true, QString());
+        return true;
+    }
+    if (why_not) *why_not = unasked_;
+    return false;
+}
+
+void TabSaver::wait_idle() {
+    if (!job_) return;
+    ++waiting_;
+    while (job_) {
+        QEventLoop loop;
+        // Queued: the job's own end (connected first) runs before the loop stops.
+        QObject::connect(job_->watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (--waiting_ == 0 && look_after_wait_) {
+        look_after_wait_ = false;
+        look_again_later();
+    }
+}
+
+void TabSaver::look_again_later() {
+    QTimer::singleShot(0, &tab_, [this] { tab_.disk_.on_file_changed(); });
+}
+
+void TabSaver::finish_blocking() {
+    if (!job_) return;
+    QObject::disconnect(job_->watcher, nullptr, nullptr, nullptr);
+    job_->future.waitForFinished();
+    delete job_->watcher;
+    job_.reset();
+    done_ = nullptr;
+}
+
+bool TabSaver::begin(const std::filesystem::path& target) {
     editor::Document& document = *tab_.document_;
     if (tab_.recovery_decision_pending()) {
         last_cancelled_ = true;
@@ -116,8 +219,9 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     // banner still asks about) is not written over.
     TargetCheck check;
     if (same_path(target, document.path)) {
-        check = [this]() -> std::optional<std::string> {
-            if (!tab_.disk_.changed_unseen()) return std::nullopt;
+        // Asked on the worker: a stat against the stamp as it is now.
+        check = [own = document.path, stamp = tab_.disk_.stamp()]() -> std::optional<std::string> {
+            if (!TabDiskWatch::differs_from(own, stamp)) return std::nullopt;
             return "the file changed on disk";
         };
     }
@@ -128,13 +232,93 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
     source.encoding = document.encoding;
     source.keep_bytes = document.keep_bytes;
     source.keep_line_breaks = tab_.loader_.line_breaks_kept();
+    source.frozen = FrozenText::take(document.table);
     if (tab_.loader_.endings_unified()) {
         // Said before the bytes go out, once: the file is uniform afterwards.
         emit tab_.statusMessage(EditorWidget::tr("%1 had mixed line endings; it is saved with %2 line endings throughout.")
                                     .arg(display_file_name(target), eol_name(document.eol)));
     }
     SaveFailure failure;
-    if (!save_document(target, source, plugins_, &failure, check)) {
+    const std::shared_ptr<IDocumentWriter> writer = choose_writer(target, SourceKind::Plain, plugins_, &failure);
+    if (!writer) {
+        conclude(target, renamed, false, failure);
+        return false;
+    }
+    if (!writer->emits_plain_text()) {
+        // Made a rich document for a plug-in: on this thread.
+        const bool written = write_document(target, source, *writer, &failure, check);
+        conclude(target, renamed, written, failure);
+        return false;
+    }
+
+    job_ = std::make_unique<Job>();
+    job_->target = target;
+    job_->renamed = renamed;
+    job_->progress->total = source.frozen->size();
+    job_->started.start();
+    tab_.controller_->set_read_only(true);
+    const std::shared_ptr<SaveProgress> progress = job_->progress;
+    job_->future = QtConcurrent::run(&save_pool(), [target, source, writer, check, progress] {
+        Written written;
+        written.ok = write_document(target, source, *writer, &written.failure, check, progress.get());
+        return written;
+    });
+    job_->watcher = new QFutureWatcher<Written>();
+    QObject::connect(job_->watcher, &QFutureWatcherBase::finished, &tab_, [this] { finish(); });
+    job_->watcher->setFuture(job_->future);
+    job_->ticker.setInterval(100);
+    QObject::connect(&job_->ticker, &QTimer::timeout, &tab_, [this] { show_progress(); });
+    job_->ticker.start();
+    return true;
+}
+
+void TabSaver::show_progress() {
+    if (!job_ || job_->started.elapsed() < kProgressAfterMs) return;
+    job_->progress_shown = true;
+    emit tab_.saveProgress(EditorWidget::tr("Saving… %1 %").arg(job_->progress->percent()));
+}
+
+void TabSaver::restore_read_only() {
+    if (tab_.controller_) {
+        tab_.controller_->set_read_only(tab_.user_read_only_ || tab_.disk_.frozen() || tab_.recovery_decision_pending());
+    }
+}
+
+void TabSaver::finish() {
+    const std::unique_ptr<Job> job = std::move(job_);
+    if (!job) return;
+    job->ticker.stop();
+    job->watcher->deleteLater();
+    Written written;
+    try {
+        written = job->future.result();
+    } catch (const std::exception& e) {
+        written.failure = SaveFailure{SaveFailure::Stage::Writer, e.what()};
+    } catch (...) {
+        written.failure = SaveFailure{SaveFailure::Stage::Writer, "the writer failed"};
+    }
+    restore_read_only();
+    if (job->progress_shown) emit tab_.saveProgress(QString());
+    const bool saved = conclude(job->target, job->renamed, written.ok, written.failure);
+    const bool look_again = file_event_meanwhile_ && !saved;
+    file_event_meanwhile_ = false;
+    // As the watcher's notice would have come: once the caller heard of the
+    // failure (a waiting caller returns first), so that its message is seen.
+    if (look_again) {
+        if (waiting_ > 0) {
+            look_after_wait_ = true;
+        } else {
+            look_again_later();
+        }
+    }
+    const SaveDone done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(saved, unasked_);
+}
+
+bool TabSaver::conclude(const std::filesystem::path& target, bool renamed, bool written, const SaveFailure& failure) {
+    last_saved_ = written;
+    if (!written) {
         if (failure.stage == SaveFailure::Stage::TargetChanged || failure.stage == SaveFailure::Stage::ChangedOnDisk) {
             last_cancelled_ = true;
             unasked_ = EditorWidget::tr("it changed on disk");
@@ -159,7 +343,7 @@ bool TabSaver::save_as_unguarded(const std::filesystem::path& target) {
 
 bool TabSaver::resolve_unmappable() {
     editor::Document& document = *tab_.document_;
-    const std::optional<editor::encoding::Unmappable> position = document.first_unmappable();
+    const std::optional<editor::encoding::Unmappable> position = tab_.first_unwritable();
     if (!position) return true;
     if (!may_ask_) {
         unasked_ = EditorWidget::tr("a character cannot be written in its encoding");

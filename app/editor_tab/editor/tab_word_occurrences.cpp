@@ -31,11 +31,12 @@ std::optional<editor::Range> first_in(const editor::PieceTable& table, const std
     return hits.front();
 }
 
-// The word at the caret's head (a selection does not prevent it) and its bytes.
+// The word the caret's head touches on either side (a selection does not
+// prevent it) and its bytes.
 std::optional<std::pair<editor::Range, std::string>> word_at_head(const TextView* view,
                                                                   const editor::Document* document) {
     if (!view || !document) return std::nullopt;
-    const std::optional<editor::Range> word = view->word_range_at(view->carets().primary().head);
+    const std::optional<editor::Range> word = view->word_touching(view->carets().primary().head);
     if (!word) return std::nullopt;
     return std::make_pair(*word, document->table.substr(word->start, word->length()));
 }

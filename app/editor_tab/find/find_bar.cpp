@@ -1,5 +1,7 @@
 #include "app/editor_tab/find/find_bar.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QEvent>
 #include <QFrame>
@@ -47,13 +49,15 @@ QLabel* row_label(const QString& text, int width, QWidget* parent) {
     return label;
 }
 
-// The fixed-width area at the end of a row, its contents pushed right.
-QHBoxLayout* add_action_area(QHBoxLayout* row, QWidget* parent) {
+// The area at the end of a row, its contents pushed right; both rows' areas
+// keep one width (fit_action_areas).
+QHBoxLayout* add_action_area(QHBoxLayout* row, QWidget* parent, QWidget** area_out) {
     auto* area = new QWidget(parent);
     area->setFixedWidth(kActionAreaWidth);
     QHBoxLayout* layout = bare_row(area, 10);
     layout->addStretch();
     row->addWidget(area);
+    *area_out = area;
     return layout;
 }
 
@@ -93,7 +97,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     needle_frame_ = make_field(tr("Find"), "find", tr("Recent searches"), &needle_edit_, &needle_chevron_);
     row1->addWidget(needle_frame_, 1);
 
-    QHBoxLayout* action_row = add_action_area(row1, this);
+    QHBoxLayout* action_row = add_action_area(row1, this, &action_area_);
     result_label_ = new QLabel(this);
     result_label_->setObjectName(QStringLiteral("findCount"));
     result_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -126,7 +130,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     replacement_frame_ = make_field(tr("Replace"), "replace", tr("Recent replacements"), &replacement_edit_,
                                     &replacement_chevron_);
     row2->addWidget(replacement_frame_, 1);
-    QHBoxLayout* replace_action_row = add_action_area(row2, replace_row_);
+    QHBoxLayout* replace_action_row = add_action_area(row2, replace_row_, &replace_action_area_);
     replace_button_ = make_push_button(tr("Replace"), nullptr);
     replace_all_button_ = make_push_button(tr("Replace All"), nullptr);
     replace_all_button_->setToolTip(tr("Replace all matches in one undo group"));
@@ -267,12 +271,25 @@ void FindBar::setStatus(const QString& text) {
     result_label_->setText(text);
     result_label_->setStyleSheet(
         QStringLiteral("color:%1;").arg(ThemeManager::instance().tokens().textDim.name()));
+    fit_action_areas();
 }
 
 void FindBar::setErrorStatus(const QString& text) {
     error_status_ = true;
     result_label_->setText(text);
     result_label_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::instance().tokens().warn.name()));
+    fit_action_areas();
+}
+
+void FindBar::fit_action_areas() {
+    // The status is never cut: the areas widen past their usual width when
+    // the text needs it (a long message, a translation), the needle field
+    // giving way.
+    result_label_->ensurePolished();
+    const int needed = action_area_->layout()->sizeHint().width();
+    const int width = std::max(kActionAreaWidth, needed);
+    action_area_->setFixedWidth(width);
+    replace_action_area_->setFixedWidth(width);
 }
 
 void FindBar::set_replace_visible(bool visible) {
@@ -436,6 +453,7 @@ void FindBar::apply_theme() {
     find_label_->setStyleSheet(dim);
     replace_label_->setStyleSheet(dim);
     rebuild_icons();
+    fit_action_areas();
 }
 
 void FindBar::rebuild_icons() {

@@ -79,6 +79,8 @@ private:
     QList<QToolButton*> toggles() const;
 
     void apply_theme();
+    // Both rows' action areas as wide as the first row's contents need.
+    void fit_action_areas();
     void rebuild_icons();
     void on_toggled(QToolButton* changed);
     void emit_needle_changed();
@@ -103,6 +105,8 @@ private:
     QLineEdit* needle_edit_ = nullptr;
     QToolButton* needle_chevron_ = nullptr;
     QLabel* result_label_ = nullptr;
+    QWidget* action_area_ = nullptr;  // the label and buttons at the end of each row
+    QWidget* replace_action_area_ = nullptr;
     QToolButton* previous_ = nullptr;
     QToolButton* next_ = nullptr;
     QPushButton* find_button_ = nullptr;

@@ -448,5 +448,34 @@ TEST(FindBarStyle, FillsTheTemplateFromTheTokens) {
     }
 }
 
+// The status is shown whole, however long (a translation), in a window of
+// the narrowest supported width, and both rows' ends stay aligned.
+TEST_F(FindBarTest, StatusIsNeverCut) {
+    window.resize(800, 90);
+    window.show();
+    bar.set_replace_visible(true);
+    const QString texts[] = {
+        QStringLiteral("No nearby match"),
+        QStringLiteral("Нет совпадений поблизости"),
+        QStringLiteral("Ninguna coincidencia cercana"),
+        QStringLiteral("12 345 678 of 98 765 432"),
+        QStringLiteral("لا يوجد تطابق قريب"),
+        QStringLiteral("附近没有匹配项"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        bar.setStatus(text);
+        QLabel* label = result_label();
+        QTRY_VERIFY_WITH_TIMEOUT(label->width() >= label->fontMetrics().horizontalAdvance(text), 10000);
+        const QWidget* first_area = label->parentWidget();
+        const QWidget* second_area = push_button(QStringLiteral("Replace All"))->parentWidget();
+        EXPECT_EQ(first_area->width(), second_area->width()) << text.toStdString();
+        EXPECT_GE(first_area->width(), 318) << text.toStdString();
+    }
+    bar.setErrorStatus(QStringLiteral("invalid pattern: missing ) at the end of a rather long expression"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        result_label()->width() >= result_label()->fontMetrics().horizontalAdvance(result_label()->text()), 10000);
+}
+
 }  // namespace
 }  // namespace zun_app

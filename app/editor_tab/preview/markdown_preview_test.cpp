@@ -13,21 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_tab/preview/markdown_preview.h"
+#include "url_catcher.h"
 
 namespace zun_app {
 namespace {
 
 // Receives the URLs the desktop services would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 const QString kText = QStringLiteral(
     "# Отчёт 2024\n\n"
     "| Город | 都市 | עיר |\n|---|---|---|\n| Москва | 東京 | תל אביב |\n\n"
@@ -87,8 +78,7 @@ TEST(MarkdownPreview, EveryRenderShowsTheTop) {
 }
 
 TEST(MarkdownPreview, AWebLinkOpensInTheBrowserAndThePreviewStays) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    zun_test::UrlCatcher catcher({QStringLiteral("https")});
     MarkdownPreview preview;
     preview.resize(600, 400);
     preview.show();
@@ -109,10 +99,8 @@ TEST(MarkdownPreview, AWebLinkOpensInTheBrowserAndThePreviewStays) {
     EXPECT_EQ(catcher.urls.first(), QUrl(QStringLiteral("https://example.org/страница")));
     EXPECT_EQ(preview.document()->toPlainText(), before);
     EXPECT_TRUE(preview.source().isEmpty());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 }  // namespace
 }  // namespace zun_app
 
-#include "markdown_preview_test.moc"

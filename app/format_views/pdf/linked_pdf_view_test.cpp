@@ -28,21 +28,12 @@
 #include "qt_pdf_leaks.h"
 #include "qt_printers.h"
 #include "text_view_test_support.h"
+#include "url_catcher.h"
 
 namespace zun_app {
 namespace {
 
 constexpr int kWaitMs = 30000;  // generous: the machine may be loaded
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // Answers the next message box that shows: `act` looks at it and presses a
 // button. Stops looking when it goes out of scope.
@@ -150,7 +141,7 @@ protected:
     QString path_;
     std::string huge_;
     QPdfDocument document_;
-    UrlCatcher catcher_;
+    zun_test::UrlCatcher catcher_{QStringList{}};
     std::unique_ptr<LinkedPdfView> view_;
 };
 
@@ -619,4 +610,3 @@ TEST_F(PdfHighlightPaintTest, AZoomStepShowsTheEarlierRenderScaledUntilTheSharpO
 }  // namespace
 }  // namespace zun_app
 
-#include "linked_pdf_view_test.moc"

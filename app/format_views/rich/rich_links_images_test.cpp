@@ -35,6 +35,7 @@
 #include "app/format_views/rich/link/link_popover.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "rich_tab_test_support.h"
+#include "url_catcher.h"
 
 namespace {
 
@@ -70,25 +71,6 @@ void press(QKeyCombination key) {
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
 }
-
-// Catches the addresses QDesktopServices hands to the schemes it is
-// installed for.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(QStringList schemes) : schemes_(std::move(schemes)) {
-        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlCatcher() override {
-        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-private:
-    QStringList schemes_;
-};
 
 struct TextRun {
     QString text;
@@ -419,9 +401,10 @@ TEST_F(RichLinksTest, RemovingALinkTakesOnlyTheRangeItCovers) {
 }
 
 TEST_F(RichLinksTest, OnlyWebFtpAndMailAddressesAndAnchorsAreFollowed) {
-    UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"), QStringLiteral("mailto"),
-                        QStringLiteral("httpx"), QStringLiteral("http-evil"), QStringLiteral("file"),
-                        QStringLiteral("javascript"), QStringLiteral("data"), QStringLiteral("smb")});
+    zun_test::UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                  QStringLiteral("mailto"), QStringLiteral("httpx"), QStringLiteral("http-evil"),
+                                  QStringLiteral("file"), QStringLiteral("javascript"), QStringLiteral("data"),
+                                  QStringLiteral("smb")});
     const struct {
         QString href;
         const char* opened;  // null: nothing opens
@@ -442,24 +425,24 @@ TEST_F(RichLinksTest, OnlyWebFtpAndMailAddressesAndAnchorsAreFollowed) {
         {QString(), nullptr},
     };
     for (const auto& c : cases) {
-        catcher.opened.clear();
+        catcher.urls.clear();
         tab->open_link(c.href);
         if (c.opened == nullptr) {
-            EXPECT_TRUE(catcher.opened.isEmpty()) << c.href.toStdString();
+            EXPECT_TRUE(catcher.urls.isEmpty()) << c.href.toStdString();
         } else {
-            ASSERT_EQ(catcher.opened.size(), 1) << c.href.toStdString();
-            EXPECT_EQ(catcher.opened.at(0), QUrl(QString::fromUtf8(c.opened))) << c.href.toStdString();
+            ASSERT_EQ(catcher.urls.size(), 1) << c.href.toStdString();
+            EXPECT_EQ(catcher.urls.at(0), QUrl(QString::fromUtf8(c.opened))) << c.href.toStdString();
         }
     }
 
     // Ctrl+click on a link reaches the handler.
     const auto spans = fill(kLinks);
-    catcher.opened.clear();
+    catcher.urls.clear();
     QTextCursor on(doc());
     on.setPosition(spans[1].first + 2);
     QTest::mouseClick(paper()->viewport(), Qt::LeftButton, Qt::ControlModifier, paper()->cursorRect(on).center());
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened.at(0), QUrl(QStringLiteral("https://example.org/путь")));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.at(0), QUrl(QStringLiteral("https://example.org/путь")));
 }
 
 TEST_F(RichLinksTest, AnAnchorAddressScrollsToItsAnchor) {
@@ -713,4 +696,3 @@ TEST_F(RichImagesTest, TheImageDialogsPictureIsInsertedWithItsCaption) {
 
 }  // namespace
 
-#include "rich_links_images_test.moc"

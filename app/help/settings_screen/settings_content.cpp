@@ -1,5 +1,5 @@
 // The page builder of the settings screen and its Appearance and Fonts
-// pages. Each control shows what is stored when the page is built and writes
+// pages (the other pages have files of their own). Each control shows what is stored when the page is built and writes
 // the store on every change; nothing is written while building.
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 #include "app/help/settings_screen/settings_categories.h"
+#include "app/help/settings_screen/settings_page_controls.h"
 #include "app/help/settings_screen/settings_row_factories.h"
 #include "app/help/settings_screen/settings_rows_support.h"
 #include "app/help/settings_screen/settings_view.h"
@@ -54,15 +58,6 @@ Picker* family_picker(const char* key, const QStringList& presets, bool fixed_pi
     return picker;
 }
 
-Stepper* size_stepper(const char* key, const QString& suffix) {
-    auto* stepper = new Stepper(nullptr);
-    stepper->configure(4, 24, 1, suffix);
-    stepper->set_value(store().value(QLatin1String(key)).toInt());
-    QObject::connect(stepper, &Stepper::changed, stepper,
-                     [key](int value) { store().setValue(QLatin1String(key), value); });
-    return stepper;
-}
-
 }  // namespace
 
 void SettingsView::build_content(const QString& id) {
@@ -88,10 +83,19 @@ void SettingsView::build_content(const QString& id) {
     column_layout->addWidget(title);
     column_layout->addSpacing(14);
 
-    if (id == QLatin1String("appearance"))
-        build_appearance(column_layout);
-    else if (id == QLatin1String("fonts"))
-        build_fonts(column_layout);
+    using Builder = void (SettingsView::*)(QVBoxLayout*);
+    static const std::array<std::pair<const char*, Builder>, 8> builders = {{
+        {"appearance", &SettingsView::build_appearance},
+        {"fonts", &SettingsView::build_fonts},
+        {"editor", &SettingsView::build_editor},
+        {"indent", &SettingsView::build_indent},
+        {"files", &SettingsView::build_files},
+        {"search", &SettingsView::build_search},
+        {"reading", &SettingsView::build_reading},
+        {"updates", &SettingsView::build_updates},
+    }};
+    for (const auto& [name, build] : builders)
+        if (id == QLatin1String(name)) (this->*build)(column_layout);
     column_layout->addStretch(1);
 
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
@@ -197,15 +201,9 @@ void SettingsView::build_appearance(QVBoxLayout* column) {
 }
 
 void SettingsView::build_fonts(QVBoxLayout* column) {
-    const ThemeTokens& t = ThemeManager::instance().tokens();
 
     column->addWidget(make_group_head(tr("Editor · code")));
-    auto* preview = new QLabel;
-    preview->setObjectName(QStringLiteral("settingsPreview"));
-    preview->setTextFormat(Qt::RichText);
-    preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    preview->setStyleSheet(QStringLiteral("background:%1; border:1px solid %2; border-radius:%3px; padding:10px;")
-                               .arg(t.bg.name(), css_rgba(t.border), QString::number(inner_radius(1))));
+    QLabel* preview = make_preview_label();
     preview->setText(font_preview_html());
     const auto refresh = [preview] { preview->setText(font_preview_html()); };
 
@@ -216,7 +214,7 @@ void SettingsView::build_fonts(QVBoxLayout* column) {
     });
     column->addWidget(make_row(tr("Font family"), QString(), editor_family));
 
-    Stepper* editor_size = size_stepper("settings/font/editorSize", tr("pt"));
+    Stepper* editor_size = make_stepper("settings/font/editorSize", 4, 24, 1, tr("pt"));
     connect(editor_size, &Stepper::changed, preview, refresh);
     column->addWidget(make_row(tr("Size"), QString(), editor_size));
 
@@ -241,10 +239,10 @@ void SettingsView::build_fonts(QVBoxLayout* column) {
     };
     column->addWidget(make_group_head(tr("Interface · menus, tabs, status bar")));
     family_row("settings/font/uiFamily");
-    column->addWidget(make_row(tr("Size"), QString(), size_stepper("settings/font/uiSize", tr("px"))));
+    column->addWidget(make_row(tr("Size"), QString(), make_stepper("settings/font/uiSize", 4, 24, 1, tr("px"))));
     column->addWidget(make_group_head(tr("Side panels · tree, Source Control")));
     family_row("settings/font/panelFamily");
-    column->addWidget(make_row(tr("Size"), QString(), size_stepper("settings/font/panelSize", tr("px"))));
+    column->addWidget(make_row(tr("Size"), QString(), make_stepper("settings/font/panelSize", 4, 24, 1, tr("px"))));
 }
 
 }  // namespace zun_app

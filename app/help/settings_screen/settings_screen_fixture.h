@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
@@ -18,6 +19,13 @@
 #include "app/settings_themes/themes/theme_manager.h"
 
 namespace zun_test {
+
+// A left-button release on `widget`, as the screen's click routing reads it.
+inline void release_on(QWidget* widget) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 class SettingsScreenTest : public ::testing::Test {
 protected:

@@ -55,6 +55,12 @@ private:
     void on_defender_result(int request, const QString& status);
     void build_appearance(QVBoxLayout* column);
     void build_fonts(QVBoxLayout* column);
+    void build_editor(QVBoxLayout* column);
+    void build_indent(QVBoxLayout* column);
+    void build_files(QVBoxLayout* column);
+    void build_search(QVBoxLayout* column);
+    void build_reading(QVBoxLayout* column);
+    void build_updates(QVBoxLayout* column);
 
     QString current_ = QStringLiteral("appearance");
     int defender_request_ = 0;

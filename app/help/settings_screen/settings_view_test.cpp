@@ -26,17 +26,14 @@
 #include "app/updates/install/platform_switches.h"
 #include "app/updates/service/update_service.h"
 #include "qt_printers.h"
+#include "url_catcher.h"
 
 namespace {
 
 using namespace zun_app;
 using zun_test::SettingsScreenTest;
+using zun_test::release_on;
 
-void release_on(QWidget* widget) {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 // The rail's items in order (they carry "catId"; RailItem has no meta-object
 // of its own to find it by).
@@ -76,15 +73,6 @@ private:
 };
 
 // Takes the address the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 TEST_F(SettingsScreenTest, TheColumnFollowsTheViewportWithinItsBounds) {
     make_view();
     struct Case {
@@ -154,8 +142,7 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
     make_view();
     auto& service = updates::UpdateService::instance();
     QSettings().setValue(QStringLiteral("updates/downloadPageUrl"), QStringLiteral("https://example.org/загрузка"));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    zun_test::UrlCatcher catcher({QStringLiteral("https")});
     QSignalSpy restart(view.get(), &SettingsView::restartRequested);
     QSignalSpy update(view.get(), &SettingsView::updateRequested);
     SettingsStore::instance().setValue(QStringLiteral("settings/appearance/density"), QStringLiteral("dense"));
@@ -222,7 +209,6 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
         EXPECT_EQ(service.check_calls(), checks);
         delete button;
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     service.set_state_for_test(updates::State::Idle, QString());
 
     // Anything else passes on, and a release elsewhere is not consumed.
@@ -428,4 +414,3 @@ TEST_F(SettingsScreenTest, TheExclusionCheckReportsOnlyItsOwnRequest) {
 
 }  // namespace
 
-#include "settings_view_test.moc"

@@ -357,6 +357,10 @@ void HelpWindow::run_search() {
         return;
     }
     const QList<HelpHit> hits = search(lang, q);
+    // Rows and their labels are put in while the list is hidden, so the view
+    // lays them out once instead of once per row.
+    const bool hidden = results_list->isHidden();
+    results_list->setHidden(true);
     results_list->clear();
     int matches = 0;
     for (const HelpHit& hit : hits) {
@@ -370,6 +374,7 @@ void HelpWindow::run_search() {
         results_list->setItemWidget(row, label);
         matches += hit.count;
     }
+    results_list->setHidden(hidden);
     if (hits.isEmpty()) {
         results_label->setText(tr("Nothing found for “%1”").arg(q));
     } else {

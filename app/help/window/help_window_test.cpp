@@ -22,6 +22,7 @@
 #include "app/help/help_test_printers.h"
 #include "app/help/window/help_window_probe.h"
 #include "app/settings_themes/themes/theme_manager.h"
+#include "url_catcher.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ constexpr int kWaitMs = 10000;
 const HelpTarget kFindReplace{QStringLiteral("20-search/find-replace"), QString()};
 const HelpTarget kMarks{QStringLiteral("30-markup/marks"), QString()};
 const HelpTarget kPage{QStringLiteral("50-window/page"), QString()};
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // Ends the process-wide window the way the application does at quit.
 void quit_help() { QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection); }
@@ -276,14 +267,12 @@ TEST_F(HelpWindowTest, ResultRowsEscapeOutsideTextAndMarkMatchesAfterAFoldedCapi
 }
 
 TEST_F(HelpWindowTest, LinksGoToArticlesTheDesktopOrTheNotFoundPage) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    zun_test::UrlCatcher catcher({QStringLiteral("https")});
     window_->show_target(kPage);
     window_->follow(QUrl(QStringLiteral("https://example.org/guide")));
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/guide"))});
     EXPECT_EQ(probe().current(), kPage);
     EXPECT_TRUE(probe().back_stack().isEmpty());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
     window_->follow(QUrl(QStringLiteral("../30-markup/marks.md")));
     EXPECT_EQ(probe().current(), kMarks);
@@ -310,4 +299,3 @@ TEST_F(HelpWindowTest, ATitleWithMarkupShowsLiterallyInItsResultRow) {
 
 }  // namespace
 
-#include "help_window_test.moc"

@@ -34,6 +34,7 @@
 #include "app/search_panel/results/search_result_delegate.h"
 #include "app/search_panel/results/search_result_model.h"
 #include "app/search_panel/worker/find_in_files_worker.h"
+#include "app/projects/services/file_table_service.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/settings_themes/themes/theme_manager.h"
 
@@ -86,8 +87,10 @@ FindInFilesDock::FindInFilesDock(editor::PluginManager& plugins, QWidget* parent
     }
     start_threads();
     connect_parts();
+    set_services(&FileTableService::instance(), nullptr);
     apply_theme();
     init_flags_from_settings();
+    refresh_scope();
 }
 
 FindInFilesDock::~FindInFilesDock() {
@@ -152,6 +155,13 @@ QWidget* FindInFilesDock::build_search_box() {
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     column->addWidget(status_);
+    // What left the last run incomplete, one reason a line.
+    index_note_ = new QLabel(box);
+    index_note_->setObjectName(QStringLiteral("searchNote"));
+    index_note_->setTextFormat(Qt::PlainText);
+    index_note_->setWordWrap(true);
+    index_note_->hide();
+    column->addWidget(index_note_);
     check_chip_ = build_chip(box, column, QStringLiteral("chipCheck"), tr("Folders"), ChipStyle::Warn);
     done_chip_ = build_chip(box, column, QStringLiteral("chipDone"), tr("Repeat"), ChipStyle::Info);
     rebuild_chip_ = build_chip(box, column, QStringLiteral("chipRebuild"), QString(), ChipStyle::Warn);
@@ -349,6 +359,25 @@ void FindInFilesDock::connect_parts() {
             if (!query_->text().isEmpty()) start_search();
         });
     }
+
+    connect(worker_, &FindInFilesWorker::filesMatched, this, &FindInFilesDock::on_files_matched);
+    connect(worker_, &FindInFilesWorker::scanProgress, this, &FindInFilesDock::on_scan_progress);
+    connect(worker_, &FindInFilesWorker::scanFinished, this, &FindInFilesDock::on_scan_finished);
+    connect(results_, &QTreeView::doubleClicked, this, &FindInFilesDock::activate_row);
+    connect(bar, &QScrollBar::valueChanged, this, &FindInFilesDock::follow_view);
+
+    connect(add_chip_, &SearchToken::clicked, this, &FindInFilesDock::open_filter_field);
+    connect(filter_edit_, &QLineEdit::returnPressed, this, &FindInFilesDock::add_typed_pattern);
+    connect(filter_edit_, &QLineEdit::textChanged, filter_menu_, &SearchFilterMenu::set_text);
+    connect(filter_menu_, &SearchFilterMenu::setClicked, this, &FindInFilesDock::cycle_set);
+    connect(filter_menu_, &SearchFilterMenu::patternClicked, this, &FindInFilesDock::add_typed_pattern);
+    connect(filter_menu_, &SearchFilterMenu::closed, this, &FindInFilesDock::close_filter_field);
+    connect(&SettingsStore::instance(), &SettingsStore::changed, this, [this](const QString& key) {
+        if (key != QLatin1String("settings/search/autoScope")) return;
+        if (!SettingsStore::instance().value(key).toBool()) return;
+        apply_auto_scope();
+        refresh_scope();
+    });
 
     // The loader hears of a newer generation at once, from this thread, so
     // that a load still running for an older one stops at its next file.

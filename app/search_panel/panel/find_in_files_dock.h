@@ -7,15 +7,23 @@
 // for, before anything they could reach is released.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+#include "app/search_panel/chips/search_filter.h"
 #include "app/search_panel/history/search_history.h"
 #include "app/search_panel/panel/notice_chip.h"
 #include "app/search_panel/preview/fragment_target.h"
+#include "app/search_panel/rules/project_rule.h"
+#include "app/search_panel/worker/search_records.h"
 
 class QEvent;
 class QFrame;
@@ -33,10 +41,14 @@ class QVBoxLayout;
 
 namespace editor {
 class PluginManager;
-}
+class QueryFilter;
+struct RootRules;
+}  // namespace editor
 
 namespace zun_app {
 
+class ContentIndexService;
+class FileTableService;
 class FindInFilesWorker;
 class SearchFilterMenu;
 class SearchFragment;
@@ -52,6 +64,15 @@ class FindInFilesDock : public QWidget {
     Q_OBJECT
 
 public:
+    // Where a search looks.
+    enum class SearchScope : int32_t {
+        Folder = 0,   // the active folder; every open folder when none is active
+        Project = 1,  // the current project's folders; as Folder without any
+        All = 2,      // every open folder
+    };
+    // Turns set names into the glob patterns they stand for under a root.
+    using SetResolver = std::function<QStringList(const QString& root, const QStringList& sets)>;
+
     // `plugins` reads rich documents for the worker and the preview; it
     // must outlive the panel.
     FindInFilesDock(editor::PluginManager& plugins, QWidget* parent = nullptr);
@@ -82,9 +103,65 @@ public:
     // While a search runs, asks the worker once to stop; the results found
     // stay and the worker ends the run as stopped.
     void stop_search();
-    // Stand-in: the search road is not built into the panel yet, so this
-    // starts nothing.
+    // Searches the current scope's folders for the query with the current
+    // switches and filter; an empty query or no folder does nothing.
     void start_search();
+    void on_files_matched(quint64 epoch, const QList<zun_app::MatchedFile>& files);
+    void on_scan_progress(quint64 epoch, qint64 files_done, qint64 files_total, qint64 matches);
+    void on_scan_finished(quint64 epoch, qint64 elapsed_ms, int files, qint64 matches, bool stopped,
+                          const QString& index_note);
+    // A file row folds or unfolds; a line row asks to open its hit.
+    void activate_row(const QModelIndex& index);
+    // Keeps the result model's loaded window around the row in the middle
+    // of the list.
+    void follow_view();
+
+    // The file table and content index services asked at a start (the
+    // program's own until set; tests give their own). Both must outlive the
+    // panel.
+    void set_services(FileTableService* tables, ContentIndexService* indexes);
+
+    // Folder context of the window.
+    void set_folders(const QString& active, const QStringList& all, const QStringList& project_folders,
+                     const QString& project_name, const QString& project_file);
+    // Rules for roots the file table service does not know.
+    void set_fallback_rules(const QHash<QString, std::shared_ptr<const editor::RootRules>>& rules);
+    static QList<SearchScope> offered_scopes(const QStringList& project_folders, const QStringList& all);
+    static QStringList search_targets(SearchScope scope, const QString& active, const QStringList& project_folders,
+                                      const QStringList& all);
+    void apply_auto_scope();
+    void choose_scope(SearchScope scope);
+    void refresh_scope();
+    void update_scope_token();
+    SearchScope scope() const { return scope_; }
+    QStringList current_targets() const;
+    // Shows or hides the check, done and rebuild notices.
+    void refresh_check_state();
+
+    // Filter and offered file sets.
+    void set_filter_sets(const FilterSetGroups& groups);
+    void set_project_sets(const QHash<QString, QList<FilterSetItem>>& sets);
+    void set_set_resolver(SetResolver resolver);
+    void set_filter(const SearchFilter& filter);
+    void change_filter(const SearchFilter& filter);
+    const SearchFilter& filter() const { return filter_; }
+    void refresh_tokens();
+    void rebuild_filter_tokens();
+    void refresh_menu_groups();
+    QString filter_label(const QString& name) const;
+    std::shared_ptr<const editor::QueryFilter> filter_for(const QString& root) const;
+    bool filter_admits_nothing(const QString& root) const;
+    // Moves a set from unused to included to excluded and back.
+    void cycle_set(const QString& name);
+    void add_typed_pattern();
+    void open_filter_field();
+    void close_filter_field();
+
+    // Project rules per root, for the lock chips.
+    void set_project_rules(const QHash<QString, QList<ProjectRule>>& rules);
+    QList<ProjectRule> shown_locks(const QStringList& targets) const;
+    static QString lock_text(const ProjectRule& rule, bool several);
+    void show_lock_popup(const ProjectRule& rule, QWidget* anchor);
 
     void toggle_collapse_all();
     void update_collapse_button();
@@ -119,6 +196,20 @@ public:
     QThread* worker_thread() const { return worker_thread_; }
     QThread* loader_thread() const { return loader_thread_; }
     quint64 epoch() const { return epoch_; }
+    QLabel* status_label() const { return status_; }
+    QLabel* index_note_label() const { return index_note_; }
+    SearchStrip* strip() const { return strip_; }
+    QMenu* scope_menu() const { return scope_menu_; }
+    SearchToken* scope_chip() const { return scope_chip_; }
+    SearchToken* add_chip() const { return add_chip_; }
+    QLineEdit* filter_field() const { return filter_edit_; }
+    SearchFilterMenu* filter_menu() const { return filter_menu_; }
+    const QList<SearchToken*>& lock_chips() const { return lock_chips_; }
+    const QList<SearchToken*>& filter_chips() const { return filter_chips_; }
+    const Chip& check_chip() const { return check_chip_; }
+    const Chip& done_chip() const { return done_chip_; }
+    const Chip& rebuild_chip() const { return rebuild_chip_; }
+    QStringList last_targets() const { return last_targets_; }
     bool running() const { return running_; }
     bool stop_requested() const { return stop_requested_; }
     // How often update_sticky has run.
@@ -144,6 +235,8 @@ private:
     void connect_parts();
     void on_splitter_moved();
     void queue_sticky_update();
+    FileTableService& tables() const;
+    ContentIndexService& indexes() const;
     bool key_in_query(QKeyEvent* event);
     bool key_in_results(QKeyEvent* event);
     bool press_on_results(QMouseEvent* event);
@@ -197,6 +290,31 @@ private:
     SearchLineLoader* loader_ = nullptr;
     quint64 epoch_ = 0;
     int sticky_updates_ = 0;
+
+    QLabel* index_note_ = nullptr;
+    FileTableService* tables_ = nullptr;
+    ContentIndexService* indexes_ = nullptr;
+    QHash<QString, std::shared_ptr<const editor::RootRules>> fallback_rules_;
+    QStringList all_folders_;
+    QStringList project_folders_;
+    QString active_folder_;
+    QString project_name_;
+    QString project_file_;
+    SearchScope scope_ = SearchScope::Folder;
+    bool folders_known_ = false;
+    QString last_active_folder_;
+    QString last_project_file_;
+    QStringList last_targets_;
+    bool targets_were_checking_ = false;
+
+    QList<SearchToken*> lock_chips_;
+    QList<SearchToken*> filter_chips_;
+    FilterSetGroups filter_sets_;
+    QHash<QString, QList<FilterSetItem>> project_sets_;
+    FilterSetGroups menu_groups_;
+    SetResolver set_resolver_;
+    SearchFilter filter_;
+    QHash<QString, QList<ProjectRule>> project_rules_;
 };
 
 }  // namespace zun_app

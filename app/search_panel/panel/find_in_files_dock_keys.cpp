@@ -36,8 +36,14 @@ bool FindInFilesDock::key_in_query(QKeyEvent* event) {
     return true;
 }
 
-// Escape takes back a selection; without one it goes on.
+// Return opens the current hit (or folds its file); Escape takes back a
+// selection, and without one it goes on.
 bool FindInFilesDock::key_in_results(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!results_->currentIndex().isValid()) return false;
+        activate_row(results_->currentIndex());
+        return true;
+    }
     if (event->key() != Qt::Key_Escape) return false;
     QItemSelectionModel* selection = results_->selectionModel();
     if (selection == nullptr || !selection->hasSelection()) return false;

@@ -9,7 +9,15 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <QLocale>
+#include <QMetaObject>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/search_panel/history/search_history_menu.h"
 #include "app/search_panel/history/search_history_store.h"
@@ -19,6 +27,9 @@
 #include "app/search_panel/results/search_line_loader.h"
 #include "app/search_panel/results/search_result_model.h"
 #include "app/search_panel/worker/find_in_files_worker.h"
+#include "app/projects/services/content_index_service.h"
+#include "app/projects/services/file_table_service.h"
+#include "editor/search/search_engine.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/find_glyphs.h"
@@ -33,6 +44,9 @@ void repolish(QWidget* widget) {
     widget->style()->polish(widget);
     widget->update();
 }
+
+// Counts beyond an int choose their plural form as the largest int.
+int plural_count(qint64 n) { return n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : int(n)); }
 
 }  // namespace
 
@@ -105,7 +119,172 @@ void FindInFilesDock::pick_history(const search_history::Entry& entry) {
     start_search();
 }
 
-void FindInFilesDock::start_search() {}
+void FindInFilesDock::start_search() {
+    const QString query = query_->text();
+    const QStringList targets = current_targets();
+    if (query.isEmpty() || targets.isEmpty()) return;
+    const bool match_case = case_toggle_->isChecked();
+    const bool whole_word = word_toggle_->isChecked();
+    const bool regex = regex_toggle_->isChecked();
+    if (regex) {
+        editor::SearchOptions options;
+        options.case_sensitive = match_case;
+        options.regex = true;
+        const QByteArray bytes = query.toUtf8();
+        const std::optional<std::string> error =
+            editor::SearchEngine::regex_error(std::string_view(bytes.constData(), size_t(bytes.size())), options);
+        if (error) {
+            show_regex_error(QString::fromUtf8(error->data(), qsizetype(error->size())));
+            return;
+        }
+    }
+    clear_regex_error();
+    search_history::Entry entry;
+    entry.query = query;
+    entry.match_case = match_case;
+    entry.whole_word = whole_word;
+    entry.regex = regex;
+    SearchHistoryStore::instance().push(entry);
+    drop_fragment();
+    last_query_ = query;
+    last_match_case_ = match_case;
+    last_whole_word_ = whole_word;
+    last_regex_ = regex;
+
+    ++epoch_;
+    // The wanted epoch goes first, so the running search stops and an older
+    // start still queued returns without searching.
+    worker_->want(epoch_);
+    worker_->cancel.store(true);
+    loader_->set_query(epoch_, query, match_case, whole_word, regex);
+    model_->reset(epoch_);
+    show_running(true);
+    status_->setText(tr("Searching…"));
+    index_note_->clear();
+    index_note_->hide();
+
+    FileTableService& table_service = tables();
+    table_service.request_reconcile(targets);
+    targets_were_checking_ = false;
+    QList<FindInFilesWorker::Root> roots;
+    for (const QString& path : targets) {
+        if (filter_admits_nothing(path)) continue;
+        const auto live = [&](const editor::FileTableSnapshot& snapshot) {
+            return snapshot.table != nullptr && table_service.is_watched(path) && !table_service.has_lost_changes(path) &&
+                   !table_service.is_reconciling(path);
+        };
+        FindInFilesWorker::Root root;
+        root.path = path;
+        if (live(table_service.snapshot(path))) {
+            root.index = indexes().search_index(path);
+            if (root.index != nullptr) root.pending_changes = table_service.pending_changes(path);
+        }
+        root.snapshot = table_service.snapshot(path);
+        bool reconciling = false;
+        if (root.snapshot.table != nullptr) {
+            reconciling = table_service.is_reconciling(path);
+            targets_were_checking_ = targets_were_checking_ || reconciling;
+        }
+        if (root.index != nullptr && (root.snapshot.table == nullptr || reconciling || !live(root.snapshot))) {
+            root.index.reset();
+            root.pending_changes.clear();
+        }
+        root.rules = table_service.rules(path);
+        if (root.rules == nullptr) root.rules = fallback_rules_.value(path);
+        root.filter = filter_for(path);
+        roots.append(std::move(root));
+    }
+    last_targets_ = targets;
+    refresh_check_state();
+    QMetaObject::invokeMethod(
+        worker_,
+        [worker = worker_, roots = std::move(roots), query, match_case, whole_word, regex, epoch = epoch_] {
+            worker->start(roots, query, match_case, whole_word, regex, epoch);
+        },
+        Qt::QueuedConnection);
+}
+
+void FindInFilesDock::on_files_matched(quint64 epoch, const QList<MatchedFile>& files) {
+    if (epoch != epoch_) return;
+    for (const MatchedFile& file : files) {
+        model_->append_file(epoch, file.file, file.lines, file.counts, file.spans, file.texts);
+    }
+}
+
+void FindInFilesDock::on_scan_progress(quint64 epoch, qint64 files_done, qint64 files_total, qint64 matches) {
+    if (epoch != epoch_ || !running_) return;
+    if (stop_requested_) {
+        worker_->cancel.store(true);
+        return;
+    }
+    QString count;
+    if (files_total >= 0) {
+        const double fraction = files_total == 0 ? 1.0 : double(files_done) / double(files_total);
+        strip_->set_fraction(fraction);
+        count = tr("%1 of %Ln file(s)", "", plural_count(files_total)).arg(QLocale().toString(files_done));
+    } else {
+        strip_->set_fraction(-1.0);
+        count = tr("%Ln file(s)", "", plural_count(files_done));
+    }
+    status_->setText(tr("Searching… %Ln match(es) · %1", "", plural_count(matches)).arg(count));
+}
+
+void FindInFilesDock::on_scan_finished(quint64 epoch, qint64 elapsed_ms, int files, qint64 matches, bool stopped,
+                                       const QString& index_note) {
+    if (epoch != epoch_) return;
+    show_running(false);
+    model_->flush();
+    const QString count = tr("in %Ln file(s)", "", files);
+    if (stopped) {
+        status_->setText(tr("Stopped · %Ln match(es) %1", "", plural_count(matches)).arg(count));
+    } else if (matches != 0) {
+        const QString seconds = QLocale().toString(double(elapsed_ms) / 1000.0, 'f', 1);
+        status_->setText(tr("%Ln match(es) %1 · %2 s", "", plural_count(matches)).arg(count, seconds));
+    } else if (index_note.isEmpty()) {
+        status_->setText(tr("Nothing found"));
+    } else {
+        // Some of the run was not searched: no match is not "nothing there".
+        status_->setText(tr("No matches in what was searched"));
+    }
+    index_note_->setText(index_note);
+    index_note_->setVisible(!index_note.isEmpty());
+    refresh_check_state();
+    tables().note_search_finished();
+}
+
+void FindInFilesDock::activate_row(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    if (index.data(SearchResultModel::KindRole).toInt() == 0) {
+        model_->toggle_collapsed(index.row());
+        return;
+    }
+    emit openFileRequested(index.data(SearchResultModel::PathRole).toString(),
+                           index.data(SearchResultModel::Line0Role).toInt(),
+                           index.data(SearchResultModel::ColumnRole).toInt());
+}
+
+void FindInFilesDock::follow_view() {
+    const QWidget* viewport = results_->viewport();
+    const QModelIndex centre = results_->indexAt(QPoint(viewport->width() / 2, viewport->height() / 2));
+    if (centre.isValid()) model_->ensure_window_around(centre.row());
+}
+
+void FindInFilesDock::set_services(FileTableService* tables, ContentIndexService* indexes) {
+    if (tables_ != nullptr) disconnect(tables_, nullptr, this, nullptr);
+    tables_ = tables;
+    indexes_ = indexes;
+    if (tables_ == nullptr) return;
+    connect(tables_, &FileTableService::progressChanged, this, &FindInFilesDock::refresh_check_state);
+    connect(tables_, &FileTableService::reconcileFinished, this, &FindInFilesDock::refresh_check_state);
+}
+
+FileTableService& FindInFilesDock::tables() const {
+    return tables_ != nullptr ? *tables_ : FileTableService::instance();
+}
+
+ContentIndexService& FindInFilesDock::indexes() const {
+    return indexes_ != nullptr ? *indexes_ : ContentIndexService::instance();
+}
 
 void FindInFilesDock::show_running(bool running) {
     running_ = running;

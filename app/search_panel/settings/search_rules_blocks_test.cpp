@@ -38,6 +38,7 @@
 #include "app/search_panel/settings/search_rules_prompts.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "qt_printers.h"
+#include "url_catcher.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ using zun_app::file_sets::UserSet;
 
 constexpr char kGitignoreKey[] = "settings/search/useGitignore";
 constexpr int kNameRole = Qt::UserRole + 1;
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // Gives one message a translation that looks like markup.
 class MarkupTranslator : public QTranslator {
@@ -610,14 +601,12 @@ TEST_F(SearchRulesBlocksTest, SaveAsDefaultRefusesAnOversizeFile) {
 }
 
 TEST_F(SearchRulesBlocksTest, TheSyntaxLinkOpensAnHttpsAddress) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    zun_test::UrlCatcher catcher({QStringLiteral("https")});
     make();
     QLabel* link = child<QLabel>(QStringLiteral("searchExcludesSyntax"));
     const QRegularExpressionMatch href = QRegularExpression(QStringLiteral("href=\"([^\"]+)\"")).match(link->text());
     ASSERT_TRUE(href.hasMatch());
     emit link->linkActivated(href.captured(1));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.first().scheme(), QStringLiteral("https"));
     EXPECT_TRUE(catcher.urls.first().isValid());
@@ -652,4 +641,3 @@ TEST_F(SearchRulesBlocksTest, RespectGitignoreReadsAnyStoredFormAndWritesABool) 
 
 }  // namespace
 
-#include "search_rules_blocks_test.moc"

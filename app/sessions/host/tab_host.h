@@ -63,6 +63,9 @@ public:
     // The same, painted before it returns, for work that holds the event
     // loop next.
     virtual void show_status_now(const QString& text, int timeout_ms) = 0;
+    // Clears the status message when it is still `text` (the work it told
+    // of is over).
+    virtual void end_status(const QString& text) = 0;
     // Raises and activates the window; with `unminimize` a minimized window
     // is shown normally first.
     virtual void bring_to_front(bool unminimize) = 0;

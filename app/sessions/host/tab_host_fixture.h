@@ -62,6 +62,7 @@ public:
     QWidget* dialog_parent() override { return window_.get(); }
     void show_status(const QString& text, int) override { messages.append(text); }
     void show_status_now(const QString& text, int) override { painted_messages.append(text); }
+    void end_status(const QString& text) override { ended_messages.append(text); }
     void bring_to_front(bool) override { ++raised; }
     void keep_in_front(QWidget* page) override { kept_in_front.append(page); }
     void persist_session_tabs() override { ++persisted; }
@@ -70,6 +71,7 @@ public:
     QList<QWidget*> kept_in_front;
     QStringList messages;
     QStringList painted_messages;
+    QStringList ended_messages;
     int follows = 0;
     int raised = 0;
     int persisted = 0;

@@ -1,6 +1,7 @@
 #include "app/sessions/recovery/unsaved_policy.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void UnsavedPolicy::sync_autosave_timer() {
 // A whole encoding pass over the text; a tab left dirty because of such a
 // character would repeat it at every tick, so the answer is kept while the
 // text (the piece tree's root) and the encoding stay the same.
-bool UnsavedPolicy::holds_unwritable(const EditorWidget* tab) {
+bool UnsavedPolicy::holds_unwritable(EditorWidget* tab) {
     const editor::Document* document = tab->document();
     if (document == nullptr) return false;
     const editor::PieceTable::Snapshot now = document->table.snapshot();
@@ -83,8 +84,26 @@ bool UnsavedPolicy::holds_unwritable(const EditorWidget* tab) {
     if (memo.root != nullptr && memo.root == now.root && memo.encoding == encoding) return memo.unwritable;
     memo.root = now.root;
     memo.encoding = encoding;
-    memo.unwritable = document->first_unmappable().has_value();
+    memo.unwritable = tab->first_unwritable().has_value();
     return memo.unwritable;
+}
+
+// How one tab's autosave ended; a reason is shown once until it changes.
+void UnsavedPolicy::note_autosave(EditorWidget* tab, bool saved, const QString& skipped) {
+    if (saved) {
+        skip_told_.remove(tab);
+        return;
+    }
+    const QString name = QFileInfo(text_path(tab->current_path())).fileName();
+    if (skipped.isEmpty()) {
+        skip_told_.remove(tab);
+        host_.show_status(tr("Autosave failed: %1").arg(name), kAutosaveFailedMs);
+        return;
+    }
+    const auto said = skip_told_.constFind(tab);
+    if (said != skip_told_.constEnd() && *said == skipped) return;
+    skip_told_.insert(tab, skipped);
+    host_.show_status(tr("Autosave skipped %1: %2").arg(name, skipped), kAutosaveFailedMs);
 }
 
 void UnsavedPolicy::autosave_now() {
@@ -102,12 +121,13 @@ void UnsavedPolicy::autosave_now() {
     for (int i = 0; i < host_.tab_count(); ++i) {
         auto* tab = qobject_cast<EditorWidget*>(host_.page_at(i));
         if (tab == nullptr) continue;
+        // The previous tick's write of this tab is still going.
+        if (tab->save_in_flight()) continue;
         // The owner as the recovery keeper's owner hook gives it.
         if (!tab->is_dirty() || tab->path_empty() || tab->is_read_only() || !autosave_on(keeper_.owner_of(tab))) {
             skip_told_.remove(tab);
             continue;
         }
-        const QString name = QFileInfo(text_path(tab->current_path())).fileName();
         QString skipped;
         if (tab->external_change_pending()) {
             skipped = tr("it changed on disk");
@@ -115,18 +135,16 @@ void UnsavedPolicy::autosave_now() {
             skipped = tr("the recovery banner waits for an answer");
         } else if (holds_unwritable(tab)) {
             skipped = tr("a character cannot be written in its encoding");
-        } else if (tab->save_unasked(&skipped)) {
-            skip_told_.remove(tab);
-            continue;
-        } else if (skipped.isEmpty()) {
-            skip_told_.remove(tab);
-            host_.show_status(tr("Autosave failed: %1").arg(name), kAutosaveFailedMs);
-            continue;
+        } else {
+            // The write runs on the save worker; its end is told later.
+            const QPointer<UnsavedPolicy> self(this);
+            const QPointer<EditorWidget> target(tab);
+            const auto done = [self, target](bool saved, const QString& why_not) {
+                if (self && target) self->note_autosave(target, saved, why_not);
+            };
+            if (tab->start_save_unasked(done, &skipped)) continue;
         }
-        const auto said = skip_told_.constFind(tab);
-        if (said != skip_told_.constEnd() && *said == skipped) continue;
-        skip_told_.insert(tab, skipped);
-        host_.show_status(tr("Autosave skipped %1: %2").arg(name, skipped), kAutosaveFailedMs);
+        note_autosave(tab, false, skipped);
     }
 }
 

@@ -53,7 +53,8 @@ public:
     // Saves the dirty text tabs whose owner has autosave on, never with a
     // question: a tab that waits for the user, holds a character its
     // encoding cannot write or whose file is write-protected is passed over,
-    // said once in the status bar until its reason changes.
+    // said once in the status bar until its reason changes. The writes run
+    // on the save worker; a failure is told when it ends.
     void autosave_now();
 
 private:
@@ -65,7 +66,8 @@ private:
         int encoding = -1;
         bool unwritable = false;
     };
-    bool holds_unwritable(const EditorWidget* tab);
+    bool holds_unwritable(EditorWidget* tab);
+    void note_autosave(EditorWidget* tab, bool saved, const QString& skipped);
 
     TabHost& host_;
     const RecoveryKeeper& keeper_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/tab/document_tab.h"
 #include "app/sessions/host/tab_host.h"
 #include "app/sessions/host/window_paths.h"
@@ -34,11 +35,18 @@ void CloseRoad::on_tab_close(int index) {
         host_.remove_tab(index);
         return;
     }
+    // A save in flight ends first (its progress shows); it may leave the tab clean.
+    if (auto* editor = qobject_cast<EditorWidget*>(tab)) editor->wait_for_save();
+    if (host_.index_of(tab) < 0) return;
     if (tab->is_dirty() && !WindowPrompts::current().confirm_close_unsaved(host_.dialog_parent())) return;
     host_.close_tab_now(host_.index_of(tab));
 }
 
 QList<DocumentTab*> CloseRoad::dirty_tabs() const {
+    // Quitting waits for the saves in flight, never cuts one short.
+    for (int i = 0; i < host_.tab_count(); ++i) {
+        if (auto* editor = qobject_cast<EditorWidget*>(host_.tab_at(i))) editor->wait_for_save();
+    }
     QList<DocumentTab*> dirty;
     for (int i = 0; i < host_.tab_count(); ++i) {
         DocumentTab* tab = host_.tab_at(i);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,13 @@
 namespace zun_app {
 
 namespace {
+
+// A status notice that goes when the work it announces is over.
+struct EndsWithScope {
+    TabHost& host;
+    QString text;
+    ~EndsWithScope() { host.end_status(text); }
+};
 
 QString file_name_of(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -162,8 +170,10 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
 
     std::error_code size_error;
     const uint64_t size = std::filesystem::file_size(file, size_error);
+    std::optional<EndsWithScope> announced;
     if (!size_error && size >= kAnnounceOpeningFrom) {
-        host_.show_status_now(tr("Opening %1…").arg(file_name_of(path)), kAnnounceOpeningMs);
+        announced.emplace(host_, tr("Opening %1…").arg(file_name_of(path)));
+        host_.show_status_now(announced->text, kAnnounceOpeningMs);
     }
 
     if (!as_text && (extension == QLatin1String("csv") || extension == QLatin1String("tsv")) &&

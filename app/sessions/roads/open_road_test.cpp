@@ -264,6 +264,8 @@ TEST_F(OpenRoadTest, TheOpeningNoticeStartsAtFourMebibytesAndShowsOnce) {
         } else {
             EXPECT_EQ(shown, QStringList{QStringLiteral("Opening %1…").arg(QString::fromStdString(name))});
         }
+        // The notice ends with the open, not seconds after it.
+        EXPECT_EQ(at->host.ended_messages, shown);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/settings_themes/settings/recent_files.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <algorithm>
@@ -18,9 +19,20 @@ RecentFiles& RecentFiles::projects() {
     return list;
 }
 
-RecentFiles::RecentFiles(const char* key) : key_(key) { load(); }
+RecentFiles::RecentFiles(const char* key) : key_(key) {
+    write_timer_.setSingleShot(true);
+    write_timer_.setInterval(kWriteDelayMs);
+    connect(&write_timer_, &QTimer::timeout, this, &RecentFiles::flush);
+    load();
+}
+
+RecentFiles::~RecentFiles() {
+    // Without the application there is no store to write to.
+    if (QCoreApplication::instance() != nullptr) flush();
+}
 
 void RecentFiles::load() {
+    flush();
     QSettings settings;
     max_ = std::max(0, settings.value(QStringLiteral("settings/file/recentFilesMax"), 5).toInt());
     // Always converted: the INI store gives a one-entry list back as a plain
@@ -29,7 +41,23 @@ void RecentFiles::load() {
     while (items_.size() > max_) items_.removeLast();
 }
 
-void RecentFiles::persist() const {
+// Opening a file pushes it: syncing the store at every open would cost the
+// open road a file write each time.
+void RecentFiles::persist_soon() {
+    write_pending_ = true;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &RecentFiles::flush, Qt::UniqueConnection);
+    }
+    if (!write_timer_.isActive()) write_timer_.start();
+}
+
+void RecentFiles::flush() {
+    if (write_pending_) persist();
+}
+
+void RecentFiles::persist() {
+    write_pending_ = false;
+    write_timer_.stop();
     QSettings settings;
     settings.setValue(QLatin1String(key_), items_);
     flush_settings(settings, QLatin1String(key_));
@@ -40,7 +68,7 @@ void RecentFiles::push(const QString& path) {
     items_.removeAll(path);
     items_.prepend(path);
     while (items_.size() > max_) items_.removeLast();
-    persist();
+    persist_soon();
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #include "app/settings_themes/settings/recent_files.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -31,10 +33,34 @@ TEST_F(RecentFilesTest, PushMovesToTheFrontAndDropsTheOldest) {
     list.push("e");
     list.push("f");
     EXPECT_EQ(list.items(), QStringList({"f", "e", "d", "c", "a"}));
+    // Written shortly after, the whole burst at once.
+    EXPECT_TRUE(list.write_pending());
+    QElapsedTimer clock;
+    clock.start();
+    while (stored() != list.items() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(stored(), list.items());
+    EXPECT_FALSE(list.write_pending());
     list.push("");
     EXPECT_EQ(spy.count(), 5);
     EXPECT_EQ(list.items().size(), 5);
+}
+
+// A change that waits is written before the list goes, and before a load
+// reads the store again.
+TEST_F(RecentFilesTest, AWaitingChangeIsWrittenOnLoadAndWhenTheListGoes) {
+    {
+        RecentFiles list("recent/files");
+        list.push("/home/ана/заметки.txt");
+        list.push("/srv/日本/メモ.md");
+        EXPECT_TRUE(list.write_pending());
+    }
+    EXPECT_EQ(stored(), QStringList({"/srv/日本/メモ.md", "/home/ана/заметки.txt"}));
+    RecentFiles list("recent/files");
+    list.push("/tmp/שלום.txt");
+    list.load();
+    EXPECT_FALSE(list.write_pending());
+    EXPECT_EQ(list.items(), QStringList({"/tmp/שלום.txt", "/srv/日本/メモ.md", "/home/ана/заметки.txt"}));
+    EXPECT_EQ(stored(), list.items());
 }
 
 TEST_F(RecentFilesTest, PathsDifferingInCaseAreDifferentEntries) {
@@ -95,6 +121,7 @@ TEST_F(RecentFilesTest, AStoredListLongerThanTheMaximumIsCutOnLoadWithoutARewrit
     EXPECT_EQ(list.items(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(stored().size(), 6);
     list.push("2");
+    list.flush();
     EXPECT_EQ(stored(), QStringList({"2", "1", "3"}));
 }
 
@@ -111,6 +138,8 @@ TEST_F(RecentFilesTest, TheTwoListsKeepTheirOwnKeys) {
     RecentFiles projects("recent/projects");
     files.push("/a.txt");
     projects.push("/p/.zun/.zunproject");
+    files.flush();
+    projects.flush();
     EXPECT_EQ(stored(), QStringList({"/a.txt"}));
     EXPECT_EQ(QSettings().value("recent/projects").toStringList(), QStringList({"/p/.zun/.zunproject"}));
 }

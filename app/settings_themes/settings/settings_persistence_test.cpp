@@ -32,6 +32,7 @@ TEST(SettingsPersistence, TypedValuesAndAOneEntryRecentListSurviveARestart) {
         RecentFiles recent("recent/files");
         recent.load();
         recent.push("/home/u/notes, draft.txt");
+        recent.flush();  // the list is written shortly after a push; this run ends here
         ASSERT_TRUE(QFile::exists(first_run.file()));
         // The next run reads the same bytes from disk; Qt's in-process cache
         // of the first file (which still holds typed values) is not involved.

@@ -38,8 +38,10 @@ QString build_stylesheet(const ThemeTokens& t) {
     static const QString kTemplate = QStringLiteral(
         "QMenu { background:%1; color:%2; border:1px solid %3; }"
         "QMenu::item:selected { background:%4; }"
+        "QMenu::item:disabled { color:%11; background:transparent; }"
         "QMenuBar { background:%5; color:%2; }"
         "QMenuBar::item:selected { background:%4; }"
+        "QMenuBar::item:disabled { color:%11; }"
         "QToolBar { background:%5; border:0; }"
         "QStatusBar { background:%5; color:%6; }"
         "QLineEdit { background:%7; color:%2; border:1px solid %3; border-radius:%8px; }"
@@ -48,10 +50,11 @@ QString build_stylesheet(const ThemeTokens& t) {
         "QTabBar::tab { background:%5; color:%6; padding:4px 10px; }"
         "QTabBar::tab:selected { background:%1; color:%2; }");
     // One multi-argument fill: "%10" is placeholder ten, and no filled-in
-    // text is scanned for placeholders again.
+    // text is scanned for placeholders again. A disabled item takes the
+    // palette's disabled colour and no hover, so it never looks enabled.
     return kTemplate.arg(css_rgba(t.overlay), css_rgba(t.text), css_rgba(t.border), css_rgba(t.accentDim),
                          css_rgba(t.chrome), css_rgba(t.textDim), css_rgba(t.bg), QString::number(t.radius),
-                         css_rgba(t.accent), css_rgba(t.scroll));
+                         css_rgba(t.accent), css_rgba(t.scroll), css_rgba(t.textFaint));
 }
 
 }  // namespace zun_app

@@ -15,6 +15,7 @@
 #include "app/settings_themes/settings/settings_sync.h"
 #include "app/settings_themes/themes/ui_theme_document.h"
 #include "app/settings_themes/themes/syntax_theme.h"
+#include "app/settings_themes/themes/themed_style.h"
 
 namespace zun_app {
 
@@ -122,7 +123,7 @@ void ThemeManager::apply() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     if (!style_set_) {
         style_set_ = true;
-        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new ThemedStyle(fusion));
     }
     QApplication::setPalette(build_palette(tokens_));
     restyle_windows();

@@ -1,6 +1,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,7 +140,10 @@ TEST_F(ThemeManagerTest, FreshProfileGivesSlateDarkAndWritesNothing) {
     EXPECT_EQ(manager.schemeId(), "dark");
     EXPECT_EQ(manager.tokens(), resource_tokens(kSlateThemeResource, ThemeMode::Dark));
     EXPECT_EQ(SyntaxTheme::active(), syntax_resource(":/themes/dark.json"));
-    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    // Fusion, inside the proxy that draws dialog icons in the theme's colour.
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), "fusion");
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), manager.tokens().chrome);
     EXPECT_EQ(window.styleSheet(), build_stylesheet(manager.tokens()));
     EXPECT_TRUE(qApp->styleSheet().isEmpty());  // never on the application

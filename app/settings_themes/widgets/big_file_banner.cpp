@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,25 @@ constexpr qreal kStroke = 1.4;
 
 QPoint rounded(const QPointF& point) {
     return QPoint(static_cast<int>(std::lround(point.x())), static_cast<int>(std::lround(point.y())));
+}
+
+// `text` cut after its last whole word that fits `width` with an ellipsis;
+// cut anywhere only when not even the first word fits.
+QString elide_whole_words(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString ellipsis = QStringLiteral("…");
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype best = -1;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+        const QString head = text.left(at).trimmed();
+        if (metrics.horizontalAdvance(head + ellipsis) > width) break;
+        best = at;
+    }
+    if (best < 0) return metrics.elidedText(text, Qt::ElideRight, width);
+    QString head = text.left(best).trimmed();
+    // A word ends before trailing punctuation such as "—" or ",".
+    while (!head.isEmpty() && !head.back().isLetterOrNumber() && !head.back().isMark()) head.chop(1);
+    return head + ellipsis;
 }
 
 }  // namespace
@@ -77,6 +97,24 @@ QRect BigFileBanner::link_rect() const {
     return QRect(QPoint(x1, 0), QPoint(w - 39, height() - 1));
 }
 
+QString BigFileBanner::shown_message() const {
+    const QRect link = link_rect();
+    const int right = link.isEmpty() ? width() - 28 : link.left();
+    if (right < 51) return {};
+    return elide_whole_words(message_, QFontMetrics(text_font()), right - 50);
+}
+
+QString BigFileBanner::shown_link() const {
+    const QRect link = link_rect();
+    if (link.isEmpty()) return {};
+    const QString text = tr("Learn more");
+    // The rectangle is the text's whole (rounded) advance: the text is drawn
+    // whole then, never cut by the rounding.
+    const QFontMetrics metrics(text_font());
+    if (link.width() >= metrics.horizontalAdvance(text)) return text;
+    return metrics.elidedText(text, Qt::ElideRight, link.width());
+}
+
 void BigFileBanner::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeManager::instance().tokens();
     const int w = width();
@@ -110,7 +148,7 @@ void BigFileBanner::paintEvent(QPaintEvent*) {
     if (right >= 51) {
         p.setPen(t.text);
         p.drawText(QRect(QPoint(kTextLeft, 0), QPoint(right - 11, h - 1)), Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(message_, Qt::ElideRight, right - 50));
+                   shown_message());
     }
 
     if (!link.isEmpty()) {
@@ -118,8 +156,7 @@ void BigFileBanner::paintEvent(QPaintEvent*) {
         link_font.setUnderline(hasFocus());
         p.setFont(link_font);
         p.setPen(t.accent);
-        p.drawText(link, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(link_font).elidedText(tr("Learn more"), Qt::ElideRight, link.width()));
+        p.drawText(link, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shown_link());
     }
 
     const QRect close = close_rect();

@@ -38,6 +38,12 @@ public:
     // room (78 px wide or less).
     QRect link_rect() const;
 
+    // What is drawn at the current width: the message cut after a whole
+    // word with an ellipsis when it does not fit, and the link, whole
+    // whenever its rectangle has its full width.
+    QString shown_message() const;
+    QString shown_link() const;
+
     QSize sizeHint() const override;
 
 signals:

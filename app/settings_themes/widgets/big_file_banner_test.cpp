@@ -112,6 +112,38 @@ TEST_F(BigFileBannerTest, GeometryOfTheCloseBoxAndTheLink) {
     }
 }
 
+// At every window width from 800 px the link shows whole, and a message too
+// long for the bar is cut after a whole word.
+TEST_F(BigFileBannerTest, LongMessagesLoseWholeWordsAndTheLinkStaysWhole) {
+    const struct {
+        const char* name;
+        QStringList paused;
+    } infos[] = {
+        {"очень-длинное-имя-файла-журнала-сервера.log",
+         {"Подсветка синтаксиса", "Свёртка", "Перенос строк", "Поиск во всех файлах"}},
+        {"日志文件.log", {"语法高亮", "代码折叠", "自动换行", "全文搜索", "拼写检查", "括号匹配"}},
+        {"a-rather-long-file-name.log", {"Syntax highlighting", "Folding", "Word wrap", "Word occurrences"}},
+    };
+    for (const auto& info : infos) {
+        banner->setInfo(QString::fromUtf8(info.name), "1.0 GB", "LargeText", info.paused);
+        const QString message = banner->message();
+        for (int w = 800; w <= 1600; w += 37) {
+            banner->resize(w, 30);
+            EXPECT_EQ(banner->shown_link(), QStringLiteral("Learn more")) << "width " << w;
+            const QString shown = banner->shown_message();
+            if (shown == message) continue;
+            ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+            const QString head = shown.chopped(1);
+            ASSERT_TRUE(message.startsWith(head)) << shown.toStdString();
+            // The next character of the message does not continue the word.
+            const QChar next = message.at(head.size());
+            EXPECT_FALSE(next.isLetterOrNumber() && head.back().isLetterOrNumber() &&
+                         next.script() != QChar::Script_Han)
+                << "cut inside a word at width " << w << ": " << shown.toStdString();
+        }
+    }
+}
+
 TEST_F(BigFileBannerTest, ClicksOnTheLinkTheCloseBoxAndElsewhere) {
     banner->setInfo("a.txt", "8 MB", "LargeText", {});
     QSignalSpy learn(banner, &BigFileBanner::learnMoreRequested);

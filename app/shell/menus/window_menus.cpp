@@ -12,6 +12,7 @@
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/format_views/rich/rich_editor_widget.h"
+#include "app/help/file_associations/file_associations_dialog.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
 #include "app/help/window/help_window.h"
@@ -100,6 +101,8 @@ void WindowMenus::build_file_menu() {
         {"exportPdf", tr("Export to PDF…"), {}, [this] { parts_.save.on_action_export_pdf(); },
          [this] { return export_pdf_enabled(); }},
         CommandRow::separator(),
+        {"fileAssociations", tr("File Associations…"), {}, [this] { open_file_associations_dialog(); }},
+        CommandRow::separator(),
         {"newWindow", tr("&New Window"), key(QKeySequence(QStringLiteral("Ctrl+Shift+N"))), parts_.new_window},
         CommandRow::separator(),
     }, this);
@@ -112,8 +115,10 @@ void WindowMenus::build_project_menu(QMenu* menu) {
     WindowProjects& projects = parts_.projects;
     const auto has_target = [&projects] { return !projects.target_project().isEmpty(); };
     commands_.add_rows(menu, {
-        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); }},
-        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); }},
+        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
+        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); },
+         [] { return WindowProjects::kProjectFilesBuilt; }},
         CommandRow::at([this](QMenu* project) { recent_->build_projects_menu(project); }),
         CommandRow::separator(),
         {"closeProject", tr("&Close Project"), {}, [&projects] { projects.close_project(projects.target_project()); },
@@ -327,7 +332,8 @@ void WindowMenus::on_action_toggle_preview() {
 void WindowMenus::on_action_about() { AboutBox::show(&parts_.window); }
 
 void WindowMenus::open_file_associations_dialog() {
-    // Stand-in: the file-associations dialog comes with the settings screen.
+    FileAssociationsDialog dialog(&parts_.window);
+    dialog.exec();
 }
 
 void WindowMenus::update_preview_action() {
@@ -340,7 +346,8 @@ void WindowMenus::update_preview_action() {
         return;
     }
     const bool html_ok = editor->is_html() && parts_.previews != nullptr && parts_.previews->html_provider != nullptr;
-    preview->setEnabled(editor->is_markdown() || html_ok);
+    // A command without a working road is off, never silently idle.
+    preview->setEnabled(EditorWidget::kPreviewBuilt && (editor->is_markdown() || html_ok));
     preview->setChecked(editor->preview_active());
 }
 

@@ -21,8 +21,10 @@ struct FuzzyMatch {
 // query matches everything with score 0.
 std::optional<FuzzyMatch> fuzzy_match(const QString& query, const QString& text);
 
-// The commands whose labels match, highest score first, equal scores in
-// their given order; an empty query gives the list unchanged.
+// The commands whose labels match: first those with a word that begins with
+// the whole query (their positions are that word's start), then the others,
+// each group highest score first and equal scores in their given order; an
+// empty query gives the list unchanged.
 QList<Command> filter_commands(const QList<Command>& commands, const QString& query);
 
 }  // namespace zun_app

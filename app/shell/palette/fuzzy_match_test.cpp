@@ -76,15 +76,52 @@ TEST(FilterCommands, KeepsMatchesByScoreHighestFirstAndEqualScoresInMenuOrder) {
     }
 
     const QList<Command> fo = filter_commands(all, QStringLiteral("fo"));
-    // "File: Open" and "File: Open Folder" both score 22 and keep their
-    // order; "View: Fold" scores 11 + 1 + 5 = 17.
-    EXPECT_EQ(labels(fo), (QStringList{"File: Open", "File: Open Folder", "View: Fold"}));
+    // "File: Open Folder" (22) and "View: Fold" (11 + 1 + 5 = 17) hold a
+    // word starting with "fo" and come first, by score; "File: Open" (22)
+    // matches only the initials of two words.
+    EXPECT_EQ(labels(fo), (QStringList{"File: Open Folder", "View: Fold", "File: Open"}));
     EXPECT_EQ(fo[0].score, 22);
-    EXPECT_EQ(fo[1].score, 22);
-    EXPECT_EQ(fo[2].score, 17);
-    EXPECT_EQ(fo[2].positions, (QList<int>{6, 7}));
+    EXPECT_EQ(fo[0].positions, (QList<int>{11, 12}));
+    EXPECT_EQ(fo[1].score, 17);
+    EXPECT_EQ(fo[1].positions, (QList<int>{6, 7}));
+    EXPECT_EQ(fo[2].score, 22);
+    EXPECT_EQ(fo[2].positions, (QList<int>{0, 6}));
+
+    // Equal groups and scores keep the menu order.
+    const QList<Command> op = filter_commands(all, QStringLiteral("op"));
+    EXPECT_EQ(labels(op), (QStringList{"File: Open", "File: Open Folder", "Edit: Copy"}));
 
     EXPECT_TRUE(filter_commands(all, QStringLiteral("zz")).isEmpty());
+}
+
+TEST(FilterCommands, RanksTheStartOfAWordAboveLettersSpreadOverWords) {
+    struct Case {
+        const char* query;
+        QStringList labels;  // in menu order
+        QStringList ranked;
+        QList<int> first_positions;
+    };
+    const Case cases[] = {
+        // Initials of three words score 33, the start of "Encoding" 23.
+        {"enc",
+         {"Edit: Go to Next Change", "Encoding: Reopen with Encoding…", "Encoding: Save with Encoding…"},
+         {"Encoding: Reopen with Encoding…", "Encoding: Save with Encoding…", "Edit: Go to Next Change"},
+         {0, 1, 2}},
+        // A word later in the label counts: positions follow that word.
+        {"fold", {"File: Open Local Directory", "View: Unfold All", "View: Fold All"},
+         {"View: Fold All", "File: Open Local Directory", "View: Unfold All"}, {6, 7, 8, 9}},
+        {"пра", {"Файл: Печать рабочей области", "Правка: Копировать"},
+         {"Правка: Копировать", "Файл: Печать рабочей области"}, {0, 1, 2}},
+        {"日本", {"表示: 日 本", "ファイル: 日本語"}, {"ファイル: 日本語", "表示: 日 本"}, {6, 7}},
+    };
+    for (const Case& c : cases) {
+        QList<Command> all;
+        for (const QString& label : c.labels) all.append(command(label.toUtf8().constData()));
+        const QList<Command> ranked = filter_commands(all, QString::fromUtf8(c.query));
+        EXPECT_EQ(labels(ranked), c.ranked) << c.query;
+        ASSERT_FALSE(ranked.isEmpty());
+        EXPECT_EQ(ranked.front().positions, c.first_positions) << c.query;
+    }
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ class WindowProjects : public QObject, public WorkspaceHost {
     Q_OBJECT
 
 public:
+    // Project files can be created and opened. Stand-in: false until the
+    // project-file roads exist, so New Project… and Open Project… stay off.
+    static constexpr bool kProjectFilesBuilt = false;
+
     static constexpr int kMessageMs = 8000;
 
     // `policy` learns each open project's overrides.

@@ -61,7 +61,9 @@ bool process_gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 int squiggle_pixels(zun_app::TextView& view, uint32_t line) {
     const QImage image = zun_test::grab_image(*view.viewport());
     const QRect band(0, static_cast<int>(line) * view.row_height(), image.width(), view.row_height() + 2);
-    return zun_test::count_near(image, band, zun_app::TextView::diagnostic_color(EDITOR_DIAGNOSTIC_ERROR), 60);
+    // Close to the squiggle's own colour: the colour emoji of the typed text
+    // hold a few reddish pixels too.
+    return zun_test::count_near(image, band, zun_app::TextView::diagnostic_color(EDITOR_DIAGNOSTIC_ERROR), 16);
 }
 
 class MainWindowLspTest : public ::testing::Test {

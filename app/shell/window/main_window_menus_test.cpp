@@ -30,6 +30,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/activity_bar.h"
 #include "app/shell/window/editor_tab_widget.h"
+#include "app/shell/projects/window_projects.h"
 #include "app/shell/window/main_window_parts.h"
 #include "app/sessions/host/window_prompts.h"
 #include "editor/plugins/plugin_manager.h"
@@ -236,13 +237,33 @@ TEST_F(MainWindowMenusTest, DigitKeysInTheOpenRecentMenuOpenThatEntry) {
     EXPECT_EQ(window->tab_host().current_editor()->current_path(), files[2]);
 }
 
-TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownAndNotForHtmlWithoutAProvider) {
+// A command is on only where it does something.
+TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownOnceItExistsAndNotForHtmlWithoutAProvider) {
     QAction* preview = action_texted(menu_named(window.get(), "menuView"), "&Preview");
     open("page.html", "<p>hi</p>\n");
     EXPECT_FALSE(preview->isEnabled());
-    open("readme.md", "# Заголовок\n");
-    EXPECT_TRUE(preview->isEnabled());
+    EditorWidget* editor = open("readme.md", "# Заголовок\n");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(preview->isEnabled(), EditorWidget::kPreviewBuilt);
     EXPECT_FALSE(preview->isChecked());
+    if (preview->isEnabled()) {
+        preview->trigger();
+        EXPECT_TRUE(editor->preview_active()) << "an enabled Preview shows the preview";
+    } else {
+        // Ctrl+Shift+M is the same action: off, it does nothing.
+        EXPECT_TRUE(preview->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+M"))));
+    }
+}
+
+TEST_F(MainWindowMenusTest, ProjectFileCommandsAreOffUntilProjectFilesExist) {
+    for (const char* name : {"newProject", "openProject"}) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        QMenu* file = menu_named(window.get(), "menuFile");
+        emit file->aboutToShow();
+        if (QMenu* project = menu_named(window.get(), "menuProject")) emit project->aboutToShow();
+        EXPECT_EQ(action->isEnabled(), zun_app::WindowProjects::kProjectFilesBuilt) << name;
+    }
 }
 
 TEST_F(MainWindowMenusTest, LineSeparatorsConvertTheTabAndFollowIt) {

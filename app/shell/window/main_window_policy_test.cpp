@@ -83,6 +83,21 @@ protected:
         return tab;
     }
 
+    // One autosave pass; its writes run on the save worker, so the pass
+    // counts as done once no tab is saving.
+    void autosave_pass() {
+        window_->policy().autosave_now();
+        EXPECT_TRUE(zun_test::wait_until(
+            [&] {
+                for (int i = 0; i < window_->tabs()->count(); ++i) {
+                    auto* tab = qobject_cast<EditorWidget*>(window_->tabs()->widget(i));
+                    if (tab != nullptr && tab->save_in_flight()) return false;
+                }
+                return true;
+            },
+            20000));
+    }
+
     zun_test::TempSettingsProfile profile_;
     ScratchDir scratch_;
     std::unique_ptr<MainWindow> window_;
@@ -175,7 +190,7 @@ TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     auto* other = new OtherTab;
     window_->tabs()->addTab(other, QStringLiteral("rich"));
 
-    window_->policy().autosave_now();
+    autosave_pass();
     EXPECT_FALSE(saved->is_dirty());
     EXPECT_TRUE(free_folder->is_dirty());
     EXPECT_TRUE(read_only->is_dirty());
@@ -184,12 +199,12 @@ TEST_F(PolicyTest, AutosaveSavesOnlyTheTabsItMay) {
     EXPECT_EQ(other->saves, 0);
 
     // A second pass over unchanged text gives the same answers.
-    window_->policy().autosave_now();
+    autosave_pass();
     EXPECT_TRUE(unwritable->is_dirty());
     // Once the character goes, the tab is saved.
     unwritable->edit_controller()->undo();
     unwritable->edit_controller()->type_text(QStringLiteral("ё"));
-    window_->policy().autosave_now();
+    autosave_pass();
     EXPECT_FALSE(unwritable->is_dirty());
 }
 
@@ -212,7 +227,7 @@ TEST_F(PolicyTest, TabsWaitingForTheUserAreLeftAlone) {
     ASSERT_NE(recovered->restore_recovery(record, std::nullopt), EditorWidget::kRestored);
     ASSERT_TRUE(recovered->recovery_decision_pending());
 
-    window_->policy().autosave_now();
+    autosave_pass();
     EXPECT_TRUE(changed->is_dirty());
     EXPECT_TRUE(recovered->is_dirty());
 }
@@ -232,7 +247,7 @@ TEST_F(PolicyTest, AutosaveNeverAsksAndSaysOnceWhyItPassedATabOver) {
         if (!text.isEmpty()) shown << text;
     });
 
-    for (int pass = 0; pass < 3; ++pass) window_->policy().autosave_now();
+    for (int pass = 0; pass < 3; ++pass) autosave_pass();
     EXPECT_EQ(asked, 0) << "autosave asked the overwrite question";
     EXPECT_TRUE(tab->is_dirty());
     EXPECT_EQ(ScratchDir::read(file), "текст\n");
@@ -240,14 +255,14 @@ TEST_F(PolicyTest, AutosaveNeverAsksAndSaysOnceWhyItPassedATabOver) {
 
     // Writable again: saved. Protected and edited again: said again, once.
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    window_->policy().autosave_now();
+    autosave_pass();
     EXPECT_FALSE(tab->is_dirty());
     EXPECT_EQ(ScratchDir::read(file), "правка текст\n");
     window_->statusBar()->clearMessage();
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     tab->edit_controller()->type_text(QStringLiteral("🙂"));
-    window_->policy().autosave_now();
-    window_->policy().autosave_now();
+    autosave_pass();
+    autosave_pass();
     EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(asked, 0);
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -257,9 +272,15 @@ TEST_F(PolicyTest, AFailedAutosaveSaysSoAndLeavesTheTabDirty) {
     set("settings/autosave/enabled", true);
     EditorWidget* tab = dirty_tab("gone", "отчёт.txt");
     std::filesystem::remove_all(scratch_.path() / "gone");  // no folder to write into: the write fails
-    window_->policy().autosave_now();
+    // The write ends on the worker; the watcher's notice of the deleted file
+    // may follow the failure's message.
+    QStringList shown;
+    QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+        if (!text.isEmpty()) shown << text;
+    });
+    autosave_pass();
     EXPECT_TRUE(tab->is_dirty());
-    EXPECT_EQ(window_->statusBar()->currentMessage(), QStringLiteral("Autosave failed: отчёт.txt"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Autosave failed: отчёт.txt"))) << shown.join(" | ").toStdString();
 }
 
 }  // namespace

@@ -158,6 +158,11 @@ void WindowTabs::show_status_now(const QString& text, int timeout_ms) {
     window_.statusBar()->repaint();
 }
 
+void WindowTabs::end_status(const QString& text) {
+    QStatusBar* bar = window_.statusBar();
+    if (bar->currentMessage() == text) bar->clearMessage();
+}
+
 void WindowTabs::bring_to_front(bool unminimize) {
     if (unminimize && window_.isMinimized()) window_.showNormal();
     window_.raise();
@@ -225,6 +230,8 @@ void WindowTabs::connect_tab_signals(DocumentTab* tab) {
             window_.projects().rebuild_diff_tabs_for_path(path);
         });
         connect(editor, &EditorWidget::statusMessage, this,
+                [this](const QString& text) { show_status_now(text, kTabMessageMs); });
+        connect(editor, &EditorWidget::saveProgress, this,
                 [this](const QString& text) { show_status_now(text, kTabMessageMs); });
         LspBinding& lsp = window_.lsp();
         connect(editor, &EditorWidget::lspSync, this, [&lsp](int kind, const QString& path, const QString& text) {

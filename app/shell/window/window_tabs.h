@@ -49,6 +49,7 @@ public:
     QWidget* dialog_parent() override;
     void show_status(const QString& text, int timeout_ms) override;
     void show_status_now(const QString& text, int timeout_ms) override;
+    void end_status(const QString& text) override;
     void bring_to_front(bool unminimize) override;
     void keep_in_front(QWidget* page) override;
     void persist_session_tabs() override;

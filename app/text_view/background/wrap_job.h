@@ -27,7 +27,7 @@ namespace zun_app {
 // The measuring settings of one request.
 struct WrapParams {
     QString font;  // QFont's string form
-    float width = 0;
+    double width = 0;
     int tab_width = 4;
     bool ligatures = true;
     bool cell_grid = true;
@@ -38,7 +38,7 @@ struct WrapParams {
 struct WrapRequestFields {
     uint64_t revision = 0;
     uint64_t measurer_generation = 0;
-    float width = 0;  // the effective wrap width
+    double width = 0;  // the effective wrap width
     QString font;     // QFont's string form
     int tab_width = 4;
     bool ligatures = true;
@@ -59,7 +59,7 @@ struct WrapRequestFields {
 struct WrapResultStamps {
     uint64_t revision = 0;
     uint64_t measurer_generation = 0;
-    float width = 0;
+    double width = 0;
     uint64_t indent_generation = 0;
     uint32_t first_line = 0;
     uint64_t layout_generation = 0;

@@ -10,7 +10,7 @@ namespace zun_app {
 
 struct Caret {
     static constexpr uint32_t kNoColumn = 0xFFFFFFFFu;
-    static constexpr float kNoX = -1.0f;
+    static constexpr double kNoX = -1.0f;
 
     uint64_t anchor = 0;
     uint64_t head = 0;  // where the caret is drawn
@@ -18,7 +18,7 @@ struct Caret {
     // 1 when a visual End put the caret at the end of a visual row: at a
     // soft-wrap boundary it is drawn at the end of the upper row.
     uint32_t end_affinity = 0;
-    float preferred_x = kNoX;  // sticky x in pixels for visual moves
+    double preferred_x = kNoX;  // sticky x in pixels for visual moves
 
     static Caret at(uint64_t offset) { return spanning(offset, offset); }
     static Caret spanning(uint64_t anchor, uint64_t head) {

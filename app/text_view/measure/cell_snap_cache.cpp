@@ -22,29 +22,45 @@ bool CellSnapCache::all_known_flat(const QString& text) const {
 namespace {
 
 // For each cluster: it belongs to a right-to-left run, being of a
-// right-to-left script or a blank or punctuation mark between two such.
+// right-to-left script, or a blank, punctuation mark or digit that the
+// bidirectional order draws inside such a run: between two right-to-left
+// clusters, or digits (with the blanks and marks before them) following one.
+// Their cursor positions follow the run's visual order, so their widths are
+// the run's measured ones and never snapped to cells.
 std::vector<bool> right_to_left_runs(const QString& text, const std::vector<int>& bounds) {
     const size_t n = bounds.empty() ? 0 : bounds.size() - 1;
     std::vector<bool> rtl(n, false);
-    std::vector<bool> neutral(n, false);
+    std::vector<bool> weak(n, false);
+    std::vector<bool> digit(n, false);
     bool any = false;
     for (size_t k = 0; k < n; ++k) {
         const QByteArray utf8 = text.mid(bounds[k], bounds[k + 1] - bounds[k]).toUtf8();
         rtl[k] = editor::layout::is_right_to_left_cluster(std::string_view(utf8.constData(), size_t(utf8.size())));
         any = any || rtl[k];
         const QChar first = text[bounds[k]];
-        neutral[k] = first.isSpace() || first.isPunct() || first.isSymbol();
+        digit[k] = first.isDigit();
+        weak[k] = digit[k] || first.isSpace() || first.isPunct() || first.isSymbol();
     }
     if (!any) return rtl;
     std::vector<bool> runs = rtl;
     for (size_t k = 0; k < n;) {
-        if (!neutral[k]) {
+        if (!weak[k]) {
             ++k;
             continue;
         }
         size_t end = k;
-        while (end < n && neutral[end]) ++end;
-        if (k > 0 && end < n && rtl[k - 1] && rtl[end]) std::fill(runs.begin() + long(k), runs.begin() + long(end), true);
+        while (end < n && weak[end]) ++end;
+        if (k > 0 && rtl[k - 1]) {
+            // Up to the next right-to-left cluster all of it; else up to
+            // the last digit.
+            size_t last = end;
+            if (end >= n || !rtl[end]) {
+                last = k;
+                for (size_t j = k; j < end; ++j)
+                    if (digit[j]) last = j + 1;
+            }
+            std::fill(runs.begin() + long(k), runs.begin() + long(last), true);
+        }
         k = end;
     }
     return runs;
@@ -52,7 +68,8 @@ std::vector<bool> right_to_left_runs(const QString& text, const std::vector<int>
 
 }  // namespace
 
-QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, const QFont& font, double cell_width) {
+QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, const QFont& font, double cell_width,
+                                                       const QList<QTextLayout::FormatRange>& base) {
     QList<QTextLayout::FormatRange> ranges;
     if (cell_width <= 0 || text.isEmpty()) return ranges;
     if (!valid_ || !(font_ == font)) {
@@ -63,7 +80,7 @@ QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, cons
     if (all_known_flat(text)) return ranges;
 
     const std::vector<int> bounds = grapheme_boundaries(text);
-    const std::vector<double> advances = cluster_advances(text, font, bounds, {});
+    const std::vector<double> advances = cluster_advances(text, font, bounds, base);
     const std::vector<bool> in_rtl = right_to_left_runs(text, bounds);
     for (size_t k = 0; k + 1 < bounds.size(); ++k) {
         // Right-to-left runs keep their shaped advances, as the layout does.

@@ -21,7 +21,10 @@ public:
 
     // Format ranges for `text` in `font` with cells `cell_width` pixels wide;
     // empty when nothing needs snapping (or the cell width is 0 or less).
-    QList<QTextLayout::FormatRange> formats(const QString& text, const QFont& font, double cell_width);
+    // `base` are formats the text is drawn with besides these (the colour
+    // emoji font): clusters are measured under them.
+    QList<QTextLayout::FormatRange> formats(const QString& text, const QFont& font, double cell_width,
+                                            const QList<QTextLayout::FormatRange>& base = {});
 
     // True when every code unit of `text` is ASCII or known to be one cell.
     bool all_known_flat(const QString& text) const;

@@ -47,6 +47,42 @@ TEST_F(CellSnapCacheTest, NothingToSnapGivesNoRanges) {
     EXPECT_TRUE(cache.all_known_flat("plain ascii line"));
 }
 
+// Spaces and digits that the bidirectional order draws inside a
+// right-to-left run keep the run's measured widths: snapping them by their
+// cursor positions, which follow the visual order, opened gaps of cells.
+TEST_F(CellSnapCacheTest, SpacesAndDigitsInsideARightToLeftRunAreNotSnapped) {
+    struct Case {
+        const char* text;
+        const char* run;  // the part drawn as one right-to-left run
+    };
+    const Case cases[] = {
+        {"Mixed: abc שלום 123 مرحبا def", "שלום 123 مرحبا"},
+        {"x שלום, 42. עולם y", "שלום, 42. עולם"},
+        {"abc مرحبا 2024", "مرحبا 2024"},
+        {"中 שלום 7 中", "שלום 7"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString run = QString::fromUtf8(c.run);
+        const qsizetype from = text.indexOf(run);
+        ASSERT_GE(from, 0) << c.text;
+        const qsizetype to = from + run.size();
+        const QList<QTextLayout::FormatRange> ranges = cache.formats(text, font, cell);
+        for (const QTextLayout::FormatRange& range : ranges) {
+            EXPECT_TRUE(range.start + range.length <= from || range.start >= to)
+                << c.text << ": snapped at " << range.start << " inside the run";
+        }
+        // The run is drawn as it is measured: its glyphs keep their places
+        // relative to each other.
+        const std::vector<double> plain = positions(text, {});
+        const std::vector<double> snapped = positions(text, ranges);
+        for (qsizetype p = from + 1; p < to; ++p) {
+            EXPECT_NEAR(snapped[size_t(p)] - snapped[size_t(from)], plain[size_t(p)] - plain[size_t(from)], 0.5)
+                << c.text << " at " << p;
+        }
+    }
+}
+
 TEST_F(CellSnapCacheTest, AWideClusterGetsTheLetterSpacingThatMakesItTwoCells) {
     const QString text = QString::fromUtf8("a\xE4\xB8\xAD" "b");
     const std::vector<double> before = positions(text, {});

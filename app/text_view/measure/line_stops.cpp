@@ -25,7 +25,7 @@ LineStops::LineStops(const QString& text, const std::vector<int>& bounds, const 
       space_advance_(space_advance),
       right_to_left_(has_right_to_left(text)) {}
 
-void LineStops::of_line(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit) {
+void LineStops::of_line(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit) {
     stop_x.clear();
     stop_unit.clear();
     if (right_to_left_ || !from_glyph_runs(line, stop_x, stop_unit)) {
@@ -35,7 +35,7 @@ void LineStops::of_line(const QTextLine& line, std::vector<float>& stop_x, std::
     }
 }
 
-bool LineStops::from_glyph_runs(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit) {
+bool LineStops::from_glyph_runs(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit) {
     const int s = line.textStart();
     const int e = s + line.textLength();
     std::vector<double> glyph_x;
@@ -62,13 +62,13 @@ bool LineStops::from_glyph_runs(const QTextLine& line, std::vector<float>& stop_
             x = clamp_to_line(line, glyphs_end + (p - u) * space_advance_);
         else
             x = line.cursorToX(p);
-        stop_x.push_back(static_cast<float>(x - x0));
+        stop_x.push_back(static_cast<double>(x - x0));
         stop_unit.push_back(p);
     }
     return true;
 }
 
-void LineStops::from_advances(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit) {
+void LineStops::from_advances(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit) {
     if (!measured_ && !right_to_left_) {
         advances_ = cluster_advances(text_, font_, bounds_, formats_, &piece_starts_);
         measured_ = true;
@@ -91,10 +91,10 @@ void LineStops::from_advances(const QTextLine& line, std::vector<float>& stop_x,
                             (k + 1 < piece_starts_.size() && piece_starts_[k + 1]);
         if (right_to_left_ || tab || !whole || next == e || at_cut) {
             pen = line.cursorToX(next);
-            stop_x.push_back(static_cast<float>(pen - x0));
+            stop_x.push_back(static_cast<double>(pen - x0));
         } else {
             pen += advances_[k];
-            stop_x.push_back(static_cast<float>(clamp_to_line(line, pen) - x0));
+            stop_x.push_back(static_cast<double>(clamp_to_line(line, pen) - x0));
         }
         stop_unit.push_back(next);
         p = next;

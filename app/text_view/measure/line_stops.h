@@ -29,11 +29,11 @@ public:
 
     // Fills `stop_x` (first 0) and `stop_unit` (first the line's start) with
     // one entry per boundary of `line`, ending at the line's end.
-    void of_line(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit);
+    void of_line(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit);
 
 private:
-    bool from_glyph_runs(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit);
-    void from_advances(const QTextLine& line, std::vector<float>& stop_x, std::vector<int>& stop_unit);
+    bool from_glyph_runs(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit);
+    void from_advances(const QTextLine& line, std::vector<double>& stop_x, std::vector<int>& stop_unit);
 
     const QString& text_;
     const std::vector<int>& bounds_;

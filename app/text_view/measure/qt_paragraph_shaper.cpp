@@ -61,7 +61,7 @@ QtParagraphShaper::QtParagraphShaper(const QFont& font, int tab_width, bool cell
       space_advance_(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '))),
       cell_width_(cell_grid && is_monospace(font) ? space_advance_ : 0) {}
 
-ParagraphLayout QtParagraphShaper::layout(std::string_view text, float width, WrapIndentMode mode) const {
+ParagraphLayout QtParagraphShaper::layout(std::string_view text, double width, WrapIndentMode mode) const {
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);
     const std::vector<int> bounds = grapheme_boundaries(utf16.text);
 
@@ -75,7 +75,7 @@ ParagraphLayout QtParagraphShaper::layout(std::string_view text, float width, Wr
     ParagraphLayout result;
     const double indent = compute_indent(text, tab_width_, space_advance_, width, mode);
     result.width = width;
-    result.indent = static_cast<float>(indent);
+    result.indent = static_cast<double>(indent);
 
     QTextLayout layout(utf16.text, font_);
     layout.setCacheEnabled(true);  // else every query after endLayout shapes the text again
@@ -104,7 +104,7 @@ ParagraphLayout QtParagraphShaper::layout(std::string_view text, float width, Wr
         row.start = row.stop_byte.front();
         row.end = row.stop_byte.back();
         row.width = row.stop_x.back();
-        row.indent = i == 0 ? 0.0f : static_cast<float>(indent);
+        row.indent = i == 0 ? 0.0f : static_cast<double>(indent);
         result.lines.push_back(std::move(row));
     }
     if (result.lines.empty()) {
@@ -116,7 +116,7 @@ ParagraphLayout QtParagraphShaper::layout(std::string_view text, float width, Wr
     return result;
 }
 
-int QtParagraphShaper::line_count(std::string_view text, float width, WrapIndentMode mode) const {
+int QtParagraphShaper::line_count(std::string_view text, double width, WrapIndentMode mode) const {
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);
     const double indent = compute_indent(text, tab_width_, space_advance_, width, mode);
     QTextLayout layout(utf16.text, font_);

@@ -31,10 +31,10 @@ public:
 
     // Rows and caret stops of `text` wrapped at `width`; `width` and
     // `indent` are set, the generation stamps are left 0.
-    editor::layout::ParagraphLayout layout(std::string_view text, float width,
+    editor::layout::ParagraphLayout layout(std::string_view text, double width,
                                            editor::layout::WrapIndentMode mode) const;
     // The number of rows `layout` gives, at least 1.
-    int line_count(std::string_view text, float width, editor::layout::WrapIndentMode mode) const;
+    int line_count(std::string_view text, double width, editor::layout::WrapIndentMode mode) const;
 
     double space_advance() const { return space_advance_; }
     double cell_width() const { return cell_width_; }

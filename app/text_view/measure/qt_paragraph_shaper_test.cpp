@@ -89,7 +89,7 @@ TEST_F(ShaperTest, EmptyAndOddInputsLayOutWithoutThrowing) {
     ASSERT_EQ(empty.lines.size(), 1u);
     EXPECT_EQ(empty.lines[0].start, 0u);
     EXPECT_EQ(empty.lines[0].end, 0u);
-    EXPECT_EQ(empty.lines[0].stop_x, std::vector<float>{0});
+    EXPECT_EQ(empty.lines[0].stop_x, std::vector<double>{0});
     EXPECT_EQ(empty.lines[0].stop_byte, std::vector<uint64_t>{0});
     EXPECT_EQ(shaper.line_count("", 200, WrapIndentMode::None), 1);
 
@@ -101,7 +101,7 @@ TEST_F(ShaperTest, EmptyAndOddInputsLayOutWithoutThrowing) {
         "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xE4\xB8\xAD",  // emoji with a modifier, an ideograph
     };
     for (const std::string& text : inputs) {
-        for (const float width : {0.0f, -5.0f, 30.0f, 500.0f}) {
+        for (const double width : {0.0f, -5.0f, 30.0f, 500.0f}) {
             SCOPED_TRACE(text + " @ " + std::to_string(width));
             const ParagraphLayout layout = shaper.layout(text, width, WrapIndentMode::Same);
             expect_well_formed(layout, text);
@@ -113,12 +113,12 @@ TEST_F(ShaperTest, EmptyAndOddInputsLayOutWithoutThrowing) {
 TEST_F(ShaperTest, ContinuationRowsCarryTheIndentAndFitTheNarrowerWidth) {
     const QtParagraphShaper shaper(mono, 4, false);
     const std::string text = "        alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
-    const float width = float(shaper.space_advance() * 24);
+    const double width = double(shaper.space_advance() * 24);
     for (const WrapIndentMode mode : {WrapIndentMode::None, WrapIndentMode::Same, WrapIndentMode::Deep}) {
         const ParagraphLayout layout = shaper.layout(text, width, mode);
         expect_well_formed(layout, text);
         const double expected_indent = compute_indent(text, 4, shaper.space_advance(), width, mode);
-        EXPECT_FLOAT_EQ(layout.indent, float(expected_indent));
+        EXPECT_FLOAT_EQ(layout.indent, double(expected_indent));
         EXPECT_FLOAT_EQ(layout.width, width);
         ASSERT_GT(layout.lines.size(), 2u);
         for (size_t r = 1; r < layout.lines.size(); ++r) {
@@ -161,7 +161,7 @@ TEST_F(ShaperTest, AgreesWithTheEngineWrapForPlainAsciiInAMonospaceFont) {
     QtWidthMeasurer measurer(mono);
     const QtGraphemeSegmenter segmenter;
     const QtParagraphShaper shaper(mono, 4, false);
-    const float space = measurer.space_advance();
+    const double space = measurer.space_advance();
     std::mt19937 rng(20240611);
     int compared = 0;
     for (int round = 0; round < 400; ++round) {
@@ -174,7 +174,7 @@ TEST_F(ShaperTest, AgreesWithTheEngineWrapForPlainAsciiInAMonospaceFont) {
             if (rng() % 4 == 0) text.push_back(",.;:)!?"[rng() % 7]);
             if (rng() % 6 == 0) text += std::string("-") + char('a' + rng() % 26);
         }
-        const float width = space * float(3 + rng() % 30) + float(rng() % 5);
+        const double width = space * double(3 + rng() % 30) + double(rng() % 5);
         const ParagraphLayout engine =
             editor::layout::wrap_paragraph(text, width, measurer, segmenter, 4, WrapIndentMode::None, false);
         bool hangs = false;
@@ -205,8 +205,8 @@ TEST_F(ShaperTest, AgreesWithTheEngineWrapForPlainAsciiInAMonospaceFont) {
 // boundary of every line, over a layout set up like the shaper's (and like
 // the view's paint layouts, with the cache on: without it Qt recomputes tab
 // widths at query time and can place a TAB elsewhere than it laid it out).
-std::vector<std::vector<float>> reference_stops(std::string_view text, const QFont& font, int tab_width,
-                                                bool cell_grid, float width, WrapIndentMode mode) {
+std::vector<std::vector<double>> reference_stops(std::string_view text, const QFont& font, int tab_width,
+                                                bool cell_grid, double width, WrapIndentMode mode) {
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);
     const std::vector<int> bounds = grapheme_boundaries(utf16.text);
     const double space = QFontMetricsF(font).horizontalAdvance(u' ');
@@ -229,14 +229,14 @@ std::vector<std::vector<float>> reference_stops(std::string_view text, const QFo
         y += line.height();
     }
     layout.endLayout();
-    std::vector<std::vector<float>> rows;
+    std::vector<std::vector<double>> rows;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const int s = line.textStart();
         const int e = s + line.textLength();
-        std::vector<float> stops;
+        std::vector<double> stops;
         for (int p = s;;) {
-            stops.push_back(float(line.cursorToX(p) - line.cursorToX(s)));
+            stops.push_back(double(line.cursorToX(p) - line.cursorToX(s)));
             if (p >= e) break;
             p = std::min(*std::upper_bound(bounds.begin(), bounds.end(), p), e);
         }
@@ -261,8 +261,8 @@ TEST_F(ShaperTest, StopsEqualQtCursorPositions) {
         if (round % 10 == 9) text += " \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D x";  // right-to-left: Qt is asked for every stop
         const QFont& font = fonts[round % 2];
         const bool cell_grid = round % 4 < 2;
-        const float widths[] = {-4.0f, 0.0f, 55.5f, 200.0f, 733.0f, 100000.0f};
-        const float width = widths[rng() % 6];
+        const double widths[] = {-4.0f, 0.0f, 55.5f, 200.0f, 733.0f, 100000.0f};
+        const double width = widths[rng() % 6];
         const auto mode = WrapIndentMode(rng() % 3);
         SCOPED_TRACE("'" + text + "' at " + std::to_string(width) + " font " + font.family().toStdString());
         const QtParagraphShaper shaper(font, 4, cell_grid);

@@ -191,7 +191,7 @@ int TextView::wrap_layout_width() const {
 }
 
 void TextView::relayout_width() {
-    if (layout_) layout_->on_width_changed(static_cast<float>(wrap_layout_width()));
+    if (layout_) layout_->on_width_changed(static_cast<double>(wrap_layout_width()));
 }
 
 int TextView::text_area_width() const { return std::max(0, viewport()->width() - metrics_.gutter_width()); }
@@ -409,10 +409,9 @@ void TextView::ensure_visible(const Caret& caret) {
         vertical->setValue(std::max(row - rows, -2) + 2);
     }
 
-    QScrollBar* horizontal = horizontalScrollBar();
-    const int h = horizontal->value();
-    const int w = text_area_width();
-    const auto x_of = [&](uint64_t offset) -> int {
+    const int64_t h = horizontal_offset();
+    const int64_t w = text_area_width();
+    const auto x_of = [&](uint64_t offset) -> int64_t {
         if (!layout) return 0;
         offset = std::min(offset, table.size());
         const uint32_t at_line = table.line_at(offset);
@@ -420,31 +419,32 @@ void TextView::ensure_visible(const Caret& caret) {
         const editor::layout::RowRef row_ref = layout->row_at(layout->visual_row_of(at_line, offset - start));
         // A line hidden in a fold shows as its header's first row.
         const uint64_t byte = row_ref.line == at_line ? offset - start : 0;
-        return saturated_px(layout->x_at(row_ref.line, row_ref.sub_row, byte));
+        return px64(layout->x_at(row_ref.line, row_ref.sub_row, byte));
     };
-    const int x_head = x_of(head);
-    int target = h;
+    const int64_t x_head = x_of(head);
+    const int64_t cw = char_width;
+    int64_t target = h;
     if (caret.anchor != caret.head) {
-        const int x_anchor = x_of(caret.anchor);
-        const int lo = std::min(x_head, x_anchor);
-        const int hi = std::max(x_head, x_anchor);
-        if (hi - lo + 2 * char_width <= w && lo >= h) {
-            if (hi > h + w - char_width) target = std::max(0, hi - w + 2 * char_width);
+        const int64_t x_anchor = x_of(caret.anchor);
+        const int64_t lo = std::min(x_head, x_anchor);
+        const int64_t hi = std::max(x_head, x_anchor);
+        if (hi - lo + 2 * cw <= w && lo >= h) {
+            if (hi > h + w - cw) target = std::max<int64_t>(0, hi - w + 2 * cw);
         } else {
-            target = std::max(0, lo - char_width);
+            target = std::max<int64_t>(0, lo - cw);
         }
     } else if (x_head >= h) {
-        if (x_head > h + w - char_width) target = std::max(0, x_head - w + 2 * char_width);
+        if (x_head > h + w - cw) target = std::max<int64_t>(0, x_head - w + 2 * cw);
     } else {
-        target = std::max(0, x_head - char_width);
+        target = std::max<int64_t>(0, x_head - cw);
     }
     // A row not painted yet may reach past the range: it grows to hold the
     // caret first.
-    if (!metrics_.word_wrap() && target > horizontal->maximum()) {
-        metrics_.widen_to(std::max(x_head, target + w - 2 * char_width));
-        horizontal->setRange(0, horizontal_range_end());
+    if (!metrics_.word_wrap() && target > horizontal_range_end()) {
+        metrics_.widen_to(std::max(x_head, target + w - 2 * cw));
+        apply_horizontal_range();
     }
-    if (target != h) horizontal->setValue(target);
+    if (target != h) set_horizontal_offset(target);
 }
 
 void TextView::scroll_to_primary() {
@@ -544,6 +544,13 @@ void TextView::resizeEvent(QResizeEvent* event) {
 }
 
 void TextView::scrollContentsBy(int dx, int dy) {
+    // The bar dragged to its end while the line count is an estimate stays
+    // at the end as the count changes.
+    if (dy != 0) {
+        const QScrollBar* vertical = verticalScrollBar();
+        feed_.stick_to_bottom(doc_ && doc_->table.is_progressive() && vertical->maximum() > 0 &&
+                              vertical->value() >= vertical->maximum());
+    }
     viewport()->scroll(dx, dy * metrics_.row_height());
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     emit viewportScrolled();

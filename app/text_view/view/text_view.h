@@ -236,6 +236,9 @@ public:
     int preedit_width(int n) const;
     // The word around an offset, within its line.
     std::optional<editor::Range> word_range_at(uint64_t offset) const;
+    // The word at `offset`, else the word that ends there (a caret just
+    // after a word touches it).
+    std::optional<editor::Range> word_touching(uint64_t offset) const;
     // A caret motion of the keyboard (its kinds are the key handler's).
     enum class Motion : int;
 
@@ -336,8 +339,16 @@ private:
     PaintFrame build_paint_frame(const QRect& area);
     // What the row text is drawn from at the moment.
     RowTextSource row_text_source() const;
-    // The horizontal scroll bar's maximum with wrap off.
-    int horizontal_range_end() const;
+    // Pixels the text may scroll left by with wrap off (64-bit: a row of a
+    // gigabyte is wider than an int).
+    int64_t horizontal_range_end() const;
+    // Sets the horizontal bar's range, steps and scale from it, keeping the
+    // offset.
+    void apply_horizontal_range();
+    // The horizontal scroll in pixels, and setting it (rounded up to the
+    // bar's step, clamped to its range).
+    int64_t horizontal_offset() const;
+    void set_horizontal_offset(int64_t px);
 
     // Background work (text_view_background.cpp).
     ViewportSnapshot current_viewport_snapshot() const;
@@ -382,7 +393,9 @@ private:
     FeedState feed_;
 
     // The painter's renderer and the caret's blink.
-    RowTextRenderer renderer_;
+    // Its cache of shaped lines also answers where carets on right-to-left
+    // rows stand, from const queries.
+    mutable RowTextRenderer renderer_;
     QTimer* blink_timer_ = nullptr;  // absent when the cursor does not flash
 
     // The background workers, fed by text_view_background.cpp.

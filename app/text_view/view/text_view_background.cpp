@@ -320,10 +320,25 @@ void TextView::finish_line_index() {
     // after the first edit completed it.
     if (!feed_.index_building() || !doc_ || doc_->table.is_progressive()) return;
     feed_.set_index_building(false);
+    // A view at the end of the estimated lines stays at the end of the real
+    // ones: the scroll bar dragged to its end, or the caret sent there.
+    QScrollBar* vertical = verticalScrollBar();
+    const bool at_bottom = feed_.stuck_to_bottom();
+    feed_.stick_to_bottom(false);
+    const Caret& primary = input_.carets().primary();
+    const bool follow = feed_.following_end() && primary.head >= doc_->table.size();
+    feed_.follow_end(false);
     if (layout_) layout_->on_line_count_changed();
     recompute_gutter_metrics();
     relayout_width();
     recompute_scrollbars();
+    if (follow) {
+        ensure_visible(primary);
+        // The line number of the end is known now.
+        emit caretMoved();
+    } else if (at_bottom) {
+        vertical->setValue(vertical->maximum());
+    }
     viewport()->update();
     kick_rowcount_sweep(true);
     index_worker_.cancel_and_drain();
@@ -348,23 +363,46 @@ void TextView::recompute_scrollbars() {
     }
     const int64_t total = layout_ ? layout_->total_rows() : 1;
     const int visible = viewport()->height() / metrics_.row_height();
+    const bool stuck = feed_.stuck_to_bottom();
     vertical->setRange(0, static_cast<int>(std::clamp<int64_t>(total - visible, 0, INT32_MAX)));
     vertical->setPageStep(std::max(visible, 2) - 1);
     vertical->setSingleStep(1);
+    if (stuck) vertical->setValue(vertical->maximum());
     if (metrics_.word_wrap()) {
         horizontal->setRange(0, 0);
         return;
     }
-    const int text_width = text_area_width();
-    horizontal->setRange(0, horizontal_range_end());
-    horizontal->setPageStep(text_width);
-    horizontal->setSingleStep(std::max(metrics_.char_width(), 1));
+    apply_horizontal_range();
 }
 
-int TextView::horizontal_range_end() const {
+int64_t TextView::horizontal_range_end() const {
     // Room after the widest row for a caret at its end and one more cell.
     const int room = metrics_.caret_width() + std::max(metrics_.char_width(), 1);
-    return std::max(0, metrics_.widest_row() + room - text_area_width());
+    return std::max<int64_t>(0, metrics_.widest_row() + room - text_area_width());
+}
+
+void TextView::apply_horizontal_range() {
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int64_t offset = horizontal_offset();
+    const int64_t end = horizontal_range_end();
+    // Beyond what an int counts, one step of the bar is several pixels.
+    constexpr int64_t kSteps = int64_t{1} << 30;
+    const int scale = static_cast<int>(std::min<int64_t>(end / kSteps + 1, INT32_MAX));
+    metrics_.set_horizontal_scale(scale);
+    horizontal->setRange(0, static_cast<int>((end + scale - 1) / scale));
+    horizontal->setPageStep(std::max(1, text_area_width() / scale));
+    horizontal->setSingleStep(std::max(1, std::max(metrics_.char_width(), 1) / scale));
+    set_horizontal_offset(offset);
+}
+
+int64_t TextView::horizontal_offset() const {
+    return int64_t{horizontalScrollBar()->value()} * metrics_.horizontal_scale();
+}
+
+void TextView::set_horizontal_offset(int64_t px) {
+    const int64_t scale = metrics_.horizontal_scale();
+    const int64_t steps = (std::max<int64_t>(px, 0) + scale - 1) / scale;
+    horizontalScrollBar()->setValue(static_cast<int>(std::min<int64_t>(steps, INT32_MAX)));
 }
 
 }  // namespace zun_app

@@ -75,8 +75,8 @@ uint64_t TextView::position_at(const QPoint& point) const {
     if (row >= static_cast<int64_t>(layout->total_rows())) return table.size();
 
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
-    const float x = std::max(
-        0.0f, static_cast<float>(horizontalScrollBar()->value() + point.x() - metrics_.gutter_width()) - r.indent);
+    const double x = std::max(
+        0.0, static_cast<double>(horizontal_offset() + point.x() - metrics_.gutter_width()) - r.indent);
     const uint64_t offset = table.offset_of_line(r.line) + layout->byte_at_x(r.line, r.sub_row, x);
     return snap_out_of_crlf(table, std::min(offset, table.size()));
 }
@@ -104,7 +104,7 @@ void TextView::move_caret_visual(int delta, bool extend) {
     const Caret before = carets.primary();
     const HeadPlace place = place_of(*layout, table, before);
     const editor::layout::RowRef& r = place.row;
-    const float x = before.preferred_x >= 0 ? before.preferred_x : layout->x_at(r.line, r.sub_row, place.at.column);
+    const double x = before.preferred_x >= 0 ? before.preferred_x : layout->x_at(r.line, r.sub_row, place.at.column);
 
     const editor::layout::VisualPos v = layout->move_visual(r.line, r.sub_row, delta, x);
     const uint64_t target = offset_of(table, v);

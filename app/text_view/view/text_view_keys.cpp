@@ -165,6 +165,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     for (const KeyMotion& entry : kKeyMotions) {
         if (!event->matches(entry.key)) continue;
         feed_.clear_end_reveal();
+        feed_.follow_end(false);
         run_motion(entry.motion, entry.extend, pages);
         if (controller_) controller_->on_caret_moved_externally();
         after_user_action(true);

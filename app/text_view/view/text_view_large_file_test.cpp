@@ -6,10 +6,12 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -58,6 +60,16 @@ std::filesystem::path write_large_file(const ScratchDir& dir, const std::string&
     }
     if (fd >= 0) ::close(fd);
     return path;
+}
+
+// Holds the only thread of `pool` until `gate` is released, so that nothing
+// queued on it starts; true once it is held.
+bool hold_only_thread(BackgroundScheduler& pool, QSemaphore& gate) {
+    BackgroundScheduler::TaskSpec hold;
+    hold.task_class = TaskClass::LongLine;
+    hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
+    pool.submit(std::move(hold));
+    return zun_test::wait_until([&] { return pool.running_count() == 1; });
 }
 
 class LargeFileTest : public ::testing::Test {
@@ -123,11 +135,7 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
     // scrolling outruns the workers.
     BackgroundScheduler held(1);
     QSemaphore gate;
-    BackgroundScheduler::TaskSpec hold;
-    hold.task_class = TaskClass::LongLine;
-    hold.body = [&gate](const CancelFlag&) { gate.acquire(); };
-    held.submit(std::move(hold));
-    ASSERT_TRUE(zun_test::wait_until([&] { return held.running_count() == 1; }));
+    ASSERT_TRUE(hold_only_thread(held, gate));
 
     view.set_scheduler(&held);
     view.set_word_wrap(true);
@@ -156,6 +164,75 @@ TEST_F(LargeFileTest, QueuedWorkStaysBoundedWhileScrollingFast) {
     EXPECT_TRUE(zun_test::wait_until([&] { return probe.feed().sweep_counted() >= 2000; }, 20000));
     held.drain_all();
     view.set_scheduler(nullptr);
+}
+
+// A file whose lines grow short past its start, so that a line count
+// estimated from the first blocks falls far short of the real one: 8 MiB of
+// 64-byte lines, then 24 MiB of 16-byte lines of Cyrillic and CJK.
+std::filesystem::path write_uneven_file(const ScratchDir& dir, uint64_t& lines) {
+    const std::filesystem::path path = dir.path("uneven.log");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    const std::string wide = line_block();
+    std::string narrow;
+    while (narrow.size() < kMiB) narrow += "жук 漢字 end.\r\n";  // 20 bytes with CR LF
+    narrow.resize(kMiB);
+    lines = 8 * uint64_t(std::count(wide.begin(), wide.end(), '\n')) +
+            24 * uint64_t(std::count(narrow.begin(), narrow.end(), '\n')) + 1;
+    for (int k = 0; k < 8 && fd >= 0; ++k) EXPECT_EQ(::write(fd, wide.data(), wide.size()), ssize_t(wide.size()));
+    for (int k = 0; k < 24 && fd >= 0; ++k)
+        EXPECT_EQ(::write(fd, narrow.data(), narrow.size()), ssize_t(narrow.size()));
+    if (fd >= 0) ::close(fd);
+    return path;
+}
+
+// Ctrl+End, or the scroll bar dragged to its end, while the line index is
+// still built lands at the real end once it is complete, and the caret's
+// line number is told again then.
+TEST_F(LargeFileTest, TheEndAskedForWhileIndexingIsTheEndOnceIndexed) {
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "Ctrl+End" : "scroll bar at its end");
+        Document uneven;
+        uint64_t expected_lines = 0;
+        ASSERT_TRUE(uneven.load(write_uneven_file(dir, expected_lines)));
+        ASSERT_TRUE(uneven.table.is_progressive());
+        // The index waits until the end has been asked for.
+        BackgroundScheduler held(1);
+        QSemaphore gate;
+        ASSERT_TRUE(hold_only_thread(held, gate));
+
+        TextView end_view;
+        end_view.resize(640, 480);
+        end_view.set_scheduler(&held);
+        end_view.setDocument(&uneven);
+        end_view.show();
+        QSignalSpy finalized(&end_view, &TextView::index_finalized);
+        QSignalSpy moved(&end_view, &TextView::caretMoved);
+        if (by_key) {
+            QTest::keyClick(&end_view, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(end_view.carets().primary().head, uneven.table.size()) << "the end by the byte size";
+        } else {
+            QScrollBar* bar = end_view.verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
+        const int moves_before = moved.count();
+        gate.release();
+        ASSERT_TRUE(zun_test::wait_until([&] { return finalized.count() == 1; }, 60000));
+        EXPECT_FALSE(uneven.table.is_progressive());
+        const uint32_t lines = uneven.table.line_count();
+        EXPECT_EQ(lines, expected_lines);
+        const uint32_t first = end_view.first_visible_line();
+        const int shown = end_view.visible_line_count();
+        EXPECT_GE(uint64_t{first} + uint64_t(shown), uint64_t{lines} - 1)
+            << "the last line is in view: first " << first << " of " << lines;
+        EXPECT_EQ(end_view.verticalScrollBar()->value(), end_view.verticalScrollBar()->maximum());
+        if (by_key) {
+            EXPECT_GT(moved.count(), moves_before) << "the status reads the final line number";
+            EXPECT_EQ(uneven.table.line_at(end_view.carets().primary().head), lines - 1);
+        }
+        held.drain_all();
+        end_view.set_scheduler(nullptr);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ std::optional<editor::Range> TextView::word_range_at(uint64_t offset) const {
     return editor::Range{start, end};
 }
 
+std::optional<editor::Range> TextView::word_touching(uint64_t offset) const {
+    if (std::optional<editor::Range> word = word_range_at(offset)) return word;
+    if (offset == 0 || !doc_) return std::nullopt;
+    // Just after a word: the byte before the caret must end that word, not
+    // lie on another line.
+    const editor::PieceTable& table = doc_->table;
+    const uint64_t before = std::min(offset, table.size()) - 1;
+    std::optional<editor::Range> word = word_range_at(before);
+    if (word && word->end == offset) return word;
+    return std::nullopt;
+}
+
 void TextView::extend_primary_to(uint64_t pos) {
     CaretSet& carets = input_.carets();
     Caret& primary = carets.primary();

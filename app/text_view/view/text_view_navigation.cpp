@@ -80,6 +80,10 @@ void TextView::prompt_jump_to_line() {
 }
 
 bool TextView::arm_end_reveal() {
+    // While the line index is built the last line's number is an estimate:
+    // the caret is at the end by the byte size, and the view goes there again
+    // when the count is final.
+    if (doc_ && doc_->table.is_progressive()) feed_.follow_end(true);
     feed_.arm_end_reveal(rowcount_sweep_applicable() && feed_.sweep_counted() < line_count());
     return feed_.end_reveal_pending();
 }

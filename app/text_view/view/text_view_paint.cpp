@@ -55,7 +55,7 @@ PaintFrame TextView::build_paint_frame(const QRect& area) {
     frame.viewport_height = viewport()->height();
     frame.row_height = row_height;
     frame.first = verticalScrollBar()->value();
-    frame.hval = horizontalScrollBar()->value();
+    frame.hval = horizontal_offset();
     const int rows = (frame.viewport_height - 1) / row_height + 2;
     const int64_t total = layout_ ? int64_t{layout_->total_rows()} : 1;
     frame.end = static_cast<int>(std::min<int64_t>(total, int64_t{frame.first} + rows));
@@ -100,14 +100,14 @@ void TextView::paintEvent(QPaintEvent* event) {
     const PaintFrame frame = build_paint_frame(event->rect());
     QPainter painter(viewport());
     const PaintOutcome outcome = paint_frame(painter, frame, renderer_);
-    if (metrics_.widen_to(outcome.widest_row) && !metrics_.word_wrap())
-        horizontalScrollBar()->setRange(0, horizontal_range_end());
+    if (metrics_.widen_to(outcome.widest_row) && !metrics_.word_wrap()) apply_horizontal_range();
 }
 
 std::optional<std::pair<int, int>> TextView::caret_spot(const Caret& caret, const editor::FoldView& folds) const {
     if (!doc_ || !layout_) return std::nullopt;
-    return zun_app::caret_spot(doc_->table, *layout_, caret, folds, metrics_.gutter_width(),
-                               horizontalScrollBar()->value());
+    const RowTextSource source = row_text_source();
+    return zun_app::caret_spot(doc_->table, *layout_, caret, folds, metrics_.gutter_width(), horizontal_offset(),
+                               &renderer_, &source, true);
 }
 
 }  // namespace zun_app

@@ -69,7 +69,7 @@ public:
     RowTextSource row_text_source() const { return view_.row_text_source(); }
     QTextLayout* paint_layout(uint32_t line) const { return view_.renderer_.layout_of(view_.row_text_source(), line); }
     std::unique_ptr<QTextLayout> build_paint_layout(std::string_view text, const std::vector<EditorTokenSpan>* bucket,
-                                                    float wrap_width,
+                                                    double wrap_width,
                                                     const std::vector<uint64_t>& row_ends = {}) const {
         return view_.renderer_.build(view_.row_text_source(), text, bucket, wrap_width, row_ends);
     }

@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,9 +20,11 @@
 
 #include "app/text_view/background/background_scheduler.h"
 #include "app/text_view/editing/edit_controller.h"
+#include "app/text_view/measure/colour_emoji.h"
 #include "app/text_view/view/text_view.h"
 #include "editor/document/document.h"
 #include "editor/layout/layout_manager.h"
+#include "scratch_dir.h"
 #include "script_fixtures.h"
 #include "temp_settings_profile.h"
 #include "text_view_test_support.h"
@@ -188,6 +193,121 @@ TEST_F(ScriptsTest, RightToLeftTextLooksTheSameWithTheCellGridOnAndOff) {
     }
 }
 
+// A caret stands at the visual place of its logical position in every
+// direction run: before and after typing, with the cell grid off and on.
+TEST_F(ScriptsTest, RightToLeftCaretsStandWhereTheirTextIsDrawn) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+        const int cell = view.char_width();
+
+        // A right-to-left line: its logical start is drawn at the right,
+        // its end at the left.
+        bind(zun_test::kHebrew + "\r\n" + zun_test::kCyrillic);
+        const uint64_t end = zun_test::kHebrew.size();
+        std::vector<int> ink = ink_columns(frame(), 0);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_NEAR(screen_x_of(0), ink.back() + 1, cell) << "the start is the right edge";
+        EXPECT_NEAR(screen_x_of(end), ink.front(), cell) << "the end is the left edge";
+        // Inside a word, each later letter stands further left.
+        for (uint64_t b = 2; b + 2 <= 8; b += 2) EXPECT_GT(screen_x_of(b), screen_x_of(b + 2)) << "byte " << b;
+
+        // End, then "Z": Z goes to the far left and the caret stands by it,
+        // not inside the first word.
+        at(0);
+        key(Qt::Key_End);
+        EXPECT_EQ(head(), end);
+        key(Qt::Key_Z, Qt::ShiftModifier, QStringLiteral("Z"));
+        ink = ink_columns(frame(), 0);
+        ASSERT_FALSE(ink.empty());
+        const int caret = screen_x_of(head());
+        EXPECT_GE(caret, ink.front() - 1);
+        EXPECT_LE(caret, ink.front() + 2 * cell) << "ink from " << ink.front() << " to " << ink.back();
+
+        // A left-to-right line with a right-to-left word and digits: the
+        // Hebrew word's letters run right to left, the rest left to right.
+        const std::string mixed = "abc " + zun_test::kHebrew.substr(0, 8) + " 123 def";
+        bind(mixed);
+        EXPECT_LT(screen_x_of(0), screen_x_of(1));
+        EXPECT_LT(screen_x_of(1), screen_x_of(3));
+        EXPECT_GT(screen_x_of(6), screen_x_of(8));
+        EXPECT_GT(screen_x_of(8), screen_x_of(10));
+        EXPECT_LT(screen_x_of(mixed.size() - 3), screen_x_of(mixed.size()));
+        ink = ink_columns(frame(), 0);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_NEAR(screen_x_of(mixed.size()), ink.back() + 1, cell) << "the end of the line is its right edge";
+    }
+}
+
+// The lowest and highest rows of `image` holding ink in the text area
+// between x0 and x1.
+std::pair<int, int> ink_rows(const QImage& image, int x0, int x1, QColor background) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = x0; x < x1 && x < image.width(); ++x) {
+            if (!is_ink(image.pixelColor(x, y), background)) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    return {top, bottom};
+}
+
+// Every row keeps the editor font's baseline whatever font a line falls back
+// to: CJK and emoji sit on the same line as Latin text.
+TEST_F(ScriptsTest, FallbackFontsKeepTheRowsBaseline) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+        // The same underline-like character at the start of each row, then
+        // Latin, CJK or emoji text after it.
+        bind("__ xx\n__ 漢字かな\n__ 🙂❤️\n__ xx\n");
+        const QImage image = frame();
+        const int rh = view.row_height();
+        const int x0 = view.gutter_width();
+        const int x1 = x0 + 2 * view.char_width();  // the "__" only
+        int reference = -1;
+        for (int row = 0; row < 4; ++row) {
+            const QImage strip = image.copy(0, row * rh, image.width(), rh);
+            const auto [top, bottom] = ink_rows(strip, x0, x1, background());
+            ASSERT_GE(bottom, 0) << "row " << row;
+            if (row == 0) reference = bottom;
+            EXPECT_EQ(bottom, reference) << "the underscores of row " << row << " moved";
+        }
+    }
+}
+
+// Where a colour emoji font is installed, emoji are drawn from it, in colour
+// and at the text's size: a red heart is red.
+TEST_F(ScriptsTest, EmojiAreDrawnInColourAtTheTextsSize) {
+    if (colour_emoji_family().isEmpty()) GTEST_SKIP() << "no colour emoji font is installed";
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+        bind("a ❤️ b\r\nxx\n");
+        const QImage image = frame();
+        int red = 0;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < view.row_height(); ++y) {
+            for (int x = view.gutter_width(); x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 160 && c.green() < 90 && c.blue() < 90) {
+                    ++red;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        EXPECT_GT(red, 10) << "the heart is red";
+        EXPECT_GE(bottom - top + 1, view.ascent() / 2) << "the heart is drawn at the text's size, not tiny";
+        // The emoji takes two cells on the grid: "b" stands four cells after "a".
+        if (grid) EXPECT_NEAR(screen_x_of(9) - screen_x_of(0), 5 * probe.measurer()->space_advance(), 1.0);
+    }
+}
+
 TEST_F(ScriptsTest, AClickOnEachMarkOfARulerLineLandsOnItsColumn) {
     // Lines past the shaping limit are drawn run by run at the caret stops:
     // the painted mark and the caret stop agree however far out it lies.
@@ -268,6 +388,84 @@ TEST_F(ScriptsTest, ALineTooLongToLayOutPaintsAtOnceAndIsCorrectedByTheBackgroun
         EXPECT_EQ(probe.layout()->x_at(0, r.sub_row, line.size()), exact.x_at(0, r.sub_row, line.size()));
         scheduler.drain_all();
         view.set_scheduler(nullptr);
+    }
+}
+
+// A single line wider than an int counts in pixels: the view scrolls to its
+// end, paints the last characters and the caret there at once, and text
+// typed at the end stands where it is typed, glyph by glyph. (With wrap on
+// the line's rows are counted by the background pass first.)
+TEST_F(ScriptsTest, TheEndOfALineWiderThanAnIntShowsAndTakesTypedText) {
+    constexpr uint64_t kBytes = uint64_t{320} << 20;  // 320 MiB: x past 2^31 pixels
+    ScratchDir dir;
+    const std::filesystem::path path = dir.path("one-line.json");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string piece = "{\"k\":\"lorem ipsum\",\"n\":[1,2,3]},";
+        std::string block;
+        while (block.size() < (uint64_t{1} << 20)) block += piece;
+        block.resize(uint64_t{1} << 20);
+        for (uint64_t k = 0; k < (kBytes >> 20); ++k) out.write(block.data(), std::streamsize(block.size()));
+        out << "END";
+    }
+    for (const bool wrap : {false}) {
+        SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
+        Document big;
+        BackgroundScheduler scheduler(2);
+        // Unbound on every way out, before the document goes.
+        struct Unbind {
+            TextView& view;
+            EditController& controller;
+            BackgroundScheduler& scheduler;
+            ~Unbind() {
+                scheduler.drain_all();
+                view.set_scheduler(nullptr);
+                view.setDocument(nullptr);
+                controller.set_document(nullptr);
+            }
+        } unbind{view, controller, scheduler};
+        ASSERT_TRUE(big.load(path));
+        view.set_scheduler(&scheduler);
+        view.set_word_wrap(wrap);
+        view.setDocument(&big);
+        controller.set_document(&big);
+        key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(head(), big.table.size());
+        const int cell = view.char_width();
+        const int caret = screen_x_of(head());
+        EXPECT_GT(caret, view.gutter_width()) << "the caret is in view";
+        EXPECT_LT(caret, view.viewport()->width());
+        const auto row_of_caret = [&] {
+            const auto spot = view.caret_spot(view.carets().primary(), probe.current_fold_view());
+            return spot ? spot->first - view.verticalScrollBar()->value() : -1;
+        };
+        const int row = row_of_caret();
+        ASSERT_GE(row, 0);
+        std::vector<int> ink = ink_columns(frame(), row);
+        ASSERT_FALSE(ink.empty()) << "the last characters are painted";
+        EXPECT_LE(ink.back(), caret + 1);
+        EXPECT_GE(ink.back(), caret - cell) << "\"END\" ends at the caret";
+
+        key(Qt::Key_X, Qt::ShiftModifier, QStringLiteral("X"));
+        key(Qt::Key_Y, Qt::ShiftModifier, QStringLiteral("Y"));
+        key(Qt::Key_Z, Qt::ShiftModifier, QStringLiteral("Z"));
+        EXPECT_EQ(big.table.substr(big.table.size() - 6, 6), "ENDXYZ");
+        const int after = screen_x_of(head());
+        EXPECT_GT(after, view.gutter_width());
+        EXPECT_LT(after, view.viewport()->width());
+        ink = ink_columns(frame(), row_of_caret());
+        ASSERT_FALSE(ink.empty());
+        // Six glyphs of one cell each end at the caret, none on another.
+        EXPECT_LE(ink.back(), after + 1);
+        EXPECT_GE(ink.back(), after - cell);
+        // Each of the last six cells holds a glyph: the typed letters stand
+        // one cell apart, not piled up.
+        for (int k = 1; k <= 6; ++k) {
+            const bool inked = std::any_of(ink.begin(), ink.end(), [&](int x) {
+                return x >= after - k * cell && x < after - (k - 1) * cell;
+            });
+            EXPECT_TRUE(inked) << "cell " << k << " before the caret is empty";
+        }
     }
 }
 

@@ -56,9 +56,9 @@ MarkStyle mark_style(const QFont& font, const QColor& gutter_token) {
 std::pair<uint64_t, uint64_t> shown_bytes(const PaintFrame& frame, const PaintRow& row) {
     const editor::layout::LayoutManager& layout = *frame.layout;
     const editor::layout::RowRef& ref = row.ref;
-    const float left = static_cast<float>(frame.hval) - ref.indent;
+    const double left = static_cast<double>(frame.hval) - ref.indent;
     uint64_t from = layout.byte_at_x(ref.line, ref.sub_row, left);
-    uint64_t to = layout.byte_at_x(ref.line, ref.sub_row, left + static_cast<float>(frame.text_width));
+    uint64_t to = layout.byte_at_x(ref.line, ref.sub_row, left + static_cast<double>(frame.text_width));
     from = from > 0 ? from - 1 : 0;
     to = to < std::numeric_limits<uint64_t>::max() ? to + 1 : to;
     from = std::clamp(from, ref.start, ref.end);

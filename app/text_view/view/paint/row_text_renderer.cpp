@@ -13,6 +13,7 @@
 #include "app/settings_themes/themes/syntax_theme.h"
 #include "app/text_view/measure/bold_drift.h"
 #include "app/text_view/measure/cluster_advances.h"
+#include "app/text_view/measure/colour_emoji.h"
 #include "app/text_view/measure/font_traits.h"
 #include "app/text_view/measure/qt_paragraph_shaper.h"
 #include "app/text_view/measure/utf16_clusters.h"
@@ -192,7 +193,7 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
 
     const uint64_t layout_stamp = layout.layout_generation();
     const uint64_t measurer_stamp = source.measurer_generation;
-    const float width = layout.effective_wrap_width();
+    const double width = layout.effective_wrap_width();
     const uint64_t indent_stamp = layout.indent_generation();
     const uint64_t spans_stamp = source.decorations->spans_generation();
     PaintLayout& entry = layouts_[line];
@@ -229,6 +230,9 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
     }
 
     entry.layout = build(source, text, source.decorations->spans_of_line(line), width, row_ends);
+    entry.units_of_bytes.clear();
+    if (entry.layout && has_right_to_left(entry.layout->text()))
+        entry.units_of_bytes = unit_of_byte(to_utf16_keeping_offsets(text));
     entry.layout_generation = layout_stamp;
     entry.measurer_generation = measurer_stamp;
     entry.wrap_width = width;
@@ -239,7 +243,7 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
 }
 
 std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source, std::string_view text,
-                                                    const std::vector<EditorTokenSpan>* bucket, float wrap_width,
+                                                    const std::vector<EditorTokenSpan>* bucket, double wrap_width,
                                                     const std::vector<uint64_t>& row_ends) {
     const QFont font = paint_font(source.font, source.ligatures);
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);
@@ -268,7 +272,11 @@ std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source,
         const std::vector<std::pair<int, int>> drifted = drifted_bold_clusters(utf16.text, font, formats);
         if (!drifted.empty()) formats = drop_bold_on(formats, drifted);
     }
-    if (source.cell_grid && is_monospace(font)) formats.append(cell_snap_.formats(utf16.text, font, space));
+    // Emoji come from the colour font at the text's size, and are measured
+    // in it for the cell grid.
+    const QList<QTextLayout::FormatRange> emoji = colour_emoji_formats(utf16.text);
+    formats.append(emoji);
+    if (source.cell_grid && is_monospace(font)) formats.append(cell_snap_.formats(utf16.text, font, space, emoji));
     if (!formats.isEmpty()) shaped->setFormats(formats);
 
     if (!row_ends.empty()) {
@@ -301,8 +309,23 @@ std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source,
     return shaped;
 }
 
+std::optional<double> RowTextRenderer::bidi_caret_x(const RowTextSource& source, const RowRef& row,
+                                                    uint64_t column, bool may_shape) {
+    if (!may_shape && layouts_.find(row.line) == layouts_.end()) return std::nullopt;
+    QTextLayout* shaped = layout_of(source, row.line);
+    if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) return std::nullopt;
+    const PaintLayout& entry = layouts_.at(row.line);
+    if (entry.units_of_bytes.empty()) return std::nullopt;
+    const std::vector<int>& units = entry.units_of_bytes;
+    int unit = units[static_cast<size_t>(std::min<uint64_t>(column, units.size() - 1))];
+    const QTextLine line = shaped->lineAt(row.sub_row);
+    // A caret at the end of a wrapped row stands at that row's edge.
+    unit = std::clamp(unit, line.textStart(), line.textStart() + line.textLength());
+    return line.cursorToX(unit) - line.x();
+}
+
 void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const RowRef& row, int y, int x_origin,
-                           int horizontal_scroll) {
+                           int64_t horizontal_scroll) {
     QTextLayout* shaped = layout_of(source, row.line);
     if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) {
         draw_fallback(painter, source, row, y, x_origin, horizontal_scroll);
@@ -310,20 +333,24 @@ void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const
     }
     const QTextLine line = shaped->lineAt(row.sub_row);
     painter.setPen(source.palette.color(QPalette::Text));
-    line.draw(&painter, QPointF(x_origin + row.indent - horizontal_scroll, y - line.y()));
+    // The baseline is the editor font's whatever the fonts the line falls
+    // back to: a taller fallback (CJK, emoji) neither moves the text down
+    // nor makes its row look taller.
+    line.draw(&painter,
+              QPointF(double(x_origin - horizontal_scroll) + row.indent, y + source.ascent - line.ascent() - line.y()));
 }
 
 void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& source, const RowRef& row, int y,
-                                    int x_origin, int horizontal_scroll) {
+                                    int x_origin, int64_t horizontal_scroll) {
     if (!source.ready() || row.end <= row.start) return;
     const editor::PieceTable& table = *source.table;
     const std::vector<EditorTokenSpan>* bucket = source.decorations->spans_of_line(row.line);
     // Only the clusters that meet the text area, each run placed at the x
     // of its first caret stop, so glyphs stand where the caret stops are.
-    const float margin = 2.0f * static_cast<float>(std::max(source.char_width, 1));
-    const float x_from =
-        static_cast<float>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
-    const float x_to = x_from + static_cast<float>(source.text_area_width) + 2 * margin;
+    const double margin = 2.0f * static_cast<double>(std::max(source.char_width, 1));
+    const double x_from =
+        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
+    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
     std::vector<editor::layout::RowStop> stops;
     source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
     if (stops.size() < 2) return;
@@ -337,8 +364,8 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
     constexpr uint32_t kNoClass = std::numeric_limits<uint32_t>::max();
     uint32_t current = kNoClass;
     const int baseline = y + source.ascent;
-    const auto screen_x = [&](float x) {
-        return saturated_px(std::trunc(double(x) + row.indent) + x_origin - horizontal_scroll);
+    const auto screen_x = [&](double x) {
+        return saturated_px(double(px64(x + row.indent) + x_origin - horizontal_scroll));
     };
     const auto set_class = [&](uint32_t syntax_class) {
         if (syntax_class == current) return;

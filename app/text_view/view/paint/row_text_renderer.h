@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -58,10 +59,14 @@ public:
         std::unique_ptr<QTextLayout> layout;  // null: drawn by the fallback painter
         uint64_t layout_generation = 0;
         uint64_t measurer_generation = 0;
-        float wrap_width = 0;
+        double wrap_width = 0;
         uint64_t indent_generation = 0;
         uint64_t spans_generation = 0;
         std::vector<uint64_t> row_ends;  // the engine's rows it follows (byte ends within the line)
+        // Set when the line holds right-to-left text: the UTF-16 unit where
+        // each byte's code point starts (and one past the end), so carets
+        // are placed where Qt's bidi ordering drew the text.
+        std::vector<int> units_of_bytes;
 
         PaintLayout();
         ~PaintLayout();
@@ -81,14 +86,21 @@ public:
     // layout's lines cover exactly those rows, as far as Qt can be made to;
     // without them Qt wraps at `wrap_width` itself.
     std::unique_ptr<QTextLayout> build(const RowTextSource& source, std::string_view text,
-                                       const std::vector<EditorTokenSpan>* bucket, float wrap_width,
+                                       const std::vector<EditorTokenSpan>* bucket, double wrap_width,
                                        const std::vector<uint64_t>& row_ends = {});
     // Draws one row at `y`, its text starting at `x_origin` less the
     // horizontal scroll.
     void draw(QPainter& painter, const RowTextSource& source, const editor::layout::RowRef& row, int y, int x_origin,
-              int horizontal_scroll);
+              int64_t horizontal_scroll);
     void draw_fallback(QPainter& painter, const RowTextSource& source, const editor::layout::RowRef& row, int y,
-                       int x_origin, int horizontal_scroll);
+                       int x_origin, int64_t horizontal_scroll);
+    // The x (from the row's start, indent excluded) where a caret at
+    // line-relative byte `column` is drawn on a shaped row holding
+    // right-to-left text, from the visual order Qt drew it in; nothing for
+    // other rows, whose caret stops are the engine's.
+    // Without `may_shape` only a layout already cached is used.
+    std::optional<double> bidi_caret_x(const RowTextSource& source, const editor::layout::RowRef& row,
+                                       uint64_t column, bool may_shape);
 
     // The cache ------------------------------------------------------------------------
 

@@ -49,7 +49,7 @@ struct PaintFrame {
     int end = 0;    // one past the last candidate row
     int gutter = 0;
     int text_width = 0;
-    int hval = 0;  // horizontal scroll in pixels
+    int64_t hval = 0;  // horizontal scroll in pixels (64-bit: rows of gigabytes are wider than an int)
     editor::FoldView folds;
     uint32_t primary_line = 0;
     // The lines of the first and last candidate rows and the bytes from the
@@ -97,14 +97,16 @@ struct PaintFrame {
         return y <= area.bottom() && y + row_height > area.top();
     }
     // Screen x of a layout x within a row (indent added, then truncated).
-    int screen_x(float layout_x, float indent) const {
-        return saturated_px(std::floor(double(layout_x) + indent) + gutter - hval);
+    // The difference is taken in 64 bits before it is narrowed, so x far
+    // out on a huge row lands where it is.
+    int screen_x(double layout_x, double indent) const {
+        return saturated_px(double(px64(layout_x + indent) + gutter - hval));
     }
 };
 
 // What the painter measured in one frame.
 struct PaintOutcome {
-    int widest_row = 0;  // the widest painted row, indent included
+    int64_t widest_row = 0;  // the widest painted row, indent included
 };
 
 // One candidate row being painted.
@@ -133,10 +135,14 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
 
 // Where a caret is drawn: (visual row, x in viewport pixels) for a text area
 // starting at `gutter` scrolled by `hval`; nothing when the caret's line is
-// hidden by a fold.
+// hidden by a fold. With a renderer, a caret on a shaped row of right-to-left
+// text stands where the text was drawn; `may_shape` lets it shape the line
+// when it has no layout yet (a paint has shaped the rows it draws).
 std::optional<std::pair<int, int>> caret_spot(const editor::PieceTable& table,
                                               const editor::layout::LayoutManager& layout, const Caret& caret,
-                                              const editor::FoldView& folds, int gutter, int hval);
+                                              const editor::FoldView& folds, int gutter, int64_t hval,
+                                              RowTextRenderer* renderer = nullptr,
+                                              const RowTextSource* source = nullptr, bool may_shape = false);
 
 // Width in pixels of the first `n` UTF-16 units of the preedit text.
 int preedit_width(const QFont& font, const Preedit& preedit, int n);

@@ -200,7 +200,8 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
     std::optional<std::pair<int, int>> preedit_spot;
     int preedit_px = 0;
     if (!preedit.empty() && layout) {
-        preedit_spot = caret_spot(table, *layout, carets.primary(), frame.folds, frame.gutter, frame.hval);
+        preedit_spot = caret_spot(table, *layout, carets.primary(), frame.folds, frame.gutter, frame.hval, &renderer,
+                                  &frame.text);
         if (preedit_spot) preedit_px = preedit_width(frame.text.font, preedit, static_cast<int>(preedit.text.size()));
     }
 
@@ -253,7 +254,7 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
         if (frame.eol_marks_on && row.last_of_line() && row.has_break())
             paint_line_break_mark(painter, frame, row, marks);
 
-        const int row_width = saturated_px(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
+        const int64_t row_width = px64(layout->row_extent(row.ref.line, row.ref.sub_row) + row.ref.indent);
         outcome.widest_row = std::max(outcome.widest_row, row_width);
     }
 
@@ -269,7 +270,7 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
             const Caret& caret = carets.items[k];
             if (caret.head < frame.bytes_start || caret.head > frame.bytes_end) continue;
             const std::optional<std::pair<int, int>> spot =
-                caret_spot(table, *layout, caret, frame.folds, frame.gutter, frame.hval);
+                caret_spot(table, *layout, caret, frame.folds, frame.gutter, frame.hval, &renderer, &frame.text);
             if (!spot || !frame.row_painted(spot->first)) continue;
             int x = spot->second;
             if (k == 0 && !preedit.empty()) {
@@ -305,7 +306,9 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
 
 std::optional<std::pair<int, int>> caret_spot(const editor::PieceTable& table,
                                               const editor::layout::LayoutManager& layout, const Caret& caret,
-                                              const editor::FoldView& folds, int gutter, int hval) {
+                                              const editor::FoldView& folds, int gutter, int64_t hval,
+                                              RowTextRenderer* renderer, const RowTextSource* source,
+                                              bool may_shape) {
     // Between a CR and its LF a caret shows where the line's text ends.
     const uint64_t head = snap_out_of_crlf(table, std::min(caret.head, table.size()));
     const uint32_t line = table.line_at(head);
@@ -315,8 +318,10 @@ std::optional<std::pair<int, int>> caret_spot(const editor::PieceTable& table,
     // caret movement, so a caret is drawn on the row it moves from.
     const int row = caret_row(layout, line, head - start, caret.end_affinity);
     const editor::layout::RowRef rr = layout.row_at(row);
-    const float x = layout.x_at(rr.line, rr.sub_row, head - start) + rr.indent;
-    return std::make_pair(row, saturated_px(std::floor(double(x)) + gutter - hval));
+    std::optional<double> shaped;
+    if (renderer && source && source->ready()) shaped = renderer->bidi_caret_x(*source, rr, head - start, may_shape);
+    const double x = (shaped ? *shaped : layout.x_at(rr.line, rr.sub_row, head - start)) + rr.indent;
+    return std::make_pair(row, saturated_px(double(px64(x) + gutter - hval)));
 }
 
 int preedit_width(const QFont& font, const Preedit& preedit, int n) {

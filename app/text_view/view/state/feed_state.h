@@ -49,6 +49,13 @@ public:
     uint32_t jump_reveal_line() const { return jump_reveal_line_; }
     bool end_reveal_pending() const { return end_reveal_pending_; }
     bool reveal_pending() const { return jump_reveal_pending_ || end_reveal_pending_; }
+    // The document's end was asked for (Ctrl+End, the scroll bar at its end)
+    // while the line count was an estimate: the view goes to the end again
+    // once the count is final.
+    void follow_end(bool on) { end_follow_ = on; }
+    bool following_end() const { return end_follow_; }
+    void stick_to_bottom(bool on) { bottom_stuck_ = on; }
+    bool stuck_to_bottom() const { return bottom_stuck_; }
 
     // The long-line pass of `line` under the layout stamps `stamps`.
     void long_pass_started(uint32_t line, const editor::layout::LayoutStamps& stamps) {
@@ -95,6 +102,8 @@ private:
     bool jump_reveal_pending_ = false;
     uint32_t jump_reveal_line_ = 0;
     bool end_reveal_pending_ = false;
+    bool end_follow_ = false;
+    bool bottom_stuck_ = false;
     bool long_pass_running_ = false;
     uint32_t long_pass_line_ = 0;
     editor::layout::LayoutStamps long_pass_stamps_;

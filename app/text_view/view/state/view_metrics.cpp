@@ -53,7 +53,7 @@ bool ViewMetrics::set_font_override(const QFont& font) {
     return true;
 }
 
-bool ViewMetrics::widen_to(int px) {
+bool ViewMetrics::widen_to(int64_t px) {
     if (px <= widest_row_) return false;
     widest_row_ = px;
     return true;

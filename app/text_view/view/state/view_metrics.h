@@ -35,14 +35,18 @@ public:
     // True when the override changed.
     bool set_font_override(const QFont& font);
     // True when `px` is wider than every row measured so far (and is kept).
-    bool widen_to(int px);
+    bool widen_to(int64_t px);
     void forget_widest_row() { widest_row_ = 0; }
 
     int row_height() const { return row_height_; }
     int char_width() const { return char_width_; }  // advance of a space; the unit of the gutter's columns
     int ascent() const { return ascent_; }
     int tab_width() const { return tab_width_; }  // columns
-    int widest_row() const { return widest_row_; }
+    int64_t widest_row() const { return widest_row_; }
+    // Pixels per step of the horizontal scroll bar: 1 unless the widest row
+    // is wider than an int can count, so that any x can be scrolled to.
+    int horizontal_scale() const { return horizontal_scale_; }
+    void set_horizontal_scale(int scale) { horizontal_scale_ = scale < 1 ? 1 : scale; }
     int caret_width() const { return caret_width_; }
     int gutter_width() const { return gutter_.width; }
     int number_digits() const { return gutter_.number_digits; }
@@ -62,7 +66,8 @@ private:
     int char_width_ = 0;
     int ascent_ = 0;
     int tab_width_ = 4;
-    int widest_row_ = 0;
+    int64_t widest_row_ = 0;
+    int horizontal_scale_ = 1;
     int caret_width_ = 2;
     GutterMetrics gutter_;
     bool word_wrap_ = false;
