@@ -3,6 +3,11 @@
 // another article until painted (reported), and the search of one keystroke,
 // the results page rebuilt, over the English articles with the index built
 // (target: 10 ms); the first search, which builds the index, on its own.
+// Then, for each help language whose tree holds articles (English, Russian,
+// Spanish side by side), a new window of that language showing the article
+// that is largest in English (the same page in each language) until painted
+// (target: 200 ms) and the keystroke search with Cyrillic or accented
+// letters typed (target: 10 ms).
 // Painted offscreen; medians of 15 runs, with the worst beside them.
 // Links: zun_app_help zun_help zun_app_settings_themes
 #include <QDirIterator>
@@ -42,10 +47,10 @@ bool wait_painted(PaintSpy& spy) {
     return spy.painted;
 }
 
-QString largest_english_article() {
+QString largest_article(const QString& language) {
     QString largest;
     qint64 size = -1;
-    QDirIterator it(QStringLiteral(":/help/en"), {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(":/help/") + language, {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.endsWith(QLatin1String("/README.md"))) continue;
@@ -54,7 +59,7 @@ QString largest_english_article() {
             largest = path;
         }
     }
-    return largest.mid(QStringLiteral(":/help/en/").size()).chopped(3);
+    return largest.isEmpty() ? QString() : largest.mid(QStringLiteral(":/help/%1/").arg(language).size()).chopped(3);
 }
 
 void report(const char* name, const std::vector<double>& runs) {
@@ -67,7 +72,7 @@ void report(const char* name, const std::vector<double>& runs) {
 
 int main(int argc, char** argv) {
     bench::QtBenchApp app(argc, argv);
-    const QString largest = largest_english_article();
+    const QString largest = largest_article(QStringLiteral("en"));
     const help::HelpTarget other{QStringLiteral("20-search/find-replace"), QString()};
     std::vector<double> opens;
     std::vector<double> navigations;
@@ -118,5 +123,48 @@ int main(int argc, char** argv) {
         }
     }
     report("help_window_search_keystroke_ms", keystrokes);
+
+    const std::pair<const char*, QString> typed_by_language[] = {
+        {"en", QStringLiteral("unsaved changes")},
+        {"ru", QStringLiteral("НЕСОХРАНЁННЫЕ изменения")},
+        {"es", QStringLiteral("CODIFICACIÓN de línea")},
+    };
+    for (const auto& [code, words] : typed_by_language) {
+        const QString language = QString::fromLatin1(code);
+        if (largest_article(language).isEmpty()) continue;  // a placeholder tree: no articles yet
+        const QString& article = largest;
+        const std::string prefix = std::string("help_window_") + code + "_";
+        bench::figure((prefix + "article").c_str(),
+                      double(QFileInfo(QStringLiteral(":/help/%1/%2.md").arg(language, article)).size()), "bytes");
+        std::vector<double> frames;
+        for (int i = 0; i < kRuns; ++i) {
+            bench::Stopwatch watch;
+            auto* shown = new help::HelpWindow(language);
+            shown->show();
+            help::HelpWindowProbe shown_probe{shown};
+            PaintSpy painted(shown_probe.browser()->viewport());
+            shown->show_target({article, QString()});
+            if (!wait_painted(painted)) return 1;
+            frames.push_back(watch.ms());
+            delete shown;
+        }
+        report((prefix + "open_first_frame_ms").c_str(), frames);
+
+        help::HelpWindow searched(language);
+        searched.show();
+        help::HelpWindowProbe searched_probe{&searched};
+        searched_probe.search_edit()->setText(words.left(2));
+        searched.run_search();  // builds the language's index
+        std::vector<double> strokes;
+        for (int round = 0; round < 3; ++round) {
+            for (qsizetype n = 2; n <= words.size(); ++n) {
+                searched_probe.search_edit()->setText(words.left(n));
+                bench::Stopwatch watch;
+                searched.run_search();
+                strokes.push_back(watch.ms());
+            }
+        }
+        report((prefix + "search_keystroke_ms").c_str(), strokes);
+    }
     return 0;
 }

@@ -1,12 +1,17 @@
 // The help as a user opens it: Help > Keyboard Shortcuts in the program on a
 // virtual X server brings up the help window, focused, showing the article
-// with its header chips painted.
+// with its header chips painted; with the interface in Russian, F1 in a large
+// file brings up the Russian article with its Cyrillic text painted.
 #include <QColor>
+#include <QDir>
 #include <QImage>
+#include <QSettings>
 
 #include "program_session.h"
 
 namespace {
+
+using zun_test::qpath;
 
 class ProgramHelpTest : public zun_test::ProgramSession {};
 
@@ -37,6 +42,40 @@ TEST_F(ProgramHelpTest, KeyboardShortcutsOpensTheHelpWindowFocusedWithItsChips) 
     keys(help, {"ctrl+w"});
     ASSERT_TRUE(window_gone("^Help — Zun$")) << "File > Close hides the help window";
     EXPECT_FALSE(window_titled("^notes\\.txt — Zun$").isEmpty()) << "the program still runs";
+}
+
+// F1 in a large document opens the article on large files: the Russian one
+// with the interface in Russian, its Cyrillic text painted in the fonts the
+// program finds here (DejaVu), many rows of glyphs in the text column.
+TEST_F(ProgramHelpTest, F1InARussianLargeFileOpensTheRussianArticleWithItsTextPainted) {
+    {
+        QDir().mkpath(qpath(home.path()) + "/config/Pellor");
+        QSettings store(qpath(home.path()) + "/config/Pellor/Zun.conf", QSettings::IniFormat);
+        store.setValue("settings/appearance/language", "ru");
+    }
+    std::string log;
+    const std::string line = "строка журнала — ёлка, 日志, 🙂\n";
+    while (log.size() < 5u * 1024 * 1024) log += line;  // LargeText from 4 MiB
+    work.write("журнал.log", log);
+    start({QStringLiteral("журнал.log")});
+    const QString window = window_titled("^журнал\\.log — Zun$");
+    ASSERT_FALSE(window.isEmpty()) << "no window shows the file\n" << output();
+
+    keys(window, {"F1"});
+    const QString help = window_titled("^Справка — Zun$");
+    ASSERT_FALSE(help.isEmpty()) << "no Russian help window\n" << output();
+
+    // Right of the contents and below the toolbar: rows of text on the
+    // page's ground.
+    const QImage shot = settled_screenshot(help, [](const QImage& image) {
+        return marked_pixels(image, QRect(300, 70, image.width() - 320, image.height() - 90)) > 2000;
+    });
+    ASSERT_FALSE(shot.isNull()) << "the Russian article was not painted";
+    const QRect body(300, 70, shot.width() - 320, shot.height() - 90);
+    int rows_with_text = 0;
+    for (int y = body.top(); y <= body.bottom(); ++y)
+        rows_with_text += marked_pixels(shot, QRect(body.left(), y, body.width(), 1)) > 4;
+    EXPECT_GT(rows_with_text, 60) << "too few painted rows for an article";
 }
 
 }  // namespace

@@ -15,17 +15,13 @@
 #include "app/help/window/chip_object.h"
 #include "app/help/window/help_window.h"
 #include "app/help/window/help_window_probe.h"
+#include "app/help/content/listed_slugs.h"
 
 namespace {
 
 namespace help = zun_app::help;
 
-QStringList listed_slugs(const QString& language) {
-    QStringList slugs;
-    for (const help::TocSection& section : help::load_toc(language))
-        for (const help::TocItem& item : section.items) slugs.append(item.slug);
-    return slugs;
-}
+using help::listed_slugs;
 
 int chip_count(const QTextDocument* document) {
     int count = 0;
