@@ -1,9 +1,11 @@
 // The three web preview plug-in files as the host loads them: their
 // metadata, their meta-casts, the one instance each, and the contracts the
 // host and the editor tabs rely on when no renderer has been handed over.
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QPluginLoader>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,7 +115,7 @@ TEST(PreviewPlugins, ProvidersWithoutARendererAreInert) {
     EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
 }
 
-TEST(PreviewPlugins, TheRendererMakesViewsAndFailsWhatItCannotDoYet) {
+TEST(PreviewPlugins, TheRendererMakesViewsAndFailsExportsItCannotMake) {
     auto* renderer = load<IPagepainter>(ZUN_PAGEPAINT_PLUGIN);
     auto* markdown = load<IMarkdownPreviewProvider>(ZUN_DIAGRAM_PREVIEW_PLUGIN);
     auto* html = load<IHtmlViewerProvider>(ZUN_HTML_VIEWER_PLUGIN);
@@ -134,6 +136,8 @@ TEST(PreviewPlugins, TheRendererMakesViewsAndFailsWhatItCannotDoYet) {
     renderer->load_html(nullptr, QStringLiteral("<p>x</p>"), QUrl());
     renderer->set_message_handler(nullptr, [](const QString&) {});
 
+    // No view, or a view never shown: printing fails before it returns; an
+    // export page waits to be shown and gives up at its timeout.
     for (QWidget* target : {static_cast<QWidget*>(nullptr), view}) {
         int calls = 0;
         bool result = true;
@@ -141,11 +145,13 @@ TEST(PreviewPlugins, TheRendererMakesViewsAndFailsWhatItCannotDoYet) {
             ++calls;
             result = ok;
         };
-        renderer->export_pdf(target, QStringLiteral("/tmp/never.pdf"), done);  // never shown
+        renderer->export_pdf(target, QStringLiteral("/tmp/never.pdf"), done);
+        EXPECT_EQ(calls, 1);
         renderer->render_and_export_pdf(target, QStringLiteral("<p>x</p>"), QUrl(), QStringLiteral("/tmp/never.pdf"),
                                         done);
-        EXPECT_EQ(calls, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 30000));
         EXPECT_FALSE(result);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/never.pdf")));
     }
 
     markdown->set_pagepainter(renderer);

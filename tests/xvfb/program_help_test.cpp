@@ -44,38 +44,57 @@ TEST_F(ProgramHelpTest, KeyboardShortcutsOpensTheHelpWindowFocusedWithItsChips) 
     EXPECT_FALSE(window_titled("^notes\\.txt — Zun$").isEmpty()) << "the program still runs";
 }
 
-// F1 in a large document opens the article on large files: the Russian one
-// with the interface in Russian, its Cyrillic text painted in the fonts the
-// program finds here (DejaVu), many rows of glyphs in the text column.
-TEST_F(ProgramHelpTest, F1InARussianLargeFileOpensTheRussianArticleWithItsTextPainted) {
+// F1 in a large document opens the article on large files in the interface
+// language, its Cyrillic or accented text painted in the fonts the program
+// finds here (DejaVu), many rows of glyphs in the text column.
+struct LanguageCase {
+    const char* language;
+    const char* file;          // the document, named in that language
+    const char* file_title;    // the main window's title, as a pattern
+    const char* help_title;    // the help window's title, as a pattern
+    const char* line;          // one line of the document
+};
+
+class ProgramHelpLanguageTest : public zun_test::ProgramSession,
+                                public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ProgramHelpLanguageTest, F1InALargeFileOpensTheTranslatedArticleWithItsTextPainted) {
+    const LanguageCase& c = GetParam();
     {
         QDir().mkpath(qpath(home.path()) + "/config/Pellor");
         QSettings store(qpath(home.path()) + "/config/Pellor/Zun.conf", QSettings::IniFormat);
-        store.setValue("settings/appearance/language", "ru");
+        store.setValue("settings/appearance/language", c.language);
     }
     std::string log;
-    const std::string line = "строка журнала — ёлка, 日志, 🙂\n";
-    while (log.size() < 5u * 1024 * 1024) log += line;  // LargeText from 4 MiB
-    work.write("журнал.log", log);
-    start({QStringLiteral("журнал.log")});
-    const QString window = window_titled("^журнал\\.log — Zun$");
+    while (log.size() < 5u * 1024 * 1024) log += c.line;  // LargeText from 4 MiB
+    work.write(c.file, log);
+    start({QString::fromUtf8(c.file)});
+    const QString window = window_titled(QString::fromUtf8(c.file_title));
     ASSERT_FALSE(window.isEmpty()) << "no window shows the file\n" << output();
 
     keys(window, {"F1"});
-    const QString help = window_titled("^Справка — Zun$");
-    ASSERT_FALSE(help.isEmpty()) << "no Russian help window\n" << output();
+    const QString help = window_titled(QString::fromUtf8(c.help_title));
+    ASSERT_FALSE(help.isEmpty()) << "no help window in " << c.language << "\n" << output();
 
     // Right of the contents and below the toolbar: rows of text on the
     // page's ground.
     const QImage shot = settled_screenshot(help, [](const QImage& image) {
         return marked_pixels(image, QRect(300, 70, image.width() - 320, image.height() - 90)) > 2000;
     });
-    ASSERT_FALSE(shot.isNull()) << "the Russian article was not painted";
+    ASSERT_FALSE(shot.isNull()) << "the article was not painted";
     const QRect body(300, 70, shot.width() - 320, shot.height() - 90);
     int rows_with_text = 0;
     for (int y = body.top(); y <= body.bottom(); ++y)
         rows_with_text += marked_pixels(shot, QRect(body.left(), y, body.width(), 1)) > 4;
     EXPECT_GT(rows_with_text, 60) << "too few painted rows for an article";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ProgramHelpLanguageTest,
+    ::testing::Values(LanguageCase{"ru", "журнал.log", "^журнал\\.log — Zun$", "^Справка — Zun$",
+                                   "строка журнала — ёлка, 日志, 🙂\n"},
+                      LanguageCase{"es", "registro.log", "^registro\\.log — Zun$", "^Ayuda — Zun$",
+                                   "línea del registro — año, señal, 日志, 🙂\n"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
 }  // namespace
