@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -102,15 +104,7 @@ int main(int argc, char** argv) {
     bench::Stopwatch saving;
     window.policy().autosave_now();
     bench::figure("autosave_tick_10x100m_saving_all_ms", saving.ms(), "ms");  // target: <= 100 ms
-    double largest_gap = 0;
-    bench::Stopwatch gap;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        largest_gap = std::max(largest_gap, gap.ms());
-        gap.restart();
-    });
-    probe.start(10);
-    gap.restart();
+    std::optional<bench::GapProbe> probe(std::in_place);
     const auto saving_any = [&] {
         for (auto* tab : tabs) {
             if (tab->save_in_flight()) return true;
@@ -118,9 +112,10 @@ int main(int argc, char** argv) {
         return false;
     };
     bench::pump_until([&] { return !saving_any(); }, 600000);
-    probe.stop();
+    const double largest_gap = probe->largest();
+    probe.reset();
     bench::figure("autosave_10x100m_writes_wall_ms", saving.ms(), "ms");
-    bench::figure("autosave_10x100m_largest_gui_gap_ms", std::max(largest_gap, gap.ms()), "ms");  // target: <= 100 ms
+    bench::figure("autosave_10x100m_largest_gui_gap_ms", largest_gap, "ms");  // target: <= 100 ms
     dirty = 0;
     for (auto* tab : tabs) dirty += tab->is_dirty() ? 1 : 0;
     bench::figure("autosave_tick_10x100m_saving_left_dirty", dirty, "tabs");

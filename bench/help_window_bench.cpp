@@ -23,6 +23,7 @@
 #include "app/help/window/help_window_probe.h"
 #include "bench_support.h"
 #include "qt_bench_app.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -30,21 +31,11 @@ namespace help = zun_app::help;
 
 constexpr int kRuns = 15;
 
-// Sets a flag when the watched widget paints.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-bool wait_painted(PaintSpy& spy) {
-    bench::Stopwatch limit;
-    while (!spy.painted && limit.ms() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return spy.painted;
+// Runs the event loop until `widget` paints (at most 10 s).
+bool wait_painted(QWidget* widget) {
+    bench::PaintCounter counter;
+    widget->installEventFilter(&counter);
+    return bench::pump_until([&] { return counter.paints > 0; }, 10000);
 }
 
 QString largest_article(const QString& language) {
@@ -86,14 +77,12 @@ int main(int argc, char** argv) {
         bench::Stopwatch watch;
         help::open_help({largest, QString()});
         help::HelpWindowProbe probe{help::HelpWindow::instance()};
-        PaintSpy first(probe.browser()->viewport());
-        if (!wait_painted(first)) return 1;
+        if (!wait_painted(probe.browser()->viewport())) return 1;
         opens.push_back(watch.ms());
 
-        PaintSpy next(probe.browser()->viewport());
         bench::Stopwatch step;
         probe.window->navigate(other, 0);
-        if (!wait_painted(next)) return 1;
+        if (!wait_painted(probe.browser()->viewport())) return 1;
         navigations.push_back(step.ms());
         delete probe.window;
     }
@@ -142,9 +131,8 @@ int main(int argc, char** argv) {
             auto* shown = new help::HelpWindow(language);
             shown->show();
             help::HelpWindowProbe shown_probe{shown};
-            PaintSpy painted(shown_probe.browser()->viewport());
             shown->show_target({article, QString()});
-            if (!wait_painted(painted)) return 1;
+            if (!wait_painted(shown_probe.browser()->viewport())) return 1;
             frames.push_back(watch.ms());
             delete shown;
         }

@@ -23,6 +23,7 @@
 #include "backend.h"
 #include "bench_support.h"
 #include "page_schemes.h"
+#include "qt_bench_events.h"
 #include "web_view.h"
 
 namespace {
@@ -40,24 +41,6 @@ bool wait_for(Done done) {
     }
     return true;
 }
-
-// The longest gap between two ticks of a 10 ms timer while it runs.
-class GapProbe {
-public:
-    GapProbe() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (clock_.isValid()) worst_ = std::max(worst_, clock_.nsecsElapsed() / 1e6);
-            clock_.restart();
-        });
-        timer_.start(10);
-    }
-    double worst_ms() const { return worst_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double worst_ = 0;
-};
 
 QString latin_page(qsizetype bytes) {
     const QString line = QStringLiteral("<p>The quick brown fox jumps over the lazy dog while the five boxing "
@@ -81,13 +64,13 @@ bool first_frame(qsizetype bytes, double& seconds, double& gap_ms) {
         if (text == QStringLiteral("\"painted\"")) painted = true;
     });
     pagepaint::backend::load_html(view, latin_page(bytes), QUrl());
-    GapProbe probe;
+    bench::GapProbe probe;
     QElapsedTimer clock;
     clock.start();
     window.show();
     if (!wait_for([&] { return painted; })) return false;
     seconds = clock.nsecsElapsed() / 1e9;
-    gap_ms = probe.worst_ms();
+    gap_ms = probe.largest();
     return true;
 }
 
@@ -107,14 +90,14 @@ bool export_fifty_pages(const QString& folder, double& seconds, double& gap_ms) 
                          QStringLiteral("<script>window.webkit.messageHandlers.zun.postMessage('zun:render-done');"
                                         "</script></body></html>");
     std::optional<bool> outcome;
-    GapProbe probe;
+    bench::GapProbe probe;
     QElapsedTimer clock;
     clock.start();
     pagepaint::backend::render_and_export_pdf(view, html, QUrl(), folder + QStringLiteral("/fifty.pdf"),
                                               [&](bool ok) { outcome = ok; });
     if (!wait_for([&] { return outcome.has_value(); }) || !*outcome) return false;
     seconds = clock.nsecsElapsed() / 1e9;
-    gap_ms = probe.worst_ms();
+    gap_ms = probe.largest();
     return true;
 }
 

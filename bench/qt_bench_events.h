@@ -1,5 +1,6 @@
 // Event-loop helpers for the benchmark programs that drive widgets: running
-// the loop until a condition holds, and counting a widget's paint events.
+// the loop until a condition holds, counting a widget's paint events, and the
+// longest gap of a 10 ms probe timer on the GUI thread.
 #pragma once
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "bench_support.h"
 
@@ -36,6 +39,26 @@ protected:
         if (event->type() == QEvent::Paint) ++paints;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Gaps between the ticks of a 10 ms timer on the GUI thread, from its
+// construction: how long the thread was kept from its events.
+class GapProbe {
+public:
+    GapProbe() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            largest_ = std::max(largest_, clock_.ms());
+            clock_.restart();
+        });
+        timer_.start(10);
+    }
+    // The largest gap so far, the last one (up to now) included.
+    double largest() const { return std::max(largest_, clock_.ms()); }
+
+private:
+    QTimer timer_;
+    Stopwatch clock_;
+    double largest_ = 0;
 };
 
 }  // namespace bench

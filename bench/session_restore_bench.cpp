@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -37,25 +36,6 @@ constexpr int kActive = 24;
 constexpr int kProjectTabs = 500;
 constexpr int kSaveRuns = 21;
 constexpr size_t kChangeBytes = size_t{10} << 20;
-
-// Gaps between the ticks of a 10 ms timer on the GUI thread.
-class GapProbe {
-public:
-    GapProbe() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            largest_ = std::max(largest_, clock_.ms());
-            clock_.restart();
-        });
-        timer_.start(10);
-    }
-    // The largest gap so far, the last one (up to now) included.
-    double largest() const { return std::max(largest_, clock_.ms()); }
-
-private:
-    QTimer timer_;
-    bench::Stopwatch clock_;
-    double largest_ = 0;
-};
 
 QString path_of(QWidget* widget) {
     auto* tab = qobject_cast<zun_app::DocumentTab*>(widget);
@@ -95,7 +75,7 @@ void restore_small_tabs(const QString& folder) {
         window->tabs()->currentWidget()->repaint();
         active_ms = clock.ms();
     });
-    GapProbe probe;
+    bench::GapProbe probe;
     clock.restart();
     window->session_restorer().restore_session_tabs();
     bench::pump_until([&finished] { return finished; }, 60000);
@@ -129,7 +109,7 @@ void restore_large_record() {
     auto window = shown_owner();
     bool finished = false;
     QObject::connect(&window->session_restorer(), &zun_app::SessionRestorer::sessionRestoreFinished, [&finished] { finished = true; });
-    GapProbe probe;
+    bench::GapProbe probe;
     bench::Stopwatch clock;
     window->session_restorer().restore_session_tabs();
     bench::pump_until([&finished] { return finished; }, 120000);
