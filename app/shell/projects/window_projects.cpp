@@ -1,6 +1,7 @@
 #include "app/shell/projects/window_projects.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -49,6 +50,10 @@ WindowProjects::~WindowProjects() { all().removeOne(this); }
 QList<WindowProjects*>& WindowProjects::all() {
     static QList<WindowProjects*> windows;
     return windows;
+}
+
+QString WindowProjects::absolute_path(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 MainWindow* WindowProjects::main_window() const { return qobject_cast<MainWindow*>(&window_); }

@@ -125,6 +125,8 @@ signals:
 private:
     static QList<WindowProjects*>& all();
     void connect_folders_panel();
+    // `path` made absolute and clean (links not resolved).
+    static QString absolute_path(const QString& path);
     MainWindow* main_window() const;
     FindInFilesDock* find_in_files() const;
     bool closing() const;

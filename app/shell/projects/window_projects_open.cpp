@@ -10,6 +10,7 @@
 #include "app/projects/panels/multi_root_file_model.h"
 #include "app/projects/panels/project_tree_panel.h"
 #include "app/projects/project/project_error_texts.h"
+#include "app/projects/services/file_table_service.h"
 #include "app/projects/vcs/source_control_binding.h"
 #include "app/sessions/host/tab_host.h"
 #include "app/sessions/host/window_prompts.h"
@@ -24,12 +25,6 @@
 #include "app/shell/window/window_status.h"
 
 namespace zun_app {
-
-namespace {
-
-QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-}  // namespace
 
 QString WindowProjects::open_refused_message() {
     return tr("Zun project was not opened: close the open dialog or menu first.");
@@ -54,7 +49,7 @@ bool WindowProjects::open_project(const QString& project_file) {
     if (window == nullptr) return false;
     SessionRecorder& recorder = window->session_recorder();
     SessionRestorer& restorer = window->session_restorer();
-    const QString file = absolute(project_file);
+    const QString file = absolute_path(project_file);
     if (const OpenProject* open = open_projects_.find(file)) {
         const QString known = open->file;
         activate_folder_of(known, recorder.active_root_of(known));
@@ -94,7 +89,7 @@ bool WindowProjects::create_project(const QString& project_file) {
     MainWindow* window = main_window();
     if (project_change_running_ || window == nullptr || folders_ == nullptr) return false;
     SessionRecorder& recorder = window->session_recorder();
-    const QString file = absolute(project_file);
+    const QString file = absolute_path(project_file);
     const QString folder = project::folder_of(file);
 
     const project::Result existing = project::load(file);
@@ -109,6 +104,9 @@ bool WindowProjects::create_project(const QString& project_file) {
         report_project_error(file, created.error);
         return false;
     }
+    // The session, tables and indexes the project's ".zun" folder is about
+    // to hold stay out of version control from the start.
+    FileTableService::ensure_zun_gitignore(QFileInfo(file).absolutePath());
 
     bool restore_now = false;
     bool pass_running = false;

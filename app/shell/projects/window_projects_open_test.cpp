@@ -132,6 +132,7 @@ TEST_F(ProjectOpenTest, NewAndOpenInAFolder) {
     EXPECT_EQ(read(empty + "/.zun/.zunproject"),
               QStringLiteral("{\n    \"folders\": [\n        {\n            \"path\": \".\"\n        }\n    ],\n"
                              "    \"name\": \"空文件夹\",\n    \"version\": 1\n}\n"));
+    EXPECT_TRUE(read(empty + "/.zun/.gitignore").contains(QLatin1String(".zunsession")));
     EXPECT_EQ(window.projects().open_projects().size(), 2u);
     EXPECT_EQ(panel_of(window).active_root(), empty);
     EXPECT_FALSE(panel_of(window).free_roots().contains(empty));

@@ -25,8 +25,6 @@ constexpr char kActiveRootKey[] = "workspace/activeRoot";
 constexpr char kOpenKey[] = "project/open";
 constexpr char kCurrentKey[] = "project/current";
 
-QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
 }  // namespace
 
 void WindowProjects::persist_workspace_folders() {
@@ -60,14 +58,14 @@ void WindowProjects::open_startup_projects(const QStringList& project_files) {
     QStringList candidates;
     const QSettings settings;
     if (settings.contains(QLatin1String(kOpenKey))) {
-        for (const QString& file : settings.value(QLatin1String(kOpenKey)).toStringList()) to_open.append(absolute(file));
+        for (const QString& file : settings.value(QLatin1String(kOpenKey)).toStringList()) to_open.append(absolute_path(file));
     } else if (const QString current = settings.value(QLatin1String(kCurrentKey)).toString(); !current.isEmpty()) {
-        to_open.append(absolute(current));
-        candidates.append(absolute(current));
+        to_open.append(absolute_path(current));
+        candidates.append(absolute_path(current));
     }
     for (const QString& given : project_files) {
         if (!project::is_project_file(given)) continue;
-        const QString file = absolute(given);
+        const QString file = absolute_path(given);
         const bool listed =
             std::any_of(to_open.cbegin(), to_open.cend(), [&file](const QString& known) { return same_path(known, file); });
         if (!listed) to_open.append(file);

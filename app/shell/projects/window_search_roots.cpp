@@ -74,12 +74,22 @@ void WindowProjects::sync_search_roots() {
     QHash<QString, std::shared_ptr<const editor::RootRules>> fallback;
     QHash<QString, QList<ProjectRule>> project_rules;
     QList<FileTableService::Root> registered;
+    // Roots held by the same projects have the same rules: each set of
+    // projects is read once per sync.
+    QHash<QStringList, std::shared_ptr<const editor::RootRules>> rules_of_projects;
+    QHash<QStringList, QList<ProjectRule>> summaries_of_projects;
     for (const QString& root : roots) {
         const QStringList projects = projects_of_root.value(root);
-        std::shared_ptr<const editor::RootRules> rules = root_rules_for(projects);
+        auto known = rules_of_projects.constFind(projects);
+        if (known == rules_of_projects.cend()) known = rules_of_projects.insert(projects, root_rules_for(projects));
+        const std::shared_ptr<const editor::RootRules>& rules = known.value();
         fallback.insert(root, rules);
         registered.append({root, window_projects.value(root), rules});
-        if (!projects.isEmpty()) project_rules.insert(root, project_rules_for(projects));
+        if (projects.isEmpty()) continue;
+        auto summary = summaries_of_projects.constFind(projects);
+        if (summary == summaries_of_projects.cend())
+            summary = summaries_of_projects.insert(projects, project_rules_for(projects));
+        project_rules.insert(root, summary.value());
     }
     // No root goes out before the "documents" set has its patterns: the
     // set's refresh syncs every window again.
@@ -107,13 +117,16 @@ void WindowProjects::push_filter_sets(const QHash<QString, QStringList>& project
 
     auto own_sets = std::make_shared<QHash<QString, QList<file_sets::UserSet>>>();
     QHash<QString, QList<FilterSetItem>> project_sets;
+    QHash<QString, QList<file_sets::UserSet>> sets_of_project;
     for (const QString& root : folders_->roots()) {
         const QStringList projects = projects_of_root.value(root);
         if (projects.isEmpty()) continue;
-        const project_search::Loaded loaded = project_search::load(projects.front());
-        own_sets->insert(root, loaded.rules.file_sets);
+        auto known = sets_of_project.constFind(projects.front());
+        if (known == sets_of_project.cend())
+            known = sets_of_project.insert(projects.front(), project_search::load(projects.front()).rules.file_sets);
+        own_sets->insert(root, known.value());
         QList<FilterSetItem>& items = project_sets[root];
-        for (const file_sets::UserSet& set : loaded.rules.file_sets) items.append(item_of(set));
+        for (const file_sets::UserSet& set : known.value()) items.append(item_of(set));
     }
     panel->set_filter_sets(groups);
     panel->set_project_sets(project_sets);
