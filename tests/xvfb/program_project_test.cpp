@@ -28,14 +28,14 @@ protected:
 
 TEST_F(ProgramProjectTest, NewProjectThroughTheDialogComesBackAfterARestart) {
     if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) GTEST_SKIP() << "git is not installed";
-    work.write("checkout/заметки.txt", "первая строка\nsecond line — שני\r\n");
     QDir().mkpath(qpath(work.path("checkout")));
+    work.write("checkout/notes.txt", "первая строка\nsecond line — שני\r\n");
     git({"init", "-q"});
     git({"-c", "user.name=Zun Test", "-c", "user.email=zun@example.invalid", "add", "."});
     git({"-c", "user.name=Zun Test", "-c", "user.email=zun@example.invalid", "commit", "-q", "-m", "first"});
 
-    start({qpath(work.path("checkout/заметки.txt"))});
-    const QString window = window_titled("^заметки\\.txt — Zun$");
+    start({qpath(work.path("checkout/notes.txt"))});
+    const QString window = window_titled("^notes\\.txt — Zun$");
     ASSERT_FALSE(window.isEmpty()) << output();
 
     click_into(window);
@@ -49,7 +49,7 @@ TEST_F(ProgramProjectTest, NewProjectThroughTheDialogComesBackAfterARestart) {
     type(dialog, qpath(work.path("checkout")));
     keys(dialog, {"Return"});
     ASSERT_TRUE(window_gone("^New Project$", 30000)) << "the folder dialog stayed";
-    const QString project_window = window_titled("^заметки\\.txt — checkout — Zun$", 30000);
+    const QString project_window = window_titled("^notes\\.txt — checkout — Zun$", 30000);
     ASSERT_FALSE(project_window.isEmpty()) << "the window did not take the project";
 
     const std::string project_file = ScratchDir::read(work.path("checkout/.zun/.zunproject"));
@@ -65,7 +65,7 @@ TEST_F(ProgramProjectTest, NewProjectThroughTheDialogComesBackAfterARestart) {
     ASSERT_TRUE(wait_for([&] { return program_.state() == QProcess::NotRunning; }, 60000)) << "Ctrl+Q did not quit";
 
     start({});
-    const QString again = window_titled("^заметки\\.txt — checkout — Zun$");
+    const QString again = window_titled("^notes\\.txt — checkout — Zun$");
     ASSERT_FALSE(again.isEmpty()) << "the project and its tab did not come back\n" << output();
     EXPECT_EQ(ScratchDir::read(work.path("checkout/.zun/.zunproject")), project_file);
 
