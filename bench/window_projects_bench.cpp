@@ -45,6 +45,7 @@
 #include "app/shell/entry/startup.h"
 #include "app/shell/window/main_window_parts.h"
 #include "bench_support.h"
+#include "editor/workspace/table/file_table.h"
 #include "qt_bench_events.h"
 #include "virtual_screen.h"
 
@@ -54,7 +55,7 @@ using zun_app::ContentIndexService;
 using zun_app::FileTableService;
 using zun_app::MainWindow;
 
-constexpr double kWaitMs = 1800000;  // a cold index of the tree takes many minutes on a loaded machine
+constexpr double kWaitMs = 1200000;  // a cold index of the tree takes many minutes on a loaded machine
 
 void write_file(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
@@ -62,8 +63,11 @@ void write_file(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
-// "<folder>/.zun/.zunproject" naming `folders` (absolute).
+// "<folder>/.zun/.zunproject" naming `folders` (absolute). The packaged
+// Linux tree's ".gitignore" ignores every top-level entry but "debian/"
+// ("/*", "!/debian/"), so its projects search without the ignore files.
 QString make_project(const QString& folder, const QString& name, const QStringList& folders) {
+    write_file(folder + QStringLiteral("/.zun/search.json"), "{\"useGitignore\": false}\n");
     QByteArray list;
     for (const QString& entry : folders) {
         if (!list.isEmpty()) list += ", ";
@@ -148,6 +152,8 @@ int run_open(const QString& corpus, const QString& base) {
     const double check_ms = checking_seen ? clock.ms() : -1;
     bench::pump_until([&] { return window_clock.ms() >= 10000; }, 20000);
     bench::figure("open_project_probe_largest_gap_ms", probe.largest(), "ms");
+    const auto table = FileTableService::instance().snapshot(corpus).table;
+    bench::figure("open_project_table_files", table ? double(table->file_count()) : -1, "files");
     std::printf("# target: open_project_probe_largest_gap_ms <= 50\n");
     bench::figure("scan_segment_appears_ms", appeared, "ms");
     std::printf("# target: scan_segment_appears_ms <= 200\n");
@@ -227,10 +233,11 @@ int run_sync(const QString& base) {
                 write_file(root + QStringLiteral("/файл.txt"), "text\n");
                 folders << root;
             }
+            const QString file = make_project(folder, QStringLiteral("Проект %1").arg(p), folders);
             write_file(folder + QStringLiteral("/.zun/search.json"),
                        R"({"exclude": ["*.o", "build/"], "only": {"sets": ["cpp"], "patterns": ["*.md"]},)"
                        R"( "fileSets": {"docs": ["*.txt", "*.rst"]}})");
-            window->projects().open_project(make_project(folder, QStringLiteral("Проект %1").arg(p), folders));
+            window->projects().open_project(file);
         }
         windows.push_back(std::move(window));
     }

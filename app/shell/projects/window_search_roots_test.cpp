@@ -4,6 +4,8 @@
 // happens before the "documents" set is known and while a window closes.
 #include <QSignalSpy>
 
+#include "editor/workspace/table/file_table.h"
+
 #include "app/search_panel/panel/find_in_files_dock.h"
 #include "app/shell/projects/projects_window_fixture.h"
 
@@ -48,6 +50,9 @@ TEST_F(SearchRootsTest, AFolderSharedAcrossWindowsKeepsOneRootWithTheProjectsRul
 
     EXPECT_EQ(service().root_of(shared).project_file, b.projects().open_projects().items().front().file);
     EXPECT_TRUE(markdown_only(shared));
+    // The registered root is checked and its table lists the folder's file.
+    QTRY_VERIFY_WITH_TIMEOUT(service().snapshot(shared).table != nullptr, 30000);
+    EXPECT_EQ(service().snapshot(shared).table->file_count(), 1u);
     EXPECT_EQ(lock_projects(a, shared), QStringList{QStringLiteral("Проект «ø»")});
     EXPECT_EQ(lock_projects(b, shared), QStringList{QStringLiteral("Проект «ø»")});
 
