@@ -10,8 +10,9 @@
 //   ≤ 150 ms);
 // - a cold start (no stored table, no index) against a warm one (the same
 //   profile started again): first frame, table ready, check finished and
-//   index ready after the window shows; warm, the table is ready ≤ 150 ms
-//   and no index file is written;
+//   index ready after the window shows (the table when it lists files, the
+//   index when its build statistics say finished, seen every 20 ms); warm,
+//   the table is ready ≤ 150 ms and no index file is written;
 // - sync_all_search_roots over 3 windows of 5 roots in 2 projects each,
 //   median of 50 runs (target ≤ 20 ms).
 // Each part runs in a child process of its own with a shared private
@@ -55,7 +56,7 @@ using zun_app::ContentIndexService;
 using zun_app::FileTableService;
 using zun_app::MainWindow;
 
-constexpr double kWaitMs = 1200000;  // a cold index of the tree takes many minutes on a loaded machine
+constexpr double kWaitMs = 900000;  // a cold index of the tree takes many minutes on a loaded machine
 
 void write_file(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
@@ -187,12 +188,25 @@ int run_start(const char* phase, const QString& corpus, const QString& base) {
                      [&](const QString& done) {
                          if (done == root && checked_ms < 0) checked_ms = shown.ms();
                      });
+    // The table is ready when it lists files; the index when its build
+    // statistics say it finished (a build in progress lends no index).
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (table_ms < 0 && FileTableService::instance().snapshot(root).table != nullptr) table_ms = shown.ms();
-        if (indexed_ms < 0 && ContentIndexService::instance().search_index(root) != nullptr) indexed_ms = shown.ms();
+        if (table_ms < 0) {
+            const auto table = FileTableService::instance().snapshot(root).table;
+            if (table != nullptr && table->file_count() > 0) table_ms = shown.ms();
+        }
     });
     poll.start(1);
+    QTimer index_poll;
+    QObject::connect(&index_poll, &QTimer::timeout, [&] {
+        if (indexed_ms >= 0) return;
+        const QString dir = FileTableService::index_dir_for(FileTableService::instance().root_of(root));
+        QFile stats(dir + QStringLiteral("/build-stats.txt"));
+        if (!dir.isEmpty() && stats.open(QIODevice::ReadOnly) && stats.readAll().contains("outcome=finished"))
+            indexed_ms = shown.ms();
+    });
+    index_poll.start(20);
     bench::pump_until([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed() &&
                                    paints.paints > 0; },
                       30000);
