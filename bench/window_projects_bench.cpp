@@ -304,16 +304,17 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(base.path() + QStringLiteral("/cache")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(base.path() + QStringLiteral("/state")));
 
-    // The remembered project of the two starts, and no stored folders.
     const QString start_project = make_project(base.path() + QStringLiteral("/start"), QStringLiteral("linux"), {corpus});
-    {
-        set_identity();
-        QSettings settings(base.path() + QStringLiteral("/config/Pellor/Zun.conf"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("project/open"), QStringList{start_project});
-        settings.setValue(QStringLiteral("workspace/folders"), QStringList());
-    }
     int status = 0;
     for (const char* phase : {"sync", "open", "cold", "warm"}) {
+        if (std::string(phase) == "cold") {
+            // The earlier parts stored their own projects: the two starts
+            // remember only theirs, and no free folders.
+            set_identity();
+            QSettings settings(base.path() + QStringLiteral("/config/Pellor/Zun.conf"), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("project/open"), QStringList{start_project});
+            settings.setValue(QStringLiteral("workspace/folders"), QStringList());
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QString::fromLocal8Bit(argv[0]),
