@@ -5,10 +5,12 @@
 // the blocks it refuses to open and the pause after a close.
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
 #include "block_edit_cases.h"
 #include "preview_window.h"
 
@@ -24,6 +26,22 @@ protected:
         window.show();
     }
 
+    // Two presses and releases at one point 20 ms apart. The engine counts
+    // a double click from the presses' times itself, and QTest's own clicks
+    // are stamped a double-click interval apart so that they never count.
+    void double_click(QPoint at) {
+        static ulong stamp = 1000000000;
+        stamp += 10000;
+        for (int click = 0; click < 2; ++click) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, QPointF(at), window.input()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                event.setTimestamp(stamp += 20);
+                QApplication::sendEvent(window.input(), &event);
+            }
+        }
+    }
+
     // Opens the block [ls, le) with a real double click; true when the page
     // opened its editor.
     bool open_block(int ls, int le) {
@@ -33,7 +51,7 @@ protected:
         // No double click counts within 400 ms of the last close.
         EXPECT_TRUE(window.wait_for(QStringLiteral("Date.now() - zunLastClose >= 400")));
         window.events.clear();
-        QTest::mouseDClick(window.input(), Qt::LeftButton, {}, at);
+        double_click(at);
         return window.wait_for(QStringLiteral("document.activeElement && "
                                               "document.activeElement.className === 'zun-block-edit'"));
     }
@@ -125,7 +143,7 @@ TEST_F(BlockEditor, RefusesBlocksOutsideTheTextAndOpensNothingRightAfterAClose) 
         window.eval(QStringLiteral("document.getElementById('content').insertAdjacentHTML('beforeend',"
                                    " '<p id=\"fake\" %1>fake block</p>')")
                         .arg(QLatin1String(attributes)));
-        QTest::mouseDClick(window.input(), Qt::LeftButton, {}, window.centre_of(QStringLiteral("#fake")));
+        double_click(window.centre_of(QStringLiteral("#fake")));
         window.eval(QStringLiteral("zunPost('zun:edit-end')"));  // a mark after whatever the click posted
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window.events.empty(); }, zun_test::kPageWaitMs));
         EXPECT_EQ(window.events.size(), 1u);
@@ -156,7 +174,7 @@ TEST_F(BlockEditor, SelectsTheDoubleClickedWordInTheSource) {
     window.render(QStringLiteral("Один два три два **два** конец\n"));
     // The third "два" (the bold one) as the double click selects it.
     const QPoint at = window.centre_of(QStringLiteral("#content strong"));
-    QTest::mouseDClick(window.input(), Qt::LeftButton, {}, at);
+    double_click(at);
     ASSERT_TRUE(window.wait_for(QStringLiteral("document.activeElement.className === 'zun-block-edit'")));
     EXPECT_EQ(window.eval(QStringLiteral("[document.activeElement.selectionStart, document.activeElement.selectionEnd]"
                                          ".join(',')"))

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 
+#include "qt_printers.h"
 #include "preview_window.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
 #include "edit_message.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "qt_printers.h"
 #include "preview_html.h"
 #include "preview_window.h"
 #include "scratch_dir.h"

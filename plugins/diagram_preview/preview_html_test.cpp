@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
 #include "page_script.h"
 #include "preview_html.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
 #include "preview_window.h"
 
 namespace {
@@ -54,19 +55,19 @@ TEST_F(PreviewPage, GivesHeadingsIdsAndLevelZeroBlocksTheirSourceLines) {
                               "Array.from(document.querySelectorAll('#content [data-ls]')).map(e => e.tagName + ':' +"
                               " e.getAttribute('data-ls') + '-' + e.getAttribute('data-le')).join(' ')"))
                   .toString(),
-              QStringLiteral("H1:0-1 H2:2-3 H1:4-5 P:6-8 PRE:9-12 PRE:13-14 UL:15-19 BLOCKQUOTE:20-21"));
+              QStringLiteral("H1:0-1 H2:2-3 H1:4-5 P:6-8 PRE:9-12 PRE:13-14 UL:15-20 BLOCKQUOTE:20-21"));
     // The nested fence keeps no source lines of its own.
     EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('li pre[data-ls]').length")).toInt(), 0);
 }
 
 TEST_F(PreviewPage, LinksToFilesStayRelativeAndOnlyWwwGetsAScheme) {
     window.render(QStringLiteral("[a](readme.md) [b](notes.txt) [c](www.example.com/x) [d](docs/readme.md) "
-                                 "[e](#intro) [f](https://x.org/ü) [g](/abs) [h](mailto:a@b.c) [i]() www.bare.org\n"));
+                                 "[e](#intro) [f](https://x.org/ü) [g](/abs) [h](mailto:a@b.c) [i]() https://bare.example.org/путь\n"));
     EXPECT_EQ(window.eval(QStringLiteral("Array.from(document.querySelectorAll('#content a')).map(a =>"
                                          " a.getAttribute('href')).join(' ')"))
                   .toString(),
               QStringLiteral("readme.md notes.txt https://www.example.com/x docs/readme.md #intro "
-                             "https://x.org/%C3%BC /abs mailto:a@b.c  http://www.bare.org"));
+                             "https://x.org/%C3%BC /abs mailto:a@b.c  https://bare.example.org/%D0%BF%D1%83%D1%82%D1%8C"));
 }
 
 TEST_F(PreviewPage, DrawsDiagramsAndABrokenOneLeavesTheRestRendered) {

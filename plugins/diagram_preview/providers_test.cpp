@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "qt_printers.h"
 #include "plugin_staging.h"
 #include "qt_message_capture.h"
 #include "scratch_dir.h"

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "qt_printers.h"
 #include "preview_window.h"
 #include "scratch_dir.h"
 

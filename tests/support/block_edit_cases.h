@@ -29,8 +29,10 @@ inline constexpr BlockEditCase kBlockEditCases[] = {
      u"# Заметки\n\nАбзац 😀 один\n\nSecond\n", true, true},
     {"replacement of a last block without a line feed", u"# T\n\nשלום", 2, 3, u"שלום עולם\nשורה", true,
      u"# T\n\nשלום עולם\nשורה", true, true},
-    {"replacement of two lines by one", u"A\n\n- one\n- two\n\nB\n", 2, 4, u"- 漢字", true, u"A\n\n- 漢字\n\nB\n",
-     true, true},
+    // A list's lines take the blank line after it too; the editor shows it
+    // as its last line, kept here.
+    {"replacement of a list with its blank line", u"A\n\n- one\n- two\n\nB\n", 2, 5, u"- 漢字\n", true,
+     u"A\n\n- 漢字\n\nB\n", true, true},
     {"deletion takes the blank lines after", u"# T\n\nMiddle\n\n\nEnd\n", 2, 3, u"", true, u"# T\n\nEnd\n", true,
      true},
     {"deletion of the last block takes the blank lines before", u"# T\n\n\nLast\n", 3, 4, u"   ", true, u"# T\n",
