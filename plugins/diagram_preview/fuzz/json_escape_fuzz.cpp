@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c == '<' || c == '>' || static_cast<unsigned char>(c) < 0x20) std::abort();
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(input);
+    QString text = decoder.decode(input);
     if (decoder.hasError()) return 0;
+    // Qt's JSON reader drops a raw U+FEFF that opens a string (a browser's
+    // JSON.parse keeps it); one anywhere else it keeps.
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QJsonParseError error{};
     const QJsonDocument back = QJsonDocument::fromJson("[" + escaped + "]", &error);
     if (error.error != QJsonParseError::NoError || back.array().at(0).toString() != text) std::abort();
