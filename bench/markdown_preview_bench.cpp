@@ -28,6 +28,7 @@
 #include "bench_support.h"
 #include "page_schemes.h"
 #include "preview_html.h"
+#include "qt_bench_events.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ constexpr int kTimeoutMs = 600000;
 
 template <typename Done>
 bool wait_for(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kTimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return bench::pump_until(done, kTimeoutMs);
 }
 
 // A Markdown text of about `bytes` bytes as notes are written: headings,

@@ -63,11 +63,16 @@ md.renderer.renderToken = function (tokens, idx, options) {
 const char kRenderDom[] = R"JS(function zunRenderDom() {
   var content = document.getElementById('content');
   content.innerHTML = md.render(raw);
+  // The next suffix to try per id: a text with thousands of equal headings
+  // takes one step per heading, not one per heading before it.
+  var next = Object.create(null);
   content.querySelectorAll('h1, h2, h3, h4, h5, h6').forEach(function (heading) {
     var base = heading.textContent.toLowerCase().trim()
       .replace(/[^\p{L}\p{N}\s-]/gu, '').replace(/\s+/g, '-');
-    var id = base;
-    for (var n = 1; document.getElementById(id) !== null; n++) id = base + '-' + n;
+    var n = next[base] || 0;
+    var id = n === 0 ? base : base + '-' + n;
+    while (document.getElementById(id) !== null) id = base + '-' + ++n;
+    next[base] = n + 1;
     heading.id = id;
   });
   content.querySelectorAll('a[href]').forEach(function (link) {

@@ -60,6 +60,20 @@ TEST_F(PreviewPage, GivesHeadingsIdsAndLevelZeroBlocksTheirSourceLines) {
     EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('li pre[data-ls]').length")).toInt(), 0);
 }
 
+TEST_F(PreviewPage, RepeatedHeadingsTakeTheFirstFreeSuffix) {
+    // A taken suffix is skipped; forty thousand equal headings (a journal's
+    // "Notes") take one step each, where trying every earlier suffix again
+    // would keep the page busy for minutes.
+    QString text = QStringLiteral("# Заметки\n\n# Заметки-1\n\n# Заметки\n\n");
+    for (int i = 0; i < 40000; ++i) text += QStringLiteral("## Notes\n\n");
+    window.render(text);
+    EXPECT_EQ(window.eval(QStringLiteral("(function () { var h = document.querySelectorAll('h1, h2');"
+                                         " return [h[0].id, h[1].id, h[2].id, h[3].id, h[4].id, h[h.length - 1].id,"
+                                         " h.length].join(' '); })()"))
+                  .toString(),
+              QStringLiteral("заметки заметки-1 заметки-2 notes notes-1 notes-39999 40003"));
+}
+
 TEST_F(PreviewPage, LinksToFilesStayRelativeAndOnlyWwwGetsAScheme) {
     window.render(QStringLiteral("[a](readme.md) [b](notes.txt) [c](www.example.com/x) [d](docs/readme.md) "
                                  "[e](#intro) [f](https://x.org/ü) [g](/abs) [h](mailto:a@b.c) [i]() https://bare.example.org/путь\n"));
