@@ -135,21 +135,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the page did not run its script (are the web assets built?)\n");
         return 1;
     }
+    // Median of three runs of each step: parse, render, insertion; then
+    // the page's whole render step with the layout it forces.
     const QVariantList in_page =
         run_script(engine, QStringLiteral(
-                               "(function () { var content = document.getElementById('content'), render = [], whole = [];"
+                               "(function () { var content = document.getElementById('content');"
+                               " var steps = [[], [], [], []];"
                                " for (var i = 0; i < 3; i++) {"
-                               "   var start = performance.now(); content.innerHTML = md.render(raw);"
-                               "   content.getBoundingClientRect(); render.push(performance.now() - start);"
-                               "   start = performance.now(); zunRenderDom(); content.getBoundingClientRect();"
-                               "   whole.push(performance.now() - start); }"
-                               " render.sort(function (a, b) { return a - b; }); whole.sort(function (a, b) { return a - b; });"
-                               " return [render[1], whole[1]]; })()"))
+                               "   var t0 = performance.now(); var tokens = md.parse(raw, {});"
+                               "   var t1 = performance.now(); var html = md.renderer.render(tokens, md.options, {});"
+                               "   var t2 = performance.now(); content.innerHTML = html;"
+                               "   var t3 = performance.now(); zunRenderDom(); content.getBoundingClientRect();"
+                               "   var t4 = performance.now();"
+                               "   steps[0].push(t1 - t0); steps[1].push(t2 - t1); steps[2].push(t3 - t2);"
+                               "   steps[3].push(t4 - t3); }"
+                               " return steps.map(function (s) { s.sort(function (a, b) { return a - b; });"
+                               " return s[1]; }); })()"))
             .toList();
-    if (in_page.size() != 2) return 1;
-    const double page_ms = in_page[0].toDouble();
+    if (in_page.size() != 4) return 1;
+    const double page_ms = in_page[0].toDouble() + in_page[1].toDouble() + in_page[2].toDouble();
+    bench::figure("markdown_preview_page_parse_5mb", in_page[0].toDouble(), "ms");
+    bench::figure("markdown_preview_page_render_html_5mb", in_page[1].toDouble(), "ms");
+    bench::figure("markdown_preview_page_insert_5mb", in_page[2].toDouble(), "ms");
     bench::figure("markdown_preview_page_render_5mb", page_ms, "ms");
-    bench::figure("markdown_preview_page_render_dom_5mb", in_page[1].toDouble(), "ms");
+    bench::figure("markdown_preview_page_render_dom_with_layout_5mb", in_page[3].toDouble(), "ms");
 
     QByteArray node_out;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
