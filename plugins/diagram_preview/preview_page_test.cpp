@@ -2,12 +2,17 @@
 // through the renderer and the provider loaded from their files: the text
 // read back from the page, heading ids, source lines, links, diagrams, the
 // copy handler, and that nothing in a text can post to the host.
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include "qt_printers.h"
+#include "preview_html.h"
 #include "preview_window.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -98,6 +103,31 @@ TEST_F(PreviewPage, DrawsDiagramsAndABrokenOneLeavesTheRestRendered) {
     EXPECT_EQ(window.eval(QStringLiteral("document.querySelector('#content p').textContent")).toString(),
               QStringLiteral("After the diagrams."));
     EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('code.language-mermaid').length")).toInt(), 0);
+}
+
+TEST_F(PreviewPage, RelativeImagesComeFromTheAssetFolderOnly) {
+    // An asset folder of its own with the page's scripts and one picture.
+    ScratchDir scratch;
+    const QString assets = QString::fromStdString(scratch.path().string());
+    const QString built = QDir::cleanPath(QStringLiteral(ZUN_DIAGRAM_PREVIEW_PLUGIN "/../../../Resources/webplugins/assets"));
+    for (const char* name : {"preview.css", "markdown-it.min.js"})
+        ASSERT_TRUE(QFile::copy(built + u'/' + QLatin1String(name), assets + u'/' + QLatin1String(name))) << name;
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(assets + QStringLiteral("/pic.png")));
+
+    window.eval(QStringLiteral("window.zunStale = true"));
+    window.renderer->load_html(
+        window.view,
+        QString::fromUtf8(diagram_preview::build_preview_html("![a](pic.png) ![b](notes/pic.png) ![c](../pic.png)\n",
+                                                              false, false, 11)),
+        QUrl::fromLocalFile(assets + u'/'));
+    ASSERT_TRUE(window.wait_for(QStringLiteral("typeof zunRenderDom === 'function' && !window.zunStale")));
+    ASSERT_TRUE(window.wait_for(QStringLiteral("Array.from(document.images).every(i => i.complete)")));
+    // "../" stops at the asset folder's root, as in any address.
+    EXPECT_EQ(window.eval(QStringLiteral("Array.from(document.images).map(i => i.alt + '=' + i.naturalWidth).join(' ')"))
+                  .toString(),
+              QStringLiteral("a=3 b=0 c=3"));
 }
 
 TEST_F(PreviewPage, CopyPutsOnlyPlainText) {
