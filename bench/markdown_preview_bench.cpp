@@ -6,8 +6,6 @@
 // own render of the same text in node, measured in the same run), with the
 // page's whole render step (ids, links, diagrams) and cmark's time on the
 // file beside it for scale.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -26,7 +24,7 @@
 
 #include "backend.h"
 #include "bench_support.h"
-#include "page_schemes.h"
+#include "web_bench_app.h"
 #include "preview_html.h"
 #include "qt_bench_events.h"
 
@@ -98,10 +96,7 @@ double run_seconds(const QString& program, const QStringList& arguments, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    pagepaint::register_schemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    bench::prepare_web_engine();
     QApplication app(argc, argv);
 
     const QByteArray one = markdown_text(1 << 20);
