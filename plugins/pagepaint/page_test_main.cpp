@@ -2,15 +2,25 @@
 // the page schemes and asks for shared GL contexts before the application
 // object exists, and turns the web engine's sandbox off when it runs as root
 // (the engine refuses to start sandboxed as root). The engine needs no GPU:
-// offscreen it composites in software.
+// offscreen it composites in software. Built with ZUN_PAGE_TEST_XVFB, it
+// first starts an X server of its own and runs on it (xcb), so that keys
+// typed with xdotool reach a real window; without Xvfb or xdotool the run
+// stays offscreen and `page_test_display` is false.
 #include <unistd.h>
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "page_schemes.h"
 #include "qt_test_environment.h"
+#ifdef ZUN_PAGE_TEST_XVFB
+#include "xvfb_display.h"
+
+zun_test::XvfbDisplay* page_test_display = nullptr;
+#endif
 
 // The web engine's own code frees some objects through a base of another
 // size and keeps caches to the end of the process, as the system's font
@@ -22,6 +32,16 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+#ifdef ZUN_PAGE_TEST_XVFB
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    zun_test::XvfbDisplay display;
+    if (!listing && display.available() && display.start()) {
+        page_test_display = &display;
+        qputenv("DISPLAY", display.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+#endif
     const auto home = zun_test::prepare_qt_test_environment();
     if (!home) return 2;
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
