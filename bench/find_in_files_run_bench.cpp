@@ -42,6 +42,7 @@
 #include "editor/plugins/plugin_manager.h"
 #include "editor/workspace/rules/root_rules.h"
 #include "editor/workspace/search/file_search.h"
+#include "editor/workspace/table/file_table.h"
 #include "qt_bench_app.h"
 #include "qt_bench_events.h"
 #include "virtual_screen.h"
@@ -261,10 +262,13 @@ int main(int argc, char** argv) {
     const QObject owner;
     if (!register_root(tables, owner, FileTableService::Root{root, QString(), everything})) return 1;
     const editor::FileTableSnapshot snapshot = tables.snapshot(root);
-    bench::figure("find_run_tree_files", double(snapshot.table->size()), "files");
+    bench::figure("find_run_tree_files", double(snapshot.table->file_count()), "files");
 
+    // A literal's name as the argument runs only that one, without the index.
+    const std::string only = argc > 1 ? argv[1] : "";
     std::vector<double> plain_finals;
     for (const Literal& literal : kLiterals) {
+        if (!only.empty() && only != literal.name) continue;
         const double rg = time_rg(corpus, literal.text);
         const double bare = time_bare(*snapshot.table, literal.text);
         const RunTimes t = run_median(*panel, watch, QString::fromStdString(literal.text));
@@ -288,6 +292,7 @@ int main(int argc, char** argv) {
         }
     }
     bench::figure("find_run_gui_gap_target_ms", 50, "ms");
+    if (!only.empty()) return 0;
 
     // The same tree as a project folder: its table and content index stored
     // under the project's folder, the index built by the service.

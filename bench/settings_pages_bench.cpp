@@ -1,4 +1,4 @@
-// Links: zun_app_help zun_app_projects
+// Links: zun_app_settings_screen zun_app_help zun_app_projects
 // The Editor, Indentation, Files, Search, Reading and Updates pages of the
 // settings screen, on a virtual X server of its own (offscreen when Xvfb is
 // not installed), with a folder of 10,000 stored file tables whose size the
@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -76,6 +77,7 @@ double open_page(SettingsView& view, const QString& id) {
     NewPagePaint paint(view, page_of(view));
     const bench::Stopwatch clock;
     view.show_category(id);
+    if (view.current_category() != id) return -1;  // no such page in this build
     bench::pump_until([&] { return paint.painted; }, kWaitMs);
     return clock.ms();
 }
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The Updates page shows only with a feed; this one never answers.
+    QSettings().setValue(QStringLiteral("updates/feedUrl"), QStringLiteral("https://updates.invalid/zun/feed.json"));
     SettingsView view;
     view.resize(bench::kScreenWidth, bench::kScreenHeight);
     view.show();
@@ -191,8 +195,10 @@ int main(int argc, char** argv) {
     for (const char* id : kPages) {
         const QString page = QLatin1String(id);
         std::vector<double> opens;
-        for (int round = 0; round < 6; ++round) opens.push_back(open_page(view, page));
-        if (view.current_category() != page) {
+        for (int round = 0; round < 6 && (opens.empty() || opens.back() >= 0); ++round) {
+            opens.push_back(open_page(view, page));
+        }
+        if (opens.back() < 0) {
             std::fprintf(stderr, "settings_pages_bench: no %s page here\n", id);
             continue;
         }

@@ -152,11 +152,14 @@ protected:
 struct Query {
     std::string literal;
     bool match_case;
+    bool found;  // ripgrep finds it somewhere (else the comparison would prove little)
 };
 
 const std::vector<Query> kQueries = {
-    {"ключ", true},  {"КЛЮЧ", false}, {"漢字", true},         {"🔑", true},   {"שלום", true},
-    {"key", false},  {"key", true},   {"ignored by", true}, {"ключ и", true}, {"absent-литерал", true},
+    {"ключ", true, true},        {"КЛЮЧ", false, true},   {"漢字", true, true},
+    {"🔑", true, true},          {"שלום", true, true},    {"key", false, true},
+    {"key", true, true},         {"ignored by", true, false}, {"ключ и", true, true},
+    {"absent-литерал", true, false},
 };
 
 TEST_F(FindInFilesOracle, APlainWalkListsRipgrepsLinesAndMatches) {
@@ -165,6 +168,7 @@ TEST_F(FindInFilesOracle, APlainWalkListsRipgrepsLinesAndMatches) {
         for (const Query& query : kQueries) {
             search(query.literal, query.match_case);
             const Hits theirs = rg_hits(dir.path(), query.literal, respect, query.match_case);
+            if (query.found) EXPECT_FALSE(theirs.empty()) << query.literal;
             EXPECT_EQ(describe(panel_hits(*panel, root)), describe(theirs))
                 << query.literal << (query.match_case ? " (case)" : " (any case)")
                 << (respect ? " with" : " without") << " the ignore files";
@@ -185,6 +189,7 @@ TEST_F(FindInFilesOracle, ARegisteredRootListsRipgrepsLinesAndMatches) {
         for (const Query& query : kQueries) {
             search(query.literal, query.match_case);
             const Hits theirs = rg_hits(dir.path(), query.literal, respect, query.match_case);
+            if (query.found) EXPECT_FALSE(theirs.empty()) << query.literal;
             EXPECT_EQ(describe(panel_hits(*panel, root)), describe(theirs))
                 << query.literal << (query.match_case ? " (case)" : " (any case)")
                 << (respect ? " with" : " without") << " the ignore files";

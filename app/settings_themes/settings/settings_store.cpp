@@ -45,7 +45,7 @@ SettingsStore::SettingsStore() : defaults_(settings::default_settings()) {
 
 SettingsStore::~SettingsStore() { flush(); }
 
-QSettings& SettingsStore::settings() const {
+QSettings& SettingsStore::settings() {
     if (settings_ != nullptr && QFileInfo(settings_->fileName()).path() == settings_folder()) {
         // Read again when the file changed on disk and nothing is pending.
         if (pending_keys_.isEmpty()) settings_->sync();
@@ -55,7 +55,7 @@ QSettings& SettingsStore::settings() const {
         // The changes go to the folder they were made in, unless that folder's
         // parent is gone with it (a test's profile): nothing would read them.
         if (QFileInfo(QFileInfo(settings_->fileName()).path()).dir().exists()) {
-            const_cast<SettingsStore*>(this)->flush();
+            flush();
         } else {
             pending_keys_.clear();
         }
@@ -66,7 +66,8 @@ QSettings& SettingsStore::settings() const {
 }
 
 QVariant SettingsStore::value(const QString& key) const {
-    const QSettings& store = settings();
+    // A read may move the store's own QSettings to the settings' new folder.
+    const QSettings& store = const_cast<SettingsStore*>(this)->settings();
     if (store.contains(key)) return store.value(key);
     return defaults_.value(key);
 }

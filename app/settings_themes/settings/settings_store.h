@@ -67,11 +67,11 @@ private:
     // The store's own QSettings: a new one would write the pending changes
     // at once (QSettings writes its file when it is made). Made anew when the
     // settings' folder moved (tests give each case a folder of its own).
-    QSettings& settings() const;
+    QSettings& settings();
     void sync_soon(const QString& key);
 
     QHash<QString, QVariant> defaults_;
-    mutable std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> settings_;
     QStringList pending_keys_;
     QTimer sync_timer_;
 };

@@ -192,7 +192,7 @@ TEST_F(MainWindowShellTest, ASearchHitGivenInBytesPutsTheCaretOnItsMatch) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += "строка " + std::to_string(i) + " 🙂 漢字 ключ\r\n";
     const auto file = scratch.write("bytes.txt", text);
-    FindInFilesDock* panel = window->side_panel().find_in_files();
+    zun_app::FindInFilesDock* panel = window->side_panel().find_in_files();
     struct Case {
         int line;
         std::string before;  // the line's text up to the caret
