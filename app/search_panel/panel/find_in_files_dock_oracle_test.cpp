@@ -94,6 +94,19 @@ std::string describe(const Hits& hits) {
     return out;
 }
 
+struct Query {
+    std::string literal;
+    bool match_case;
+    bool found;  // ripgrep finds it somewhere (else the comparison would prove little)
+};
+
+const std::vector<Query> kQueries = {
+    {"ключ", true, true},        {"КЛЮЧ", false, true},   {"漢字", true, true},
+    {"🔑", true, true},          {"שלום", true, true},    {"key", false, true},
+    {"key", true, true},         {"ignored by", true, false}, {"ключ и", true, true},
+    {"absent-литерал", true, false},
+};
+
 class FindInFilesOracle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,6 +154,18 @@ protected:
         panel->result_model()->flush();
     }
 
+    // Every query through the panel against ripgrep over the same rules.
+    void compare_every_query(bool respect_ignore_files) {
+        for (const Query& query : kQueries) {
+            search(query.literal, query.match_case);
+            const Hits theirs = rg_hits(dir.path(), query.literal, respect_ignore_files, query.match_case);
+            if (query.found) EXPECT_FALSE(theirs.empty()) << query.literal;
+            EXPECT_EQ(describe(panel_hits(*panel, root)), describe(theirs))
+                << query.literal << (query.match_case ? " (case)" : " (any case)")
+                << (respect_ignore_files ? " with" : " without") << " the ignore files";
+        }
+    }
+
     ScratchDir dir;
     QString root;
     editor::PluginManager plugins;
@@ -149,30 +174,10 @@ protected:
     std::unique_ptr<FindInFilesDock> panel;
 };
 
-struct Query {
-    std::string literal;
-    bool match_case;
-    bool found;  // ripgrep finds it somewhere (else the comparison would prove little)
-};
-
-const std::vector<Query> kQueries = {
-    {"ключ", true, true},        {"КЛЮЧ", false, true},   {"漢字", true, true},
-    {"🔑", true, true},          {"שלום", true, true},    {"key", false, true},
-    {"key", true, true},         {"ignored by", true, false}, {"ключ и", true, true},
-    {"absent-литерал", true, false},
-};
-
 TEST_F(FindInFilesOracle, APlainWalkListsRipgrepsLinesAndMatches) {
     for (const bool respect : {true, false}) {
         panel->set_fallback_rules({{root, rules(respect)}});
-        for (const Query& query : kQueries) {
-            search(query.literal, query.match_case);
-            const Hits theirs = rg_hits(dir.path(), query.literal, respect, query.match_case);
-            if (query.found) EXPECT_FALSE(theirs.empty()) << query.literal;
-            EXPECT_EQ(describe(panel_hits(*panel, root)), describe(theirs))
-                << query.literal << (query.match_case ? " (case)" : " (any case)")
-                << (respect ? " with" : " without") << " the ignore files";
-        }
+        compare_every_query(respect);
     }
 }
 
@@ -186,14 +191,7 @@ TEST_F(FindInFilesOracle, ARegisteredRootListsRipgrepsLinesAndMatches) {
                        tables.rules(root) != nullptr && tables.rules(root)->use_ignore_files == respect;
             },
             kWaitMs));
-        for (const Query& query : kQueries) {
-            search(query.literal, query.match_case);
-            const Hits theirs = rg_hits(dir.path(), query.literal, respect, query.match_case);
-            if (query.found) EXPECT_FALSE(theirs.empty()) << query.literal;
-            EXPECT_EQ(describe(panel_hits(*panel, root)), describe(theirs))
-                << query.literal << (query.match_case ? " (case)" : " (any case)")
-                << (respect ? " with" : " without") << " the ignore files";
-        }
+        compare_every_query(respect);
     }
     tables.set_roots(&owner, {});
 }
