@@ -38,11 +38,12 @@ QImage image_resource(const QTextDocument& document, const QString& name) {
     return {};
 }
 
-void write_picture(QByteArray& out, const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return;
+void write_picture(QByteArray& out, const QImage& image, QByteArray png) {
+    if (png.isEmpty()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return;
+    }
     out += "{\\pict\\pngblip\\picw";
     append_number(out, image.width());
     out += "\\pich";
@@ -80,7 +81,8 @@ void write_text(QByteArray& out, const QTextFragment& fragment, int heading) {
     if (link) out += "}}";
 }
 
-void write_block(QByteArray& out, const QTextDocument& document, const QTextBlock& block) {
+void write_block(QByteArray& out, const QTextDocument& document, const QTextBlock& block,
+                 const QHash<QString, QByteArray>& png_sources) {
     const QTextBlockFormat format = block.blockFormat();
     out += "\\pard";
     out += alignment_word(format.alignment());
@@ -111,8 +113,9 @@ void write_block(QByteArray& out, const QTextDocument& document, const QTextBloc
         if (!fragment.isValid()) continue;
         const QTextCharFormat format = fragment.charFormat();
         if (format.isImageFormat()) {
-            const QImage image = image_resource(document, format.toImageFormat().name());
-            if (!image.isNull()) write_picture(out, image);
+            const QString name = format.toImageFormat().name();
+            const QImage image = image_resource(document, name);
+            if (!image.isNull()) write_picture(out, image, png_sources.value(name));
             continue;
         }
         write_text(out, fragment, heading);
@@ -142,11 +145,14 @@ QByteArray escape_and_encode(const QString& text) {
     return out;
 }
 
-QByteArray qdoc_to_rtf(const QTextDocument& document) {
+QByteArray qdoc_to_rtf(const QTextDocument& document) { return qdoc_to_rtf(document, {}); }
+
+QByteArray qdoc_to_rtf(const QTextDocument& document, const QHash<QString, QByteArray>& png_sources) {
     QByteArray out;
     out += kRtfHeaderLine;
     out += '\n';
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) write_block(out, document, block);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        write_block(out, document, block, png_sources);
     out += "}\n";
     return out;
 }

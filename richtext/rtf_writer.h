@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstring>
@@ -19,6 +20,9 @@ namespace richtext {
 inline constexpr char kRtfHeaderLine[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}";
 
 QByteArray qdoc_to_rtf(const QTextDocument& document);
+// The same, writing a picture whose resource name `png_sources` holds as
+// those PNG bytes (the file it was read from) rather than encoding it again.
+QByteArray qdoc_to_rtf(const QTextDocument& document, const QHash<QString, QByteArray>& png_sources);
 
 // Per UTF-16 unit: tab "\tab ", "\\", "\{", "\}", units above 0x7F as
 // "\u<signed 16-bit>?", everything else as its byte.

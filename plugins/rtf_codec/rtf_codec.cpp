@@ -2,6 +2,7 @@
 
 #include <QTextDocument>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,7 @@ int rtf_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
     if (!doc || !out) return EDITOR_ERR_INVALID;
     zun_plugin::zero(out);
     return zun_plugin::guarded([&] {
-        QTextDocument document;
-        richtext::reconstruct_document(*doc, document);
-        const QByteArray bytes = richtext::qdoc_to_rtf(document);
+        const QByteArray bytes = write_document(*doc);
         const int code = zun_plugin::copy_to_buffer(bytes.constData(), size_t(bytes.size()), out);
         if (code == EDITOR_OK) out->capacity = out->size;
         return code;
@@ -78,5 +77,20 @@ int rtf_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
 }
 
 const EditorPluginInfo& descriptor() { return kDescriptor; }
+
+QByteArray write_document(const EditorRichDocument& doc) {
+    QTextDocument document;
+    richtext::reconstruct_document(doc, document);
+    QHash<QString, QByteArray> png_sources;
+    const QString scheme = QString::fromUtf8(doc.image_scheme ? doc.image_scheme : "");
+    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    for (uint64_t i = 0; i < doc.image_count && !scheme.isEmpty(); ++i) {
+        const EditorRichImage& image = doc.images[i];
+        if (!image.name || !image.data || image.size < 8 || std::memcmp(image.data, kPngSignature, 8) != 0) continue;
+        png_sources.insert(scheme + QLatin1Char(':') + QString::fromUtf8(image.name),
+                           QByteArray::fromRawData(reinterpret_cast<const char*>(image.data), qsizetype(image.size)));
+    }
+    return richtext::qdoc_to_rtf(document, png_sources);
+}
 
 }  // namespace rtf_codec

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QByteArray>
+
 #include "editor_plugin_api.h"
 
 namespace rtf_codec {
@@ -25,5 +27,9 @@ int rtf_recovery_apply(const unsigned char* base, size_t base_len, const unsigne
                        EditorRichResult* out, size_t* unplaced);
 
 const EditorPluginInfo& descriptor();
+
+// The host's document rebuilt and written; its PNG pictures keep the bytes
+// the host lends.
+QByteArray write_document(const EditorRichDocument& doc);
 
 }  // namespace rtf_codec

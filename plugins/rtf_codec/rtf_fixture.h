@@ -14,13 +14,14 @@
 
 namespace rtf_fixture {
 
-inline QByteArray png(QColor colour, int width = 3, int height = 2) {
+// `quality` as QImage::save takes it: -1 the default compression, 100 none.
+inline QByteArray png(QColor colour, int width = 3, int height = 2, int quality = -1) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", quality);
     return bytes;
 }
 

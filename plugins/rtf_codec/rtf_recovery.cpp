@@ -1,7 +1,5 @@
 // The recovery channel: the patch from the file on disk to the document as
 // this plug-in writes it now, and that patch applied to the file again.
-#include <QTextDocument>
-
 #include <new>
 #include <string>
 #include <string_view>
@@ -9,9 +7,7 @@
 #include "editor/patch/text_patch.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
-#include "richtext/reconstruct_document.h"
 #include "richtext/rtf_reader.h"
-#include "richtext/rtf_writer.h"
 #include "rtf_codec.h"
 
 namespace rtf_codec {
@@ -41,9 +37,7 @@ int rtf_recovery_diff(const unsigned char* base, size_t base_len, const EditorRi
     const char* base_bytes = reinterpret_cast<const char*>(base);
     if (!base || !richtext::looks_like_rtf(base_bytes, base_len)) return EDITOR_ERR_INVALID;
     return zun_plugin::guarded([&] {
-        QTextDocument document;
-        richtext::reconstruct_document(*doc, document);
-        const QByteArray written = richtext::qdoc_to_rtf(document);
+        const QByteArray written = write_document(*doc);
         const auto hunks = editor::patch::diff(std::string_view(base_bytes, base_len),
                                                std::string_view(written.constData(), size_t(written.size())),
                                                kPatchContext);

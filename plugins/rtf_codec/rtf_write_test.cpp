@@ -179,9 +179,12 @@ TEST(RtfWriteTest, ReadingBackKeepsTheDocument) {
     EXPECT_EQ(richtext::qdoc_to_rtf(back).toStdString(), rtf.toStdString());
 }
 
+// The entry writes the host's PNG bytes as they are, not encoded again.
 TEST(RtfWriteTest, TheEntryRebuildsTheHostDocument) {
     rtf_fixture::HostDocument host("<p>a <img src=\"rtf:img_1\"/></p>");
-    host.images.push_back({"img_1", rtf_fixture::png(Qt::red)});
+    const QByteArray stored = rtf_fixture::png(Qt::red, 3, 2, 100);
+    ASSERT_NE(stored, rtf_fixture::png(Qt::red));
+    host.images.push_back({"img_1", stored});
     EXPECT_EQ(rtf_codec::rtf_rich_write(nullptr, nullptr), EDITOR_ERR_INVALID);
     EXPECT_EQ(rtf_codec::rtf_rich_write(host.get(), nullptr), EDITOR_ERR_INVALID);
     EditorBuffer out;
@@ -189,7 +192,8 @@ TEST(RtfWriteTest, TheEntryRebuildsTheHostDocument) {
     const std::string written(reinterpret_cast<const char*>(out.data), out.size);
     EXPECT_EQ(out.capacity, out.size);
     EXPECT_EQ(written.rfind(kHeader, 0), 0u);
-    EXPECT_NE(written.find("{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30 89504e47"), std::string::npos);
+    EXPECT_NE(written.find("{\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30 " + stored.toHex().toStdString() + "}"),
+              std::string::npos);
     out.free(&out);
     EXPECT_EQ(out.data, nullptr);
     EXPECT_EQ(out.size, 0u);
