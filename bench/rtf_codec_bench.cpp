@@ -26,6 +26,7 @@
 #include "richtext/reconstruct_document.h"
 #include "richtext/rtf_writer.h"
 #include "rtf_codec.h"
+#include "rtf_fixture.h"
 
 namespace {
 
@@ -98,35 +99,14 @@ double run_ms(const std::string& command) {
 const unsigned char* bytes_of(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
 
 // The document the host hands back after a read: the HTML and its images.
-struct HostCopy {
-    std::string html;
-    std::vector<std::string> names;
-    std::vector<QByteArray> data;
-    std::vector<EditorRichImage> images;
-    EditorRichDocument doc{};
-
-    explicit HostCopy(const EditorRichResult& read) : html(reinterpret_cast<const char*>(read.text), read.text_len) {
-        for (uint64_t i = 0; i < read.image_count; ++i) {
-            names.emplace_back(read.images[i].name);
-            data.emplace_back(reinterpret_cast<const char*>(read.images[i].data), qsizetype(read.images[i].size));
-        }
-        for (size_t i = 0; i < names.size(); ++i)
-            images.push_back({names[i].c_str(), "image/png", bytes_of(data[i]), uint64_t(data[i].size())});
-        set_html(html);
+rtf_fixture::HostDocument host_copy(const EditorRichResult& read) {
+    rtf_fixture::HostDocument host(std::string(reinterpret_cast<const char*>(read.text), read.text_len));
+    for (uint64_t i = 0; i < read.image_count; ++i) {
+        host.images.emplace_back(read.images[i].name, QByteArray(reinterpret_cast<const char*>(read.images[i].data),
+                                                                 qsizetype(read.images[i].size)));
     }
-    void set_html(std::string text) {
-        html = std::move(text);
-        doc = EditorRichDocument{};
-        doc.html = html.c_str();
-        doc.html_size = html.size();
-        doc.title = "";
-        doc.epub_opf_path = "";
-        doc.image_scheme = "rtf";
-        doc.target_extension = "rtf";
-        doc.images = images.empty() ? nullptr : images.data();
-        doc.image_count = images.size();
-    }
-};
+    return host;
+}
 
 struct Timed {
     double ms = 0;
@@ -168,13 +148,14 @@ void recovery_figures(size_t size, const char* name, bool with_apply) {
     const QByteArray base = richtext::qdoc_to_rtf(document);
     EditorRichResult read;
     if (rtf_codec::rtf_rich_read(bytes_of(base), size_t(base.size()), &read) != EDITOR_OK) std::exit(1);
-    HostCopy host(read);
+    rtf_fixture::HostDocument host = host_copy(read);
     read.free_result(&read);
     QTextDocument edited;
     edited.setHtml(QString::fromStdString(host.html));
     QTextCursor cursor = edited.find(QStringLiteral("word77 "));
     cursor.insertText(QStringLiteral("слово "));
-    host.set_html(edited.toHtml().toStdString());
+    host.html = edited.toHtml().toStdString();
+    const EditorRichDocument* doc = host.get();
 
     std::vector<double> times;
     std::vector<double> cpu_times;
@@ -183,7 +164,7 @@ void recovery_figures(size_t size, const char* name, bool with_apply) {
         if (payload.free) payload.free(&payload);
         const double cpu = bench::thread_cpu_ms();
         bench::Stopwatch watch;
-        if (rtf_codec::rtf_recovery_diff(bytes_of(base), size_t(base.size()), &host.doc, &payload) != EDITOR_OK)
+        if (rtf_codec::rtf_recovery_diff(bytes_of(base), size_t(base.size()), doc, &payload) != EDITOR_OK)
             std::exit(1);
         times.push_back(watch.ms());
         cpu_times.push_back(bench::thread_cpu_ms() - cpu);
@@ -195,7 +176,7 @@ void recovery_figures(size_t size, const char* name, bool with_apply) {
         double cpu = bench::thread_cpu_ms();
         bench::Stopwatch watch;
         QTextDocument rebuilt;
-        richtext::reconstruct_document(host.doc, rebuilt);
+        richtext::reconstruct_document(*doc, rebuilt);
         const double rebuild_ms = bench::thread_cpu_ms() - cpu;
         cpu = bench::thread_cpu_ms();
         const QByteArray rewritten = richtext::qdoc_to_rtf(rebuilt);
@@ -268,21 +249,26 @@ int main(int argc, char** argv) {
     bench::figure("rtf_read_heap_peak_vs_file", double(first.heap_peak) / double(rtf.size()), "x (target <= 4)");
     bench::figure("rtf_read_pictures", double(result.image_count), "pictures");
 
-    HostCopy host(result);
+    rtf_fixture::HostDocument host = host_copy(result);
     result.free_result(&result);
+    const EditorRichDocument* doc = host.get();
     {
         std::vector<double> times;
+        std::vector<double> cpu_times;
         for (int i = 0; i < 3; ++i) {
             EditorBuffer out;
+            const double cpu = bench::thread_cpu_ms();
             bench::Stopwatch watch;
-            if (rtf_codec::rtf_rich_write(&host.doc, &out) != EDITOR_OK) return 1;
+            if (rtf_codec::rtf_rich_write(doc, &out) != EDITOR_OK) return 1;
             times.push_back(watch.ms());
+            cpu_times.push_back(bench::thread_cpu_ms() - cpu);
             out.free(&out);
         }
         bench::figure("rtf_write_10mb", bench::median(times), "ms (target <= 1000)");
+        bench::figure("rtf_write_10mb_cpu", bench::median(cpu_times), "ms");
         const double cpu_before = bench::thread_cpu_ms();
         QTextDocument rebuilt;
-        richtext::reconstruct_document(host.doc, rebuilt);
+        richtext::reconstruct_document(*doc, rebuilt);
         bench::figure("rtf_write_10mb_rebuild_cpu", bench::thread_cpu_ms() - cpu_before, "ms");
         bench::figure("rtf_write_10mb_host_html", double(host.html.size()) / (1 << 20), "MiB");
     }

@@ -172,7 +172,6 @@ public:
     Scanner(const QByteArray& bytes, QList<RtfImage>* images)
         : data_(bytes.constData()), size_(size_t(bytes.size())), images_(images), decoder_(make_decoder(1252)) {
         states_.push_back(CharState{});
-        html_.reserve(qsizetype(std::min<size_t>(size_, 64u << 20) / 2));
         html_ += QLatin1String("<html><body>");
     }
 

@@ -39,6 +39,13 @@ constexpr EditorPluginInfo make_descriptor() {
 
 constexpr EditorPluginInfo kDescriptor = make_descriptor();
 
+// A document that holds only the resources it is given: the pictures the
+// host lends. Qt's own lookup would read any path an <img> names.
+class LentResourcesDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
 }  // namespace
 
 int rtf_rich_read(const unsigned char* data, size_t len, EditorRichResult* out) {
@@ -79,7 +86,7 @@ int rtf_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
 const EditorPluginInfo& descriptor() { return kDescriptor; }
 
 QByteArray write_document(const EditorRichDocument& doc) {
-    QTextDocument document;
+    LentResourcesDocument document;
     richtext::reconstruct_document(doc, document);
     QHash<QString, QByteArray> png_sources;
     const QString scheme = QString::fromUtf8(doc.image_scheme ? doc.image_scheme : "");

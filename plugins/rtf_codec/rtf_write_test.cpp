@@ -1,6 +1,8 @@
 // Writing RTF: the dialect byte for byte, and what the reader brings back of
 // a document the writer wrote.
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -197,6 +199,24 @@ TEST(RtfWriteTest, TheEntryRebuildsTheHostDocument) {
     out.free(&out);
     EXPECT_EQ(out.data, nullptr);
     EXPECT_EQ(out.size, 0u);
+}
+
+// A picture the HTML names by a path is not read from disk: only the
+// pictures the host lends are written.
+TEST(RtfWriteTest, TheEntryReadsNoPictureFromDisk) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("on disk.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtf_fixture::png(Qt::yellow));
+    file.close();
+    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
+    rtf_fixture::HostDocument host(("<p>x<img src=\"" + file.fileName() + "\"/><img src=\"" + url + "\"/></p>").toStdString());
+    EditorBuffer out;
+    ASSERT_EQ(rtf_codec::rtf_rich_write(host.get(), &out), EDITOR_OK);
+    const std::string written(reinterpret_cast<const char*>(out.data), out.size);
+    out.free(&out);
+    EXPECT_EQ(written, kHeader + "\\pard\\ql\\plain x\\par\n}\n");
 }
 
 }  // namespace
