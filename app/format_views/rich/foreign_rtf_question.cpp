@@ -45,7 +45,9 @@ bool rtf_written_by_another_program(const std::filesystem::path& path) {
     const ssize_t got = ::pread(file.fd(), head.data(), size_t(head.size()), 0);
     if (got <= 0) return false;  // an empty file holds nothing to lose
     head.truncate(got);
-    return !richtext::written_by_this_writer(head);
+    // Only RTF text, which may start after white space, is another
+    // program's RTF; a file that is no RTF at all was not read as one.
+    return head.trimmed().startsWith("{\\rtf") && !richtext::written_by_this_writer(head);
 }
 
 ForeignSaveQuestion& foreign_save_question() {

@@ -15,9 +15,10 @@ namespace zun_app {
 
 enum class ForeignSaveAnswer { Save, SaveAs, Cancel };
 
-// True when `path` is an RTF file on disk whose first line is not the one
-// this program's RTF writer begins with. A file that cannot be read is not
-// asked about: the save then reports what is wrong with it.
+// True when `path` is an RTF file on disk (a ".rtf" name, text beginning
+// "{\rtf") whose first line is not the one this program's RTF writer
+// begins with. A file that cannot be read is not asked about: the save then
+// reports what is wrong with it.
 bool rtf_written_by_another_program(const std::filesystem::path& path);
 
 // The question as shown, Save As the default; tests replace it.

@@ -168,7 +168,8 @@ TEST_F(RichSaveTest, SavedInAnotherFormatTheTabReadsThatFormatNext) {
 
 // Before its first save over an RTF file another program wrote, the tab asks
 // once: Cancel ends the save quietly, Save As hands it to the save road's
-// Save As, Save writes and is not asked again.
+// Save As, Save writes and is not asked again. Read and written through the
+// RTF plug-in itself.
 TEST_F(RichSaveTest, AForeignRtfFileIsSavedOverOnlyAfterTheQuestion) {
     using zun_app::ForeignSaveAnswer;
     const zun_app::ForeignSaveQuestion kept = zun_app::foreign_save_question();
@@ -178,8 +179,20 @@ TEST_F(RichSaveTest, AForeignRtfFileIsSavedOverOnlyAfterTheQuestion) {
         asked.push_back(name);
         return answer;
     };
-    auto rich = open(book_plugins().rtf.get(), "чужой файл.rtf", BookScript().text(QStringLiteral("<p>Жили-были</p>")));
-    const std::string before = ScratchDir::read(scratch.path("чужой файл.rtf"));
+    ScratchDir plugins;
+    editor::PluginManager manager;
+    const editor::LoadedPlugin* plugin = manager.load_one(stage_plugin(plugins.path(), ZUN_RTF_CODEC_PLUGIN));
+    ASSERT_NE(plugin, nullptr);
+    zun_app::PluginRichCodec codec(plugin, QStringLiteral("rtf"));
+    auto rich = std::make_unique<RichEditorWidget>(&codec, manager);
+    rich->resize(900, 700);
+    rich->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
+    const std::string office = "{\\rtf1\\ansi\\deff3\\adeflang1025\n{\\fonttbl{\\f0\\froman Times;}}\n"
+                               "\\pard\\plain \\s0{\\cf2\\loch \\u1046\\'3f\\u1080\\'3f\\u1083\\'3f\\u1080\\'3f}\\par }";
+    ASSERT_TRUE(rich->load_file(scratch.write("чужой файл.rtf", office)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rich->loading(), kWaitMs);
+    EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("Жили"));
     type_at_start(*rich, QStringLiteral("Правка 😀 "));
 
     EXPECT_FALSE(rich->save());
@@ -187,12 +200,13 @@ TEST_F(RichSaveTest, AForeignRtfFileIsSavedOverOnlyAfterTheQuestion) {
     answer = ForeignSaveAnswer::SaveAs;
     EXPECT_FALSE(rich->save());
     EXPECT_FALSE(rich->last_save_cancelled()) << "the road goes on to Save As";
-    EXPECT_EQ(ScratchDir::read(scratch.path("чужой файл.rtf")), before);
+    EXPECT_EQ(ScratchDir::read(scratch.path("чужой файл.rtf")), office);
     EXPECT_TRUE(rich->is_dirty());
 
     answer = ForeignSaveAnswer::Save;
     EXPECT_TRUE(rich->save());
-    EXPECT_NE(ScratchDir::read(scratch.path("чужой файл.rtf")), before);
+    const std::string saved = ScratchDir::read(scratch.path("чужой файл.rtf"));
+    EXPECT_EQ(saved.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}\n", 0), 0u) << saved;
     type_at_start(*rich, QStringLiteral("ещё "));
     answer = ForeignSaveAnswer::Cancel;
     EXPECT_TRUE(rich->save()) << "asked once";
@@ -215,6 +229,8 @@ TEST_F(RichSaveTest, OnlyAnRtfFileOfAnotherWriterIsForeign) {
         {"cut.rtf", ours.substr(0, 20), true},
         {"header only.rtf", ours.substr(0, ours.find('\n')), true},
         {"office.txt", office, false},
+        {"not rtf at all.rtf", "plain words", false},
+        {"after blank lines.rtf", "\r\n  " + office, true},
         {"empty.rtf", "", false},
     };
     for (const Case& c : cases) {
