@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,19 +18,13 @@
 #include <optional>
 
 #include "external_tool.h"
+#include "file_bytes.h"
 #include "image_codec.h"
 
 namespace image_test {
 
-inline QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using zun_test::read_file;
+using zun_test::write_file;
 
 // `convert ARGS... DIR/NAME` (the last argument is the output); the file's
 // bytes, empty (with a failure) when ImageMagick could not make it.

@@ -132,6 +132,27 @@ TEST_F(ImageHostileTest, AnSvgReadsNoFileItNames) {
     }
 }
 
+// Qt's SVG reader reads the style sheet an xml-stylesheet instruction names.
+TEST_F(ImageHostileTest, AnSvgReadsNoStyleSheetItNames) {
+    const QString fifo = dir.filePath("sheet.css");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString sheet = dir.filePath("red.css");
+    ASSERT_TRUE(image_test::write_file(sheet, "rect { fill: #ff0000; }"));
+    for (const QString& reference : {sheet, fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(reference.toStdString());
+        const QByteArray svg = QStringLiteral(
+            "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"%1\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+            "<rect width=\"8\" height=\"8\"/></svg>")
+                                   .arg(reference)
+                                   .toUtf8();
+        const Decoded decoded(svg, 32'000'000);
+        ASSERT_EQ(decoded.code, EDITOR_OK);
+        // Black, as a rect without a fill is.
+        EXPECT_EQ(decoded.pixels().left(4), QByteArray("\x00\x00\x00\xff", 4)) << "the style sheet was applied";
+    }
+}
+
 TEST_F(ImageHostileTest, ACompressedSvgThatInflatesPastTheCapIsRefused) {
     QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)";
     svg += QByteArray(image_codec::kMaxInflatedSvg, ' ');

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "external_tool.h"
+#include "file_bytes.h"
 #include "pdf_text_codec.h"
 
 namespace pdf_test {
@@ -45,15 +45,8 @@ inline QString pdfinfo(const QString& path, const QString& key) {
     return {};
 }
 
-inline QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using zun_test::read_file;
+using zun_test::write_file;
 
 // pdftext_rich_read's answer for `bytes`, released when it goes.
 struct Read {

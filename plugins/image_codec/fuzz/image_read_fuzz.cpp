@@ -1,7 +1,6 @@
 // Any bytes handed to the image reader within a budget of four million
 // pixels, as the program's limit on Qt's allocations stands: a refusal, or
 // a record whose rows fit its buffer and whose release frees it.
-#include <QGuiApplication>
 #include <QImageReader>
 
 #include <cstddef>
@@ -9,15 +8,11 @@
 #include <cstdlib>
 
 #include "image_codec.h"
+#include "tests/support/fuzz_gui_application.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "image_read_fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);  // destroyed at exit; SVG text needs fonts
+    zun_test::fuzz_gui_application("image_read_fuzz");  // SVG text needs fonts
     static const bool limited = (QImageReader::setAllocationLimit(1024), true);
-    (void)platform;
     (void)limited;
     const EditorImageRequest request{4'000'000};
     EditorImageResult image;
