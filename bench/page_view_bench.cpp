@@ -25,7 +25,7 @@
 
 #include "backend.h"
 #include "bench_support.h"
-#include "page_schemes.h"
+#include "web_bench_app.h"
 #include "qt_bench_events.h"
 #include "web_view.h"
 
@@ -112,10 +112,7 @@ bool export_fifty_pages(const QString& folder, double& seconds, double& gap_ms) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    pagepaint::register_schemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    bench::prepare_web_engine();
     QApplication app(argc, argv);
     std::printf("# fonts: %s\n", qPrintable(QFontDatabase::families().mid(0, 8).join(QStringLiteral(", "))));
 
