@@ -3275,12 +3275,32 @@ Open it with the program the system has for it?</source>
         <translation>Abrir carpeta</translation>
     </message>
     <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Todavía no se pueden abrir proyectos: %1</translation>
+        <source>Could not exclude from Microsoft Defender: %1. Exclusions may be blocked by a policy or by Tamper Protection.</source>
+        <translation>No se pudo excluir de Microsoft Defender: %1. Las exclusiones pueden estar bloqueadas por una directiva o por la protección contra alteraciones.</translation>
     </message>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Las exclusiones del antivirus no están disponibles en este sistema.</translation>
+        <source>Excluded from Microsoft Defender: %1</source>
+        <translation>Excluido de Microsoft Defender: %1</translation>
+    </message>
+    <message>
+        <source>Zun project was not opened: close the open dialog or menu first.</source>
+        <translation>El proyecto de Zun no se abrió: cierre primero el diálogo o el menú abierto.</translation>
+    </message>
+    <message>
+        <source>Zun project was not closed: close the open dialog or menu first.</source>
+        <translation>El proyecto de Zun no se cerró: cierre primero el diálogo o el menú abierto.</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Abrir proyecto</translation>
+    </message>
+    <message>
+        <source>There is no project in this folder.</source>
+        <translation>No hay ningún proyecto en esta carpeta.</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Nuevo proyecto</translation>
     </message>
 </context>
 <context>
@@ -3327,6 +3347,34 @@ Open it with the program the system has for it?</source>
     <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 está abierto en otra pestaña. Cierre esa pestaña o elija otro nombre.</translation>
+    </message>
+    <message>
+        <source>Replace Project</source>
+        <translation>Reemplazar proyecto</translation>
+    </message>
+    <message>
+        <source>%1 was saved by a newer version of Zun. Replacing it loses what this version cannot read.</source>
+        <translation>%1 se guardó con una versión más reciente de Zun. Al reemplazarlo se pierde lo que esta versión no sabe leer.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Exclude from Microsoft Defender</source>
+        <translation>Excluir de Microsoft Defender</translation>
+    </message>
+    <message>
+        <source>Microsoft Defender will not scan files in these folders. Searching them right after a restart becomes several times faster. Windows will ask for permission.
+
+%1</source>
+        <translation>Microsoft Defender no analizará los archivos de estas carpetas. Buscar en ellas justo después de reiniciar será varias veces más rápido. Windows pedirá permiso.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Excluir</translation>
     </message>
 </context>
 <context>

@@ -3297,12 +3297,32 @@ Open it with the program the system has for it?</source>
         <translation>Открыть папку</translation>
     </message>
     <message>
-        <source>Projects cannot be opened yet: %1</source>
-        <translation>Проекты пока нельзя открывать: %1</translation>
+        <source>Could not exclude from Microsoft Defender: %1. Exclusions may be blocked by a policy or by Tamper Protection.</source>
+        <translation>Не удалось исключить из проверки Microsoft Defender: %1. Исключения могут быть запрещены политикой или защитой от подделки.</translation>
     </message>
     <message>
-        <source>Virus-scanner exclusions are not available on this system.</source>
-        <translation>Исключения антивируса недоступны в этой системе.</translation>
+        <source>Excluded from Microsoft Defender: %1</source>
+        <translation>Исключено из проверки Microsoft Defender: %1</translation>
+    </message>
+    <message>
+        <source>Zun project was not opened: close the open dialog or menu first.</source>
+        <translation>Проект Zun не открыт: сначала закройте открытое окно или меню.</translation>
+    </message>
+    <message>
+        <source>Zun project was not closed: close the open dialog or menu first.</source>
+        <translation>Проект Zun не закрыт: сначала закройте открытое окно или меню.</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Открыть проект</translation>
+    </message>
+    <message>
+        <source>There is no project in this folder.</source>
+        <translation>В этой папке нет проекта.</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Новый проект</translation>
     </message>
 </context>
 <context>
@@ -3350,6 +3370,34 @@ Open it with the program the system has for it?</source>
     <message>
         <source>%1 is open in another tab. Close that tab or choose another name.</source>
         <translation>%1 открыт в другой вкладке. Закройте ту вкладку или выберите другое имя.</translation>
+    </message>
+    <message>
+        <source>Replace Project</source>
+        <translation>Заменить проект</translation>
+    </message>
+    <message>
+        <source>%1 was saved by a newer version of Zun. Replacing it loses what this version cannot read.</source>
+        <translation>%1 сохранён более новой версией Zun. При замене пропадёт то, что эта версия не умеет читать.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Exclude from Microsoft Defender</source>
+        <translation>Исключить из проверки Microsoft Defender</translation>
+    </message>
+    <message>
+        <source>Microsoft Defender will not scan files in these folders. Searching them right after a restart becomes several times faster. Windows will ask for permission.
+
+%1</source>
+        <translation>Microsoft Defender не будет проверять файлы в этих папках. Поиск в них сразу после перезапуска станет в несколько раз быстрее. Windows запросит разрешение.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Исключить</translation>
     </message>
 </context>
 <context>

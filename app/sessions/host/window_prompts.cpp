@@ -22,6 +22,13 @@ QMessageBox* plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& t
     return box;
 }
 
+// `detail` as the box's informative text, never read as markup.
+void set_plain_detail(QMessageBox& box, const QString& detail) {
+    box.setInformativeText(detail);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+}
+
 }  // namespace
 
 WindowPrompts WindowPrompts::dialogs() {
@@ -49,9 +56,7 @@ WindowPrompts WindowPrompts::dialogs() {
         std::unique_ptr<QMessageBox> box(plain_box(
             parent, QMessageBox::Warning, tr("File not found"), tr("%1 is no longer at its saved path.").arg(name),
             QString()));
-        box->setInformativeText(path);
-        if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-            informative->setTextFormat(Qt::PlainText);
+        set_plain_detail(*box, path);
         box->addButton(tr("Keep in list"), QMessageBox::RejectRole);
         QPushButton* remove =
             box->addButton(tr("Remove from list"), QMessageBox::AcceptRole);
@@ -63,6 +68,42 @@ WindowPrompts WindowPrompts::dialogs() {
         std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Information, title, text, QString()));
         box->setStandardButtons(QMessageBox::Ok);
         box->exec();
+    };
+    // Projects ---
+    prompts.choose_folder = [](QWidget* parent, const QString& caption, const QString& folder) {
+        return QFileDialog::getExistingDirectory(parent, caption, folder, QFileDialog::ShowDirsOnly);
+    };
+    prompts.inform_detail = [](QWidget* parent, const QString& title, const QString& text, const QString& detail) {
+        std::unique_ptr<QMessageBox> box(plain_box(parent, QMessageBox::Information, title, text, QString()));
+        set_plain_detail(*box, detail);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
+    };
+    prompts.ask_replace_project = [](QWidget* parent, const QString& name) {
+        std::unique_ptr<QMessageBox> box(plain_box(
+            parent, QMessageBox::Warning, tr("Replace Project"),
+            tr("%1 was saved by a newer version of Zun. Replacing it loses what this version cannot read.").arg(name),
+            QString()));
+        QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+        QPushButton* replace = box->addButton(tr("Replace"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        box->exec();
+        return box->clickedButton() == replace;
+    };
+    prompts.ask_defender_exclusion = [](QWidget* parent, const QStringList& folders) {
+        std::unique_ptr<QMessageBox> box(plain_box(
+            parent, QMessageBox::Question, tr("Exclude from Microsoft Defender"),
+            tr("Microsoft Defender will not scan files in these folders. Searching them right after a restart "
+               "becomes several times faster. Windows will ask for permission.\n\n%1")
+                .arg(folders.join(QLatin1Char('\n'))),
+            QString()));
+        QPushButton* exclude = box->addButton(tr("Exclude"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        box->exec();
+        return box->clickedButton() == exclude;
     };
     // Save and close ---
     prompts.export_file = [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {

@@ -41,6 +41,20 @@ public:
     // An information box with an OK button.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> inform;
 
+    // Projects ---
+    // A folder from the directory dialog (folders only), starting at
+    // `folder`; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& folder)> choose_folder;
+    // An information box with an OK button and `detail` as its informative text.
+    std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& detail)>
+        inform_detail;
+    // "Replace Project" for a project file a newer version wrote, by the
+    // project's name: true only for Replace (Cancel is the default).
+    std::function<bool(QWidget* parent, const QString& name)> ask_replace_project;
+    // Whether to exclude `folders` (native separators) from the virus
+    // scanner: true only for Exclude (Cancel is the default).
+    std::function<bool(QWidget* parent, const QStringList& folders)> ask_defender_exclusion;
+
     // Save and close -------------------------------------------------------------
 
     // A path to write, starting at `suggested`, offering `filter` (a file

@@ -12,7 +12,8 @@ class WorkspaceHost {
 public:
     virtual ~WorkspaceHost() = default;
 
-    virtual void open_project(const QString& project_file) = 0;
+    // True when the project is open in the window afterwards.
+    virtual bool open_project(const QString& project_file) = 0;
     // Adds `folder` (absolute and clean) as a root of the folders panel.
     virtual void add_root(const QString& folder) = 0;
     virtual void exclude_added_from_defender(const QStringList& folders) = 0;

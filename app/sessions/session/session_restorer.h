@@ -70,6 +70,7 @@ public:
     const QList<session::QueuedTab>& restore_queue() const { return restore_queue_; }
     // The projects road sets this for a project opened before the start-up restore.
     void set_startup_project(const QString& project_file) { startup_project_ = project_file; }
+    const QString& startup_project() const { return startup_project_; }
 
     // Recovered tabs (recovered_tabs.cpp) ---
     // Queues the usable orphan records of the pending scans.

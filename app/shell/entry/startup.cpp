@@ -44,12 +44,6 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
     return QString::fromStdString(dir.lexically_normal().string());
 }
 
-// Stand-in for the start-up project road: each project file opens as a
-// project of the window.
-void open_startup_projects(MainWindow& window, const QStringList& project_files) {
-    for (const QString& file : project_files) window.projects().open_project(file);
-}
-
 }  // namespace
 
 QString abi_plugin_directory(const QString& application_dir) {
@@ -140,6 +134,7 @@ int run(EditorApplication& app) {
     }
 
     window->session_recorder().set_session_owner();
+    window->projects().persist_workspace_folders();
     if (!session::mark_running()) qInfo("Previous run did not exit cleanly");
 
     QStringList project_files;
@@ -147,7 +142,7 @@ int run(EditorApplication& app) {
     for (const QString& path : paths) {
         (project::is_project_file(path) ? project_files : other_paths).append(path);
     }
-    open_startup_projects(*window, project_files);
+    window->projects().open_startup_projects(project_files);
     strike_crashed_files(*window);
     QTimer::singleShot(0, &window->session_restorer(), &SessionRestorer::restore_session_tabs);
 

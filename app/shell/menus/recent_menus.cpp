@@ -117,7 +117,7 @@ bool RecentMenus::eventFilter(QObject* watched, QEvent* event) {
     if (files) {
         ways_.open_recent(path);
     } else {
-        projects_.open_project(path);
+        projects_.open_recent_project(path);
     }
     return true;
 }

@@ -115,10 +115,8 @@ void WindowMenus::build_project_menu(QMenu* menu) {
     WindowProjects& projects = parts_.projects;
     const auto has_target = [&projects] { return !projects.target_project().isEmpty(); };
     commands_.add_rows(menu, {
-        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); },
-         [] { return WindowProjects::kProjectFilesBuilt; }},
-        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); },
-         [] { return WindowProjects::kProjectFilesBuilt; }},
+        {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); }},
+        {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); }},
         CommandRow::at([this](QMenu* project) { recent_->build_projects_menu(project); }),
         CommandRow::separator(),
         {"closeProject", tr("&Close Project"), {}, [&projects] { projects.close_project(projects.target_project()); },

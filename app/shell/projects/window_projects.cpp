@@ -1,7 +1,7 @@
 #include "app/shell/projects/window_projects.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -10,8 +10,12 @@
 #include "app/projects/services/file_table_service.h"
 #include "app/search_panel/rules/search_rule_files.h"
 #include "app/sessions/host/tab_host.h"
+#include "app/sessions/host/window_prompts.h"
 #include "app/sessions/recovery/unsaved_policy.h"
 #include "app/settings_themes/settings/settings_store.h"
+#include "app/sessions/roads/close_road.h"
+#include "app/sessions/session/session_recorder.h"
+#include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/window_source_control.h"
 
@@ -48,6 +52,38 @@ QList<WindowProjects*>& WindowProjects::all() {
     return windows;
 }
 
+QString WindowProjects::absolute_path(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+MainWindow* WindowProjects::main_window() const { return qobject_cast<MainWindow*>(&window_); }
+
+FindInFilesDock* WindowProjects::find_in_files() const {
+    MainWindow* window = main_window();
+    return window != nullptr ? window->side_panel().find_in_files() : nullptr;
+}
+
+// Accepted its close, or on its way out.
+bool WindowProjects::closing() const {
+    MainWindow* window = main_window();
+    return window == nullptr || window->close_road().closing();
+}
+
+bool WindowProjects::session_owner() const {
+    MainWindow* window = main_window();
+    return window != nullptr && window->session_recorder().session_owner();
+}
+
+QStringList WindowProjects::reachable_folders(const QString& project_file) const {
+    QStringList folders;
+    if (const OpenProject* open = open_projects_.find(project_file)) {
+        for (const OpenProject::Folder& folder : open->folders) {
+            if (!folder.unreachable) folders.append(folder.recorded);
+        }
+    }
+    return folders;
+}
+
 // The folders panel's requests; the language-server root check and the
 // window's reactions to a new active root are wired by the window.
 void WindowProjects::connect_folders_panel() {
@@ -61,15 +97,8 @@ void WindowProjects::connect_folders_panel() {
             &WindowProjects::remove_folder_from_project);
     connect(folders_, &ProjectTreePanel::excludeFromDefenderRequested, this,
             [this](const QString& path) { offer_defender_exclusion(QStringList{path}); });
-    connect(folders_, &ProjectTreePanel::excludeProjectFromDefenderRequested, this, [this](const QString& project) {
-        QStringList folders;
-        if (const OpenProject* open = open_projects_.find(project)) {
-            for (const OpenProject::Folder& folder : open->folders) {
-                if (!folder.unreachable) folders.append(folder.recorded);
-            }
-        }
-        offer_defender_exclusion(folders);
-    });
+    connect(folders_, &ProjectTreePanel::excludeProjectFromDefenderRequested, this,
+            [this](const QString& project) { offer_defender_exclusion(reachable_folders(project)); });
     connect(folders_, &ProjectTreePanel::closeProjectRequested, this,
             [this](const QString& project) { close_project(project); }, Qt::QueuedConnection);
     connect(folders_, &ProjectTreePanel::renameProjectRequested, this,
@@ -98,32 +127,16 @@ void WindowProjects::restore_folders() {
     if (!active.isEmpty()) folders_->set_active_root(active);
 }
 
-void WindowProjects::sync_search_roots() {}
-
-void WindowProjects::sync_all_search_roots() {
-    for (WindowProjects* window : QList<WindowProjects*>(all())) window->sync_search_roots();
-}
-
 void WindowProjects::release_file_tables() {
     FileTableService::instance().release(&window_);
     sync_all_search_roots();
 }
 
 void WindowProjects::on_action_open_folder() {
-    const QString folder = QFileDialog::getExistingDirectory(&window_, tr("Open Folder"),
-                                                             folders_ != nullptr ? folders_->active_root() : QString());
+    const QString folder = WindowPrompts::current().choose_folder(
+        host_.dialog_parent(), tr("Open Folder"), folders_ != nullptr ? folders_->active_root() : QString());
     if (!folder.isEmpty()) emit openPathRequested(folder);
 }
-
-void WindowProjects::on_action_new_project() {}
-void WindowProjects::on_action_open_project() {}
-
-void WindowProjects::open_project(const QString& project_file) {
-    host_.show_status(tr("Projects cannot be opened yet: %1").arg(QDir::toNativeSeparators(project_file)), 4000);
-}
-
-// Projects cannot be opened yet, so a recent project is simply opened again.
-void WindowProjects::open_recent_project(const QString& path) { open_project(path); }
 
 void WindowProjects::close_project(const QString&) {}
 void WindowProjects::close_projects_except(const QString&) {}
@@ -150,31 +163,12 @@ void WindowProjects::remove_folder_from_project(const QString& project_file, con
     if (open_projects_.find(project_file) == nullptr) return;
 }
 
-// There is no virus scanner to configure on this system.
-void WindowProjects::offer_defender_exclusion(const QStringList&) {
-    host_.show_status(tr("Virus-scanner exclusions are not available on this system."), kMessageMs);
-}
-
-void WindowProjects::exclude_added_from_defender(const QStringList&) {}
-
 void WindowProjects::open_search_settings(const QString& project_file) {
     if (open_projects_.find(project_file) == nullptr) return;
 }
 
 bool WindowProjects::project_can_hold(const QString& project_file, const QString&) {
     return open_projects_.find(project_file) != nullptr;
-}
-
-// With no project open every root of the folders panel is a free root.
-void WindowProjects::persist_workspace_folders() {
-    if (folders_ == nullptr) return;
-    QSettings().setValue(QStringLiteral("workspace/folders"), folders_->roots());
-}
-
-void WindowProjects::persist_active_root() {
-    if (folders_ == nullptr) return;
-    QSettings().setValue(QStringLiteral("workspace/activeRoot"), folders_->active_root());
-    host_.persist_session_tabs();
 }
 
 // The diff tabs are the window's source-control commands' to keep.

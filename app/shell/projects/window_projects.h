@@ -1,28 +1,37 @@
 // The folders and projects of a window: the folders panel's roots and what
-// they persist, the window's open projects, the Project menu's targets and
-// the folders panel's project requests.
+// they persist, the window's open projects, opening and creating projects,
+// the projects remembered across a restart, the search roots the window
+// hands the file-table service and its find-in-files panel, the virus
+// scanner's folder exclusions, the Project menu's targets and the folders
+// panel's project requests.
 //
-// Stand-in for the projects subsystem: folders open as free roots of the
-// folders panel, but projects cannot be opened, created, closed or renamed
-// yet, and no window hands search roots to the file-table service. The
-// folders panel's project requests find no open project and do nothing;
-// the virus-scanner exclusion says it is not available on this system. The
-// projects work replaces these members in place. The diff tabs are rebuilt
-// and blocked by the window's source-control commands.
+// The members live in several files: window_projects.cpp (construction,
+// the panel's requests, the folder members), window_projects_open.cpp
+// (opening and creating), window_projects_startup.cpp (the workspace keys
+// and the start-up projects), window_search_roots.cpp and
+// window_defender.cpp.
+//
+// Stand-ins still: projects cannot be closed or renamed yet and their
+// folders cannot be changed; those members do nothing.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "app/projects/project/open_projects.h"
+#include "app/projects/project/project_file.h"
 #include "app/sessions/host/workspace_host.h"
 
 class QMainWindow;
 
 namespace zun_app {
 
+class FindInFilesDock;
+class MainWindow;
 class ProjectTreePanel;
 class TabHost;
 class UnsavedPolicy;
@@ -31,11 +40,9 @@ class WindowProjects : public QObject, public WorkspaceHost {
     Q_OBJECT
 
 public:
-    // Project files can be created and opened. Stand-in: false until the
-    // project-file roads exist, so New Project… and Open Project… stay off.
-    static constexpr bool kProjectFilesBuilt = false;
-
     static constexpr int kMessageMs = 8000;
+    static constexpr int kExcludedMs = 6000;
+    static constexpr int kExcludeFailedMs = 10000;
 
     // `policy` learns each open project's overrides.
     WindowProjects(QMainWindow& window, TabHost& host, ProjectTreePanel* folders, UnsavedPolicy& policy,
@@ -49,16 +56,40 @@ public:
     // The stored workspace folders and active root; without a stored list
     // the current folder, unless that is "/" or the home folder.
     void restore_folders();
+
+    // Search roots (window_search_roots.cpp) ---
+    // Hands the find-in-files panel the folder context and, once the
+    // "documents" file set knows its patterns, registers the window's roots
+    // with their rules at the file-table service.
     void sync_search_roots();
     static void sync_all_search_roots();
+    // The filter menu's sets, each root's project sets and the resolver.
+    void push_filter_sets(const QHash<QString, QStringList>& projects_of_root);
     // Gives up the window's file tables and search roots (at its close).
     void release_file_tables();
 
+    // Opening and creating (window_projects_open.cpp) ---
     void on_action_open_folder();
     void on_action_new_project();
     void on_action_open_project();
-    void open_project(const QString& project_file) override;
+    // Opens a project in this window, or brings forward the one open already.
+    bool open_project(const QString& project_file) override;
+    // Writes a new project file for the folder holding ".zun" and opens it.
+    bool create_project(const QString& project_file);
+    bool new_project_in(const QString& folder);
+    bool open_project_in(const QString& folder);
     void open_recent_project(const QString& path);
+    void report_project_error(const QString& project_file, project::Error error);
+    static QString open_refused_message();
+    static QString close_refused_message();
+    // Clears the status bar when it shows exactly `text`.
+    void retract_status_line(const QString& text);
+    // Hands the open projects to the folders panel, all but `except`.
+    void show_project_sections(const QString& except = {});
+    // Makes the project's root that is `folder` (or its first) active.
+    QString activate_folder_of(const QString& project_file, const QString& folder);
+    bool project_change_running() const { return project_change_running_; }
+
     void close_project(const QString& project_file);
     void close_projects_except(const QString& project_file);
     void rename_project(const QString& project_file);
@@ -68,12 +99,21 @@ public:
     void add_root(const QString& folder) override;
     void add_folder_to_project(const QString& project_file, const QString& folder);
     void remove_folder_from_project(const QString& project_file, const QString& folder);
-    void offer_defender_exclusion(const QStringList& folders);
-    void exclude_added_from_defender(const QStringList& folders) override;
     void open_search_settings(const QString& project_file);
     bool project_can_hold(const QString& project_file, const QString& folder);
+
+    // Virus-scanner exclusions (window_defender.cpp) ---
+    void exclude_added_from_defender(const QStringList& folders) override;
+    void offer_defender_exclusion(const QStringList& folders);
+    void run_defender_exclusion(const QStringList& folders);
+
+    // Workspace keys and start-up (window_projects_startup.cpp) ---
     void persist_workspace_folders();
     void persist_active_root();
+    void persist_open_projects();
+    // The remembered projects and the project files of the command line,
+    // opened before the session restore.
+    void open_startup_projects(const QStringList& project_files);
 
     void rebuild_diff_tabs_for_path(const QString& path);
     void update_diff_tabs_blocked();
@@ -85,12 +125,33 @@ signals:
 private:
     static QList<WindowProjects*>& all();
     void connect_folders_panel();
+    // `path` made absolute and clean (links not resolved).
+    static QString absolute_path(const QString& path);
+    MainWindow* main_window() const;
+    FindInFilesDock* find_in_files() const;
+    bool closing() const;
+    bool session_owner() const;
+    // A project command is refused while another runs, a modal dialog is
+    // up or a popup menu is open; a refusal shows `text`.
+    bool refused(const QString& text);
+    // The recorded paths of the project's reachable folders.
+    QStringList reachable_folders(const QString& project_file) const;
+    // The roots of the folders panel that are usable folders of `project`.
+    QStringList panel_roots_of(const OpenProject& project) const;
+    // The folder → project files map over every window that is not closing.
+    static QHash<QString, QStringList> projects_of_roots();
+    // What every open and create does once the project is in the registry.
+    void after_project_change();
 
     QMainWindow& window_;
     TabHost& host_;
     ProjectTreePanel* folders_;
     UnsavedPolicy& policy_;
     OpenProjects open_projects_;
+    bool project_change_running_ = false;
+    bool roots_changing_ = false;
+    QSet<int> defender_requests_;
+    bool defender_connected_ = false;
 };
 
 }  // namespace zun_app

@@ -272,14 +272,14 @@ TEST_F(MainWindowMenusTest, UndoAndRedoAreOffWithNoDocumentAndFollowTheTabs) {
     EXPECT_FALSE(redo->isEnabled());
 }
 
-TEST_F(MainWindowMenusTest, ProjectFileCommandsAreOffUntilProjectFilesExist) {
+TEST_F(MainWindowMenusTest, ProjectFileCommandsAreOnWithoutAProject) {
     for (const char* name : {"newProject", "openProject"}) {
         auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         QMenu* file = menu_named(window.get(), "menuFile");
         emit file->aboutToShow();
         if (QMenu* project = menu_named(window.get(), "menuProject")) emit project->aboutToShow();
-        EXPECT_EQ(action->isEnabled(), zun_app::WindowProjects::kProjectFilesBuilt) << name;
+        EXPECT_TRUE(action->isEnabled()) << name;
     }
 }
 

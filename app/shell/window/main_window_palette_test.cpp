@@ -73,10 +73,10 @@ TEST_F(MainWindowPaletteTest, CtrlShiftPListsTheMenusAndSaveAsRunsFromIt) {
     EXPECT_TRUE(labels.contains("File: Save As...")) << labels.join(" | ").toStdString();
     EXPECT_FALSE(labels.filter("Command Palette").size() > 0);
     // Only what can run now is offered: with no project open the Project
-    // menu's project items are off, although that menu was never shown, and
-    // New Project… only once project files can be made.
-    EXPECT_EQ(labels.contains(QString::fromUtf8("Project: New Project…")), zun_app::WindowProjects::kProjectFilesBuilt)
-        << labels.join(" | ").toStdString();
+    // menu's project items are off, although that menu was never shown,
+    // while New Project… and Open Project… are on.
+    for (const char* on : {"Project: New Project…", "Project: Open Project…"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(on))) << on << ": " << labels.join(" | ").toStdString();
     for (const char* off : {"Project: Close Project", "Project: Close All Projects", "Project: Rebuild Content Index"})
         EXPECT_FALSE(labels.contains(QString::fromUtf8(off))) << off;
 

@@ -1,5 +1,6 @@
 // The ways into the open road, the recent menus and the commands that make
 // tabs without a file, on a whole window.
+#include "app/projects/panels/project_tree_panel.h"
 #include "app/shell/window/tab_roads_fixture.h"
 
 #include <dlfcn.h>
@@ -24,17 +25,20 @@ int pdf_fixture_releases() {
 // Ways into the open road ---------------------------------------------------------------
 
 TEST_F(TabRoadsTest, ABatchOpensProjectsFirstThenTheRestInOrderAndTheLastFileStaysCurrent) {
-    const auto project = put("game/.zun/.zunproject", "{}");
+    const auto project = put("game/.zun/.zunproject", R"({"folders": [{"path": "."}]})");
     std::filesystem::create_directory(scratch.path("src"));
     const auto first = put("первый 📄.txt", "один\n");
     const auto second = put("שני.txt", "שתיים\n");
 
-    // Every status message and every newly current tab, in order; the
-    // projects stand-in reports each project it is asked to open there.
+    // Every status message, every change of the active root (an opened
+    // project makes its folder active) and every newly current tab, in order.
     QStringList events;
     QObject::connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
         if (!text.isEmpty()) events << "status " + text;
     });
+    zun_app::ProjectTreePanel* folders = window->side_panel().folders_panel();
+    QObject::connect(folders, &zun_app::ProjectTreePanel::activeRootChanged,
+                     [&] { events << "active " + folders->active_root(); });
     QObject::connect(window->tabs(), &QTabWidget::currentChanged, [&](int index) {
         if (auto* tab = qobject_cast<DocumentTab*>(window->tabs()->widget(index)))
             events << "tab " + qpath(tab->current_path().filename());
@@ -42,11 +46,12 @@ TEST_F(TabRoadsTest, ABatchOpensProjectsFirstThenTheRestInOrderAndTheLastFileSta
     window->open_ways().open_paths({qpath(first), qpath(scratch.path("src")), qpath(project), qpath(second)});
 
     ASSERT_EQ(events.size(), 4) << events.join(" / ").toStdString();
-    EXPECT_TRUE(events[0].startsWith("status ") && events[0].contains(qpath(project))) << events[0].toStdString();
+    EXPECT_EQ(events[0], "active " + qpath(scratch.path("game"))) << events[0].toStdString();
     EXPECT_EQ(events[1], "tab " + qpath(first.filename()));
     EXPECT_EQ(events[2], "status Opened folder: " + qpath(scratch.path("src")));
     EXPECT_EQ(events[3], "tab " + qpath(second.filename()));
-    EXPECT_EQ(window->side_panel().folders_panel()->roots(), QStringList{qpath(scratch.path("src"))});
+    EXPECT_EQ(window->projects().open_projects().size(), 1u);
+    EXPECT_EQ(folders->free_roots(), QStringList{qpath(scratch.path("src"))});
     EXPECT_EQ(tab_names(), (QStringList{qpath(first.filename()), qpath(second.filename())}));
     EXPECT_EQ(window->tabs()->currentIndex(), 1);
     EXPECT_TRUE(asked.empty());

@@ -444,10 +444,10 @@ TEST_F(MainWindowTest, WithoutProjectsOnlyTheProjectlessItemsAreEnabled) {
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
     EXPECT_EQ(window->projects().target_project(), QString());
-    // New and Open are on exactly when project files can be made and opened.
+    // New and Open need no open project.
     for (const char* text : {"&New Project…", "&Open Project…"}) {
         ASSERT_NE(action_named(menu, text), nullptr) << text;
-        EXPECT_EQ(action_named(menu, text)->isEnabled(), zun_app::WindowProjects::kProjectFilesBuilt) << text;
+        EXPECT_TRUE(action_named(menu, text)->isEnabled()) << text;
     }
     for (const char* text : {"&Recent Projects", "&Close Project", "Close O&ther Projects", "Close &All Projects",
                              "Rena&me Project…", "Re&build Content Index"}) {
