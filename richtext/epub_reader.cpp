@@ -181,7 +181,8 @@ EpubParsed epub_to_html(const QByteArray& archive) {
         const std::optional<QByteArray> bytes = entries.read(path);
         if (!bytes) continue;
         parsed.chapter_paths.append(path);
-        parsed.chapter_bodies.append(with_image_sources(body_of(QString::fromUtf8(*bytes)), path, images));
+        // Kept as UTF-8, half the size of the text's QString.
+        parsed.chapter_bodies.append(with_image_sources(body_of(QString::fromUtf8(*bytes)), path, images).toUtf8());
     }
     if (parsed.chapter_paths.isEmpty()) parsed.package_path.clear();
     return parsed;

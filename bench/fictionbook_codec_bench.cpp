@@ -1,0 +1,128 @@
+// Links: fictionbook_codec_core
+// The FB2 plug-in over a generated book of about 10 MB (1,000 sections with
+// poems and cites, 100 base64 pictures), against `xmllint --noout` of the
+// same file in the same run; the heap peak of reading; writing the document
+// read back as a book.
+// Targets: read <= 3 x xmllint --noout; write <= 1 s; heap peak <= 4 x the
+// file.
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "fictionbook_codec.h"
+
+namespace {
+
+const char* const kWords[] = {"книга", "глава", "текст", "שלום", "漢字", "emoji🙂", "the", "reader", "page",
+                              "naïve", "line", "&amp;", "word", "стих", "поэма", "chapter"};
+
+std::string words(std::mt19937& random, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) {
+        text += kWords[random() % (sizeof kWords / sizeof *kWords)];
+        text += random() % 12 == 0 ? ". " : " ";
+    }
+    return text;
+}
+
+QByteArray generated_book() {
+    std::mt19937 random(11);
+    std::string body;
+    for (int i = 0; i < 1000; ++i) {
+        body += "<section><title><p>Глава " + std::to_string(i) + "</p></title>\n";
+        body += "<epigraph><p>" + words(random, 80) + "</p><text-author>Автор</text-author></epigraph>\n";
+        if (i % 10 == 0) body += "<image l:href=\"#pic" + std::to_string(i / 10) + "\"/>\n";
+        for (int p = 0; p < 6; ++p)
+            body += "<p>" + words(random, 600) + " <emphasis>курсив</emphasis> <strong>жирный</strong></p>\n";
+        body += "<poem><title><p>Стихи</p></title><stanza>";
+        for (int v = 0; v < 4; ++v) body += "<v>" + words(random, 50) + "</v>";
+        body += "</stanza><text-author>Поэт</text-author></poem>\n";
+        body += "<cite><p>" + words(random, 300) + "</p></cite>\n";
+        body += "<section><title><p>Часть " + std::to_string(i) + "</p></title><p>" + words(random, 400) +
+                " <a l:href=\"#n1\">[1]</a></p></section>\n</section>\n";
+    }
+    std::string binaries;
+    for (int i = 0; i < 100; ++i) {
+        QByteArray image(25 * 1024, Qt::Uninitialized);
+        for (auto& byte : image) byte = char(random());
+        binaries += "<binary id=\"pic" + std::to_string(i) + "\" content-type=\"image/jpeg\">" +
+                    image.toBase64().toStdString() + "</binary>\n";
+    }
+    const std::string book =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+        "xmlns:l=\"http://www.w3.org/1999/xlink\">\n<description><title-info><genre>prose</genre><author>"
+        "<first-name>Лев</first-name><last-name>Толстой</last-name></author><book-title>Большая книга</book-title>"
+        "<coverpage><image l:href=\"#pic0\"/></coverpage><lang>ru</lang></title-info></description>\n<body>\n" +
+        body + "</body>\n" + binaries + "</FictionBook>\n";
+    return QByteArray::fromStdString(book);
+}
+
+double run_ms(const std::string& command) {
+    bench::Stopwatch watch;
+    if (std::system(command.c_str()) != 0) return -1;
+    return watch.ms();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QByteArray book = generated_book();
+    const QString book_path = dir.filePath("book.fb2");
+    {
+        QFile file(book_path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(book) != book.size()) return 1;
+    }
+    bench::figure("fb2_file_size", double(book.size()) / (1 << 20), "MiB");
+    run_ms("cat '" + book_path.toStdString() + "' > /dev/null");
+    const double xmllint_ms = run_ms("xmllint --noout '" + book_path.toStdString() + "'");
+
+    EditorRichResult result;
+    uint64_t read_peak = 0;
+    double read_ms = 0;
+    {
+        bench::PeakHeap peak;
+        const uint64_t before = bench::heap_in_use();
+        bench::Stopwatch watch;
+        if (fictionbook_codec::fb2_rich_read(reinterpret_cast<const unsigned char*>(book.constData()),
+                                             size_t(book.size()), &result) != EDITOR_OK)
+            return 1;
+        read_ms = watch.ms();
+        read_peak = peak.stop() - before;
+    }
+    bench::figure("fb2_read", read_ms, "ms");
+    bench::figure("xmllint_noout", xmllint_ms, "ms");
+    bench::figure("fb2_read_vs_xmllint", read_ms / xmllint_ms, "x (target <= 3)");
+    bench::figure("fb2_read_heap_peak_vs_file", double(read_peak) / double(book.size()), "x (target <= 4)");
+
+    // The record the host hands back after reading it.
+    EditorRichDocument doc{};
+    doc.html = result.text;
+    doc.html_size = result.text_len;
+    doc.title = "";
+    doc.metadata = result.metadata;
+    doc.metadata_size = result.metadata_len;
+    doc.epub_opf_path = "";
+    doc.image_scheme = "fb2";
+    doc.images = result.images;
+    doc.image_count = result.image_count;
+    doc.target_extension = "fb2";
+    EditorBuffer out;
+    bench::Stopwatch watch;
+    if (fictionbook_codec::fb2_rich_write(&doc, &out) != EDITOR_OK) return 1;
+    const double write_ms = watch.ms();
+    bench::figure("fb2_write", write_ms, "ms (target <= 1000)");
+    bench::figure("fb2_written_size", double(out.size) / (1 << 20), "MiB");
+    out.free(&out);
+    result.free_result(&result);
+    return 0;
+}
