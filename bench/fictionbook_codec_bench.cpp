@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -17,6 +19,8 @@
 
 #include "bench_support.h"
 #include "fictionbook_codec.h"
+#include "richtext/fb2_writer.h"
+#include "richtext/reconstruct_document.h"
 
 namespace {
 
@@ -39,7 +43,7 @@ QByteArray generated_book() {
         body += "<section><title><p>Глава " + std::to_string(i) + "</p></title>\n";
         body += "<epigraph><p>" + words(random, 80) + "</p><text-author>Автор</text-author></epigraph>\n";
         if (i % 10 == 0) body += "<image l:href=\"#pic" + std::to_string(i / 10) + "\"/>\n";
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < 7; ++p)
             body += "<p>" + words(random, 600) + " <emphasis>курсив</emphasis> <strong>жирный</strong></p>\n";
         body += "<poem><title><p>Стихи</p></title><stanza>";
         for (int v = 0; v < 4; ++v) body += "<v>" + words(random, 50) + "</v>";
@@ -50,7 +54,7 @@ QByteArray generated_book() {
     }
     std::string binaries;
     for (int i = 0; i < 100; ++i) {
-        QByteArray image(25 * 1024, Qt::Uninitialized);
+        QByteArray image(30 * 1024, Qt::Uninitialized);
         for (auto& byte : image) byte = char(random());
         binaries += "<binary id=\"pic" + std::to_string(i) + "\" content-type=\"image/jpeg\">" +
                     image.toBase64().toStdString() + "</binary>\n";
@@ -84,21 +88,25 @@ int main(int argc, char** argv) {
     }
     bench::figure("fb2_file_size", double(book.size()) / (1 << 20), "MiB");
     run_ms("cat '" + book_path.toStdString() + "' > /dev/null");
-    const double xmllint_ms = run_ms("xmllint --noout '" + book_path.toStdString() + "'");
 
-    EditorRichResult result;
+    // Best of three runs each, taken in turns: the machine is shared.
+    std::vector<double> xmllint_runs, read_runs;
+    EditorRichResult result{};
     uint64_t read_peak = 0;
-    double read_ms = 0;
-    {
+    for (int run = 0; run < 3; ++run) {
+        xmllint_runs.push_back(run_ms("xmllint --noout '" + book_path.toStdString() + "'"));
+        if (result.free_result) result.free_result(&result);
         bench::PeakHeap peak;
         const uint64_t before = bench::heap_in_use();
         bench::Stopwatch watch;
         if (fictionbook_codec::fb2_rich_read(reinterpret_cast<const unsigned char*>(book.constData()),
                                              size_t(book.size()), &result) != EDITOR_OK)
             return 1;
-        read_ms = watch.ms();
-        read_peak = peak.stop() - before;
+        read_runs.push_back(watch.ms());
+        read_peak = std::max(read_peak, peak.stop() - before);
     }
+    const double read_ms = *std::min_element(read_runs.begin(), read_runs.end());
+    const double xmllint_ms = *std::min_element(xmllint_runs.begin(), xmllint_runs.end());
     bench::figure("fb2_read", read_ms, "ms");
     bench::figure("xmllint_noout", xmllint_ms, "ms");
     bench::figure("fb2_read_vs_xmllint", read_ms / xmllint_ms, "x (target <= 3)");
@@ -116,13 +124,26 @@ int main(int argc, char** argv) {
     doc.images = result.images;
     doc.image_count = result.image_count;
     doc.target_extension = "fb2";
-    EditorBuffer out;
-    bench::Stopwatch watch;
-    if (fictionbook_codec::fb2_rich_write(&doc, &out) != EDITOR_OK) return 1;
-    const double write_ms = watch.ms();
-    bench::figure("fb2_write", write_ms, "ms (target <= 1000)");
-    bench::figure("fb2_written_size", double(out.size) / (1 << 20), "MiB");
-    out.free(&out);
+    std::vector<double> write_runs;
+    for (int run = 0; run < 3; ++run) {
+        EditorBuffer out;
+        bench::Stopwatch watch;
+        if (fictionbook_codec::fb2_rich_write(&doc, &out) != EDITOR_OK) return 1;
+        write_runs.push_back(watch.ms());
+        if (run == 0) bench::figure("fb2_written_size", double(out.size) / (1 << 20), "MiB");
+        out.free(&out);
+    }
+    bench::figure("fb2_write", *std::min_element(write_runs.begin(), write_runs.end()), "ms (target <= 1000)");
+
+    // The two halves of a write: the document rebuilt from the record, and
+    // the book written from the document.
+    QTextDocument document;
+    bench::Stopwatch rebuild;
+    richtext::reconstruct_document(doc, document);
+    bench::figure("fb2_write_rebuild", rebuild.ms(), "ms");
+    bench::Stopwatch convert;
+    const QByteArray written = richtext::qdoc_to_fb2(document);
+    bench::figure("fb2_write_convert", convert.ms(), "ms");
     result.free_result(&result);
     return 0;
 }
