@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "fb2_fixture.h"
 #include "richtext/fb2_reader.h"
 
@@ -234,6 +235,53 @@ TEST(Fb2Read, AHundredMegabyteBinary) {
     ASSERT_EQ(r.images.size(), 1u);
     EXPECT_EQ(r.images[0].data.size(), data.size());
     EXPECT_TRUE(r.images[0].data == data);
+}
+
+}  // namespace
+
+namespace {
+
+bool zeroed(const EditorRichResult& result) {
+    const EditorRichResult zero{};
+    return std::memcmp(&result, &zero, sizeof result) == 0;
+}
+
+// Either the whole book or nothing: a picture missing from the result would
+// be missing from the next save.
+TEST(Fb2Read, EveryFailingAllocationGivesNoMemoryAndLeavesNothing) {
+    const QByteArray bytes = book("<section><title><p>Глава</p></title><p>текст <image l:href=\"#a\"/></p></section>",
+                                  "<description><title-info><coverpage><image l:href=\"#c\"/></coverpage>"
+                                  "</title-info></description>",
+                                  binary("a", png(Qt::red)) + binary("c", png(Qt::blue)));
+    EditorRichResult out{};
+    zun_plugin::fail_each_allocation(
+        [&] {
+            return fictionbook_codec::fb2_rich_read(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                    size_t(bytes.size()), &out);
+        },
+        [&] { return zeroed(out); }, [&] { out.free_result(&out); });
+
+    const Read r = read(bytes);
+    ASSERT_EQ(r.images.size(), 2u);
+    EditorBuffer written{};
+    const std::string html = r.html;
+    EditorRichImage images[2] = {};
+    for (int i = 0; i < 2; ++i)
+        images[i] = {r.images[size_t(i)].name.c_str(), r.images[size_t(i)].mime.c_str(),
+                     reinterpret_cast<const unsigned char*>(r.images[size_t(i)].data.constData()),
+                     uint64_t(r.images[size_t(i)].data.size())};
+    EditorRichDocument doc{};
+    doc.html = html.c_str();
+    doc.html_size = html.size();
+    doc.title = "";
+    doc.epub_opf_path = "";
+    doc.image_scheme = "fb2";
+    doc.images = images;
+    doc.image_count = 2;
+    doc.target_extension = "fb2";
+    zun_plugin::fail_each_allocation([&] { return fictionbook_codec::fb2_rich_write(&doc, &written); },
+                                     [&] { return written.data == nullptr && written.size == 0; },
+                                     [&] { written.free(&written); });
 }
 
 }  // namespace
