@@ -18,38 +18,27 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "book_text.h"
 #include "fictionbook_codec.h"
 #include "richtext/fb2_writer.h"
 #include "richtext/reconstruct_document.h"
 
 namespace {
 
-const char* const kWords[] = {"книга", "глава", "текст", "שלום", "漢字", "emoji🙂", "the", "reader", "page",
-                              "naïve", "line", "&amp;", "word", "стих", "поэма", "chapter"};
-
-std::string words(std::mt19937& random, size_t bytes) {
-    std::string text;
-    while (text.size() < bytes) {
-        text += kWords[random() % (sizeof kWords / sizeof *kWords)];
-        text += random() % 12 == 0 ? ". " : " ";
-    }
-    return text;
-}
-
 QByteArray generated_book() {
     std::mt19937 random(11);
     std::string body;
     for (int i = 0; i < 1000; ++i) {
         body += "<section><title><p>Глава " + std::to_string(i) + "</p></title>\n";
-        body += "<epigraph><p>" + words(random, 80) + "</p><text-author>Автор</text-author></epigraph>\n";
+        body += "<epigraph><p>" + bench::book_words(random, 80) + "</p><text-author>Автор</text-author></epigraph>\n";
         if (i % 10 == 0) body += "<image l:href=\"#pic" + std::to_string(i / 10) + "\"/>\n";
         for (int p = 0; p < 7; ++p)
-            body += "<p>" + words(random, 600) + " <emphasis>курсив</emphasis> <strong>жирный</strong></p>\n";
+            body += "<p>" + bench::book_words(random, 600) + " <emphasis>курсив</emphasis> <strong>жирный</strong></p>\n";
         body += "<poem><title><p>Стихи</p></title><stanza>";
-        for (int v = 0; v < 4; ++v) body += "<v>" + words(random, 50) + "</v>";
+        for (int v = 0; v < 4; ++v) body += "<v>" + bench::book_words(random, 50) + "</v>";
         body += "</stanza><text-author>Поэт</text-author></poem>\n";
-        body += "<cite><p>" + words(random, 300) + "</p></cite>\n";
-        body += "<section><title><p>Часть " + std::to_string(i) + "</p></title><p>" + words(random, 400) +
+        body += "<cite><p>" + bench::book_words(random, 300) + "</p></cite>\n";
+        body += "<section><title><p>Часть " + std::to_string(i) + "</p></title><p>" + bench::book_words(random, 400) +
                 " <a l:href=\"#n1\">[1]</a></p></section>\n</section>\n";
     }
     std::string binaries;
@@ -68,12 +57,6 @@ QByteArray generated_book() {
     return QByteArray::fromStdString(book);
 }
 
-double run_ms(const std::string& command) {
-    bench::Stopwatch watch;
-    if (std::system(command.c_str()) != 0) return -1;
-    return watch.ms();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,14 +70,14 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::WriteOnly) || file.write(book) != book.size()) return 1;
     }
     bench::figure("fb2_file_size", double(book.size()) / (1 << 20), "MiB");
-    run_ms("cat '" + book_path.toStdString() + "' > /dev/null");
+    bench::command_ms("cat '" + book_path.toStdString() + "' > /dev/null");
 
     // Best of three runs each, taken in turns: the machine is shared.
     std::vector<double> xmllint_runs, read_runs;
     EditorRichResult result{};
     uint64_t read_peak = 0;
     for (int run = 0; run < 3; ++run) {
-        xmllint_runs.push_back(run_ms("xmllint --noout '" + book_path.toStdString() + "'"));
+        xmllint_runs.push_back(bench::command_ms("xmllint --noout '" + book_path.toStdString() + "'"));
         if (result.free_result) result.free_result(&result);
         bench::PeakHeap peak;
         const uint64_t before = bench::heap_in_use();
