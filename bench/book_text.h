@@ -1,8 +1,11 @@
 // Text for the generated books of the book-format benchmarks: words of
 // several scripts (Cyrillic, Hebrew, CJK, emoji, accented Latin) in random
-// order, with a full stop now and then; and the time a shell command takes,
-// the outside program each benchmark is held against.
+// order, with a full stop now and then; and the time a shell command takes
+// (wall clock and processor), the outside program each benchmark is held
+// against.
 #pragma once
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <random>
@@ -21,6 +24,14 @@ inline std::string book_words(std::mt19937& random, size_t bytes) {
         text += random() % 12 == 0 ? ". " : " ";
     }
     return text;
+}
+
+// Processor milliseconds the finished child processes have used so far.
+inline double children_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Milliseconds `command` took in the shell; -1 when it failed.

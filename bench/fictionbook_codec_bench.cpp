@@ -72,27 +72,35 @@ int main(int argc, char** argv) {
     bench::figure("fb2_file_size", double(book.size()) / (1 << 20), "MiB");
     bench::command_ms("cat '" + book_path.toStdString() + "' > /dev/null");
 
-    // Best of three runs each, taken in turns: the machine is shared.
-    std::vector<double> xmllint_runs, read_runs;
+    // Best of three runs each, taken in turns: the machine is shared. The
+    // processor time is the steadier figure on a loaded machine (the read
+    // and xmllint run on one thread each).
+    std::vector<double> xmllint_runs, xmllint_cpu_runs, read_runs, read_cpu_runs;
     EditorRichResult result{};
     uint64_t read_peak = 0;
     for (int run = 0; run < 3; ++run) {
+        const double children_before = bench::children_cpu_ms();
         xmllint_runs.push_back(bench::command_ms("xmllint --noout '" + book_path.toStdString() + "'"));
+        xmllint_cpu_runs.push_back(bench::children_cpu_ms() - children_before);
         if (result.free_result) result.free_result(&result);
         bench::PeakHeap peak;
         const uint64_t before = bench::heap_in_use();
+        const double cpu_before = bench::thread_cpu_ms();
         bench::Stopwatch watch;
         if (fictionbook_codec::fb2_rich_read(reinterpret_cast<const unsigned char*>(book.constData()),
                                              size_t(book.size()), &result) != EDITOR_OK)
             return 1;
         read_runs.push_back(watch.ms());
+        read_cpu_runs.push_back(bench::thread_cpu_ms() - cpu_before);
         read_peak = std::max(read_peak, peak.stop() - before);
     }
-    const double read_ms = *std::min_element(read_runs.begin(), read_runs.end());
-    const double xmllint_ms = *std::min_element(xmllint_runs.begin(), xmllint_runs.end());
-    bench::figure("fb2_read", read_ms, "ms");
-    bench::figure("xmllint_noout", xmllint_ms, "ms");
-    bench::figure("fb2_read_vs_xmllint", read_ms / xmllint_ms, "x (target <= 3)");
+    const auto best = [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); };
+    bench::figure("fb2_read", best(read_runs), "ms");
+    bench::figure("xmllint_noout", best(xmllint_runs), "ms");
+    bench::figure("fb2_read_vs_xmllint", best(read_runs) / best(xmllint_runs), "x (target <= 3)");
+    bench::figure("fb2_read_cpu", best(read_cpu_runs), "ms");
+    bench::figure("xmllint_noout_cpu", best(xmllint_cpu_runs), "ms");
+    bench::figure("fb2_read_vs_xmllint_cpu", best(read_cpu_runs) / best(xmllint_cpu_runs), "x (target <= 3)");
     bench::figure("fb2_read_heap_peak_vs_file", double(read_peak) / double(book.size()), "x (target <= 4)");
 
     // The record the host hands back after reading it.
@@ -107,16 +115,19 @@ int main(int argc, char** argv) {
     doc.images = result.images;
     doc.image_count = result.image_count;
     doc.target_extension = "fb2";
-    std::vector<double> write_runs;
+    std::vector<double> write_runs, write_cpu_runs;
     for (int run = 0; run < 3; ++run) {
         EditorBuffer out;
+        const double cpu_before = bench::thread_cpu_ms();
         bench::Stopwatch watch;
         if (fictionbook_codec::fb2_rich_write(&doc, &out) != EDITOR_OK) return 1;
         write_runs.push_back(watch.ms());
+        write_cpu_runs.push_back(bench::thread_cpu_ms() - cpu_before);
         if (run == 0) bench::figure("fb2_written_size", double(out.size) / (1 << 20), "MiB");
         out.free(&out);
     }
-    bench::figure("fb2_write", *std::min_element(write_runs.begin(), write_runs.end()), "ms (target <= 1000)");
+    bench::figure("fb2_write", best(write_runs), "ms (target <= 1000)");
+    bench::figure("fb2_write_cpu", best(write_cpu_runs), "ms (target <= 1000)");
 
     // The two halves of a write: the document rebuilt from the record, and
     // the book written from the document.

@@ -82,6 +82,14 @@ QByteArray description_of(const QByteArray& bytes, const QString& encoding, cons
     return description;
 }
 
+QString heading_tag(int level) {
+    switch (level) {
+    case 1: return QStringLiteral("h1");
+    case 2: return QStringLiteral("h2");
+    default: return QStringLiteral("h3");
+    }
+}
+
 class Converter {
 public:
     explicit Converter(const QByteArray& bytes) : bytes_(bytes) {}
@@ -128,7 +136,7 @@ private:
         if (name == u"p" || name == u"text-author" || name == u"td" || name == u"th") {
             // Author lines and table cells hold their text directly: as
             // paragraphs, they are kept on the next save.
-            open(title_ ? QStringLiteral("h%1").arg(level_) : quote_ ? QStringLiteral("blockquote") : QStringLiteral("p"));
+            open(title_ ? heading_tag(level_) : quote_ ? QStringLiteral("blockquote") : QStringLiteral("p"));
         } else if (name == u"v") {
             open(QStringLiteral("p"));
         } else if (name == u"subtitle") {
@@ -191,7 +199,7 @@ private:
     void characters() {
         if (tag_.isEmpty()) return;
         if (!xml_.isWhitespace()) {
-            paragraph_ += escaped_text(xml_.text());
+            append_escaped_text(paragraph_, xml_.text());
         } else if (!paragraph_.isEmpty()) {
             paragraph_ += QLatin1Char(' ');
         }
@@ -252,15 +260,21 @@ private:
     void flush() {
         if (tag_.isEmpty()) return;
         if (tag_ == u"p") {
-            html_ += QLatin1String("<p style=\"white-space:pre-wrap\">") + paragraph_ + QLatin1String("</p>");
-        } else if (tag_ == u"subtitle") {
-            html_ += QLatin1String("<h2>") + paragraph_ + QLatin1String("</h2>");
+            html_ += QLatin1String("<p style=\"white-space:pre-wrap\">");
+            html_ += paragraph_;
+            html_ += QLatin1String("</p>");
         } else {
-            html_ += QLatin1Char('<') + tag_ + QLatin1Char('>') + paragraph_ + QLatin1String("</") + tag_ +
-                     QLatin1Char('>');
+            const QString tag = tag_ == u"subtitle" ? QStringLiteral("h2") : tag_;
+            html_ += QLatin1Char('<');
+            html_ += tag;
+            html_ += QLatin1Char('>');
+            html_ += paragraph_;
+            html_ += QLatin1String("</");
+            html_ += tag;
+            html_ += QLatin1Char('>');
         }
         tag_.clear();
-        paragraph_.clear();
+        paragraph_.truncate(0);  // keeps its capacity for the next paragraph
     }
 
     const QByteArray& bytes_;

@@ -33,6 +33,18 @@ bool allowed_in_xml(char16_t unit) {
 
 QString escaped_text(QStringView text) { return escaped(text, false); }
 
+void append_escaped_text(QString& out, QStringView text) {
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit != '&' && unit != '<' && unit != '>') continue;
+        out += text.mid(done, i - done);
+        append_escaped(out, text[i], false);
+        done = i + 1;
+    }
+    out += text.mid(done);
+}
+
 QString escaped_attribute(QStringView text) { return escaped(text, true); }
 
 QByteArray xml_escape(QStringView text) {

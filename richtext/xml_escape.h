@@ -10,6 +10,8 @@ namespace richtext {
 
 // "&", "<" and ">" as entities, for element text.
 QString escaped_text(QStringView text);
+// The same, appended to `out`.
+void append_escaped_text(QString& out, QStringView text);
 // The same and '"' as "&quot;", for a double-quoted attribute value.
 QString escaped_attribute(QStringView text);
 // escaped_attribute as UTF-8, without the characters XML 1.0 does not allow
