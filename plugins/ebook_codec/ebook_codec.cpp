@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin_alloc.h"
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -23,23 +24,9 @@ namespace {
 constexpr const char* kRichExtensions[] = {"epub", nullptr};
 constexpr char kFormatKey[] = "epub";
 
-constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.epub";
-    info.name = "EPUB";
-    info.version = "1.0.0";
-    info.description = "EPUB reader/writer";
-    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
-    info.rich_extensions = kRichExtensions;
-    info.rich_read = epub_rich_read;
-    info.rich_write = epub_rich_write;
-    info.paragraph_styles = EDITOR_PARAGRAPH_STYLE_QUOTE | EDITOR_PARAGRAPH_STYLE_CODE;
-    info.format_key = kFormatKey;
-    return info;
-}
-
-constexpr EditorPluginInfo kDescriptor = make_descriptor();
+constexpr EditorPluginInfo kDescriptor = zun_plugin::rich_format_descriptor(
+    {"com.editor.format.epub", "EPUB", "1.0.0", nullptr, "EPUB reader/writer"}, kRichExtensions, epub_rich_read,
+    epub_rich_write, 0, EDITOR_PARAGRAPH_STYLE_QUOTE | EDITOR_PARAGRAPH_STYLE_CODE, kFormatKey);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "book_script.h"
 #include "fictionbook_codec.h"
 
 namespace fb2_fixture {
@@ -36,13 +37,7 @@ inline QByteArray binary(const QByteArray& id, const QByteArray& data, const QBy
 }
 
 inline QByteArray png(QColor color = Qt::red, int side = 3) {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return zun_test::encoded_picture(zun_test::solid_picture(side, side, color), "PNG");
 }
 
 struct Image {

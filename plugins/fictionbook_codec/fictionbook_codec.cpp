@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugin_alloc.h"
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -23,24 +24,9 @@ namespace {
 constexpr const char* kRichExtensions[] = {"fb2", nullptr};
 constexpr char kFormatKey[] = "fb2";
 
-constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.fb2";
-    info.name = "FB2";
-    info.version = "1.0.0";
-    info.description = "FictionBook 2 reader/writer";
-    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
-    info.rich_extensions = kRichExtensions;
-    info.rich_read = fb2_rich_read;
-    info.rich_write = fb2_rich_write;
-    info.rich_features = EDITOR_RICH_FEATURES_NONE;
-    info.paragraph_styles = EDITOR_PARAGRAPH_STYLE_QUOTE;
-    info.format_key = kFormatKey;
-    return info;
-}
-
-constexpr EditorPluginInfo kDescriptor = make_descriptor();
+constexpr EditorPluginInfo kDescriptor = zun_plugin::rich_format_descriptor(
+    {"com.editor.format.fb2", "FB2", "1.0.0", nullptr, "FictionBook 2 reader/writer"}, kRichExtensions, fb2_rich_read,
+    fb2_rich_write, EDITOR_RICH_FEATURES_NONE, EDITOR_PARAGRAPH_STYLE_QUOTE, kFormatKey);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 
 #include "app/format_views/rich/codec/plugin_rich_codec.h"
 #include "app/save_pipeline/rich_document_serializer.h"
+#include "book_script.h"
 #include "editor/plugins/plugin_manager.h"
 #include "plugin_staging.h"
 #include "richtext/document_properties.h"
@@ -30,15 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QByteArray png(QColor color) {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(QColor color) { return zun_test::encoded_picture(zun_test::solid_picture(4, 4, color), "PNG"); }
 
 QByteArray fb2_book() {
     QStringEncoder cp1251("windows-1251");
