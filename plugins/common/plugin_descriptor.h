@@ -15,9 +15,8 @@ struct DescriptorText {
     const char* description;
 };
 
-constexpr EditorPluginInfo text_format_descriptor(const DescriptorText& text, const char* const* extensions,
-                                                  int (*read)(const unsigned char*, size_t, EditorBuffer*),
-                                                  int (*write)(const char*, size_t, EditorBuffer*)) {
+// The API version and the texts; everything else zero.
+constexpr EditorPluginInfo described(const DescriptorText& text) {
     EditorPluginInfo info{};
     info.api_version = EDITOR_PLUGIN_API_VERSION;
     info.id = text.id;
@@ -25,6 +24,13 @@ constexpr EditorPluginInfo text_format_descriptor(const DescriptorText& text, co
     info.version = text.version;
     info.author = text.author;
     info.description = text.description;
+    return info;
+}
+
+constexpr EditorPluginInfo text_format_descriptor(const DescriptorText& text, const char* const* extensions,
+                                                  int (*read)(const unsigned char*, size_t, EditorBuffer*),
+                                                  int (*write)(const char*, size_t, EditorBuffer*)) {
+    EditorPluginInfo info = described(text);
     info.capabilities = EDITOR_CAP_FORMAT_READER | EDITOR_CAP_FORMAT_WRITER;
     info.supported_extensions = extensions;
     info.read = read;
@@ -40,13 +46,7 @@ constexpr EditorPluginInfo rich_format_descriptor(const DescriptorText& text, co
                                                   int (*write)(const EditorRichDocument*, EditorBuffer*),
                                                   uint32_t features, uint32_t paragraph_styles,
                                                   const char* format_key) {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = text.id;
-    info.name = text.name;
-    info.version = text.version;
-    info.author = text.author;
-    info.description = text.description;
+    EditorPluginInfo info = described(text);
     info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
     info.rich_extensions = extensions;
     info.rich_read = read;
