@@ -21,22 +21,11 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "book_text.h"
 #include "ebook_codec.h"
 #include "richtext/zip_archive.h"
 
 namespace {
-
-const char* const kWords[] = {"книга", "глава", "текст", "שלום", "漢字", "emoji🙂", "the", "reader", "page",
-                              "naïve", "line", "paragraph", "word", "zip", "archive", "chapter"};
-
-std::string words(std::mt19937& random, size_t bytes) {
-    std::string text;
-    while (text.size() < bytes) {
-        text += kWords[random() % (sizeof kWords / sizeof *kWords)];
-        text += random() % 12 == 0 ? ". " : " ";
-    }
-    return text;
-}
 
 QByteArray generated_book(const QString& unpack_dir) {
     std::mt19937 random(7);
@@ -56,7 +45,7 @@ QByteArray generated_book(const QString& unpack_dir) {
     for (int i = 0; i < 1000; ++i) {
         std::string body = "<h1>Chapter " + std::to_string(i) + "</h1>\n<p><img src=\"../images/img" +
                            std::to_string(i % 200) + ".png\"/></p>\n";
-        while (body.size() < 28000) body += "<p>" + words(random, 600) + "</p>\r\n";
+        while (body.size() < 28000) body += "<p>" + bench::book_words(random, 600) + "</p>\r\n";
         const QByteArray file = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
                                  "xhtml\"><head><title>c</title></head><body>\n" + body + "</body></html>\n")
                                     .c_str();
@@ -78,12 +67,6 @@ QByteArray generated_book(const QString& unpack_dir) {
     return richtext::zip_write(entries);
 }
 
-double run_ms(const std::string& command) {
-    bench::Stopwatch watch;
-    if (std::system(command.c_str()) != 0) return -1;
-    return watch.ms();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,8 +82,8 @@ int main(int argc, char** argv) {
     }
     bench::figure("epub_archive_size", double(book.size()) / (1 << 20), "MiB");
 
-    const double unzip_ms = run_ms("unzip -p '" + book_path.toStdString() + "' > /dev/null");
-    const double zip_ms = run_ms("cd '" + unpack.toStdString() + "' && zip -q -X -6 -r '" +
+    const double unzip_ms = bench::command_ms("unzip -p '" + book_path.toStdString() + "' > /dev/null");
+    const double zip_ms = bench::command_ms("cd '" + unpack.toStdString() + "' && zip -q -X -6 -r '" +
                                  dir.filePath("again.zip").toStdString() + "' mimetype META-INF OEBPS");
 
     EditorRichResult result;

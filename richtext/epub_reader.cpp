@@ -181,7 +181,11 @@ EpubParsed epub_to_html(const QByteArray& archive) {
         const std::optional<QByteArray> bytes = entries.read(path);
         if (!bytes) continue;
         parsed.chapter_paths.append(path);
-        parsed.chapter_bodies.append(with_image_sources(body_of(QString::fromUtf8(*bytes)), path, images));
+        // Kept as UTF-8, half the size of the text's QString, and squeezed:
+        // the conversion reserves three bytes for every character.
+        QByteArray body = with_image_sources(body_of(QString::fromUtf8(*bytes)), path, images).toUtf8();
+        body.squeeze();
+        parsed.chapter_bodies.append(std::move(body));
     }
     if (parsed.chapter_paths.isEmpty()) parsed.package_path.clear();
     return parsed;

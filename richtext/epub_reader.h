@@ -5,22 +5,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace richtext {
+#include "richtext/fb2_image.h"
 
-// An image of a book: its key, its bytes and its MIME type.
-struct Fb2Image {
-    QString name;
-    QByteArray data;
-    QString mime;
-};
+namespace richtext {
 
 struct EpubParsed {
     QStringList chapter_paths;    // archive path of each chapter kept
-    QStringList chapter_bodies;   // its body content, same order
+    QByteArrayList chapter_bodies;  // its body content as UTF-8, same order
     QByteArray package_path;      // UTF-8; empty when no chapter was kept
     QByteArray metadata;          // the package's raw <metadata> element, tags included
     QByteArray archive;           // the whole input

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "csv_codec.h"
 #include "markdown_codec.h"
 #include "plugin_alloc.h"
@@ -84,28 +85,7 @@ TEST(FormatPluginAllocationTest, BufferEntriesFollowTheOutputRule) {
     }
 }
 
-// Calls `body` with the n-th allocation failing, for n = 1, 2, ... until a
-// call meets no failure; each failing call must give EDITOR_ERR_NO_MEMORY
-// and `zeroed` must hold.
-void fail_each_allocation(const std::function<int()>& body, const std::function<bool()>& zeroed,
-                          const std::function<void()>& release) {
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        zun_plugin::reset_allocation_count();
-        zun_plugin::fail_allocation_at(n);
-        const int code = body();
-        const bool failed = zun_plugin::allocations_made() >= n;
-        zun_plugin::reset_allocation_count();
-        if (!failed) {
-            EXPECT_EQ(code, EDITOR_OK);
-            release();
-            return;
-        }
-        EXPECT_EQ(code, EDITOR_ERR_NO_MEMORY);
-        EXPECT_TRUE(zeroed());
-        ASSERT_LT(n, 10000u);
-    }
-}
+using zun_plugin::fail_each_allocation;
 
 TEST(FormatPluginAllocationTest, AFailingAllocationGivesNoMemoryAndLeavesNothing) {
     for (const BufferEntry& entry : buffer_entries()) {

@@ -29,6 +29,7 @@ bool copy_images(const std::vector<RichImagePart>& parts, EditorRichResult* out)
         images[i].data = copy_bytes(parts[i].data.data(), parts[i].data.size());
         if (!images[i].name || !images[i].mime || !images[i].data) return false;
         images[i].size = parts[i].data.size();
+        if (parts[i].copied) parts[i].copied();
     }
     return true;
 }
@@ -50,12 +51,17 @@ bool copy_chapters(const std::vector<RichChapterPart>& parts, EditorRichResult* 
 }  // namespace
 
 int fill_rich_result(const RichResultParts& parts, EditorRichResult* out) {
-    if (!out) return EDITOR_ERR_INVALID;
+    if (!out || parts.text.size() > kMaxRichText) {
+        if (parts.text_allocated) std::free(const_cast<char*>(parts.text.data()));
+        if (!out) return EDITOR_ERR_INVALID;
+        zero(out);
+        return EDITOR_ERR_INVALID;
+    }
     zero(out);
-    if (parts.text.size() > kMaxRichText) return EDITOR_ERR_INVALID;
     out->kind = parts.kind;
     out->format_key = parts.format_key;
-    out->text = reinterpret_cast<const char*>(copy_bytes(parts.text.data(), parts.text.size()));
+    out->text = parts.text_allocated ? parts.text.data()
+                                     : reinterpret_cast<const char*>(copy_bytes(parts.text.data(), parts.text.size()));
     bool copied = out->text != nullptr;
     if (copied) out->text_len = parts.text.size();
     copied = copied && copy_images(parts.images, out) && copy_chapters(parts.chapters, out) &&

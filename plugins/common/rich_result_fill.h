@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct RichImagePart {
     std::string name;
     std::string mime;
     std::string_view data;  // borrowed until fill_rich_result returns
+    // Called once the bytes are copied, so that a large read can let go of
+    // each image before the next is copied.
+    std::function<void()> copied;
 };
 
 struct RichChapterPart {
@@ -27,6 +31,10 @@ struct RichChapterPart {
 struct RichResultParts {
     uint32_t kind = EDITOR_RICH_KIND_PLAIN;
     std::string_view text;
+    // The text was allocated through zun_plugin::allocate (max(size, 1)
+    // bytes) and is taken over rather than copied; it is released when the
+    // fill fails.
+    bool text_allocated = false;
     const char* format_key = nullptr;  // a static string of the plug-in
     std::vector<RichImagePart> images;
     std::vector<RichChapterPart> chapters;

@@ -2,9 +2,15 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin_alloc.h"
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -18,23 +24,9 @@ namespace {
 constexpr const char* kRichExtensions[] = {"epub", nullptr};
 constexpr char kFormatKey[] = "epub";
 
-constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.epub";
-    info.name = "EPUB";
-    info.version = "1.0.0";
-    info.description = "EPUB reader/writer";
-    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
-    info.rich_extensions = kRichExtensions;
-    info.rich_read = epub_rich_read;
-    info.rich_write = epub_rich_write;
-    info.paragraph_styles = EDITOR_PARAGRAPH_STYLE_QUOTE | EDITOR_PARAGRAPH_STYLE_CODE;
-    info.format_key = kFormatKey;
-    return info;
-}
-
-constexpr EditorPluginInfo kDescriptor = make_descriptor();
+constexpr EditorPluginInfo kDescriptor = zun_plugin::rich_format_descriptor(
+    {"com.editor.format.epub", "EPUB", "1.0.0", nullptr, "EPUB reader/writer"}, kRichExtensions, epub_rich_read,
+    epub_rich_write, 0, EDITOR_PARAGRAPH_STYLE_QUOTE | EDITOR_PARAGRAPH_STYLE_CODE, kFormatKey);
 
 }  // namespace
 
@@ -47,20 +39,31 @@ int epub_rich_read(const unsigned char* data, size_t len, EditorRichResult* out)
         richtext::EpubParsed book = richtext::epub_to_html(archive);
         if (book.chapter_paths.isEmpty()) return EDITOR_ERR_INVALID;
 
-        std::string text;
+        // The result's text is allocated once, at its full size, and each
+        // body and image is let go of as soon as it is in the result, so the
+        // book never exists twice while the result is filled.
+        size_t text_size = 0;
+        for (const QByteArray& body : book.chapter_bodies) text_size += size_t(body.size());
+        if (text_size > zun_plugin::kMaxRichText) return EDITOR_ERR_INVALID;
+        std::unique_ptr<char, void (*)(void*)> text(
+            static_cast<char*>(zun_plugin::allocate(std::max<size_t>(text_size, 1))), std::free);
+        if (!text) return EDITOR_ERR_NO_MEMORY;
         zun_plugin::RichResultParts parts;
+        size_t at = 0;
         for (qsizetype i = 0; i < book.chapter_bodies.size(); ++i) {
-            if (text.size() > zun_plugin::kMaxRichText) return EDITOR_ERR_INVALID;
-            parts.chapters.push_back({uint32_t(text.size()), book.chapter_paths[i].toStdString()});
-            text += book.chapter_bodies[i].toStdString();
-            book.chapter_bodies[i] = QString();  // released as the text grows
+            parts.chapters.push_back({uint32_t(at), book.chapter_paths[i].toStdString()});
+            std::memcpy(text.get() + at, book.chapter_bodies[i].constData(), size_t(book.chapter_bodies[i].size()));
+            at += size_t(book.chapter_bodies[i].size());
+            book.chapter_bodies[i] = QByteArray();
         }
-        for (const richtext::Fb2Image& image : book.images) {
+        for (richtext::Fb2Image& image : book.images) {
             parts.images.push_back({image.name.toStdString(), image.mime.toStdString(),
-                                    std::string_view(image.data.constData(), size_t(image.data.size()))});
+                                    std::string_view(image.data.constData(), size_t(image.data.size())),
+                                    [&image] { image.data = QByteArray(); }});
         }
         parts.kind = EDITOR_RICH_KIND_HTML;
-        parts.text = text;
+        parts.text = std::string_view(text.release(), text_size);
+        parts.text_allocated = true;
         parts.format_key = kFormatKey;
         parts.metadata = std::string_view(book.metadata.constData(), size_t(book.metadata.size()));
         parts.source = std::string_view(reinterpret_cast<const char*>(data), len);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "book_fixture.h"
 #include "ebook_codec.h"
 #include "richtext/epub_reader.h"
@@ -287,6 +288,33 @@ TEST(EpubRead, DebianBooks) {
         EXPECT_EQ(got.images.size(), book.images);
     }
     if (found == 0) GTEST_SKIP() << "the Debian books are not installed (scripts/setup installs them)";
+}
+
+}  // namespace
+
+namespace {
+
+// The text is allocated before the rest of the result and handed over to
+// it: a failure at any allocation still gives no memory and leaves nothing.
+TEST(EpubRead, EveryFailingAllocationGivesNoMemoryAndLeavesNothing) {
+    const QByteArray book =
+        make_zip({{"mimetype", "application/epub+zip"},
+                  {"META-INF/container.xml", container("OEBPS/content.opf")},
+                  {"OEBPS/content.opf", package(kMeta,
+                                                item("c1", "ch1.xhtml") + item("c2", "ch2.xhtml") +
+                                                    item("i", "a.png", "image/png"),
+                                                {"c1", "c2"})},
+                  {"OEBPS/ch1.xhtml", chapter("<p>Глава <img src=\"a.png\"/></p>")},
+                  {"OEBPS/ch2.xhtml", chapter("<p>第二章</p>")},
+                  {"OEBPS/a.png", png()}});
+    EditorRichResult out{};
+    const EditorRichResult zero{};
+    zun_plugin::fail_each_allocation(
+        [&] {
+            return ebook_codec::epub_rich_read(reinterpret_cast<const unsigned char*>(book.constData()),
+                                               size_t(book.size()), &out);
+        },
+        [&] { return std::memcmp(&out, &zero, sizeof out) == 0; }, [&] { out.free_result(&out); });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <zip.h>
 
+#include "archive_oracles.h"
 #include "book_fixture.h"
 #include "ebook_codec.h"
 #include "richtext/document_properties.h"
@@ -69,6 +70,7 @@ int write(const Doc& d, QByteArray* bytes) {
     if (code == EDITOR_OK) {
         *bytes = QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size));
         out.free(&out);
+        check_archive_with_outside_tools(*bytes);
     }
     return code;
 }
@@ -290,6 +292,7 @@ TEST(ZipContainer, MimetypeFirstStoredAndFixedTimes) {
         {"mimetype", "second mimetype"}, {"b.txt", "later b"}, {"текст/文字.txt", "UTF-8 名前"}};
     const QByteArray archive = richtext::zip_write(entries);
     ASSERT_FALSE(archive.isEmpty());
+    check_archive_with_outside_tools(archive);
     // Entry 0 at offset 0: "mimetype", stored, no extra field.
     ASSERT_EQ(le32(archive, 0), 0x04034b50u);
     EXPECT_EQ(le16(archive, 8), 0);
