@@ -23,22 +23,25 @@
 
 namespace zun_test {
 
+// One release on offer: its feed entry and how its download is served.
+struct UpdateRelease {
+    QString version = QStringLiteral("2.0.0");
+    QByteArray payload = QByteArray("Обновление · تحديث · 更新 · 🚀\r\n").repeated(200);
+    QString platform = zun_app::updates::current_platform_id();
+    QString file = QStringLiteral("zun-2.0.0-linux-x86_64.tar.xz");
+    QString min_os;
+    bool signed_release = true;
+    qint64 size = -1;       // the feed's "size"; -1: the payload's
+    QString sha256;         // the feed's "sha256"; empty: the payload's
+    QString url;            // the feed's "url"; empty: the served path
+    LoopbackHttpServer::Response download;  // how the asset is served; body = payload unless set
+};
+
 class UpdateReleaseFixture {
 public:
     static constexpr int kWaitMs = 60000;
 
-    struct Release {
-        QString version = QStringLiteral("2.0.0");
-        QByteArray payload = QByteArray("Обновление · تحديث · 更新 · 🚀\r\n").repeated(200);
-        QString platform = zun_app::updates::current_platform_id();
-        QString file = QStringLiteral("zun-2.0.0-linux-x86_64.tar.xz");
-        QString min_os;
-        bool signed_release = true;
-        qint64 size = -1;       // the feed's "size"; -1: the payload's
-        QString sha256;         // the feed's "sha256"; empty: the payload's
-        QString url;            // the feed's "url"; empty: the served path
-        LoopbackHttpServer::Response download;  // how the asset is served; body = payload unless set
-    };
+    using Release = UpdateRelease;
 
     UpdateReleaseFixture() {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
@@ -117,6 +120,45 @@ public:
         service.download();
         wait_while(zun_app::updates::State::Downloading);
         return service.state();
+    }
+
+    // Brings the real service into `target` over the loopback server with
+    // `r` as the release on offer (from Idle; Installing without a real
+    // install). Downloading stays in its drip; Checking gets no answer.
+    bool reach(zun_app::updates::State target, Release r = Release()) {
+        using zun_app::updates::State;
+        auto& service = zun_app::updates::UpdateService::instance();
+        reset_service();
+        switch (target) {
+        case State::Idle: break;
+        case State::Checking: {
+            LoopbackHttpServer::Response silent;
+            silent.silent = true;
+            server_.route(QStringLiteral("/releases.json"), silent);
+            service.check(zun_app::updates::Trigger::Manual);
+            break;
+        }
+        case State::Failed: {
+            LoopbackHttpServer::Response error;
+            error.status = 500;
+            server_.route(QStringLiteral("/releases.json"), error);
+            check();
+            break;
+        }
+        case State::UpToDate:
+        case State::Available: serve(r); check(); break;
+        case State::Downloading:
+            if (r.download.drip_bytes == 0 && r.download.stall_after < 0) {
+                r.download.drip_bytes = 1;
+                r.download.drip_ms = 1000;
+            }
+            serve(r);
+            if (check() == State::Available) service.download();
+            break;
+        case State::ReadyToInstall: serve(r); make_ready(); break;
+        case State::Installing: service.enter_installing(); break;
+        }
+        return service.state() == target;
     }
 
     static bool wait_while(zun_app::updates::State busy) {
