@@ -102,6 +102,7 @@ private:
     }
 
     void serve(QTcpSocket* socket) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto request = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

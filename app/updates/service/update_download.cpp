@@ -1,5 +1,7 @@
 // The update service's download of the chosen asset into the cache
 // folder, its verification, and the hand-over to the installer.
+#include <fcntl.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,8 +20,21 @@ namespace {
 constexpr int kInactivityMs = 15'000;
 // The network layer holds at most this much of the download at a time.
 constexpr qint64 kReadBuffer = 1 << 20;
+// The written data goes to disk in windows of this size while the download
+// runs, so that the final commit, which syncs the file, finds little left
+// to write and does not hold the GUI thread up.
+constexpr qint64 kWritebackWindow = 8 << 20;
 
-QString tr_service(const char* text) { return QCoreApplication::translate("zun_app::updates::UpdateService", text); }
+// Starts writing [from, to) of `fd` to disk and waits for the window before
+// it, which has had a window's time to get there.
+void write_behind(int fd, qint64 from, qint64 to) {
+    ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+    if (from >= kWritebackWindow) {
+        ::sync_file_range(fd, from - kWritebackWindow, kWritebackWindow,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+}
+
 
 // Every plain file of `folder`, hidden ones included; folders stay.
 void remove_files_in(const QString& folder) {
@@ -49,21 +64,21 @@ void UpdateService::abort_transfer() {
 void UpdateService::download() {
     if (state_ != State::Available) return;
     if (asset_.url.isEmpty()) {
-        fail(tr_service("Could not start the download: the update details do not include a file address. Check for "
+        fail(tr("Could not start the download: the update details do not include a file address. Check for "
                         "updates again."),
              ArmBackoff::Yes);
         return;
     }
     // Only a release whose signature can be checked is worth fetching.
     if (public_key().isEmpty()) {
-        fail(tr_service(
+        fail(tr(
                  "Could not verify the update's authenticity, download cancelled. Try checking for updates later."),
              ArmBackoff::Yes);
         return;
     }
     const QString folder = cache_dir();
     if (!QDir().mkpath(folder)) {
-        fail(tr_service("Could not create the download folder. Check the free disk space and permissions."),
+        fail(tr("Could not create the download folder. Check the free disk space and permissions."),
              ArmBackoff::No);
         return;
     }
@@ -74,12 +89,13 @@ void UpdateService::download() {
     sink_ = std::make_unique<QSaveFile>(QDir(folder).filePath(name));
     if (!sink_->open(QIODevice::WriteOnly)) {
         sink_.reset();
-        fail(tr_service("Could not write the file to the download folder. Check the free disk space and permissions."),
+        fail(tr("Could not write the file to the download folder. Check the free disk space and permissions."),
              ArmBackoff::No);
         return;
     }
     hasher_.reset();
     received_ = 0;
+    written_back_ = 0;
     percent_ = 0;
     set_state(State::Downloading);
 
@@ -105,13 +121,17 @@ bool UpdateService::write_chunk(const QByteArray& bytes) {
     if (bytes.isEmpty()) return true;
     if (asset_.size >= 1 && received_ + bytes.size() > asset_.size) {
         abort_transfer();
-        fail(tr_service("The downloaded file turned out to be larger than expected, download stopped. Try again later."),
+        fail(tr("The downloaded file turned out to be larger than expected, download stopped. Try again later."),
              ArmBackoff::Yes);
         return false;
     }
     if (sink_ && sink_->write(bytes) == bytes.size()) {
         hasher_.add(bytes);
         received_ += bytes.size();
+        if (received_ - written_back_ >= kWritebackWindow && sink_->flush()) {
+            write_behind(sink_->handle(), written_back_, received_);
+            written_back_ = received_;
+        }
         const int percent = asset_.size < 1 ? 0 : static_cast<int>(received_ * 100 / asset_.size);
         if (percent != percent_) {
             percent_ = percent;
@@ -120,7 +140,7 @@ bool UpdateService::write_chunk(const QByteArray& bytes) {
         return true;
     }
     abort_transfer();
-    fail(tr_service("Could not write the update to disk. Check that there is enough free space."), ArmBackoff::No);
+    fail(tr("Could not write the update to disk. Check that there is enough free space."), ArmBackoff::No);
     return false;
 }
 
@@ -132,8 +152,8 @@ void UpdateService::finish_download(QNetworkReply* finished) {
     if (finished->error() != QNetworkReply::NoError) {
         discard_sink();
         fail(finished->property("timedOutFromInactivity").toBool()
-                 ? tr_service("The download stalled and was stopped. Check your Internet connection and try again.")
-                 : tr_service("The download did not finish (%1). Check your Internet connection and try again.")
+                 ? tr("The download stalled and was stopped. Check your Internet connection and try again.")
+                 : tr("The download did not finish (%1). Check your Internet connection and try again.")
                        .arg(finished->errorString()),
              ArmBackoff::Yes);
         return;
@@ -149,7 +169,7 @@ void UpdateService::finish_download(QNetworkReply* finished) {
         const bool committed = sink_->commit();
         sink_.reset();
         if (!committed) {
-            fail(tr_service("Could not finish writing the update. Check the free disk space and try again."),
+            fail(tr("Could not finish writing the update. Check the free disk space and try again."),
                  ArmBackoff::No);
             return;
         }
@@ -162,8 +182,8 @@ void UpdateService::finish_download(QNetworkReply* finished) {
         return;
     }
     discard_sink();
-    fail(size_matches ? tr_service("The downloaded update failed its integrity check. Try downloading it again.")
-                      : tr_service("The downloaded file has the wrong size. Try downloading it again."),
+    fail(size_matches ? tr("The downloaded update failed its integrity check. Try downloading it again.")
+                      : tr("The downloaded file has the wrong size. Try downloading it again."),
          ArmBackoff::Yes);
 }
 
@@ -186,7 +206,7 @@ bool UpdateService::install_and_restart() {
         QFile::remove(ready_path_);
         ready_path_.clear();
         error_text_ =
-            tr_service("Could not verify the update's authenticity, the file was deleted. Download the update again.");
+            tr("Could not verify the update's authenticity, the file was deleted. Download the update again.");
         set_state(State::Failed);
         return false;
     }

@@ -20,10 +20,9 @@ namespace {
 constexpr char kAutoKey[] = "settings/updates/auto";
 constexpr char kIntervalKey[] = "settings/updates/interval";
 
-QString tr_service(const char* text) { return QCoreApplication::translate("zun_app::updates::UpdateService", text); }
 
 QString authenticity_refusal() {
-    return tr_service("Could not verify the update's authenticity, download cancelled. Try checking for updates later.");
+    return UpdateService::tr("Could not verify the update's authenticity, download cancelled. Try checking for updates later.");
 }
 
 }  // namespace
@@ -187,21 +186,21 @@ void UpdateService::finish_check(QNetworkReply* finished) {
     const QByteArray body = std::exchange(feed_body_, QByteArray());
 
     if (finished->property("feedTooLarge").toBool()) {
-        fail(tr_service("Could not read the update list (%1). Try checking for updates later.")
-                 .arg(tr_service("the list is larger than 1 MiB")),
+        fail(tr("Could not read the update list (%1). Try checking for updates later.")
+                 .arg(tr("the list is larger than 1 MiB")),
              ArmBackoff::Yes);
         return;
     }
     if (finished->error() != QNetworkReply::NoError) {
-        fail(tr_service("Could not reach the update server (%1). Check your Internet connection and try again later.")
+        fail(tr("Could not reach the update server (%1). Check your Internet connection and try again later.")
                  .arg(finished->errorString()),
              ArmBackoff::Yes);
         return;
     }
     const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
-        fail(tr_service("Could not reach the update server (%1). Check your Internet connection and try again later.")
-                 .arg(tr_service("the server redirected the request")),
+        fail(tr("Could not reach the update server (%1). Check your Internet connection and try again later.")
+                 .arg(tr("the server redirected the request")),
              ArmBackoff::Yes);
         return;
     }
@@ -209,7 +208,7 @@ void UpdateService::finish_check(QNetworkReply* finished) {
     QString parse_error;
     const std::optional<Manifest> manifest = parse_manifest(body, &parse_error);
     if (!manifest) {
-        fail(tr_service("Could not read the update list (%1). Try checking for updates later.").arg(parse_error),
+        fail(tr("Could not read the update list (%1). Try checking for updates later.").arg(parse_error),
              ArmBackoff::Yes);
         return;
     }
@@ -275,7 +274,7 @@ void UpdateService::on_setting_changed(const QString& key) {
 
 void UpdateService::installing_timed_out() {
     if (state_ != State::Installing) return;
-    error_text_ = tr_service(
+    error_text_ = tr(
         "Installation did not finish with the application closing as expected. The installer may have hit an error "
         "or may still be running in the background. Check the version (Help → About) and, if the update was not "
         "applied, try installing it again.");

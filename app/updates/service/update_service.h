@@ -158,6 +158,8 @@ private:
     Asset asset_;
     Sha256 hasher_;
     int64_t received_ = 0;
+    // How much of the download was handed to the disk already.
+    int64_t written_back_ = 0;
     int percent_ = 0;
     int64_t backoff_until_ms_ = 0;
     // The body of the feed reply in flight, read as it arrives.
