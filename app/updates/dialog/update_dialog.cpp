@@ -30,6 +30,9 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent) {
     primary_->setObjectName(QStringLiteral("udPrimary"));
     secondary_ = new QPushButton(this);
     secondary_->setObjectName(QStringLiteral("udSecondary"));
+    // Enter takes the step forward whenever one is offered.
+    primary_->setDefault(true);
+    secondary_->setAutoDefault(false);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(text_);
