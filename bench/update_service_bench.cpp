@@ -16,9 +16,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <fstream>
-#include <string>
-
 #include "../tests/support/update_release_fixture.h"
 #include "app/updates/install/sha256.h"
 #include "app/updates/service/update_service.h"
@@ -52,16 +49,6 @@ QString sparse_file(const QString& path, qint64 size) {
     return path;
 }
 
-// Peak resident memory since the last reset, and the reset itself.
-long status_kib(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    }
-    return 0;
-}
-void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The release of the file at `path`, served from that file.
 UpdateReleaseFixture::Release release_of(const QString& path, const QString& name) {
@@ -171,13 +158,13 @@ int main(int argc, char** argv) {
         UpdateReleaseFixture::check();
         int signals_seen = 0;
         QObject::connect(&service, &UpdateService::progressChanged, [&signals_seen] { ++signals_seen; });
-        reset_peak_rss();
-        const long before = status_kib("VmRSS:");
+        bench::reset_peak_rss();
+        const long before = bench::status_kib("VmRSS:");
         bench::GapProbe probe;
         service.download();
         bench::pump_until([&service] { return service.state() != State::Downloading; }, kLongMs);
         const double gap = probe.largest();
-        const long peak = status_kib("VmHWM:");
+        const long peak = bench::status_kib("VmHWM:");
         if (service.state() != State::ReadyToInstall) std::fprintf(stderr, "the 256 MiB download failed\n");
         bench::figure("update_download_256mib_peak_rss_growth_mib (target <= 32)", (peak - before) / 1024.0, "MiB");
         bench::figure("update_download_256mib_progress_signals (target <= 102)", signals_seen, "signals");

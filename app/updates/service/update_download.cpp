@@ -25,12 +25,13 @@ constexpr qint64 kReadBuffer = 1 << 20;
 // to write and does not hold the GUI thread up.
 constexpr qint64 kWritebackWindow = 8 << 20;
 
-// Starts writing [from, to) of `fd` to disk and waits for the window before
-// it, which has had a window's time to get there.
+// Starts writing [from, to) of `fd` to disk and waits for the window two
+// before it, which has had two windows' time to get there (waiting for the
+// one just before would wait for the disk).
 void write_behind(int fd, qint64 from, qint64 to) {
     ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
-    if (from >= kWritebackWindow) {
-        ::sync_file_range(fd, from - kWritebackWindow, kWritebackWindow,
+    if (from >= 2 * kWritebackWindow) {
+        ::sync_file_range(fd, from - 2 * kWritebackWindow, kWritebackWindow,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     }
 }
