@@ -3841,10 +3841,6 @@ Open it with the program the system has for it?</source>
         <translation>No se pudo contactar con el servidor de actualizaciones (%1). Compruebe su conexión a Internet e inténtelo más tarde.</translation>
     </message>
     <message>
-        <source>the server redirected the request</source>
-        <translation>el servidor redirigió la solicitud</translation>
-    </message>
-    <message>
         <source>Installation did not finish with the application closing as expected. The installer may have hit an error or may still be running in the background. Check the version (Help → About) and, if the update was not applied, try installing it again.</source>
         <translation>La instalación no terminó con el cierre de la aplicación como se esperaba. Puede que el instalador haya encontrado un error o que siga ejecutándose en segundo plano. Compruebe la versión (Ayuda → Acerca de) y, si la actualización no se aplicó, intente instalarla de nuevo.</translation>
     </message>

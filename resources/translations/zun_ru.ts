@@ -3864,10 +3864,6 @@ Open it with the program the system has for it?</source>
         <translation>Не удалось связаться с сервером обновлений (%1). Проверьте подключение к Интернету и попробуйте позже.</translation>
     </message>
     <message>
-        <source>the server redirected the request</source>
-        <translation>сервер перенаправил запрос</translation>
-    </message>
-    <message>
         <source>Installation did not finish with the application closing as expected. The installer may have hit an error or may still be running in the background. Check the version (Help → About) and, if the update was not applied, try installing it again.</source>
         <translation>Установка не завершилась закрытием приложения, как ожидалось. Возможно, установщик столкнулся с ошибкой или всё ещё работает в фоне. Проверьте версию (Справка → О программе) и, если обновление не применилось, попробуйте установить его снова.</translation>
     </message>

@@ -125,8 +125,6 @@ QNetworkRequest UpdateService::request_for(const QUrl& url) const {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Zun/%1 (%2)").arg(QCoreApplication::applicationVersion(), current_platform_id()));
-    // A redirect could lead off the secure address the feed was checked for.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -194,13 +192,6 @@ void UpdateService::finish_check(QNetworkReply* finished) {
     if (finished->error() != QNetworkReply::NoError) {
         fail(tr("Could not reach the update server (%1). Check your Internet connection and try again later.")
                  .arg(finished->errorString()),
-             ArmBackoff::Yes);
-        return;
-    }
-    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300 && status < 400) {
-        fail(tr("Could not reach the update server (%1). Check your Internet connection and try again later.")
-                 .arg(tr("the server redirected the request")),
              ArmBackoff::Yes);
         return;
     }
