@@ -1,7 +1,6 @@
 // The image tab over 20-megapixel pictures (5472 x 3648, a JPEG and a PNG
-// that ImageMagick makes in the run), decoded by the image reader fixture
-// plug-in (a real module over Qt's image reader), shown at 1920 x 1080 on
-// the offscreen platform:
+// that ImageMagick makes in the run), decoded by the image plug-in the
+// program ships, shown at 1920 x 1080 on the offscreen platform:
 // - the open: read, decode, copy, pixmap and the first frame painted, beside
 //   ImageMagick's own decode of the file ("convert FILE null:") in the same
 //   run, each open next to one of ImageMagick's (medians of five), and the
@@ -177,21 +176,22 @@ void measure(const editor::LoadedPlugin* reader, const QString& convert, const f
 
 int main(int argc, char** argv) {
     bench::QtBenchApp qt(argc, argv);
+    QImageReader::setAllocationLimit(1024);  // as the program sets it
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) {
         std::printf("# ImageMagick's convert is not installed: no figures\n");
         return 0;
     }
-#ifndef ZUN_IMAGE_READER_PLUGIN
-    std::printf("# built without the image reader fixture plug-in (tests off): no figures\n");
+#ifndef ZUN_IMAGE_CODEC_PLUGIN
+    std::printf("# built without the image plug-in: no figures\n");
     return 0;
 #else
     // Staged the way plug-ins are installed: a file of its own, not writable
     // by others.
     const fs::path dir = bench::data_dir() / "image-tab" / "plugins";
     fs::create_directories(dir);
-    const fs::path module = dir / "image_reader_plugin.so";
-    fs::copy_file(ZUN_IMAGE_READER_PLUGIN, module, fs::copy_options::overwrite_existing);
+    const fs::path module = dir / "image_codec.so";
+    fs::copy_file(ZUN_IMAGE_CODEC_PLUGIN, module, fs::copy_options::overwrite_existing);
     fs::permissions(module, fs::perms(0644));
     editor::PluginManager plugins;
     const editor::LoadedPlugin* reader = plugins.load_one(module);

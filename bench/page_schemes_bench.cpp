@@ -6,8 +6,6 @@
 // no gap over 50 ms; the median of three rounds, the worst beside it, and the
 // same probe over an idle page for what the shared machine costs alone); the
 // time the whole file takes is printed too.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,7 +24,7 @@
 #include "bench_support.h"
 #include "doc_path.h"
 #include "doc_request.h"
-#include "page_schemes.h"
+#include "web_bench_app.h"
 #include "scheme_handlers.h"
 
 namespace fs = std::filesystem;
@@ -139,10 +137,7 @@ bool serve_gigabyte(const fs::path& root, bool idle, double& max_gap_ms, double&
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    pagepaint::register_schemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    bench::prepare_web_engine();
     QApplication app(argc, argv);
     QTemporaryDir scratch(QString::fromStdString((bench::data_dir() / "page-schemes-XXXXXX").string()));
     const fs::path root = scratch.path().toStdString();

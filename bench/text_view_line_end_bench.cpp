@@ -4,14 +4,16 @@
 // Each figure is the GUI thread's processor time of Ctrl+End and the frame
 // it leaves (target: <= 50 ms), then of typing three letters there and
 // their frame (target: <= 50 ms); "_painted" is 1 when that frame shows the
-// line's last characters and the caret, which the end of the line must.
+// caret's row with the line's last characters ending at the caret.
 // Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/text_view/background/background_scheduler.h"
@@ -19,6 +21,7 @@
 #include "app/text_view/view/text_view.h"
 #include "bench_support.h"
 #include "editor/document/document.h"
+#include "editor/folding/fold_view.h"
 #include "qt_bench_app.h"
 
 namespace {
@@ -34,17 +37,28 @@ void key(TextView& view, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier,
     QCoreApplication::sendEvent(&view, &press);
 }
 
-// Dark pixels (glyphs and the caret on the light base) in the text area.
-int ink(const QImage& frame, int gutter) {
-    int n = 0;
+// Whether the frame shows the end of the text at the caret: the caret's row
+// is in view and its rightmost glyph ends within a cell of the caret's x.
+bool end_shown(const TextView& view, const QImage& frame) {
+    const std::optional<std::pair<int, int>> spot = view.caret_spot(view.carets().primary(), editor::FoldView{});
+    if (!spot) return false;
+    const int rh = view.row_height();
+    const int row = spot->first - view.verticalScrollBar()->value();
+    const int caret = spot->second;
+    if (row < 0 || (row + 1) * rh > frame.height() || caret <= view.gutter_width() || caret >= frame.width())
+        return false;
     const QColor base = frame.pixelColor(frame.width() - 1, frame.height() - 1);
-    for (int y = 0; y < frame.height(); y += 1) {
-        for (int x = gutter; x < frame.width(); x += 1) {
-            const QColor c = frame.pixelColor(x, y);
-            if (std::abs(c.lightness() - base.lightness()) > 60) ++n;
+    int last = -1;
+    // Glyphs left of the caret (the caret itself is one to a few pixels wide).
+    for (int x = view.gutter_width(); x < caret; ++x) {
+        for (int y = row * rh; y < (row + 1) * rh; ++y) {
+            if (std::abs(frame.pixelColor(x, y).lightness() - base.lightness()) > 60) {
+                last = x;
+                break;
+            }
         }
     }
-    return n;
+    return last >= caret - view.char_width() - 1;
 }
 
 // GUI-thread time of `action` and the frame it leaves; the frame in `shot`.
@@ -75,7 +89,7 @@ void line_end(const std::string& label, const std::filesystem::path& path, bool 
     const auto measure = [&](const std::string& name) {
         QImage shot;
         const double end_ms = gui_ms(view, shot, [&] { key(view, Qt::Key_End, Qt::ControlModifier); });
-        const bool end_painted = ink(shot, view.gutter_width()) > 0;
+        const bool end_painted = end_shown(view, shot);
         bench::figure((name + "_ctrl_end").c_str(), end_ms, "ms");  // target: <= 50 ms
         bench::figure((name + "_ctrl_end_painted").c_str(), end_painted ? 1 : 0, "bool");  // target: 1
         const double typed_ms = gui_ms(view, shot, [&] {
@@ -84,8 +98,7 @@ void line_end(const std::string& label, const std::filesystem::path& path, bool 
             key(view, Qt::Key_Z, Qt::ShiftModifier, QStringLiteral("Z"));
         });
         bench::figure((name + "_typed").c_str(), typed_ms, "ms");  // target: <= 50 ms
-        bench::figure((name + "_typed_painted").c_str(), ink(shot, view.gutter_width()) > 0 ? 1 : 0,
-                      "bool");  // target: 1
+        bench::figure((name + "_typed_painted").c_str(), end_shown(view, shot) ? 1 : 0, "bool");  // target: 1
         key(view, Qt::Key_Home, Qt::ControlModifier);
         (void)view.viewport()->grab();
     };

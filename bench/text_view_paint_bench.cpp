@@ -5,7 +5,12 @@
 //   shaped anew);
 // - the paint-layout cache while scrolling down several thousand lines: the
 //   most lines it held after a frame, against the visible lines + 129;
-// - the same viewport without a document, for the cost of the background.
+// - the same viewport without a document, for the cost of the background;
+// - a viewport of right-to-left and mixed lines a page per frame, then with
+//   every row selected (each selection fill placed where Qt drew the
+//   glyphs), in place and a page per frame (target for the selected frames:
+//   no slower than the same frames without the selection, and <= 16 ms in
+//   place).
 // Links: zun_app_text_view
 #include <QApplication>
 #include <QFont>
@@ -163,6 +168,40 @@ int main(int argc, char** argv) {
         if (k >= 20) bare.push_back(clock.ms());
     }
 
+    // Right-to-left rows, all selected.
+    editor::Document bidi;
+    {
+        const std::string pieces[] = {"שלום עולם", "123", "مرحبا بالعالم", "abc", "漢字", "(x)", "תודה"};
+        std::string text;
+        for (int line = 0; line < 4000; ++line) {
+            std::string row;
+            for (int k = line; row.size() < kLineChars; ++k) row += pieces[k % 7] + " ";
+            text += row + "\n";
+        }
+        bidi.replace_all(std::move(text));
+    }
+    view.setDocument(&bidi);
+    // First unselected: what shaping the rows costs by itself.
+    std::vector<double> bidi_plain;
+    for (int row = kRows; row + kRows < 3600; row += kRows) {
+        vertical->setValue(row);
+        bidi_plain.push_back(paint_once());
+    }
+    vertical->setValue(0);
+    for (int k = 0; k < 20; ++k) paint_once();
+    std::vector<double> bidi_plain_still;
+    for (int k = 0; k < 100; ++k) bidi_plain_still.push_back(paint_once());
+    view.set_carets({zun_app::Caret::spanning(0, bidi.table.size())});
+    for (int k = 0; k < 20; ++k) paint_once();
+    std::vector<double> bidi_still;
+    for (int k = 0; k < 100; ++k) bidi_still.push_back(paint_once());
+    std::vector<double> bidi_page;
+    for (int row = kRows; row + kRows < 3600; row += kRows) {
+        vertical->setValue(row);
+        bidi_page.push_back(paint_once());
+    }
+    view.setDocument(nullptr);
+
     bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height()), "rows");
     print("paint_frame_empty", stats_of(bare));
     print("paint_frame_still", stats_of(still));
@@ -170,5 +209,9 @@ int main(int argc, char** argv) {
     print("paint_frame_scroll_page", stats_of(by_page));
     bench::figure("paint_layout_cache_max", static_cast<double>(most_cached), "lines");
     bench::figure("paint_layout_cache_bound", kRows + 129, "lines");
+    print("paint_frame_rtl_still", stats_of(bidi_plain_still));
+    print("paint_frame_rtl_scroll_page", stats_of(bidi_plain));
+    print("paint_frame_rtl_selected_still", stats_of(bidi_still));  // target: <= 16 ms
+    print("paint_frame_rtl_selected_scroll_page", stats_of(bidi_page));  // target: <= 16 ms
     return 0;
 }

@@ -663,6 +663,15 @@ bool LayoutManager::ingest(uint32_t line, ParagraphLayout layout, const LayoutSt
     return true;
 }
 
+bool LayoutManager::count_rows_now(uint32_t line) {
+    if (!wrap_enabled_ || line >= table().line_count()) return false;
+    const int rows = rows_for_index(line);
+    VisualLineIndex& rows_index = index();
+    if (rows_index.row_count(line) == rows) return false;
+    rows_index.update(line, rows);
+    return true;
+}
+
 int LayoutManager::ingest_row_counts(uint32_t first_line, const std::vector<int>& counts, const LayoutStamps& stamps) {
     if (!(stamps == this->stamps()) || counts.empty()) return 0;
     const uint64_t n = table().line_count();

@@ -173,6 +173,12 @@ public:
     // Row counts of lines first_line, first_line + 1, ...; the number of
     // lines set, 0 when refused.
     int ingest_row_counts(uint32_t first_line, const std::vector<int>& counts, const LayoutStamps& stamps);
+    // Puts the line's rows as known now into the row index: a line up to the
+    // long-line size laid out, a long line's rows as far as its pass has
+    // counted them and estimated beyond. True when its count changed (the
+    // vertical range then changes too). For the line a caret is brought to,
+    // whose rows the background has not counted yet.
+    bool count_rows_now(uint32_t line);
     // Sizes of the long-line road; a change invalidates every layout. For
     // tuning and tests.
     void set_long_line_limits(const LongLineLimits& limits);

@@ -1,13 +1,15 @@
 // The plug-in class of the Markdown and diagram preview. It owns no web
 // engine code: it shows everything through the renderer the host lends it.
 //
-// Without a renderer it is inert. With one, the view comes from the
-// renderer and PDF support is the renderer's answer; the Markdown page
-// itself, its export and the block editor's events are not built yet, so
-// rendering does nothing and an export reports false.
+// Without a renderer, or with a null view, it is inert. With both, the
+// Markdown becomes the preview page (dark or light after the application
+// palette's window colour), loaded with the web assets folder as its base;
+// an export loads the printing variant and prints it; the edit handler
+// turns the page's block-editor messages into edit events.
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 
 #include "web_preview_api.h"
 
@@ -24,6 +26,12 @@ public:
     void export_pdf(QWidget* view, const QString& markdown, const QString& pdf_path, int point_size,
                     std::function<void(bool)> done) override;
     void set_edit_handler(QWidget* view, std::function<void(const PreviewEditEvent&)> handler) override;
+
+    // The file URL of Resources/webplugins/assets two folders above the one
+    // holding this plug-in's file, with a trailing slash; found anew on
+    // every call. Its folder part is empty when the loader cannot name the
+    // file.
+    static QUrl assets_base_url();
 
 private:
     IPagepainter* pagepainter_ = nullptr;  // lent by the host

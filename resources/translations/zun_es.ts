@@ -1322,6 +1322,21 @@ Solicite una copia en legal@pellor.example.</translation>
     </message>
 </context>
 <context>
+    <name>zun_app::ForeignRtfQuestion</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program. Saving keeps its text, headings, lists, quotations, links and PNG pictures; its other formatting is lost.</source>
+        <translation>%1 fue escrito por otro programa. Al guardar se conservan el texto, los títulos, las listas, las citas, los enlaces y las imágenes PNG; el resto del formato se pierde.</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Guardar como…</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ImageDialog</name>
     <message>
         <source>Insert image</source>

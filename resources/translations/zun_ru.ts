@@ -1344,6 +1344,21 @@ Please ask for a copy at legal@pellor.example.</source>
     </message>
 </context>
 <context>
+    <name>zun_app::ForeignRtfQuestion</name>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program. Saving keeps its text, headings, lists, quotations, links and PNG pictures; its other formatting is lost.</source>
+        <translation>%1 создан другой программой. При сохранении останутся текст, заголовки, списки, цитаты, ссылки и рисунки PNG; остальное оформление будет потеряно.</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Сохранить как…</translation>
+    </message>
+</context>
+<context>
     <name>zun_app::ImageDialog</name>
     <message>
         <source>Insert image</source>

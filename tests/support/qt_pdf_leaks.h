@@ -10,7 +10,17 @@
 #include <memory>
 #include <utility>
 
+// GCC says a sanitizer build by __SANITIZE_ADDRESS__, clang by its feature
+// test.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZUN_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUN_TEST_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(ZUN_TEST_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -18,7 +28,7 @@ namespace zun_test {
 
 template <typename F>
 decltype(auto) without_leak_check(F&& call) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZUN_TEST_LEAK_CHECK)
     __lsan::ScopedDisabler unchecked;
 #endif
     return std::forward<F>(call)();

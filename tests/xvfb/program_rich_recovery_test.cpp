@@ -1,9 +1,11 @@
 // Crash recovery of a rich document as a user meets it, on a virtual X
 // server: bin/zun in a bundle tree whose PlugIns folder holds the
 // line-document fixture (a rich-format reader and writer with a recovery
-// channel of line patches), text typed into the paper with xdotool, the run
-// killed with SIGKILL once the record holds the text, and a restart.
+// channel of line patches) or the RTF plug-in, text typed into the paper
+// with xdotool, the run killed with SIGKILL once the record holds the text,
+// and a restart.
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,9 +29,8 @@ const std::string kLines = "Первая строка\nשלום עולם\n漢字
 class ProgramRichRecoveryTest : public zun_test::ProgramSession {
 protected:
     // bin/zun beside PlugIns/ holding the fixture; the program's path.
-    QString make_bundle() {
-        return ProgramSession::make_bundle(QFile::encodeName(bundle_.path()).toStdString(),
-                                           {ZUN_FIXTURE_RICH_LINES_PLUGIN});
+    QString make_bundle(const char* plugin = ZUN_FIXTURE_RICH_LINES_PLUGIN) {
+        return ProgramSession::make_bundle(QFile::encodeName(bundle_.path()).toStdString(), {plugin});
     }
     void start_bundle(const QStringList& arguments) { start_program(program_path_, arguments); }
 
@@ -47,16 +48,17 @@ protected:
         });
     }
 
-    // Opens notes.lines, types at its start, and kills the run once the
-    // recovery record holds the typed text.
-    void edit_and_kill() {
-        ASSERT_NO_FATAL_FAILURE(start_bundle({"notes.lines"}));
-        const QString window = window_titled("^notes\\.lines — Zun$");
+    // Opens `name` (notes.lines), types at its start, and kills the run once
+    // the recovery record holds the typed text.
+    void edit_and_kill(const QString& name = QStringLiteral("notes.lines")) {
+        ASSERT_NO_FATAL_FAILURE(start_bundle({name}));
+        const QString title = QRegularExpression::escape(name);
+        const QString window = window_titled("^" + title + " — Zun$");
         ASSERT_FALSE(window.isEmpty()) << output();
         click_into(window);
         keys(window, {"ctrl+Home"});
         type(window, "typed by xdotool ");
-        ASSERT_FALSE(window_titled("^notes\\.lines\\* — Zun$").isEmpty()) << output();
+        ASSERT_FALSE(window_titled("^" + title + "\\* — Zun$").isEmpty()) << output();
         ASSERT_TRUE(record_holds("typed by xdotool ")) << output();
         ASSERT_TRUE(wait_for([&] {
             return QSettings(store_file(), QSettings::IniFormat).value("session/pendingOpen").toStringList().isEmpty();
@@ -110,6 +112,31 @@ TEST_F(ProgramRichRecoveryTest, AChangeOutsideTheEditsWaitsForTheBannerThenApply
     keys(window, {"ctrl+s"});
     EXPECT_TRUE(wait_for([&] { return ScratchDir::read(file_) == "typed by xdotool " + changed; }))
         << ScratchDir::read(file_) << output();
+}
+
+// The same road through the RTF plug-in: its records hold a patch of the
+// RTF text, and the restart reads the file with the patch applied.
+TEST_F(ProgramRichRecoveryTest, TheRtfPluginBringsTheEditsOfAKilledRunBack) {
+    ASSERT_TRUE(bundle_.isValid());
+    program_path_ = make_bundle(ZUN_RTF_CODEC_PLUGIN);
+    const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}\n";
+    const std::string rtf = header +
+                            "\\pard\\ql\\plain \\u1055?\\u1077?\\u1088?\\u1074?\\u1072?\\u1103? "
+                            "\\u28450?\\u23383? \\u-10179?\\u-8704?\\par\n"
+                            "\\pard\\ql\\plain \\fi-360\\li720 \\u8226?\\tab \\u1513?\\u1500?\\u1493?\\u1501?\\par\n}\n";
+    file_ = work.write("notes.rtf", rtf);
+    ASSERT_NO_FATAL_FAILURE(edit_and_kill(QStringLiteral("notes.rtf")));
+    EXPECT_EQ(ScratchDir::read(file_), rtf);
+
+    ASSERT_NO_FATAL_FAILURE(start_bundle({}));
+    const QString window = window_titled("^notes\\.rtf\\* — Zun$");
+    ASSERT_FALSE(window.isEmpty()) << "the tab is back, modified\n" << output();
+    keys(window, {"ctrl+s"});
+    const std::string typed = header + "\\pard\\ql\\plain typed by xdotool \\u1055?\\u1077?";
+    EXPECT_TRUE(wait_for([&] { return ScratchDir::read(file_).rfind(typed, 0) == 0; }))
+        << ScratchDir::read(file_) << output();
+    EXPECT_NE(ScratchDir::read(file_).find("\\u8226?\\tab \\u1513?"), std::string::npos) << "the list item stays";
+    EXPECT_FALSE(window_titled("^notes\\.rtf — Zun$").isEmpty()) << "saved, the tab is clean";
 }
 
 }  // namespace

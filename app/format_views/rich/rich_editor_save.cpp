@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include "app/format_views/rich/foreign_rtf_question.h"
 #include "app/format_views/rich/paper/paper_text_edit.h"
 #include "app/format_views/rich/regular_bytes.h"
 #include "app/format_views/rich/rich_editor_widget.h"
@@ -26,7 +27,24 @@ bool claims(const richtext::IRichFormatCodec* codec, const std::filesystem::path
 
 bool RichEditorWidget::save() {
     if (path_.empty()) return false;
+    if (!recovery_decision_pending() && !loading_ && !partial_ && !agree_to_save_over_foreign_file()) return false;
     return write_to(path_);
+}
+
+bool RichEditorWidget::agree_to_save_over_foreign_file() {
+    if (foreign_save_agreed_ == path_ || !rtf_written_by_another_program(path_)) return true;
+    switch (foreign_save_question()(this, file_name_of(path_))) {
+    case ForeignSaveAnswer::Save:
+        foreign_save_agreed_ = path_;
+        return true;
+    case ForeignSaveAnswer::SaveAs:
+        last_save_cancelled_ = false;  // the save road offers Save As
+        return false;
+    case ForeignSaveAnswer::Cancel:
+        break;
+    }
+    last_save_cancelled_ = true;
+    return false;
 }
 
 bool RichEditorWidget::save_as(const std::filesystem::path& target) {

@@ -7,10 +7,14 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/format_views/rich/foreign_rtf_question.h"
 #include "rich_tab_test_support.h"
 
 namespace {
@@ -160,6 +164,82 @@ TEST_F(RichSaveTest, SavedInAnotherFormatTheTabReadsThatFormatNext) {
     ASSERT_TRUE(rich->load_file(scratch.path("заметка.fb2")));
     EXPECT_EQ(rich->document()->property(richtext::kPropImageScheme).toString(), QStringLiteral("fb2"));
     EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("Заметка"));
+}
+
+// Before its first save over an RTF file another program wrote, the tab asks
+// once: Cancel ends the save quietly, Save As hands it to the save road's
+// Save As, Save writes and is not asked again. Read and written through the
+// RTF plug-in itself.
+TEST_F(RichSaveTest, AForeignRtfFileIsSavedOverOnlyAfterTheQuestion) {
+    using zun_app::ForeignSaveAnswer;
+    const zun_app::ForeignSaveQuestion kept = zun_app::foreign_save_question();
+    std::vector<QString> asked;
+    ForeignSaveAnswer answer = ForeignSaveAnswer::Cancel;
+    zun_app::foreign_save_question() = [&](QWidget*, const QString& name) {
+        asked.push_back(name);
+        return answer;
+    };
+    ScratchDir plugins;
+    editor::PluginManager manager;
+    const editor::LoadedPlugin* plugin = manager.load_one(stage_plugin(plugins.path(), ZUN_RTF_CODEC_PLUGIN));
+    ASSERT_NE(plugin, nullptr);
+    zun_app::PluginRichCodec codec(plugin, QStringLiteral("rtf"));
+    auto rich = std::make_unique<RichEditorWidget>(&codec, manager);
+    rich->resize(900, 700);
+    rich->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rich.get()));
+    const std::string office = "{\\rtf1\\ansi\\deff3\\adeflang1025\n{\\fonttbl{\\f0\\froman Times;}}\n"
+                               "\\pard\\plain \\s0{\\cf2\\loch \\u1046\\'3f\\u1080\\'3f\\u1083\\'3f\\u1080\\'3f}\\par }";
+    ASSERT_TRUE(rich->load_file(scratch.write("чужой файл.rtf", office)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rich->loading(), kWaitMs);
+    EXPECT_EQ(rich->document()->toPlainText(), QStringLiteral("Жили"));
+    type_at_start(*rich, QStringLiteral("Правка 😀 "));
+
+    EXPECT_FALSE(rich->save());
+    EXPECT_TRUE(rich->last_save_cancelled()) << "Cancel ends the save road";
+    answer = ForeignSaveAnswer::SaveAs;
+    EXPECT_FALSE(rich->save());
+    EXPECT_FALSE(rich->last_save_cancelled()) << "the road goes on to Save As";
+    EXPECT_EQ(ScratchDir::read(scratch.path("чужой файл.rtf")), office);
+    EXPECT_TRUE(rich->is_dirty());
+
+    answer = ForeignSaveAnswer::Save;
+    EXPECT_TRUE(rich->save());
+    const std::string saved = ScratchDir::read(scratch.path("чужой файл.rtf"));
+    EXPECT_EQ(saved.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}\n", 0), 0u) << saved;
+    type_at_start(*rich, QStringLiteral("ещё "));
+    answer = ForeignSaveAnswer::Cancel;
+    EXPECT_TRUE(rich->save()) << "asked once";
+    EXPECT_EQ(asked, (std::vector<QString>(3, QStringLiteral("чужой файл.rtf"))));
+    zun_app::foreign_save_question() = kept;
+}
+
+TEST_F(RichSaveTest, OnlyAnRtfFileOfAnotherWriterIsForeign) {
+    const std::string ours = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}\n\\pard\\par\n}\n";
+    const std::string office = "{\\rtf1\\ansi\\deff3\\adeflang1025\n{\\fonttbl{\\f0\\froman Times;}}\n}";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {"ours.rtf", ours, false},
+        {"office.rtf", office, true},
+        {"OFFICE.RTF", office, true},
+        {"cut.rtf", ours.substr(0, 20), true},
+        {"header only.rtf", ours.substr(0, ours.find('\n')), true},
+        {"office.txt", office, false},
+        {"not rtf at all.rtf", "plain words", false},
+        {"after blank lines.rtf", "\r\n  " + office, true},
+        {"empty.rtf", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zun_app::rtf_written_by_another_program(scratch.write(c.name, c.bytes)), c.foreign);
+    }
+    EXPECT_FALSE(zun_app::rtf_written_by_another_program(scratch.path("missing.rtf")));
+    ASSERT_EQ(::mkfifo(scratch.path("pipe.rtf").c_str(), 0600), 0);
+    EXPECT_FALSE(zun_app::rtf_written_by_another_program(scratch.path("pipe.rtf"))) << "and nothing blocks";
 }
 
 }  // namespace

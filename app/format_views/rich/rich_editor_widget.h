@@ -289,6 +289,9 @@ private:
 
     // Saving.
     bool write_to(const std::filesystem::path& path);
+    // Asks once before the first save over an RTF file another program
+    // wrote; false when the user chose Save As or Cancel.
+    bool agree_to_save_over_foreign_file();
 
     // Formatting.
     void toggle_bold();
@@ -370,6 +373,7 @@ private:
     QByteArray base_bytes_;
     std::optional<editor::recovery::Fingerprint> base_fingerprint_;
     bool last_save_cancelled_ = false;
+    std::filesystem::path foreign_save_agreed_;  // the file the user chose to save over
 
     QTimer* word_count_timer_ = nullptr;
 

@@ -326,7 +326,8 @@ void FindInFilesDock::connect_parts() {
         fragment_timer_->start();
     });
     connect(splitter_, &QSplitter::splitterMoved, this, &FindInFilesDock::on_splitter_moved);
-    connect(fragment_, &SearchFragment::openRequested, this, &FindInFilesDock::openFileRequested);
+    connect(fragment_, &SearchFragment::openRequested, this,
+            [this](const QString& path, int line, int column) { emit openFileRequested(path, line, column); });
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         update_collapse_button();

@@ -216,8 +216,11 @@ public:
     int sticky_updates() const { return sticky_updates_; }
 
 signals:
-    // A hit to open: `line` is zero-based; a negative line only opens the file.
-    void openFileRequested(const QString& path, int line, int column);
+    // A hit to open: `line` is zero-based; a negative line only opens the
+    // file. `column` counts UTF-16 units once the line's text is loaded; until
+    // then it is 0 and `byte_column` holds the first match's byte offset in
+    // the line as searched (else -1).
+    void openFileRequested(const QString& path, int line, int column, int byte_column = -1);
     void configureRulesRequested(const QString& project_file);
     // The user asked for the folders' check status.
     void foldersRequested();

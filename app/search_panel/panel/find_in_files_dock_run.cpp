@@ -14,9 +14,11 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/search_panel/history/search_history_menu.h"
@@ -258,9 +260,20 @@ void FindInFilesDock::activate_row(const QModelIndex& index) {
         model_->toggle_collapsed(index.row());
         return;
     }
+    // Until the line's text is loaded its character column is not known;
+    // the first match's byte offset in the line as searched stands in.
+    int byte_column = -1;
+    if (!index.data(SearchResultModel::LoadedRole).toBool()) {
+        const SearchResultStore& store = model_->store();
+        const SearchResultStore::Row row = store.row(index.row());
+        if (row.is_line && !store.file(row.file).has_texts) {
+            const std::span<const MatchSpan> spans = store.matches(row.file, row.line);
+            if (!spans.empty()) byte_column = int(std::min<uint32_t>(spans.front().start, INT_MAX));
+        }
+    }
     emit openFileRequested(index.data(SearchResultModel::PathRole).toString(),
                            index.data(SearchResultModel::Line0Role).toInt(),
-                           index.data(SearchResultModel::ColumnRole).toInt());
+                           index.data(SearchResultModel::ColumnRole).toInt(), byte_column);
 }
 
 void FindInFilesDock::follow_view() {

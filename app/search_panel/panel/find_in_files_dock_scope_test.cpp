@@ -480,6 +480,38 @@ TEST_F(FindInFilesRoad, AFileRowFoldsAndALineRowAsksToOpenItsHit) {
     EXPECT_EQ(open.first().at(1).toInt(), line.data(SearchResultModel::Line0Role).toInt());
 }
 
+// A hit far below the rows whose texts are loaded opens at its match: the
+// panel passes the match's byte offset in the line while its column is not
+// known yet.
+TEST_F(FindInFilesRoad, AHitWhoseTextIsNotLoadedCarriesItsByteColumn) {
+    std::string many;
+    for (int i = 0; i < 8000; ++i) many += "строка " + std::to_string(i) + " 🙂 ключ\r\n";
+    dir.write("many.txt", many);
+    SearchFilter only;
+    only.included_patterns = {"many.txt"};
+    panel->set_filter(only);
+    search("ключ");
+    SearchResultModel* model = panel->result_model();
+    ASSERT_EQ(model->rowCount(), 8001);
+    const QModelIndex last = model->index(8000, 0);
+    ASSERT_FALSE(last.data(SearchResultModel::LoadedRole).toBool()) << "beyond the loaded window";
+    QSignalSpy open(panel.get(), &FindInFilesDock::openFileRequested);
+    panel->activate_row(last);
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.first().at(1).toInt(), 7999);
+    EXPECT_EQ(open.first().at(2).toInt(), 0);
+    const std::string line = "строка 7999 🙂 ";
+    EXPECT_EQ(open.first().at(3).toInt(), int(line.size()));
+
+    // A loaded row gives its character column and no byte column.
+    const QModelIndex first = model->index(1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.data(SearchResultModel::LoadedRole).toBool(); }, kWaitMs));
+    panel->activate_row(first);
+    ASSERT_EQ(open.count(), 2);
+    EXPECT_EQ(open.last().at(2).toInt(), QString("строка 0 🙂 ").size());
+    EXPECT_EQ(open.last().at(3).toInt(), -1);
+}
+
 TEST_F(FindInFilesRoad, ARegisteredRootIsSearchedThroughItsFileTable) {
     const QObject owner;
     tables.set_roots(&owner, {zun_app::FileTableService::Root{root, QString(), nullptr}});

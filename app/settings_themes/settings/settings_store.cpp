@@ -1,5 +1,8 @@
 #include "app/settings_themes/settings/settings_store.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <optional>
@@ -18,6 +21,15 @@ std::optional<QVariant> converted_like(const QVariant& from, const QVariant& lik
     return copy;
 }
 
+// The folder the settings files of this program go to now. Asked of an INI
+// store that nothing writes, so that asking never writes the store's own
+// pending changes.
+QString settings_folder() {
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                          QCoreApplication::applicationName());
+    return QFileInfo(probe.fileName()).path();
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::instance() {
@@ -25,12 +37,57 @@ SettingsStore& SettingsStore::instance() {
     return store;
 }
 
-SettingsStore::SettingsStore() : defaults_(settings::default_settings()) {}
+SettingsStore::SettingsStore() : defaults_(settings::default_settings()) {
+    sync_timer_.setSingleShot(true);
+    sync_timer_.setInterval(kSyncDelayMs);
+    connect(&sync_timer_, &QTimer::timeout, this, &SettingsStore::flush);
+}
+
+SettingsStore::~SettingsStore() { flush(); }
+
+QSettings& SettingsStore::settings() {
+    if (settings_ != nullptr && QFileInfo(settings_->fileName()).path() == settings_folder()) {
+        // Read again when the file changed on disk and nothing is pending.
+        if (pending_keys_.isEmpty()) settings_->sync();
+        return *settings_;
+    }
+    if (settings_ != nullptr && !pending_keys_.isEmpty()) {
+        // The changes go to the folder they were made in, unless that folder's
+        // parent is gone with it (a test's profile): nothing would read them.
+        if (QFileInfo(QFileInfo(settings_->fileName()).path()).dir().exists()) {
+            flush();
+        } else {
+            pending_keys_.clear();
+        }
+    }
+    sync_timer_.stop();
+    settings_ = std::make_unique<QSettings>();
+    return *settings_;
+}
 
 QVariant SettingsStore::value(const QString& key) const {
-    QSettings settings;
-    if (settings.contains(key)) return settings.value(key);
+    // A read may move the store's own QSettings to the settings' new folder.
+    const QSettings& store = const_cast<SettingsStore*>(this)->settings();
+    if (store.contains(key)) return store.value(key);
     return defaults_.value(key);
+}
+
+void SettingsStore::sync_soon(const QString& key) {
+    if (!pending_keys_.contains(key)) pending_keys_.append(key);
+    if (pending_keys_.size() == 1) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            connect(app, &QCoreApplication::aboutToQuit, this, &SettingsStore::flush, Qt::UniqueConnection);
+        }
+    }
+    if (!sync_timer_.isActive()) sync_timer_.start();
+}
+
+void SettingsStore::flush() {
+    sync_timer_.stop();
+    if (pending_keys_.isEmpty() || settings_ == nullptr) return;
+    const QString keys = pending_keys_.join(QStringLiteral(", "));
+    pending_keys_.clear();
+    flush_settings(*settings_, keys);
 }
 
 bool SettingsStore::same_value(const QVariant& current, const QVariant& next) {
@@ -46,21 +103,16 @@ bool SettingsStore::same_value(const QVariant& current, const QVariant& next) {
 
 void SettingsStore::setValue(const QString& key, const QVariant& value) {
     if (same_value(this->value(key), value)) return;
-    {
-        QSettings settings;
-        settings.setValue(key, value);
-        flush_settings(settings, key);
-    }
+    settings().setValue(key, value);
+    sync_soon(key);
     emit changed(key);
 }
 
 void SettingsStore::reset_key(const QString& key) {
-    {
-        QSettings settings;
-        if (!settings.contains(key)) return;
-        settings.remove(key);
-        flush_settings(settings, key);
-    }
+    QSettings& store = settings();
+    if (!store.contains(key)) return;
+    store.remove(key);
+    sync_soon(key);
     emit changed(key);
 }
 

@@ -1,12 +1,24 @@
 // The one place through which the user's preferences (keys under
 // "settings/") are read and written: the platform settings store plus a
 // catalogue of defaults and a per-key change notice.
+//
+// A change is in the store (and seen by every reader in the process) at
+// once; the file follows kSyncDelayMs later, one write for a burst of
+// changes, since every write of the file waits for the disk. Quit writes
+// what is still pending. Each write replaces the file as a whole (QSettings
+// writes a new file and renames it), so a crash costs at most the changes
+// of the last kSyncDelayMs, never the file.
 #pragma once
 
 #include <QHash>
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QVariant>
+
+#include <memory>
 
 namespace zun_app {
 
@@ -17,7 +29,11 @@ public:
     // The process-wide store, created on first call. GUI thread only.
     static SettingsStore& instance();
 
+    static constexpr int kSyncDelayMs = 300;
+
     SettingsStore();
+    // Writes what is pending.
+    ~SettingsStore() override;
 
     // The stored value, else the catalogue default, else an invalid QVariant.
     // Stored values keep the platform store's type (on Linux a string after a
@@ -39,11 +55,25 @@ public:
     // Whether `current` and `next` hold the same value in the sense above.
     static bool same_value(const QVariant& current, const QVariant& next);
 
+    // Writes the pending changes to the file now. On failure logs
+    // "[WARN][settings] cannot write <keys> to <file>: <reason>".
+    void flush();
+    bool has_pending_changes() const { return !pending_keys_.isEmpty(); }
+
 signals:
     void changed(const QString& key);
 
 private:
+    // The store's own QSettings: a new one would write the pending changes
+    // at once (QSettings writes its file when it is made). Made anew when the
+    // settings' folder moved (tests give each case a folder of its own).
+    QSettings& settings();
+    void sync_soon(const QString& key);
+
     QHash<QString, QVariant> defaults_;
+    std::unique_ptr<QSettings> settings_;
+    QStringList pending_keys_;
+    QTimer sync_timer_;
 };
 
 }  // namespace zun_app

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,30 @@ TEST_F(SettingsStoreTest, AChangeIsWrittenAndSignalledOnceAndListenersSeeIt) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("settings/indent/width"));
     EXPECT_EQ(seen_in_slot, 8);
-    EXPECT_TRUE(QFile::exists(profile.file()));
+    EXPECT_EQ(QSettings().value("settings/indent/width").toInt(), 8) << "every reader sees it at once";
+}
+
+// The file follows a burst of changes once, by itself, and holds the last
+// value of each key; a store that goes writes what is still pending.
+TEST_F(SettingsStoreTest, TheFileFollowsABurstOfChangesOnceAndBeforeTheStoreGoes) {
+    const auto on_disk = [&] {
+        QFile file(profile.file());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (int width = 5; width <= 8; ++width) store.setValue("settings/indent/width", width);
+    store.setValue("settings/file/encoding", QStringLiteral("windows-1251"));
+    EXPECT_TRUE(store.has_pending_changes());
+    EXPECT_FALSE(QFile::exists(profile.file())) << "not before the delay";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.has_pending_changes(); }, 60000));
+    EXPECT_TRUE(on_disk().contains("width=8")) << on_disk().toStdString();
+    EXPECT_TRUE(on_disk().contains("encoding=windows-1251")) << on_disk().toStdString();
+
+    {
+        SettingsStore own;
+        own.setValue("settings/reading/zoomPct", 150);
+        EXPECT_FALSE(on_disk().contains("zoomPct")) << on_disk().toStdString();
+    }
+    EXPECT_TRUE(on_disk().contains("zoomPct=150")) << on_disk().toStdString();
 }
 
 TEST_F(SettingsStoreTest, ResetKeyRemovesAStoredKeyAndFallsBackToTheTypedDefault) {
@@ -197,8 +221,10 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedAndStillSignalled) {
     QSignalSpy spy(&store, &SettingsStore::changed);
     testing::internal::CaptureStderr();
     store.setValue("settings/indent/width", 8);
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(store.value("settings/indent/width").toInt(), 8);
+    store.flush();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[WARN][settings] cannot write settings/indent/width to "), std::string::npos) << log;
 }
 

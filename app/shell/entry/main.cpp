@@ -1,5 +1,6 @@
 // The program's entry: the application object, its identity, then the run.
 #include <QCoreApplication>
+#include <QImageReader>
 
 #include "app/shell/application/editor_application.h"
 #include "app/shell/entry/startup.h"
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     // object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     zun_app::entry::prepare_web_engine();
+    // Qt refuses pictures over 128 MB, which is less than a 48-megapixel
+    // photo decoded whole; the image plug-in keeps its answers within its
+    // budget, so the limit is set once here, for the whole process.
+    QImageReader::setAllocationLimit(1024);
     zun_app::EditorApplication app(argc, argv);
     zun_app::entry::set_application_identity();
     return zun_app::entry::run(app);

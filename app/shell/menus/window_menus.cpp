@@ -160,8 +160,10 @@ void WindowMenus::build_edit_menu() {
     QMenu* edit = parts_.window.menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("menuEdit"));
     TabHost& tabs = parts_.tabs;
-    // Off while the current text tab has a block edit open inside its preview.
+    // Off with no document, and while the current text tab has a block edit
+    // open inside its preview.
     const auto undo_enabled = [&tabs] {
+        if (tabs.current_tab() == nullptr) return false;
         EditorWidget* editor = tabs.current_editor();
         return editor == nullptr || !editor->block_editor_open();
     };

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/preview/web_preview_host.h"
 #include "app/editor_tab/status/editor_status_bar.h"
@@ -53,6 +55,7 @@
 #include "app/shell/window/window_tabs.h"
 #include "app/shell/window/window_updates.h"
 #include "app/updates/service/update_service.h"
+#include "editor/document/document.h"
 
 namespace zun_app {
 
@@ -172,14 +175,25 @@ void MainWindow::connect_parts() {
 
     FindInFilesDock* find_in_files = side_panel_->find_in_files();
     connect(find_in_files, &FindInFilesDock::openFileRequested, &links_,
-            [this](const QString& path, int line, int column) {
+            [this](const QString& path, int line, int column, int byte_column) {
                 open_road_->open_file_in_tab(path);
                 if (line < 0) return;
                 EditorWidget* editor = tab_host_->current_editor();
                 if (editor == nullptr) return;
                 const QPointer<EditorWidget> target(editor);
-                QTimer::singleShot(0, editor, [target, line, column] {
-                    if (target) target->reveal_position(static_cast<uint32_t>(line), column, 3);
+                QTimer::singleShot(0, editor, [target, line, column, byte_column] {
+                    if (!target) return;
+                    target->reveal_position(static_cast<uint32_t>(line), byte_column < 0 ? column : 0, 3);
+                    const editor::Document* document = target->document();
+                    if (byte_column < 0 || document == nullptr) return;
+                    // The line start plus the bytes, kept before the line's break.
+                    const editor::PieceTable& table = document->table;
+                    const uint32_t shown = std::min<uint32_t>(static_cast<uint32_t>(line),
+                                                              std::max<uint32_t>(table.line_count(), 1) - 1);
+                    const uint64_t start = table.offset_of_line(shown);
+                    uint64_t end = std::max(start, table.next_line_start(shown));
+                    while (end > start && (table.at(end - 1) == '\n' || table.at(end - 1) == '\r')) --end;
+                    target->reveal_offset(std::min(start + static_cast<uint64_t>(byte_column), end));
                 });
             });
     connect(find_in_files, &FindInFilesDock::configureRulesRequested, projects_.get(), &WindowProjects::open_search_settings);

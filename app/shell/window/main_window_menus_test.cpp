@@ -255,6 +255,23 @@ TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownOnceItExistsAndNotForHtml
     }
 }
 
+TEST_F(MainWindowMenusTest, UndoAndRedoAreOffWithNoDocumentAndFollowTheTabs) {
+    auto* undo = window->findChild<QAction*>(QStringLiteral("undo"));
+    auto* redo = window->findChild<QAction*>(QStringLiteral("redo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    while (window->tab_host().tab_count() > 0) window->tab_host().close_tab_now(0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    ASSERT_NE(open("שלום.txt", "שלום עולם\r\n"), nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    window->tab_host().close_tab_now(0);
+    ASSERT_EQ(window->tab_host().tab_count(), 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+}
+
 TEST_F(MainWindowMenusTest, ProjectFileCommandsAreOffUntilProjectFilesExist) {
     for (const char* name : {"newProject", "openProject"}) {
         auto* action = window->findChild<QAction*>(QString::fromLatin1(name));

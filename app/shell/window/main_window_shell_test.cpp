@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/editor_tab/editor/editor_widget.h"
 #include "app/editor_tab/status/editor_status_bar.h"
@@ -184,6 +185,33 @@ TEST_F(MainWindowShellTest, ASearchHitPutsTheCaretOnItsLineOnTheNextTurn) {
     settle();
     EXPECT_EQ(current()->cursor_line_col(), std::make_pair(200, 4));
     EXPECT_EQ(status().line_col, std::make_pair(200, 4)) << "the status follows the caret";
+}
+
+// A hit whose line text the panel had not loaded comes with the match's
+// byte offset in its line: the caret lands on the match, not at the line start.
+TEST_F(MainWindowShellTest, ASearchHitGivenInBytesPutsTheCaretOnItsMatch) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "строка " + std::to_string(i) + " 🙂 漢字 ключ\r\n";
+    const auto file = scratch.write("bytes.txt", text);
+    zun_app::FindInFilesDock* panel = window->side_panel().find_in_files();
+    struct Case {
+        int line;
+        std::string before;  // the line's text up to the caret
+        int bytes;
+    };
+    const std::string l120 = "строка 120 🙂 漢字 ";
+    const std::vector<Case> cases = {
+        {120, l120, int(l120.size())},
+        {7, "строка 7 🙂 漢字 ключ", 100'000},  // past the line: before its CR LF
+        {9, "", 0},
+    };
+    for (const Case& c : cases) {
+        emit panel->openFileRequested(qpath(file), c.line, 0, c.bytes);
+        settle();
+        ASSERT_NE(current(), nullptr);
+        const int column = int(QString::fromStdString(c.before).toUcs4().size()) + 1;
+        EXPECT_EQ(current()->cursor_line_col(), std::make_pair(c.line + 1, column)) << c.line;
+    }
 }
 
 TEST_F(MainWindowShellTest, AnUpdateRequestDownloadsThenInstallsOnceWhenReady) {

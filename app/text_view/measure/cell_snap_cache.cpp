@@ -72,6 +72,11 @@ QList<QTextLayout::FormatRange> CellSnapCache::formats(const QString& text, cons
                                                        const QList<QTextLayout::FormatRange>& base) {
     QList<QTextLayout::FormatRange> ranges;
     if (cell_width <= 0 || text.isEmpty()) return ranges;
+    // A paragraph whose first strong letter is right-to-left is ordered
+    // from the right as a whole: the left-to-right and neutral pieces
+    // between its words have no cursor positions that measure them one by
+    // one, so the paragraph is drawn as Qt lays it out, with no snapping.
+    if (text.isRightToLeft()) return ranges;
     if (!valid_ || !(font_ == font)) {
         font_ = font;
         valid_ = true;

@@ -2,7 +2,9 @@
 // whose shaped advance is not their cell count times the cell width get
 // absolute letter spacing that makes up the difference. Code units already
 // seen to be exactly one cell wide are remembered per font, so lines made of
-// them (and of ASCII) skip the extra layout pass. Confined to one thread.
+// them (and of ASCII) skip the extra layout pass. Right-to-left runs keep
+// their shaped advances, and a right-to-left paragraph is not snapped at all.
+// Confined to one thread.
 #pragma once
 
 #include <QFont>

@@ -19,14 +19,14 @@ bool emoji_by_default(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x1FA70 && c <= 0x1FAFF);
 }
 
+}  // namespace
+
 bool shows_as_emoji(QStringView cluster) {
     const QList<uint> points = cluster.toUcs4();
     if (points.isEmpty()) return false;
     if (points.contains(kTextSelector)) return false;
     return points.contains(kEmojiSelector) || emoji_by_default(points.front());
 }
-
-}  // namespace
 
 const QString& colour_emoji_family() {
     static const QString family = [] {

@@ -13,6 +13,11 @@ namespace zun_app {
 // The installed colour emoji font family; empty when there is none.
 const QString& colour_emoji_family();
 
+// Whether one grapheme cluster shows as an emoji: a pictograph of the emoji
+// blocks, or any character followed by the emoji variation selector (and
+// not by the text one).
+bool shows_as_emoji(QStringView cluster);
+
 // One format range per cluster of `text` with emoji presentation (a
 // pictograph of the emoji blocks, or any character followed by the emoji
 // variation selector), naming the colour emoji family first; empty without

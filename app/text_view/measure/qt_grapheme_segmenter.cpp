@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/text_view/measure/ascii_line_breaks.h"
 #include "app/text_view/measure/utf16_clusters.h"
 
 namespace zun_app {
@@ -48,9 +49,12 @@ void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::lay
             out.push_back(info);
             i += length;
         }
-        const QString units = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-        mark_break_opportunities(units, out, first,
-                                 [&](size_t k) { return static_cast<int>(out[k].offset + out[k].length); });
+        std::vector<uint8_t> breaks;
+        ascii_line_breaks(text, breaks);
+        for (size_t k = first; k < out.size(); ++k) {
+            const size_t end = out[k].offset + out[k].length;
+            if (end < text.size()) out[k].break_after = breaks[end - 1] != 0;
+        }
         return;
     }
     const Utf16Text utf16 = to_utf16_keeping_offsets(text);

@@ -398,6 +398,9 @@ void TextView::ensure_visible(const Caret& caret) {
     const uint64_t head = std::min(caret.head, table.size());
     const uint32_t line = table.line_at(head);
     const uint64_t line_start = std::min(table.offset_of_line(line), head);
+    // The caret's line counts the rows it has now, though the background has
+    // not counted them yet: a row far down a long wrapped line is in range.
+    if (layout_ && layout_->count_rows_now(line)) recompute_scrollbars();
     const int row = layout ? layout->visual_row_of(line, head - line_start) : 0;
     QScrollBar* vertical = verticalScrollBar();
     const int first = vertical->value();

@@ -77,7 +77,9 @@ uint64_t TextView::position_at(const QPoint& point) const {
     const editor::layout::RowRef r = layout->row_at(static_cast<int>(row));
     const double x = std::max(
         0.0, static_cast<double>(horizontal_offset() + point.x() - metrics_.gutter_width()) - r.indent);
-    const uint64_t offset = table.offset_of_line(r.line) + layout->byte_at_x(r.line, r.sub_row, x);
+    // A row holding right-to-left text is hit where Qt drew its glyphs.
+    const std::optional<uint64_t> bidi = renderer_.bidi_column_at(row_text_source(), r, x, true);
+    const uint64_t offset = table.offset_of_line(r.line) + (bidi ? *bidi : layout->byte_at_x(r.line, r.sub_row, x));
     return snap_out_of_crlf(table, std::min(offset, table.size()));
 }
 

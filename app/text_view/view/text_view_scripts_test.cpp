@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,18 @@ protected:
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(view.viewport(), &event);
         }
+    }
+    void mouse(QEvent::Type type, QPoint point) {
+        const bool up = type == QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(point), QPointF(view.viewport()->mapToGlobal(point)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          up ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    void drag(QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
     }
     QColor background() const { return view.palette().color(QPalette::Base); }
     // The viewport as painted now, without carets.
@@ -239,6 +252,120 @@ TEST_F(ScriptsTest, RightToLeftCaretsStandWhereTheirTextIsDrawn) {
     }
 }
 
+// A click on a row holding right-to-left text lands where the caret of
+// that place is drawn, in every direction run, and a drag paints its
+// selection over the glyphs it covers, which the bidi order may draw apart.
+TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
+    SettingsStore::instance().setValue(QStringLiteral("settings/editor/currentLine"), false);
+    const std::string mixed = "abc " + zun_test::kHebrew.substr(0, 8) + " 123 def";
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+        const int y = view.row_height() / 2;
+        for (const std::string& line : {zun_test::kHebrew, mixed, zun_test::kArabic + " 42 " + zun_test::kCjk}) {
+            bind(line + "\r\n" + zun_test::kCyrillic);
+            frame();
+            // Every caret place: a click there puts the caret where it
+            // shows (two logical places share an x where runs meet).
+            for (uint64_t b = 0; b <= line.size(); ++b) {
+                if (b < line.size() && (static_cast<unsigned char>(line[b]) & 0xC0) == 0x80) continue;
+                const int x = screen_x_of(b);
+                click(QPoint(x, y));
+                EXPECT_NEAR(screen_x_of(head()), x, 1) << line << ": a click at byte " << b << " gave " << head();
+            }
+        }
+
+        // Two letters inside the first Hebrew word: their fill is where
+        // they are drawn, at the right of the line.
+        struct Case {
+            std::string line;
+            uint64_t from, to;
+            // Line-relative byte pairs whose carets bound a filled piece,
+            // and one whose carets bound an area left unfilled.
+            std::vector<std::pair<uint64_t, uint64_t>> filled;
+            std::pair<uint64_t, uint64_t> unfilled;
+        };
+        const Case cases[] = {
+            {zun_test::kHebrew, 2, 6, {{2, 6}}, {6, 8}},
+            // "bc " and the first two Hebrew letters: the letters stand at
+            // the right end of the Hebrew word, its rest between stays clear.
+            {mixed, 1, 8, {{1, 3}, {6, 8}}, {8, 12}},
+        };
+        for (const Case& c : cases) {
+            bind(c.line + "\n" + zun_test::kCyrillic);
+            frame();
+            drag(QPoint(screen_x_of(c.from), y), QPoint(screen_x_of(c.to), y));
+            ASSERT_EQ(view.carets().primary().anchor, c.from) << c.line;
+            ASSERT_EQ(head(), c.to) << c.line;
+            const QImage image = frame();
+            const QColor highlight = view.palette().color(QPalette::Highlight);
+            const auto filled_at = [&](int x) {
+                const QColor pixel = image.pixelColor(x, 1);
+                return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
+                           std::abs(pixel.blue() - highlight.blue()) <
+                       30;
+            };
+            for (const auto& [a, b] : c.filled) {
+                const int left = std::min(screen_x_of(a), screen_x_of(b));
+                const int right = std::max(screen_x_of(a), screen_x_of(b));
+                ASSERT_LT(left + 2, right);
+                for (int x = left + 1; x < right - 1; ++x)
+                    EXPECT_TRUE(filled_at(x)) << c.line << ": x " << x << " of bytes " << a << ".." << b;
+            }
+            const int left = std::min(screen_x_of(c.unfilled.first), screen_x_of(c.unfilled.second));
+            const int right = std::max(screen_x_of(c.unfilled.first), screen_x_of(c.unfilled.second));
+            for (int x = left + 1; x < right - 1; ++x) EXPECT_FALSE(filled_at(x)) << c.line << ": x " << x;
+        }
+    }
+}
+
+// A paragraph whose first strong letter is right-to-left draws as the same
+// line in a plain Qt layout of the editor font does, with the cell grid on
+// and off: CJK and emoji in it keep their shaped advances.
+TEST_F(ScriptsTest, ARightToLeftParagraphDrawsAsAPlainQtLayout) {
+    SettingsStore::instance().setValue(QStringLiteral("settings/editor/currentLine"), false);
+    SettingsStore::instance().setValue(QStringLiteral("settings/editor/ligatures"), true);
+    const QString line = QString::fromUtf8("שלום 😀 漢字");
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
+        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+        bind(line.toStdString() + "\r\n" + zun_test::kCyrillic);
+        const QImage drawn = frame();
+
+        QImage plain(drawn.size(), drawn.format());
+        plain.fill(background());
+        {
+            QTextLayout layout(line, view.font());
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+            layout.setTextOption(option);
+            layout.setFormats(colour_emoji_formats(line));
+            layout.beginLayout();
+            QTextLine row = layout.createLine();
+            row.setLineWidth(drawn.width());
+            layout.endLayout();
+            QPainter painter(&plain);
+            painter.setPen(view.palette().color(QPalette::Text));
+            layout.draw(&painter, QPointF(view.gutter_width(), view.ascent() - row.ascent()));
+        }
+        int ink = 0;
+        int differing = 0;
+        for (int y = 0; y < view.row_height(); ++y) {
+            for (int x = view.gutter_width(); x < drawn.width(); ++x) {
+                const bool a = is_ink(drawn.pixelColor(x, y), background());
+                const bool b = is_ink(plain.pixelColor(x, y), background());
+                ink += a || b;
+                differing += a != b;
+            }
+        }
+        EXPECT_GT(ink, 100);
+        EXPECT_LE(differing, ink / 50) << differing << " of " << ink << " ink pixels differ";
+        const std::vector<int> drawn_ink = ink_columns(drawn, 0);
+        ASSERT_FALSE(drawn_ink.empty());
+        EXPECT_EQ(drawn_ink, ink_columns(plain, 0));
+    }
+}
+
 // The lowest and highest rows of `image` holding ink in the text area
 // between x0 and x1.
 std::pair<int, int> ink_rows(const QImage& image, int x0, int x1, QColor background) {
@@ -283,28 +410,32 @@ TEST_F(ScriptsTest, FallbackFontsKeepTheRowsBaseline) {
 // and at the text's size: a red heart is red.
 TEST_F(ScriptsTest, EmojiAreDrawnInColourAtTheTextsSize) {
     if (colour_emoji_family().isEmpty()) GTEST_SKIP() << "no colour emoji font is installed";
-    for (const bool grid : {false, true}) {
-        SCOPED_TRACE(grid ? "cell grid on" : "cell grid off");
-        SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
-        bind("a ❤️ b\r\nxx\n");
-        const QImage image = frame();
-        int red = 0;
-        int top = image.height();
-        int bottom = -1;
-        for (int y = 0; y < view.row_height(); ++y) {
-            for (int x = view.gutter_width(); x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 160 && c.green() < 90 && c.blue() < 90) {
-                    ++red;
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
+    // Short lines are shaped whole; from 8 KiB on, rows are drawn run by run.
+    for (const size_t tail : {size_t{0}, size_t{9000}}) {
+        for (const bool grid : {false, true}) {
+            SCOPED_TRACE(std::string(tail == 0 ? "a short line" : "a line of 9 KB") +
+                         (grid ? ", cell grid on" : ", cell grid off"));
+            SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+            bind("a ❤️ b" + std::string(tail, 'x') + "\r\nxx\n");
+            const QImage image = frame();
+            int red = 0;
+            int top = image.height();
+            int bottom = -1;
+            for (int y = 0; y < view.row_height(); ++y) {
+                for (int x = view.gutter_width(); x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 160 && c.green() < 90 && c.blue() < 90) {
+                        ++red;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
                 }
             }
+            EXPECT_GT(red, 10) << "the heart is red";
+            EXPECT_GE(bottom - top + 1, view.ascent() / 2) << "the heart is drawn at the text's size, not tiny";
+            // The emoji takes two cells on the grid: "b" stands four cells after "a".
+            if (grid) EXPECT_NEAR(screen_x_of(9) - screen_x_of(0), 5 * probe.measurer()->space_advance(), 1.0);
         }
-        EXPECT_GT(red, 10) << "the heart is red";
-        EXPECT_GE(bottom - top + 1, view.ascent() / 2) << "the heart is drawn at the text's size, not tiny";
-        // The emoji takes two cells on the grid: "b" stands four cells after "a".
-        if (grid) EXPECT_NEAR(screen_x_of(9) - screen_x_of(0), 5 * probe.measurer()->space_advance(), 1.0);
     }
 }
 
@@ -389,6 +520,46 @@ TEST_F(ScriptsTest, ALineTooLongToLayOutPaintsAtOnceAndIsCorrectedByTheBackgroun
         scheduler.drain_all();
         view.set_scheduler(nullptr);
     }
+}
+
+// With wrap on, Ctrl+End on a line too long to lay out whole shows its end at
+// once, from the estimated rows, before the background pass has counted
+// them; typing there shows the typed text at the caret.
+TEST_F(ScriptsTest, CtrlEndShowsTheEndOfALongWrappedLineBeforeItsRowsAreCounted) {
+    std::string line;
+    while (line.size() < (uint64_t{3} << 20)) line += "{\"k\":\"lorem ipsum\",\"n\":[1,2,3]},";
+    line += "END";
+    BackgroundScheduler scheduler(2);
+    view.set_scheduler(&scheduler);
+    view.set_word_wrap(true);
+    bind(line);
+    ASSERT_TRUE(probe.layout()->is_long_line(0));
+    key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(head(), line.size());
+    ASSERT_TRUE(probe.layout()->long_line_pass_pending(0)) << "the rows are still estimated";
+    const auto row_of_caret = [&] {
+        const auto spot = view.caret_spot(view.carets().primary(), probe.current_fold_view());
+        return spot ? spot->first - view.verticalScrollBar()->value() : -1;
+    };
+    const int rows = view.viewport()->height() / view.row_height();
+    for (const char* typed : {"", "XYZ"}) {
+        SCOPED_TRACE(*typed ? "after typing" : "after Ctrl+End");
+        for (const char* c = typed; *c; ++c)
+            key(Qt::Key(*c), Qt::ShiftModifier, QString(QChar::fromLatin1(*c)));
+        const int row = row_of_caret();
+        ASSERT_GE(row, 0) << "the caret's row is in view";
+        ASSERT_LT(row, rows) << "the caret's row is in view";
+        const int caret = screen_x_of(head());
+        EXPECT_GT(caret, view.gutter_width());
+        EXPECT_LT(caret, view.viewport()->width());
+        const std::vector<int> ink = ink_columns(frame(), row);
+        ASSERT_FALSE(ink.empty()) << "the last characters are painted";
+        EXPECT_LE(ink.back(), caret + 1);
+        EXPECT_GE(ink.back(), caret - view.char_width()) << "the text ends at the caret";
+    }
+    EXPECT_EQ(doc.table.substr(doc.table.size() - 6, 6), "ENDXYZ");
+    scheduler.drain_all();
+    view.set_scheduler(nullptr);
 }
 
 // A single line wider than an int counts in pixels: the view scrolls to its

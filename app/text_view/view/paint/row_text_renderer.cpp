@@ -1,7 +1,9 @@
 #include "app/text_view/view/paint/row_text_renderer.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
@@ -231,8 +233,14 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
 
     entry.layout = build(source, text, source.decorations->spans_of_line(line), width, row_ends);
     entry.units_of_bytes.clear();
-    if (entry.layout && has_right_to_left(entry.layout->text()))
-        entry.units_of_bytes = unit_of_byte(to_utf16_keeping_offsets(text));
+    entry.bytes_of_units.clear();
+    entry.right_to_left = false;
+    if (entry.layout && has_right_to_left(entry.layout->text())) {
+        Utf16Text utf16 = to_utf16_keeping_offsets(text);
+        entry.units_of_bytes = unit_of_byte(utf16);
+        entry.bytes_of_units = std::move(utf16.byte_of_unit);
+        entry.right_to_left = entry.layout->text().isRightToLeft();
+    }
     entry.layout_generation = layout_stamp;
     entry.measurer_generation = measurer_stamp;
     entry.wrap_width = width;
@@ -309,19 +317,97 @@ std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source,
     return shaped;
 }
 
+const RowTextRenderer::PaintLayout* RowTextRenderer::bidi_row(const RowTextSource& source, const RowRef& row,
+                                                               bool may_shape, QTextLine& line) {
+    if (!may_shape && layouts_.find(row.line) == layouts_.end()) return nullptr;
+    QTextLayout* shaped = layout_of(source, row.line);
+    if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) return nullptr;
+    const PaintLayout& entry = layouts_.at(row.line);
+    if (entry.units_of_bytes.empty()) return nullptr;
+    line = shaped->lineAt(row.sub_row);
+    return &entry;
+}
+
+bool RowTextRenderer::holds_right_to_left(const RowTextSource& source, uint32_t line) {
+    return layout_of(source, line) != nullptr && !layouts_.at(line).units_of_bytes.empty();
+}
+
 std::optional<double> RowTextRenderer::bidi_caret_x(const RowTextSource& source, const RowRef& row,
                                                     uint64_t column, bool may_shape) {
-    if (!may_shape && layouts_.find(row.line) == layouts_.end()) return std::nullopt;
-    QTextLayout* shaped = layout_of(source, row.line);
-    if (!shaped || row.sub_row < 0 || row.sub_row >= shaped->lineCount()) return std::nullopt;
-    const PaintLayout& entry = layouts_.at(row.line);
-    if (entry.units_of_bytes.empty()) return std::nullopt;
-    const std::vector<int>& units = entry.units_of_bytes;
+    QTextLine line;
+    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
+    if (!entry) return std::nullopt;
+    const std::vector<int>& units = entry->units_of_bytes;
     int unit = units[static_cast<size_t>(std::min<uint64_t>(column, units.size() - 1))];
-    const QTextLine line = shaped->lineAt(row.sub_row);
     // A caret at the end of a wrapped row stands at that row's edge.
     unit = std::clamp(unit, line.textStart(), line.textStart() + line.textLength());
     return line.cursorToX(unit) - line.x();
+}
+
+std::optional<uint64_t> RowTextRenderer::bidi_column_at(const RowTextSource& source, const RowRef& row, double x,
+                                                        bool may_shape) {
+    QTextLine line;
+    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
+    if (!entry) return std::nullopt;
+    const int from = line.textStart();
+    const int to = from + line.textLength();
+    const double want = x + line.x();
+    int unit = std::clamp(line.xToCursor(want, QTextLine::CursorBetweenCharacters), from, to);
+    // Where direction runs meet, Qt may answer with a place whose caret it
+    // draws at the run's other end: then the place whose caret stands
+    // nearest the point is looked for along the row.
+    if (std::abs(line.cursorToX(unit) - want) > std::max(source.char_width, 1)) {
+        const QTextLayout* shaped = layouts_.at(row.line).layout.get();
+        double best = std::abs(line.cursorToX(unit) - want);
+        for (int p = from; p <= to; p = p < to ? std::min(shaped->nextCursorPosition(p), to) : to + 1) {
+            const double distance = std::abs(line.cursorToX(p) - want);
+            if (distance < best) {
+                best = distance;
+                unit = p;
+            }
+        }
+    }
+    const uint64_t byte = entry->bytes_of_units[static_cast<size_t>(unit)];
+    return std::clamp(byte, row.start, std::max(row.start, row.end));
+}
+
+std::optional<RowTextRenderer::Spans> RowTextRenderer::bidi_spans(const RowTextSource& source, const RowRef& row,
+                                                                  uint64_t from, uint64_t to, bool line_break,
+                                                                  bool may_shape) {
+    QTextLine line;
+    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
+    if (!entry) return std::nullopt;
+    const std::vector<int>& units = entry->units_of_bytes;
+    const auto unit_of = [&](uint64_t column) {
+        return std::clamp(units[static_cast<size_t>(std::min<uint64_t>(column, units.size() - 1))], line.textStart(),
+                          line.textStart() + line.textLength());
+    };
+    Spans spans;
+    const int a = unit_of(from);
+    const int b = unit_of(to);
+    // Glyph runs of a logical range come one per direction run (and font),
+    // each covering its glyphs in that range only.
+    if (b > a) {
+        for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
+            const QRectF box = run.boundingRect();
+            if (box.width() > 0) spans.emplace_back(box.left() - line.x(), box.right() - line.x());
+        }
+    }
+    if (line_break) {
+        const double end = line.cursorToX(line.textStart() + line.textLength()) - line.x();
+        const double cell = std::max(source.char_width, 1);
+        spans.emplace_back(entry->right_to_left ? end - cell : end, entry->right_to_left ? end : end + cell);
+    }
+    std::sort(spans.begin(), spans.end());
+    Spans merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 0.5) {
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
 }
 
 void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const RowRef& row, int y, int x_origin,
@@ -400,6 +486,17 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
     size_t run_clusters = 0;
     bool run_rtl = false;
     uint32_t run_class = 0;
+    // Emoji are drawn one by one from the colour font at the text's size.
+    const QString& emoji_family = colour_emoji_family();
+    const auto draw_emoji = [&](size_t k, const QString& cluster) {
+        set_class(class_at(stops[k].byte));
+        painter.save();
+        QFont emoji_font = painter.font();
+        emoji_font.setFamilies(QStringList{emoji_family});
+        painter.setFont(emoji_font);
+        painter.drawText(QPointF(screen_x(stops[k].x), baseline), cluster);
+        painter.restore();
+    };
     const auto flush = [&](size_t to) {
         if (to > run_from) {
             set_class(run_class);
@@ -419,6 +516,15 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
             continue;
         }
         const bool non_ascii = static_cast<unsigned char>(cluster.front()) >= 0x80;
+        if (non_ascii && !emoji_family.isEmpty()) {
+            const QString units = to_utf16_keeping_offsets(cluster).text;
+            if (shows_as_emoji(units)) {
+                flush(k);
+                draw_emoji(k, units);
+                run_from = k + 1;
+                continue;
+            }
+        }
         const bool rtl = non_ascii && is_right_to_left(cluster);
         const bool alone = snap_clusters && non_ascii && !rtl;
         if (run_clusters > 0 && (syntax_class != run_class || rtl != run_rtl || alone ||

@@ -23,6 +23,7 @@
 
 class QPainter;
 class QTextLayout;
+class QTextLine;
 
 namespace editor {
 class PieceTable;
@@ -67,6 +68,11 @@ public:
         // each byte's code point starts (and one past the end), so carets
         // are placed where Qt's bidi ordering drew the text.
         std::vector<int> units_of_bytes;
+        // With units_of_bytes: the byte offset of each UTF-16 unit's code
+        // point (and the byte length last), and whether the paragraph is
+        // ordered from the right (its first strong letter is right-to-left).
+        std::vector<uint64_t> bytes_of_units;
+        bool right_to_left = false;
 
         PaintLayout();
         ~PaintLayout();
@@ -101,6 +107,20 @@ public:
     // Without `may_shape` only a layout already cached is used.
     std::optional<double> bidi_caret_x(const RowTextSource& source, const editor::layout::RowRef& row,
                                        uint64_t column, bool may_shape);
+    // Whether `line` is shaped and holds right-to-left text (shapes it).
+    bool holds_right_to_left(const RowTextSource& source, uint32_t line);
+    // On such a row, the line-relative byte a point `x` from the row's start
+    // (indent excluded) lands on: the cluster boundary nearest to it in the
+    // visual order, within the row.
+    std::optional<uint64_t> bidi_column_at(const RowTextSource& source, const editor::layout::RowRef& row, double x,
+                                           bool may_shape);
+    // On such a row, the x extents (from the row's start, indent excluded;
+    // ascending and merged) of the glyphs of line-relative bytes [from, to),
+    // which the bidi order may draw apart; with `line_break`, one cell more
+    // at the row's visual end (left of a right-to-left paragraph, else right).
+    using Spans = std::vector<std::pair<double, double>>;
+    std::optional<Spans> bidi_spans(const RowTextSource& source, const editor::layout::RowRef& row, uint64_t from,
+                                    uint64_t to, bool line_break, bool may_shape);
 
     // The cache ------------------------------------------------------------------------
 
@@ -112,6 +132,11 @@ public:
 
 private:
     friend class TextViewProbe;
+
+    // The cached layout entry and Qt line of a shaped row holding
+    // right-to-left text, or null.
+    const PaintLayout* bidi_row(const RowTextSource& source, const editor::layout::RowRef& row, bool may_shape,
+                                QTextLine& line);
 
     std::unordered_map<uint32_t, PaintLayout> layouts_;
     CellSnapCache cell_snap_;

@@ -123,6 +123,9 @@ struct PaintRow {
     // The line-relative bytes the text area shows (shown_bytes), set once per
     // row by the row loop when fills or whitespace marks need them.
     std::pair<uint64_t, uint64_t> shown{0, 0};
+    // The row is shaped and holds right-to-left text (set with `shown` when
+    // fills need it): ranges are filled where Qt drew them.
+    bool bidi = false;
 
     bool last_of_line() const { return ref.end >= content_length; }
     bool has_break() const { return line_end > line_start + content_length; }

@@ -38,25 +38,42 @@ const QColor kOccurrenceFill(120, 120, 120, 55);
 // row covers (a selected line break). Only the row's shown bytes are
 // measured: a range beyond them is skipped and one running past them ends
 // at their edge, out of sight.
-void fill_range(QPainter& painter, const PaintFrame& frame, const PaintRow& row, const editor::Range& range,
-                const QColor& color) {
+// A shaped row holding right-to-left text is filled where Qt drew the
+// range's glyphs, which its bidi order may put in several pieces.
+void fill_range(QPainter& painter, const PaintFrame& frame, RowTextRenderer& renderer, const PaintRow& row,
+                const editor::Range& range, const QColor& color) {
     const std::pair<uint64_t, uint64_t>& shown = row.shown;
     const uint64_t s = row.line_start;
     const uint64_t row_start = s + row.ref.start;
     const uint64_t row_end = s + row.ref.end;
-    if (range.end < s + shown.first || range.start > s + shown.second) return;
     const bool last = row.last_of_line();
     // The last row of a line reaches past its line break.
     const uint64_t covered_end = last ? row.line_end : row_end;
     if (range.start >= covered_end || range.end <= row_start) return;
+    // The line break is selected once the range reaches the next line's
+    // start; on a wrapped row, once it runs on past the row.
+    const bool past = range.end > covered_end || (last && row.has_break() && range.end >= covered_end);
+    if (row.bidi) {
+        // A shaped row is short: all of its share is measured.
+        const uint64_t a = std::max(range.start, row_start);
+        const uint64_t b = std::max(a, std::min(range.end, row_end));
+        const std::optional<RowTextRenderer::Spans> spans =
+            renderer.bidi_spans(frame.text, row.ref, a - s, b - s, past, true);
+        if (spans) {
+            for (const auto& [left, right] : *spans) {
+                const int x0 = frame.screen_x(left, row.ref.indent);
+                const int x1 = frame.screen_x(right, row.ref.indent);
+                if (x1 > x0) painter.fillRect(QRect(x0, row.y, x1 - x0, frame.row_height), color);
+            }
+            return;
+        }
+    }
+    if (range.end < s + shown.first || range.start > s + shown.second) return;
     const uint64_t a = std::max({range.start, row_start, s + shown.first});
     const uint64_t b = std::min({range.end, row_end, s + shown.second});
     const editor::layout::LayoutManager& layout = *frame.layout;
     int x0 = frame.screen_x(layout.x_at(row.ref.line, row.ref.sub_row, a - s), row.ref.indent);
     int x1 = frame.screen_x(layout.x_at(row.ref.line, row.ref.sub_row, std::max(a, b) - s), row.ref.indent);
-    // The line break is selected once the range reaches the next line's
-    // start; on a wrapped row, once it runs on past the row.
-    const bool past = range.end > covered_end || (last && row.has_break() && range.end >= covered_end);
     if (past) x1 += frame.cell;
     if (x1 <= x0) return;
     painter.fillRect(QRect(x0, row.y, x1 - x0, frame.row_height), color);
@@ -220,7 +237,8 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
         }
 
         if (!fills.empty() || whitespace_on) row.shown = shown_bytes(frame, row);
-        for (const auto& [range, color] : fills) fill_range(painter, frame, row, range, color);
+        if (!fills.empty()) row.bidi = frame.text.ready() && renderer.holds_right_to_left(frame.text, row.ref.line);
+        for (const auto& [range, color] : fills) fill_range(painter, frame, renderer, row, range, color);
 
         if (frame.brackets) {
             painter.save();

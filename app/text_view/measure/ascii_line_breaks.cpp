@@ -1,0 +1,169 @@
+#include "app/text_view/measure/ascii_line_breaks.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace zun_app {
+
+namespace {
+
+// Two windows closer than this run as one: one finder costs more than the
+// few characters between them.
+constexpr size_t kMergeGap = 8;
+
+// Windows up to this long are remembered by their text, per thread: numbers
+// in records and source repeat ("id":1234, [i + 1]), and a window's answers
+// depend on its text alone.
+constexpr size_t kRememberedWindow = 96;
+constexpr size_t kRememberedWindows = 1024;
+
+// Printable characters and the tab take their answers from the tables.
+bool by_table(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7F && !(c >= '0' && c <= '9')); }
+
+bool is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// Qt's answers for `units`: out[i] for the break between units i and i + 1.
+void finder_breaks(const char* text, size_t length, uint8_t* out) {
+    const QString units = QString::fromLatin1(text, static_cast<qsizetype>(length));
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units);
+    for (size_t i = 0; i + 1 < length; ++i) {
+        lines.setPosition(static_cast<int>(i + 1));
+        out[i] = (lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) != 0 ? 1 : 0;
+    }
+}
+
+// The finder's answers for one window, from memory when its text was seen.
+void window_breaks(const char* text, size_t length, uint8_t* out) {
+    if (length > kRememberedWindow) {
+        finder_breaks(text, length, out);
+        return;
+    }
+    thread_local std::unordered_map<std::string, std::string> remembered;
+    std::string key(text, length);
+    if (const auto found = remembered.find(key); found != remembered.end()) {
+        std::memcpy(out, found->second.data(), length);
+        return;
+    }
+    finder_breaks(text, length, out);
+    if (remembered.size() >= kRememberedWindows) remembered.clear();
+    remembered.emplace(std::move(key), std::string(reinterpret_cast<const char*>(out), length));
+}
+
+struct PairTables {
+    // adjacent[a][b]: "ab" may break between a and b; after_spaces[a][b]:
+    // "a b" may break before b.
+    std::array<std::array<uint8_t, 128>, 128> adjacent{};
+    std::array<std::array<uint8_t, 128>, 128> after_spaces{};
+};
+
+PairTables ask_pairs() {
+    PairTables tables;
+    for (int a = 0; a < 128; ++a) {
+        if (!by_table(static_cast<unsigned char>(a))) continue;
+        for (int b = 0; b < 128; ++b) {
+            if (!by_table(static_cast<unsigned char>(b)) || b == ' ') continue;
+            const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+            finder_breaks(pair, 2, &tables.adjacent[a][b]);
+            const char spaced[3] = {static_cast<char>(a), ' ', static_cast<char>(b)};
+            uint8_t answers[2] = {};
+            finder_breaks(spaced, 3, answers);
+            tables.after_spaces[a][b] = answers[1];
+        }
+    }
+    return tables;
+}
+
+const PairTables& pair_tables() {
+    static const PairTables tables = ask_pairs();
+    return tables;
+}
+
+// The answers of the tables for every position; positions near a digit or a
+// control character are answered again by the finder afterwards.
+void answer_by_table(std::string_view text, uint8_t* breaks) {
+    const PairTables& tables = pair_tables();
+    int last = -1;  // the last character that is not a space
+    bool spaces = false;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ' ') {
+            spaces = true;
+        } else {
+            last = c;
+            spaces = false;
+        }
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next == ' ' || last < 0) {
+            breaks[i] = 0;
+            continue;
+        }
+        breaks[i] = spaces ? tables.after_spaces[last][next] : tables.adjacent[last][next];
+    }
+}
+
+}  // namespace
+
+void ascii_line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
+    const size_t n = text.size();
+    breaks.assign(n, 0);
+    if (n < 2) return;
+    // After a line break the finder's answers depend on what came long
+    // before; text holding one is answered by the finder as a whole.
+    if (std::memchr(text.data(), '\n', n) != nullptr || std::memchr(text.data(), '\r', n) != nullptr) {
+        finder_breaks(text.data(), n, breaks.data());
+        breaks[n - 1] = 0;
+        return;
+    }
+    answer_by_table(text, breaks.data());
+
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    // Windows the finder answers: each starts at a letter (or the start) and
+    // ends at the next letter after what the tables cannot answer (or the end).
+    size_t window_start = 0;
+    size_t window_end = 0;  // exclusive; empty while none is open
+    const auto flush = [&] {
+        if (window_end > window_start)
+            window_breaks(text.data() + window_start, window_end - window_start, breaks.data() + window_start);
+        window_end = window_start;
+    };
+    size_t last_letter = 0;
+    bool seen_letter = false;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = at(i);
+        if (is_letter(c)) {
+            last_letter = i;
+            seen_letter = true;
+            continue;
+        }
+        // A space at the very start has no character before it to pair with.
+        if (by_table(c) && !(i == 0 && c == ' ')) continue;
+        const size_t start = seen_letter ? last_letter : 0;
+        size_t end = i + 1;
+        while (end < n && !is_letter(at(end))) ++end;
+        end = std::min(n, end + 1);  // the letter itself
+        if (window_end > window_start && start <= window_end + kMergeGap) {
+            window_end = std::max(window_end, end);
+        } else {
+            flush();
+            window_start = start;
+            window_end = end;
+        }
+        // Go on after the closing letter, the start of a window should
+        // another digit follow.
+        if (is_letter(at(end - 1))) {
+            last_letter = end - 1;
+            seen_letter = true;
+        }
+        i = end - 1;
+    }
+    flush();
+    breaks[n - 1] = 0;
+}
+
+}  // namespace zun_app

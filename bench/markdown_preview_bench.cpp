@@ -1,0 +1,179 @@
+// Links: diagram_preview_page pagepaint_view Qt6::Widgets
+// The Markdown preview page. On the GUI thread: building the page of a
+// 1 MB and a 5 MB text, escape included (targets: at most 8 ms and 40 ms).
+// Inside the page, for a 5 MB text: markdown-it's parse and render plus
+// putting the result into the page (target: at most 1.5 times markdown-it's
+// own render of the same text in node, measured in the same run), with the
+// page's whole render step (ids, links, diagrams) and cmark's time on the
+// file beside it for scale.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "bench_support.h"
+#include "web_bench_app.h"
+#include "preview_html.h"
+#include "qt_bench_events.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 600000;
+
+template <typename Done>
+bool wait_for(Done done) {
+    return bench::pump_until(done, kTimeoutMs);
+}
+
+// A Markdown text of about `bytes` bytes as notes are written: headings,
+// paragraphs with emphasis, links and code, lists, quotes, fences and
+// tables, in English, Russian and Japanese.
+QByteArray markdown_text(qsizetype bytes) {
+    const QByteArray blocks[] = {
+        "## Section notes\n\nThe *quick* brown fox jumps over the **lazy** dog; see [the guide](docs/guide.md) "
+        "and https://example.org/page for `details`.\n\n",
+        "- first item with `code`\n- second item, *emphasis*\n  - nested item\n- third item\n\n",
+        "> Быстрая коричневая лиса перепрыгивает через ленивую собаку, **снова** и *снова*.\n\n",
+        "```cpp\nint main() {\n    return 0;\n}\n```\n\n",
+        "| Column | Value |\n|---|---|\n| 速い | 茶色の狐 |\n| slow | 42 |\n\n",
+        "1. one\n2. two\n3. three\n\nA closing paragraph with a footnote-like mark [1] and an image "
+        "![alt](img.png).\n\n",
+    };
+    QByteArray text = "# Benchmark document\n\n";
+    for (int i = 0; text.size() < bytes; ++i) text += blocks[i % std::size(blocks)];
+    return text;
+}
+
+double build_ms(const QByteArray& text) {
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray page = diagram_preview::build_preview_html(text, false, true, 11);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        if (page.size() < text.size()) return -1;
+    }
+    return bench::median(times);
+}
+
+QVariant run_script(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!wait_for([&] { return done; })) return {};
+    return result;
+}
+
+// Seconds of `program arguments…`; -1 when it fails.
+double run_seconds(const QString& program, const QStringList& arguments, const QString& folder, QByteArray* out) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    if (out == nullptr) process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(kTimeoutMs) || process.exitCode() != 0) return -1;
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (out != nullptr) *out = process.readAllStandardOutput();
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::prepare_web_engine();
+    QApplication app(argc, argv);
+
+    const QByteArray one = markdown_text(1 << 20);
+    const QByteArray five = markdown_text(5 << 20);
+    bench::figure("markdown_preview_build_page_1mb", build_ms(one), "ms");
+    bench::figure("markdown_preview_build_page_5mb", build_ms(five), "ms");
+
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("notes.md"));
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out.write(five.constData(), five.size());
+    }
+
+    // The page of the 5 MB text, then its render timed inside it.
+    QMainWindow window;
+    window.resize(1000, 800);
+    QWidget* view = pagepaint::backend::create_view(&window);
+    window.setCentralWidget(view);
+    const QString page = QString::fromUtf8(diagram_preview::build_preview_html(five, false, true, 11));
+    pagepaint::backend::load_html(view, page, QUrl::fromLocalFile(QStringLiteral(ZUN_WEB_ASSETS_DIR "/")));
+    window.show();
+    QWebEnginePage* engine = nullptr;
+    if (!wait_for([&] {
+            auto* web = view->findChild<QWebEngineView*>();
+            engine = web != nullptr ? web->page() : nullptr;
+            return engine != nullptr;
+        }))
+        return 1;
+    if (!wait_for([&] { return run_script(engine, QStringLiteral("typeof zunRenderDom === 'function'")).toBool(); })) {
+        std::fprintf(stderr, "the page did not run its script (are the web assets built?)\n");
+        return 1;
+    }
+    // Median of three runs of each step: parse, render, insertion; then
+    // the page's whole render step with the layout it forces.
+    const QVariantList in_page =
+        run_script(engine, QStringLiteral(
+                               "(function () { var content = document.getElementById('content');"
+                               " var steps = [[], [], [], []];"
+                               " for (var i = 0; i < 3; i++) {"
+                               "   var t0 = performance.now(); var tokens = md.parse(raw, {});"
+                               "   var t1 = performance.now(); var html = md.renderer.render(tokens, md.options, {});"
+                               "   var t2 = performance.now(); content.innerHTML = html;"
+                               "   var t3 = performance.now(); zunRenderDom(); content.getBoundingClientRect();"
+                               "   var t4 = performance.now();"
+                               "   steps[0].push(t1 - t0); steps[1].push(t2 - t1); steps[2].push(t3 - t2);"
+                               "   steps[3].push(t4 - t3); }"
+                               " return steps.map(function (s) { s.sort(function (a, b) { return a - b; });"
+                               " return s[1]; }); })()"))
+            .toList();
+    if (in_page.size() != 4) return 1;
+    const double page_ms = in_page[0].toDouble() + in_page[1].toDouble() + in_page[2].toDouble();
+    bench::figure("markdown_preview_page_parse_5mb", in_page[0].toDouble(), "ms");
+    bench::figure("markdown_preview_page_render_html_5mb", in_page[1].toDouble(), "ms");
+    bench::figure("markdown_preview_page_insert_5mb", in_page[2].toDouble(), "ms");
+    bench::figure("markdown_preview_page_render_5mb", page_ms, "ms");
+    bench::figure("markdown_preview_page_render_dom_with_layout_5mb", in_page[3].toDouble(), "ms");
+
+    QByteArray node_out;
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty() ||
+        run_seconds(node, {QStringLiteral(ZUN_WEB_ASSETS_SOURCE "/render_timing.js"), file, QStringLiteral("3")},
+                    QStringLiteral(ZUN_WEB_ASSETS_SOURCE), &node_out) < 0) {
+        std::fprintf(stderr, "node could not run markdown-it\n");
+        return 1;
+    }
+    const double node_ms = QJsonDocument::fromJson(node_out).object().value(QLatin1String("median_ms")).toDouble();
+    bench::figure("markdown_preview_node_render_5mb", node_ms, "ms");
+    bench::figure("markdown_preview_page_vs_node", page_ms / node_ms, "x");
+
+    const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark"));
+    if (!cmark.isEmpty()) {
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) times.push_back(run_seconds(cmark, {file}, scratch.path(), nullptr) * 1000);
+        const double cmark_ms = bench::median(times);
+        bench::figure("markdown_preview_cmark_5mb", cmark_ms, "ms");
+        bench::figure("markdown_preview_page_vs_cmark", page_ms / cmark_ms, "x");
+    }
+    return 0;
+}
