@@ -218,4 +218,18 @@ inline void warm_page_cache_prefix(const std::filesystem::path& path, uint64_t b
     }
 }
 
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 when absent.
+inline long status_kib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string name(field);
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+    }
+    return 0;
+}
+
+// Starts the peak resident size ("VmHWM:") afresh from the current one.
+inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace bench

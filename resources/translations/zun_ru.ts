@@ -3789,4 +3789,146 @@ Open it with the program the system has for it?</source>
         <translation>Подпись обновления не соответствует ключу издателя (%1). Установка отменена.</translation>
     </message>
 </context>
+<context>
+    <name>zun_app::updates::UpdateDialog</name>
+    <message>
+        <source>Update</source>
+        <translation>Обновление</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Проверка обновлений…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The latest version is already installed — %1.</source>
+        <translation>Установлена последняя версия — %1.</translation>
+    </message>
+    <message>
+        <source>Version %1 requires %2 or later.</source>
+        <translation>Для версии %1 нужна %2 или новее.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Version %1 is available · %2</source>
+        <translation>Доступна версия %1 · %2</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Open Download Page</source>
+        <translation>Открыть страницу загрузки</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Downloading version %1…</source>
+        <translation>Загрузка версии %1…</translation>
+    </message>
+    <message>
+        <source>Version %1 is ready to install. The application will close and start again automatically, already updated.</source>
+        <translation>Версия %1 готова к установке. Приложение закроется и автоматически запустится снова, уже обновлённым.</translation>
+    </message>
+    <message>
+        <source>Install and Restart</source>
+        <translation>Установить и перезапустить</translation>
+    </message>
+    <message>
+        <source>Version %1 is ready to install. The application will close. Start it again yourself to begin using the new version.</source>
+        <translation>Версия %1 готова к установке. Приложение закроется. Запустите его снова сами, чтобы начать работу с новой версией.</translation>
+    </message>
+    <message>
+        <source>Install and Close</source>
+        <translation>Установить и закрыть</translation>
+    </message>
+    <message>
+        <source>Installation is already underway. The application will close shortly and start again automatically, already updated.</source>
+        <translation>Установка уже идёт. Приложение вскоре закроется и автоматически запустится снова, уже обновлённым.</translation>
+    </message>
+    <message>
+        <source>Installation is already underway. The application will close shortly.</source>
+        <translation>Установка уже идёт. Приложение вскоре закроется.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Повторить</translation>
+    </message>
+</context>
+<context>
+    <name>zun_app::updates::UpdateService</name>
+    <message>
+        <source>Could not start the download: the update details do not include a file address. Check for updates again.</source>
+        <translation>Не удалось начать загрузку: в сведениях об обновлении нет адреса файла. Проверьте обновления ещё раз.</translation>
+    </message>
+    <message>
+        <source>Could not verify the update&apos;s authenticity, download cancelled. Try checking for updates later.</source>
+        <translation>Не удалось подтвердить подлинность обновления, загрузка отменена. Попробуйте проверить обновления позже.</translation>
+    </message>
+    <message>
+        <source>Could not create the download folder. Check the free disk space and permissions.</source>
+        <translation>Не удалось создать папку загрузки. Проверьте свободное место на диске и права доступа.</translation>
+    </message>
+    <message>
+        <source>Could not write the file to the download folder. Check the free disk space and permissions.</source>
+        <translation>Не удалось записать файл в папку загрузки. Проверьте свободное место на диске и права доступа.</translation>
+    </message>
+    <message>
+        <source>The downloaded file turned out to be larger than expected, download stopped. Try again later.</source>
+        <translation>Загружаемый файл оказался больше ожидаемого, загрузка остановлена. Попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>Could not write the update to disk. Check that there is enough free space.</source>
+        <translation>Не удалось записать обновление на диск. Проверьте, достаточно ли свободного места.</translation>
+    </message>
+    <message>
+        <source>The download stalled and was stopped. Check your Internet connection and try again.</source>
+        <translation>Загрузка зависла и была остановлена. Проверьте подключение к Интернету и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The download did not finish (%1). Check your Internet connection and try again.</source>
+        <translation>Загрузка не завершилась (%1). Проверьте подключение к Интернету и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>Could not finish writing the update. Check the free disk space and try again.</source>
+        <translation>Не удалось завершить запись обновления. Проверьте свободное место на диске и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The downloaded update failed its integrity check. Try downloading it again.</source>
+        <translation>Загруженное обновление не прошло проверку целостности. Попробуйте загрузить его снова.</translation>
+    </message>
+    <message>
+        <source>The downloaded file has the wrong size. Try downloading it again.</source>
+        <translation>У загруженного файла неверный размер. Попробуйте загрузить его снова.</translation>
+    </message>
+    <message>
+        <source>Could not verify the update&apos;s authenticity, the file was deleted. Download the update again.</source>
+        <translation>Не удалось подтвердить подлинность обновления, файл удалён. Загрузите обновление снова.</translation>
+    </message>
+    <message>
+        <source>Could not read the update list (%1). Try checking for updates later.</source>
+        <translation>Не удалось прочитать список обновлений (%1). Попробуйте проверить обновления позже.</translation>
+    </message>
+    <message>
+        <source>the list is larger than 1 MiB</source>
+        <translation>список больше 1 МиБ</translation>
+    </message>
+    <message>
+        <source>Could not reach the update server (%1). Check your Internet connection and try again later.</source>
+        <translation>Не удалось связаться с сервером обновлений (%1). Проверьте подключение к Интернету и попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>Installation did not finish with the application closing as expected. The installer may have hit an error or may still be running in the background. Check the version (Help → About) and, if the update was not applied, try installing it again.</source>
+        <translation>Установка не завершилась закрытием приложения, как ожидалось. Возможно, установщик столкнулся с ошибкой или всё ещё работает в фоне. Проверьте версию (Справка → О программе) и, если обновление не применилось, попробуйте установить его снова.</translation>
+    </message>
+</context>
 </TS>

@@ -18,6 +18,7 @@
 #include "app/settings_themes/widgets/toggle_switch.h"
 #include "app/text_view/background/sidecar_store.h"
 #include "app/updates/service/update_service.h"
+#include "update_release_fixture.h"
 #include "qt_printers.h"
 
 namespace {
@@ -344,33 +345,44 @@ TEST_F(SettingsScreenTest, TheRuleBlocksReachTheScreensSignal) {
 }
 
 TEST_F(SettingsScreenTest, TheUpdateRowsFollowTheServicesState) {
-    using updates::State;
+    using State = updates::State;
+    using Release = zun_test::UpdateReleaseFixture::Release;
     auto& service = updates::UpdateService::instance();
+    zun_test::UpdateReleaseFixture feed;
+    const qint64 when = 1767225600000;  // 2026-01-01 00:00 UTC
+    service.set_clock([when] { return when; });
+    QSettings().remove(QLatin1String(updates::UpdateService::kLastCheckKey));
+    const auto release = [](std::function<void(Release&)> change) {
+        Release r;
+        change(r);
+        return r;
+    };
     struct Case {
         State state;
-        const char* version;
-        int percent;
-        const char* requirement;
-        const char* error;
-        qint64 last;
+        Release release;
+        int percent;  // the progress to wait for; -1: none
         const char* button;
         bool enabled;
         const char* detail;  // the status after the date; null: the status is "never checked"
     };
-    const qint64 when = 1767225600000;  // 2026-01-01 00:00 UTC
+    // Every case after the first stores or keeps the check time `when`.
     const Case cases[] = {
-        {State::Idle, "", 0, "", "", 0, "Check now", true, nullptr},
-        {State::Downloading, "2.0", 42, "", "", when, "Downloading… 42%", false, ""},
-        {State::Failed, "", 0, "", "", when, "Check now", true, " · check failed"},
-        {State::Failed, "", 0, "", "Сеть недоступна: <b>timeout</b>", when, "Check now", true,
-         " · Сеть недоступна: <b>timeout</b>"},
-        {State::UpToDate, "1.4.3", 0, "", "", when, "Check now", true, ""},
-        {State::UpToDate, "<b>9</b>", 0, "Debian 13", "", when, "Check now", true,
-         " · version <b>9</b> requires Debian 13 or later"},
-        {State::Available, "2.0", 0, "", "", when, "Update", true, " · version 2.0 available"},
-        {State::ReadyToInstall, "2.0", 0, "", "", when, "Update", true, " · version 2.0 ready to install"},
-        {State::Checking, "", 0, "", "", when, "Checking…", false, ""},
-        {State::Installing, "2.0", 0, "", "", when, "Update", false, ""},
+        {State::Idle, Release(), -1, "Check now", true, nullptr},
+        {State::UpToDate, release([](Release& r) { r.version = "1.4.3"; }), -1, "Check now", true, ""},
+        {State::UpToDate, release([](Release& r) { r.min_os = "99"; }), -1, "Check now", true,
+         " · version 2.0.0 requires glibc 99 or later"},
+        {State::Downloading, release([](Release& r) {
+             r.payload = QByteArray("ünïcødé 📦 ").repeated(10).left(100);
+             r.download.stall_after = 42;
+         }),
+         42, "Downloading… 42%", false, ""},
+        {State::Failed, Release(), -1, "Check now", true,
+         " · Could not reach the update server (Error transferring "},
+        {State::Available, release([](Release& r) { r.version = "2.0.<b>9</b>"; }), -1, "Update", true,
+         " · version 2.0.<b>9</b> available"},
+        {State::ReadyToInstall, Release(), -1, "Update", true, " · version 2.0.0 ready to install"},
+        {State::Checking, Release(), -1, "Checking…", false, ""},
+        {State::Installing, Release(), -1, "Update", false, ""},
     };
     make_view();
     view->build_content(QStringLiteral("updates"));
@@ -382,24 +394,34 @@ TEST_F(SettingsScreenTest, TheUpdateRowsFollowTheServicesState) {
     ASSERT_TRUE(label && status);
     EXPECT_EQ(status->textFormat(), Qt::PlainText);
     EXPECT_NE(row_titled(page(), QStringLiteral("Current version"))->findChildren<QLabel*>().size(), 0);
+    const QString date = QLocale().toString(QDateTime::fromMSecsSinceEpoch(when), QLocale::ShortFormat);
     for (const Case& c : cases) {
-        QSettings().setValue(QLatin1String(updates::UpdateService::kLastCheckKey), c.last);
-        service.set_details_for_test(c.percent, QString::fromUtf8(c.requirement), QString::fromUtf8(c.error));
-        service.set_state_for_test(c.state, QString::fromUtf8(c.version));
-        EXPECT_EQ(label->text(), QString::fromUtf8(c.button)) << c.button;
-        EXPECT_EQ(button->isEnabled(), c.enabled) << c.button;
-        EXPECT_EQ(button->cursor().shape(), c.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor) << c.button;
-        const QString date = QLocale().toString(QDateTime::fromMSecsSinceEpoch(when), QLocale::ShortFormat);
-        EXPECT_EQ(status->text(), c.detail == nullptr ? QStringLiteral("never checked")
-                                                      : date + QString::fromUtf8(c.detail))
-            << c.button;
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(feed.reach(c.state, c.release)) << int(service.state());
+        if (c.percent >= 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return service.progress() == c.percent; }, 60000));
+        }
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(button->isEnabled(), c.enabled);
+        EXPECT_EQ(button->cursor().shape(), c.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (c.detail == nullptr) {
+            EXPECT_EQ(status->text(), QStringLiteral("never checked"));
+        } else {
+            EXPECT_TRUE(status->text().startsWith(date + QString::fromUtf8(c.detail))) << status->text().toStdString();
+        }
     }
-    service.set_details_for_test(0, QString(), QString());
-    service.set_state_for_test(State::Idle, QString());
-    const int checks = service.check_calls();
+    // The button checks by hand: a manual failure arms no back-off.
+    ASSERT_TRUE(feed.reach(State::Idle));
+    feed.server().route(QStringLiteral("/releases.json"), {});
+    const int checks = feed.server().requests(QStringLiteral("/releases.json"));
     release_on(button);
-    EXPECT_EQ(service.check_calls(), checks + 1);
-    EXPECT_EQ(service.last_trigger(), updates::Trigger::Manual);
+    EXPECT_EQ(service.state(), State::Checking);
+    zun_test::UpdateReleaseFixture::wait_while(State::Checking);
+    EXPECT_EQ(feed.server().requests(QStringLiteral("/releases.json")), checks + 1);
+    EXPECT_EQ(service.state(), State::Failed);
+    EXPECT_EQ(service.backoff_until_ms(), 0);
+    zun_test::UpdateReleaseFixture::reset_service();
+    service.set_clock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/updates/install/platform_switches.h"
 #include "app/updates/service/update_service.h"
 #include "qt_printers.h"
+#include "update_release_fixture.h"
 #include "url_catcher.h"
 
 namespace {
@@ -141,6 +142,11 @@ TEST_F(SettingsScreenTest, OnlyAnotherKnownCategoryRebuildsThePage) {
 TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
     make_view();
     auto& service = updates::UpdateService::instance();
+    zun_test::UpdateReleaseFixture feed;
+    const auto checks_so_far = [&feed] {
+        zun_test::UpdateReleaseFixture::wait_while(updates::State::Checking);
+        return feed.server().requests(QStringLiteral("/releases.json"));
+    };
     QSettings().setValue(QStringLiteral("updates/downloadPageUrl"), QStringLiteral("https://example.org/загрузка"));
     zun_test::UrlCatcher catcher({QStringLiteral("https")});
     QSignalSpy restart(view.get(), &SettingsView::restartRequested);
@@ -167,9 +173,9 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
     };
     for (const Case& c : cases) {
         SettingsStore::instance().setValue(QStringLiteral("settings/appearance/density"), QStringLiteral("dense"));
-        service.set_state_for_test(c.state, QStringLiteral("2.0"));
+        ASSERT_TRUE(feed.reach(c.state)) << c.what;
         restart.clear();
-        const int checks = service.check_calls();
+        const int checks = checks_so_far();
         auto* button = new QWidget(view.get());
         for (const QString& name : c.properties)
             button->setProperty(name.toLatin1().constData(), name == QLatin1String("catId") ? QVariant("fonts") : true);
@@ -179,8 +185,9 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
                             Qt::NoButton, Qt::NoModifier);
         EXPECT_TRUE(view->eventFilter(button, &release)) << c.what << ": consumed";
         EXPECT_EQ(restart.count(), c.restarts) << c.what;
-        EXPECT_EQ(service.check_calls() - checks, c.checks) << c.what;
-        if (c.checks > 0) EXPECT_EQ(service.last_trigger(), updates::Trigger::Manual) << c.what;
+        if (c.checks > 0) EXPECT_EQ(service.state(), updates::State::Checking) << c.what;
+        EXPECT_EQ(checks_so_far() - checks, c.checks) << c.what;
+        if (c.checks > 0) EXPECT_EQ(service.backoff_until_ms(), 0) << c.what << ": a manual check";
         EXPECT_EQ(view->current_category(), QStringLiteral("appearance")) << c.what;
         EXPECT_EQ(SettingsStore::instance().value(QStringLiteral("settings/appearance/density")).toString(),
                   c.reset ? QStringLiteral("comfortable") : QStringLiteral("dense"))
@@ -191,10 +198,10 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
     // An update on offer goes to the main window when this program can
     // install it, else to the download page.
     for (const updates::State state : {updates::State::Available, updates::State::ReadyToInstall}) {
-        service.set_state_for_test(state, QStringLiteral("2.0"));
+        ASSERT_TRUE(feed.reach(state));
         update.clear();
         catcher.urls.clear();
-        const int checks = service.check_calls();
+        const int checks = checks_so_far();
         auto* button = new QWidget(view.get());
         button->setProperty("isCheckUpdatesBtn", true);
         button->installEventFilter(view.get());
@@ -206,10 +213,10 @@ TEST_F(SettingsScreenTest, ClicksAreRoutedByTheFirstActionProperty) {
             ASSERT_EQ(catcher.urls.size(), 1);
             EXPECT_EQ(catcher.urls.front(), QUrl(QStringLiteral("https://example.org/загрузка")));
         }
-        EXPECT_EQ(service.check_calls(), checks);
+        EXPECT_EQ(checks_so_far(), checks);
         delete button;
     }
-    service.set_state_for_test(updates::State::Idle, QString());
+    zun_test::UpdateReleaseFixture::reset_service();
 
     // Anything else passes on, and a release elsewhere is not consumed.
     auto* plain = new QWidget(view.get());

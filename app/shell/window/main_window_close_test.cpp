@@ -298,11 +298,11 @@ TEST_F(MainWindowCloseTest, NothingIsAskedWhileAnUpdateInstallsOrARestartIsArmed
     for (const bool installing : {true, false}) {
         MainWindow* window = make_window();
         type(open(window, "dirty.txt", "d"), QStringLiteral("x"));
-        if (installing) service.set_state_for_test(zun_app::updates::State::Installing, QString());
+        if (installing) service.enter_installing();
         else zun_app::app_restart::arm();
         EXPECT_TRUE(window->close()) << installing;
         EXPECT_TRUE(prompts.asked.empty()) << installing;
-        service.set_state_for_test(zun_app::updates::State::Idle, QString());
+        service.cancel();
         zun_app::app_restart::disarm();
     }
 }

@@ -36,6 +36,7 @@
 #include "editor/document/document.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
+#include "update_release_fixture.h"
 
 namespace {
 
@@ -214,34 +215,51 @@ TEST_F(MainWindowShellTest, ASearchHitGivenInBytesPutsTheCaretOnItsMatch) {
 }
 
 TEST_F(MainWindowShellTest, AnUpdateRequestDownloadsThenInstallsOnceWhenReady) {
+    using Release = zun_test::UpdateReleaseFixture::Release;
     UpdateService& service = UpdateService::instance();
-    const int downloads = service.download_calls();
-    const int installs = service.install_calls();
+    zun_test::UpdateReleaseFixture feed;
+    const UpdateService::Installer saved = service.installer();
+    int installs = 0;
+    // The installer declines without a message, so the update stays ready.
+    service.set_installer({[] { return true; },
+                           [&installs](const QString&, const zun_app::updates::SignedRelease&, QString*) {
+                               ++installs;
+                               return false;
+                           },
+                           [] {}});
+    const Release release;
+    const QString download = QStringLiteral("/dl/") + release.file;
 
-    service.set_state_for_test(State::Available, QStringLiteral("2.0"));
+    ASSERT_TRUE(feed.reach(State::Available, release));
     window->updates().on_update_requested();
-    EXPECT_EQ(service.download_calls(), downloads + 1);
-    service.set_state_for_test(State::Downloading, QStringLiteral("2.0"));
-    service.set_state_for_test(State::ReadyToInstall, QStringLiteral("2.0"));
-    EXPECT_EQ(service.install_calls(), installs) << "on the next turn";
+    EXPECT_EQ(service.state(), State::Downloading);
+    ASSERT_TRUE(QTest::qWaitFor([&installs] { return installs == 1; }, 60000)) << int(service.state());
+    EXPECT_EQ(service.state(), State::ReadyToInstall);
     settle();
-    EXPECT_EQ(service.install_calls(), installs + 1);
-    service.set_state_for_test(State::ReadyToInstall, QStringLiteral("2.0"));
-    settle();
-    EXPECT_EQ(service.install_calls(), installs + 1) << "once";
+    EXPECT_EQ(installs, 1) << "once";
 
     // A failed download clears the request.
-    service.set_state_for_test(State::Available, QStringLiteral("2.1"));
+    Release short_body;
+    short_body.download.body = short_body.payload.left(3);
+    ASSERT_TRUE(feed.reach(State::Available, short_body));
     window->updates().on_update_requested();
-    service.set_state_for_test(State::Failed, QString());
-    service.set_state_for_test(State::ReadyToInstall, QStringLiteral("2.1"));
+    zun_test::UpdateReleaseFixture::wait_while(State::Downloading);
+    EXPECT_EQ(service.state(), State::Failed);
+    ASSERT_TRUE(feed.reach(State::ReadyToInstall, release));
     settle();
-    EXPECT_EQ(service.install_calls(), installs + 1);
+    EXPECT_EQ(installs, 1);
 
-    service.set_state_for_test(State::UpToDate, QString());
+    ASSERT_TRUE(feed.reach(State::UpToDate, [] {
+        Release same;
+        same.version = QStringLiteral("1.4.3");
+        return same;
+    }()));
+    const int fetched = feed.server().requests(download);
     window->updates().on_update_requested();
-    EXPECT_EQ(service.download_calls(), downloads + 2);
-    service.set_state_for_test(State::Idle, QString());
+    EXPECT_EQ(service.state(), State::UpToDate);
+    EXPECT_EQ(feed.server().requests(download), fetched);
+    zun_test::UpdateReleaseFixture::reset_service();
+    service.set_installer(saved);
 }
 
 TEST_F(MainWindowShellTest, TheTitleNamesTheTabAndItsState) {

@@ -40,6 +40,7 @@
 #include "app/text_view/editing/edit_controller.h"
 #include "app/text_view/view/text_view.h"
 #include "app/updates/service/update_service.h"
+#include "update_release_fixture.h"
 #include "scratch_dir.h"
 #include "temp_settings_profile.h"
 
@@ -374,21 +375,30 @@ TEST_F(MainWindowTest, ARuleFileErrorShowsOnceInTheReporterWindow) {
 }
 
 TEST_F(MainWindowTest, TheUpdatePillShowsOnlyAReadyUpdate) {
+    using zun_app::updates::State;
     auto window = make_window();
-    zun_app::updates::UpdateService& service = zun_app::updates::UpdateService::instance();
-    const QString version = QStringLiteral("1.5.0-") + QString(200, QLatin1Char('x'));
-    service.set_state_for_test(zun_app::updates::State::ReadyToInstall, version);
-    window->updates().refresh_update_pill();
+    zun_test::UpdateReleaseFixture feed;
+    zun_test::UpdateReleaseFixture::Release release;
+    release.version = QStringLiteral("1.5.0-") + QString(200, QLatin1Char('x'));
     QToolButton* pill = window->updates().update_pill();
+    zun_test::UpdateReleaseFixture::Release same;
+    same.version = QStringLiteral("1.4.3");
+    for (const State state : {State::Available, State::Failed, State::UpToDate}) {
+        ASSERT_TRUE(feed.reach(state, state == State::UpToDate ? same : release));
+        window->updates().refresh_update_pill();
+        EXPECT_TRUE(pill->isHidden()) << int(state);
+    }
+    ASSERT_TRUE(feed.reach(State::ReadyToInstall, release));
+    window->updates().refresh_update_pill();
     EXPECT_FALSE(pill->isHidden());
-    EXPECT_EQ(pill->toolTip(), QStringLiteral("Update %1 ready").arg(version));
+    EXPECT_EQ(pill->toolTip(), QStringLiteral("Update %1 ready").arg(release.version));
     EXPECT_TRUE(pill->text().endsWith(QChar(0x2026)));
     EXPECT_LE(pill->fontMetrics().horizontalAdvance(pill->text()), 220);
 
-    service.set_state_for_test(zun_app::updates::State::Installing, QString());
+    zun_app::updates::UpdateService::instance().enter_installing();
     window->updates().refresh_update_pill();
     EXPECT_TRUE(pill->isHidden());
-    service.set_state_for_test(zun_app::updates::State::Idle, QString());
+    zun_test::UpdateReleaseFixture::reset_service();
 }
 
 TEST_F(MainWindowTest, NamesFromOutsideAreShownAsPlainText) {

@@ -12,6 +12,7 @@
 #include "app/settings_themes/themes/theme_manager.h"
 #include "app/settings_themes/widgets/vector_icon.h"
 #include "app/shell/selftest/self_test.h"
+#include "app/updates/dialog/update_dialog.h"
 
 namespace zun_app {
 
@@ -106,7 +107,12 @@ bool WindowUpdates::install_update() {
     return started;
 }
 
-// The update dialog comes with updates; until then nothing is ever ready.
-void WindowUpdates::on_action_check_updates() {}
+void WindowUpdates::on_action_check_updates() {
+    updates::UpdateDialog dialog(&window_);
+    connect(&dialog, &updates::UpdateDialog::installRequested, &dialog, [this, &dialog] {
+        if (install_update()) dialog.accept();
+    });
+    dialog.exec();
+}
 
 }  // namespace zun_app

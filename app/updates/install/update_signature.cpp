@@ -3,9 +3,11 @@
 #include <openssl/evp.h>
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
+
+#include "app/updates/install/sha256.h"
 
 namespace zun_app::updates {
 
@@ -81,34 +83,17 @@ bool signature_is_valid(const QByteArray& statement, const QString& signature, c
 }
 
 bool archive_matches_asset(const QString& path, const Asset& asset, QString* reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(reason,
-                      QCoreApplication::translate("zun_app::updates::Installer", "the downloaded file cannot be read"));
-    if (file.size() != asset.size)
+    if (QFileInfo(path).size() != asset.size && QFileInfo::exists(path))
         return refuse(reason, QCoreApplication::translate("zun_app::updates::Installer",
                                                           "the downloaded file's size differs from the signed one"));
-    const std::unique_ptr<EVP_MD_CTX, MdFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    const std::optional<FileDigest> digest = file_sha256(path);
+    if (!digest)
         return refuse(reason,
                       QCoreApplication::translate("zun_app::updates::Installer", "the downloaded file cannot be read"));
-    }
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return refuse(reason, QCoreApplication::translate("zun_app::updates::Installer",
-                                                              "the downloaded file cannot be read"));
-        if (got == 0) break;
-        total += got;
-        EVP_DigestUpdate(context.get(), chunk.constData(), static_cast<size_t>(got));
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex();
-    if (total != asset.size || QString::fromLatin1(hex) != asset.sha256.toLower()) {
+    if (digest->size != asset.size)
+        return refuse(reason, QCoreApplication::translate("zun_app::updates::Installer",
+                                                          "the downloaded file's size differs from the signed one"));
+    if (digest->sha256 != asset.sha256.toLower()) {
         return refuse(reason, QCoreApplication::translate("zun_app::updates::Installer",
                                                           "the downloaded file's SHA-256 differs from the signed one"));
     }
