@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -19,21 +20,14 @@ namespace {
 constexpr const char* kRichExtensions[] = {"rtf", nullptr};
 constexpr char kFormatKey[] = "rtf";
 
+// The rich descriptor with the recovery channel added.
 constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.rtf";
-    info.name = "RTF";
-    info.version = "1.0.0";
-    info.description = "Rich Text Format reader/writer";
-    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER | EDITOR_CAP_RECOVERY;
-    info.rich_extensions = kRichExtensions;
-    info.rich_read = rtf_rich_read;
-    info.rich_write = rtf_rich_write;
+    EditorPluginInfo info = zun_plugin::rich_format_descriptor(
+        {"com.editor.format.rtf", "RTF", "1.0.0", nullptr, "Rich Text Format reader/writer"}, kRichExtensions,
+        rtf_rich_read, rtf_rich_write, 0, EDITOR_PARAGRAPH_STYLE_QUOTE, kFormatKey);
+    info.capabilities |= EDITOR_CAP_RECOVERY;
     info.recovery_diff = rtf_recovery_diff;
     info.recovery_apply = rtf_recovery_apply;
-    info.paragraph_styles = EDITOR_PARAGRAPH_STYLE_QUOTE;
-    info.format_key = kFormatKey;
     return info;
 }
 

@@ -62,6 +62,13 @@ struct Row {
     bool binaries;      // "fb2.binData" and "fb2.binMime"
 };
 
+// A property as the rebuild must find it: a hash the host left empty may be
+// missing from the rebuilt document, which holds no pictures either then.
+QVariant comparable(const QVariant& value) {
+    if (value.typeId() == QMetaType::QVariantHash && value.toHash().isEmpty()) return {};
+    return value;
+}
+
 std::vector<Row> rows() {
     return {
         // EPUB 3 with its package at the root; EPUB 2 whose metadata has a
@@ -72,7 +79,7 @@ std::vector<Row> rows() {
         {"fictionbook_codec", "fb2", fb2_book(), true, false, true},
         {"rtf_codec", "rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\f0 \\uc1 Hello \\u1055?\\u1088?\\u1080? "
                              "{\\b bold}\\par Second\\par}",
-         false, false, false},
+         false, false, true},  // the host keeps the bytes of every picture of a format but EPUB: none here
     };
 }
 
@@ -153,7 +160,7 @@ TEST(PluginRichCodecRoundTrip, ReadSerializeWriteRead) {
         for (const char* property : {richtext::kPropMetadata, richtext::kPropEpubOriginal, richtext::kPropEpubOpfPath,
                                      richtext::kPropFb2BinData, richtext::kPropFb2BinMime}) {
             SCOPED_TRACE(property);
-            EXPECT_EQ(rebuilt.property(property), first.property(property));
+            EXPECT_EQ(comparable(rebuilt.property(property)), comparable(first.property(property)));
         }
         EXPECT_EQ(chapter_titles(rebuilt), chapter_titles(first));
         EXPECT_EQ(rebuilt.toPlainText().toStdString(), first.toPlainText().toStdString());
