@@ -1,10 +1,10 @@
-// The CommonMark specification's examples rendered by the preview page's
-// own markdown-it in the real web engine, with the source-line attributes
-// taken out again, against the same markdown-it in node with the same
-// options: the page's wrapping of the renderer changes no output. Prints
-// how many examples each renders exactly as the specification does (raw
-// HTML is off in the page by design), beside markdown-it's CommonMark
-// preset and cmark.
+// The CommonMark reference examples (the commonmark-spec package) rendered
+// by the preview page's own markdown-it in the real web engine, with the
+// source-line attributes taken out again, against the same markdown-it in
+// node with the same options: the page's wrapping of the renderer changes no
+// output. Prints how many examples each renders to exactly the expected HTML
+// of the example (raw HTML is off in the page by design), beside
+// markdown-it's CommonMark preset and cmark.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +22,7 @@ namespace {
 
 using zun_test::PreviewWindow;
 
-TEST(CommonMarkOracle, ThePageRendersTheSpecificationsExamplesAsMarkdownItDoesInNode) {
+TEST(CommonMarkOracle, ThePageRendersTheCommonMarkExamplesAsMarkdownItDoesInNode) {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     ASSERT_FALSE(node.isEmpty()) << "node is not installed (scripts/setup)";
     QStringList arguments{QStringLiteral(ZUN_WEB_ASSETS_SOURCE "/commonmark_examples.js")};

@@ -1,8 +1,9 @@
-// Prints, as one JSON object, the examples of the CommonMark specification
-// (the arrow that stands for a tab turned back into a tab) and how many of
-// them markdown-it renders exactly as the specification does: with the
-// preview page's options (raw HTML off, bare web addresses linked) and with
-// its CommonMark preset; with --cmark also how many `cmark` renders so.
+// Prints, as one JSON object, the CommonMark reference examples of the
+// commonmark-spec package (the arrow that stands for a tab turned back into
+// a tab) and how many of them markdown-it renders to exactly their expected
+// HTML: with the preview page's options (raw HTML off, bare web addresses
+// linked) and with its CommonMark preset; with --cmark also how many
+// `cmark` renders so.
 //   node commonmark_examples.js [--cmark]
 'use strict';
 
