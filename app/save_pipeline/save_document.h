@@ -74,7 +74,7 @@ std::unique_ptr<IDocumentWriter> choose_writer(const std::filesystem::path& path
                                                editor::PluginManager& plugins, SaveFailure* failure = nullptr);
 
 // The second half: writes `source` with `writer`, as save_document does.
-// For a plain source on a worker thread, `source.text` holds the snapshot to
+// For a plain source on a worker thread, `source.frozen` holds the snapshot to
 // write and `check` must be safe to call there; `progress`, when given,
 // follows the text handed to the writer.
 bool write_document(const std::filesystem::path& path, const SaveSource& source, const IDocumentWriter& writer,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editor/document/document.h"
+#include "editor/encoding/utf8_sequence.h"
 #include "editor/io/mapping_guard.h"
 
 namespace zun_app {
@@ -15,7 +16,7 @@ using editor::encoding::TextEncoding;
 
 constexpr size_t kSliceBytes = size_t{1} << 20;
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation(char c) { return editor::encoding::is_utf8_continuation(static_cast<unsigned char>(c)); }
 
 // The byte of a buffer, read under the mapping guard; 0 past its end or
 // when the read faulted.

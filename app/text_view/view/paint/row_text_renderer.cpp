@@ -231,12 +231,12 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
         return nullptr;
     }
 
-    entry.layout = build(source, text, source.decorations->spans_of_line(line), width, row_ends);
+    Utf16Text utf16 = to_utf16_keeping_offsets(text);
+    entry.layout = build(source, text, utf16, source.decorations->spans_of_line(line), width, row_ends);
     entry.units_of_bytes.clear();
     entry.bytes_of_units.clear();
     entry.right_to_left = false;
     if (entry.layout && has_right_to_left(entry.layout->text())) {
-        Utf16Text utf16 = to_utf16_keeping_offsets(text);
         entry.units_of_bytes = unit_of_byte(utf16);
         entry.bytes_of_units = std::move(utf16.byte_of_unit);
         entry.right_to_left = entry.layout->text().isRightToLeft();
@@ -253,8 +253,14 @@ QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t li
 std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source, std::string_view text,
                                                     const std::vector<EditorTokenSpan>* bucket, double wrap_width,
                                                     const std::vector<uint64_t>& row_ends) {
+    return build(source, text, to_utf16_keeping_offsets(text), bucket, wrap_width, row_ends);
+}
+
+std::unique_ptr<QTextLayout> RowTextRenderer::build(const RowTextSource& source, std::string_view text,
+                                                    const Utf16Text& utf16,
+                                                    const std::vector<EditorTokenSpan>* bucket, double wrap_width,
+                                                    const std::vector<uint64_t>& row_ends) {
     const QFont font = paint_font(source.font, source.ligatures);
-    const Utf16Text utf16 = to_utf16_keeping_offsets(text);
     auto shaped = std::make_unique<QTextLayout>(utf16.text, font);
     shaped->setCacheEnabled(true);
     const double space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));

@@ -32,6 +32,7 @@ class PieceTable;
 namespace zun_app {
 
 class ViewDecorations;
+struct Utf16Text;
 
 // What rows are drawn from, read-only.
 struct RowTextSource {
@@ -137,6 +138,10 @@ private:
     // right-to-left text, or null.
     const PaintLayout* bidi_row(const RowTextSource& source, const editor::layout::RowRef& row, bool may_shape,
                                 QTextLine& line);
+    // build from the text already decoded to UTF-16 (`utf16` is `text`'s).
+    std::unique_ptr<QTextLayout> build(const RowTextSource& source, std::string_view text, const Utf16Text& utf16,
+                                       const std::vector<EditorTokenSpan>* bucket, double wrap_width,
+                                       const std::vector<uint64_t>& row_ends);
 
     std::unordered_map<uint32_t, PaintLayout> layouts_;
     CellSnapCache cell_snap_;
