@@ -43,17 +43,7 @@ constexpr int kWaitMs = 30 * 60 * 1000;
 QString qpath(const fs::path& p) { return QFile::decodeName(p.c_str()); }
 
 // VmHWM and VmRSS of /proc/self/status in MiB.
-double status_mib(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    double kib = 0;
-    while (status >> word) {
-        if (word == key && status >> kib) return kib / 1024;
-    }
-    return 0;
-}
-// Starts a new peak: the peak resident size becomes the current one.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double status_mib(const char* key) { return double(bench::status_kib(key)) / 1024; }
 
 int segment_files(const fs::path& dir) {
     int count = 0;
@@ -158,7 +148,7 @@ int main(int argc, char** argv) {
         if (!run.wait_jobs(1)) return 1;
         std::fprintf(stderr, "warm-up build done\n");
 
-        reset_peak();
+        bench::reset_peak_rss();
         double before = status_mib("VmRSS:");
         bench::Stopwatch service_watch;
         run.index->rebuild_project(project_file);
@@ -181,7 +171,7 @@ int main(int argc, char** argv) {
             last = p;
         };
         const editor::FileTableSnapshot snapshot = run.tables.snapshot(root);
-        reset_peak();
+        bench::reset_peak_rss();
         before = status_mib("VmRSS:");
         // On a thread lowered like the service's worker, as the engine asks.
         editor::cidx::BuildResult direct;

@@ -146,20 +146,6 @@ double time_ours(const Source& source, const Query& q, uint64_t* files = nullptr
     return median(times);
 }
 
-uint64_t rss_kib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == field) {
-            uint64_t v = 0;
-            in >> v;
-            return v;
-        }
-        in.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
 void million_matches() {
     const fs::path dir = bench::data_dir() / "file_search_million";
     std::error_code ec;
@@ -174,13 +160,13 @@ void million_matches() {
     }
     std::vector<fs::path> paths;
     for (int f = 0; f < 1000; ++f) paths.push_back(dir / ("f" + std::to_string(f) + ".txt"));
-    const uint64_t before = rss_kib("VmRSS:");
+    const uint64_t before = uint64_t(bench::status_kib("VmRSS:"));
     uint64_t matches = 0;
     bench::Stopwatch watch;
     editor::file_search(paths, "match", editor::FileSearchOptions{},
                         [&](editor::FileSearchResult r) { matches += r.matches.size(); });
     const double ms = watch.ms();
-    const uint64_t peak = rss_kib("VmHWM:");
+    const uint64_t peak = uint64_t(bench::status_kib("VmHWM:"));
     bench::figure("million_matches_count", static_cast<double>(matches), "matches");
     bench::figure("million_matches_time", ms, "ms");
     bench::figure("million_matches_rss_growth", peak > before ? (peak - before) / 1024.0 : 0.0, "MiB");

@@ -39,11 +39,15 @@ DocResponse serve_doc_request(const WebDocument& document, const QByteArray& met
     }
 }
 
+QByteArray doc_policy(const WebDocument& document) {
+    return document.csp.isEmpty() ? QByteArray("default-src 'none'") : document.csp;
+}
+
 QList<QPair<QByteArray, QByteArray>> doc_response_headers(const WebDocument& document, const DocResponse& response) {
     using Header = QPair<QByteArray, QByteArray>;
     QList<Header> headers;
     if (!response.content_type.isEmpty()) headers.append(Header("Content-Type", response.content_type));
-    headers.append(Header("Content-Security-Policy", document.csp.isEmpty() ? QByteArray("default-src 'none'") : document.csp));
+    headers.append(Header("Content-Security-Policy", doc_policy(document)));
     headers.append(Header("X-Content-Type-Options", "nosniff"));
     headers.append(Header("Cache-Control", "no-store"));
     return headers;

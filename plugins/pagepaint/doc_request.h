@@ -31,8 +31,12 @@ struct DocResponse {
 // anything else from below the document's folder.
 DocResponse serve_doc_request(const WebDocument& document, const QByteArray& method, const QString& request_path);
 
-// In order: Content-Type (when the answer has one), Content-Security-Policy,
-// X-Content-Type-Options, Cache-Control.
+// The document's content security policy, "default-src 'none'" when it has
+// none.
+QByteArray doc_policy(const WebDocument& document);
+
+// In order: Content-Type (when the answer has one), Content-Security-Policy
+// (`doc_policy`), X-Content-Type-Options, Cache-Control.
 QList<QPair<QByteArray, QByteArray>> doc_response_headers(const WebDocument& document, const DocResponse& response);
 
 // The prefix followed by the entry name's percent-encoded UTF-8 bytes

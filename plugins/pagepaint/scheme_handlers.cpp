@@ -19,6 +19,13 @@ bool starts_with_ignoring_case(const QByteArray& text, const QByteArray& prefix)
     return text.size() >= prefix.size() && text.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
+void reply_with_bytes(QWebEngineUrlRequestJob* job, const QByteArray& content_type, const QByteArray& bytes) {
+    auto* body = new QBuffer(job);
+    body->setData(bytes);
+    body->open(QIODevice::ReadOnly);
+    job->reply(content_type, body);
+}
+
 void reply_with_file(QWebEngineUrlRequestJob* job, const QByteArray& content_type, const QByteArray& path) {
     std::unique_ptr<QFile> file = pagepaint::open_served_file(path);
     if (!file) {
@@ -28,13 +35,6 @@ void reply_with_file(QWebEngineUrlRequestJob* job, const QByteArray& content_typ
     QFile* device = file.release();
     device->setParent(job);
     job->reply(content_type, device);
-}
-
-QByteArray header_value(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
-    for (const auto& [key, value] : headers) {
-        if (key == name) return value;
-    }
-    return {};
 }
 
 }  // namespace
@@ -52,10 +52,7 @@ void ZunAssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto* body = new QBuffer(job);
-        body->setData(page_);
-        body->open(QIODevice::ReadOnly);
-        job->reply("text/html; charset=utf-8", body);
+        reply_with_bytes(job, "text/html; charset=utf-8", page_);
         return;
     }
     if (folder_.isEmpty()) {
@@ -90,13 +87,10 @@ void ZunDocSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    const auto headers = pagepaint::doc_response_headers(document, response);
     if (!response.file_path.isEmpty()) {
         reply_with_file(job, response.content_type, response.file_path);
         return;
     }
-    auto* body = new QBuffer(job);
-    body->setData(pagepaint::with_policy_meta(response.body, header_value(headers, "Content-Security-Policy")));
-    body->open(QIODevice::ReadOnly);
-    job->reply(response.content_type, body);
+    reply_with_bytes(job, response.content_type,
+                     pagepaint::with_policy_meta(response.body, pagepaint::doc_policy(document)));
 }
