@@ -154,7 +154,6 @@ EpubParsed epub_to_html(const QByteArray& archive) {
     if (!package) return parsed;
     parsed.package_path = package_path.toUtf8();
     parsed.metadata = metadata_of(*package);
-    parsed.archive = archive;
 
     const Manifest manifest = manifest_of(*package);
     ImageIndex images;

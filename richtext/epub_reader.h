@@ -19,7 +19,6 @@ struct EpubParsed {
     QByteArrayList chapter_bodies;  // its body content as UTF-8, same order
     QByteArray package_path;      // UTF-8; empty when no chapter was kept
     QByteArray metadata;          // the package's raw <metadata> element, tags included
-    QByteArray archive;           // the whole input
     QList<Fb2Image> images;       // the manifest's images, manifest order
 };
 

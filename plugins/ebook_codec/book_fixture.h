@@ -2,10 +2,8 @@
 // raised, names or flags patched in both the local and the central headers.
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -14,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "book_script.h"
 #include "richtext/zip_archive.h"
 
 namespace book_fixture {
@@ -59,13 +58,7 @@ inline QByteArray chapter(const QString& body) {
 
 // A small PNG of one colour.
 inline QByteArray png(QColor color = Qt::red, int side = 3) {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return zun_test::encoded_picture(zun_test::solid_picture(side, side, color), "PNG");
 }
 
 inline uint32_t le32(const QByteArray& bytes, qsizetype at) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "image_budget.h"
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -21,12 +22,8 @@ constexpr const char* kImageExtensions[] = {"png", "jpg", "jpeg", "webp", "bmp",
                                             "svg", "ico", "tif", "tiff", nullptr};
 
 constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.image";
-    info.name = "Images";
-    info.version = "1.0.0";
-    info.description = "Decodes raster and SVG images for the image viewer tab";
+    EditorPluginInfo info = zun_plugin::described({"com.editor.format.image", "Images", "1.0.0", nullptr,
+                                                   "Decodes raster and SVG images for the image viewer tab"});
     info.capabilities = EDITOR_CAP_IMAGE_READER;
     info.image_extensions = kImageExtensions;
     info.image_read = image_read;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "plugin_descriptor.h"
 #include "plugin_guard.h"
 #include "plugin_output.h"
 #include "rich_result_fill.h"
@@ -18,21 +19,9 @@ namespace {
 
 constexpr const char* kRichExtensions[] = {"pdf", nullptr};
 
-constexpr EditorPluginInfo make_descriptor() {
-    EditorPluginInfo info{};
-    info.api_version = EDITOR_PLUGIN_API_VERSION;
-    info.id = "com.editor.format.pdftext";
-    info.name = "PDF Text";
-    info.version = "1.0.0";
-    info.description = "PDF text-extract reader / PDF export writer";
-    info.capabilities = EDITOR_CAP_RICH_READER | EDITOR_CAP_RICH_WRITER;
-    info.rich_extensions = kRichExtensions;
-    info.rich_read = pdftext_rich_read;
-    info.rich_write = pdftext_rich_write;
-    return info;
-}
-
-constexpr EditorPluginInfo kDescriptor = make_descriptor();
+constexpr EditorPluginInfo kDescriptor = zun_plugin::rich_format_descriptor(
+    {"com.editor.format.pdftext", "PDF Text", "1.0.0", nullptr, "PDF text-extract reader / PDF export writer"},
+    kRichExtensions, pdftext_rich_read, pdftext_rich_write, 0, 0, nullptr);
 
 }  // namespace
 

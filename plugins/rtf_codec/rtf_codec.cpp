@@ -71,9 +71,7 @@ int rtf_rich_write(const EditorRichDocument* doc, EditorBuffer* out) {
     zun_plugin::zero(out);
     return zun_plugin::guarded([&] {
         const QByteArray bytes = write_document(*doc);
-        const int code = zun_plugin::copy_to_buffer(bytes.constData(), size_t(bytes.size()), out);
-        if (code == EDITOR_OK) out->capacity = out->size;
-        return code;
+        return zun_plugin::copy_to_buffer(bytes.constData(), size_t(bytes.size()), out);
     });
 }
 

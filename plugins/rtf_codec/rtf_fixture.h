@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "book_script.h"
 #include "editor_plugin_api.h"
 
 namespace rtf_fixture {
 
 // `quality` as QImage::save takes it: -1 the default compression, 100 none.
 inline QByteArray png(QColor colour, int width = 3, int height = 2, int quality = -1) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
+    const QImage image = zun_test::solid_picture(width, height, colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

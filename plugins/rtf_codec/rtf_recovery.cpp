@@ -43,9 +43,7 @@ int rtf_recovery_diff(const unsigned char* base, size_t base_len, const EditorRi
                                                kPatchContext);
         std::string payload(1, char(kPayloadVersion));
         payload += editor::patch::encode(hunks);
-        const int code = zun_plugin::copy_to_buffer(payload.data(), payload.size(), out);
-        if (code == EDITOR_OK) out->capacity = out->size;
-        return code;
+        return zun_plugin::copy_to_buffer(payload.data(), payload.size(), out);
     });
 }
 
