@@ -36,13 +36,7 @@ SettingsStore& store() { return SettingsStore::instance(); }
 
 int language_in_force() { return static_cast<int>(active_ui_language()); }
 
-QString theme_language() {
-    switch (language_in_force()) {
-    case 1: return QStringLiteral("ru");
-    case 2: return QStringLiteral("es");
-    default: return QStringLiteral("en");
-    }
-}
+QString theme_language() { return ui_language_code(active_ui_language()); }
 
 // The stored text shown as the first item when it is not among `items`.
 QStringList with_stored_first(QStringList items, const QString& stored) {
@@ -125,8 +119,7 @@ void SettingsView::build_appearance(QVBoxLayout* column) {
     };
     show_restart();
     connect(language, &Segmented::changed, restart_row, [show_restart](int index) {
-        const char* code = index == 1 ? "ru" : index == 2 ? "es" : "en";
-        store().setValue(QLatin1String(kUiLanguageKey), QString::fromLatin1(code));
+        store().setValue(QLatin1String(kUiLanguageKey), ui_language_code(static_cast<settings::UiLanguage>(index)));
         show_restart();
     });
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/settings_themes/settings/settings_store.h"
+#include "app/settings_themes/settings/ui_language.h"
 #include "app/settings_themes/themes/css_font_family.h"
 #include "app/settings_themes/themes/theme_manager.h"
 
@@ -81,10 +82,8 @@ QString font_preview_html() {
 }
 
 int stored_language_index() {
-    const QString value = SettingsStore::instance().value(QStringLiteral("settings/appearance/language")).toString();
-    if (value == QLatin1String("ru")) return 1;
-    if (value == QLatin1String("es")) return 2;
-    return 0;
+    return static_cast<int>(
+        ui_language_from_code(SettingsStore::instance().value(QLatin1String(kUiLanguageKey)).toString()));
 }
 
 int accent_index(const QStringList& swatches, const QString& stored) {

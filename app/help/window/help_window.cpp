@@ -38,15 +38,6 @@ namespace {
 
 QPointer<HelpWindow> g_window;
 
-QString language_code(settings::UiLanguage language) {
-    switch (language) {
-    case settings::UiLanguage::Spanish: return QStringLiteral("es");
-    case settings::UiLanguage::Russian: return QStringLiteral("ru");
-    case settings::UiLanguage::English: break;
-    }
-    return QStringLiteral("en");
-}
-
 QString item_text(const QString& number, const QString& title) { return number + QStringLiteral("  ") + title; }
 
 // "#RRGGBB" and "#AARRGGBB" as the result rows write their colours.
@@ -57,7 +48,7 @@ QString argb_name(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 void open_help(const HelpTarget& target) {
     if (g_window.isNull()) {
-        auto* window = new HelpWindow(language_code(active_ui_language()));
+        auto* window = new HelpWindow(ui_language_code(active_ui_language()));
         g_window = window;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] {
             if (!g_window.isNull()) delete g_window.data();

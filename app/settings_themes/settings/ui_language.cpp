@@ -48,11 +48,23 @@ void use(UiLanguage language, QLocale locale) {
 
 }  // namespace
 
-UiLanguage stored_ui_language() {
-    const QString value = QSettings().value(QLatin1String(kUiLanguageKey)).toString();
-    if (value == QLatin1String("ru")) return UiLanguage::Russian;
-    if (value == QLatin1String("es")) return UiLanguage::Spanish;
+QString ui_language_code(UiLanguage language) {
+    switch (language) {
+    case UiLanguage::Russian: return QStringLiteral("ru");
+    case UiLanguage::Spanish: return QStringLiteral("es");
+    case UiLanguage::English: break;
+    }
+    return QStringLiteral("en");
+}
+
+UiLanguage ui_language_from_code(const QString& code) {
+    if (code == QLatin1String("ru")) return UiLanguage::Russian;
+    if (code == QLatin1String("es")) return UiLanguage::Spanish;
     return UiLanguage::English;
+}
+
+UiLanguage stored_ui_language() {
+    return ui_language_from_code(QSettings().value(QLatin1String(kUiLanguageKey)).toString());
 }
 
 bool install_ui_language(UiLanguage language) {
@@ -64,7 +76,7 @@ bool install_ui_language(UiLanguage language) {
         return true;
     }
     const bool russian = language == UiLanguage::Russian;
-    const QString code = QLatin1String(russian ? "ru" : "es");
+    const QString code = ui_language_code(language);
     install_catalog(QStringLiteral(":/i18n/qtbase_%1.qm").arg(code));
     if (!install_catalog(QStringLiteral(":/i18n/zun_%1.qm").arg(code))) {
         remove_catalogs();

@@ -17,6 +17,11 @@ enum class UiLanguage : int { English = 0, Russian = 1, Spanish = 2 };
 // (a missing key, "en", "RU", "ru-RU") means English.
 inline constexpr char kUiLanguageKey[] = "settings/appearance/language";
 
+// The setting's text for `language`: "en", "ru" or "es".
+QString ui_language_code(settings::UiLanguage language);
+// The language a setting's text names, by the rule above.
+settings::UiLanguage ui_language_from_code(const QString& code);
+
 // The language named by the setting, read from the default store directly.
 settings::UiLanguage stored_ui_language();
 

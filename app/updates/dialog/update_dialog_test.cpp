@@ -103,11 +103,15 @@ TEST_F(UpdateDialogTest, ShowsEachStateWithItsNextStep) {
         UpdateDialog dialog;
         const Parts p = parts(dialog);
         ASSERT_TRUE(p.text && p.progress && p.primary && p.secondary);
-        if (c.state != State::Checking) ASSERT_TRUE(wait_for(c.state)) << int(service().state());
+        if (c.state != State::Checking) {
+            ASSERT_TRUE(wait_for(c.state)) << int(service().state());
+        }
         EXPECT_EQ(p.text->text(), c.text);
         EXPECT_EQ(p.text->textFormat(), Qt::PlainText);
         EXPECT_EQ(p.primary->isVisibleTo(&dialog), !c.primary.isEmpty());
-        if (!c.primary.isEmpty()) EXPECT_EQ(p.primary->text(), c.primary);
+        if (!c.primary.isEmpty()) {
+            EXPECT_EQ(p.primary->text(), c.primary);
+        }
         EXPECT_EQ(p.secondary->text(), c.secondary);
         EXPECT_EQ(p.progress->isVisibleTo(&dialog), c.bar);
         EXPECT_EQ(dialog.windowTitle(), "Update");

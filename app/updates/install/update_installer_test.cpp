@@ -134,7 +134,9 @@ protected:
         write_file(root_ + "/Resources/zun-tree.json", marker(ZUN_TREE_ID, "1.4.3"));
         write_file(root_ + "/PlugIns/old.so", "old plug-in");
         QFile::remove(root_ + "/bin/zun-swap");
-        if (with_swap_program) ASSERT_TRUE(QFile::copy(ZUN_SWAP_PROGRAM, root_ + "/bin/zun-swap"));
+        if (with_swap_program) {
+            ASSERT_TRUE(QFile::copy(ZUN_SWAP_PROGRAM, root_ + "/bin/zun-swap"));
+        }
     }
 
     // The members of a good tree of version 2.0.0 under "zun-2.0.0".
@@ -371,7 +373,9 @@ TEST_F(InstallerTest, AFailedSwapKeepsTheOldTreeAndTellsTheNextStart) {
         EXPECT_EQ(read_file(root_ + "/PlugIns/old.so"), "old plug-in");
         QTRY_COMPARE_WITH_TIMEOUT(entries(base_), QStringList{"Zun Editor"}, kLongWaitMs);
         EXPECT_TRUE(log().contains("ERROR: ")) << log().toStdString();
-        if (!exchange) EXPECT_TRUE(log().contains("rolled back")) << log().toStdString();
+        if (!exchange) {
+            EXPECT_TRUE(log().contains("rolled back")) << log().toStdString();
+        }
 
         const QString notice = take_install_notice(cache_);
         EXPECT_TRUE(notice.startsWith("Update not installed — ")) << notice.toStdString();

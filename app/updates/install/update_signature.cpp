@@ -83,7 +83,8 @@ bool signature_is_valid(const QByteArray& statement, const QString& signature, c
 }
 
 bool archive_matches_asset(const QString& path, const Asset& asset, QString* reason) {
-    if (QFileInfo(path).size() != asset.size && QFileInfo::exists(path))
+    // A file of the wrong size is refused before it is read through.
+    if (const QFileInfo info(path); info.exists() && info.size() != asset.size)
         return refuse(reason, QCoreApplication::translate("zun_app::updates::Installer",
                                                           "the downloaded file's size differs from the signed one"));
     const std::optional<FileDigest> digest = file_sha256(path);

@@ -72,9 +72,7 @@ void UpdateService::download() {
     }
     // Only a release whose signature can be checked is worth fetching.
     if (public_key().isEmpty()) {
-        fail(tr(
-                 "Could not verify the update's authenticity, download cancelled. Try checking for updates later."),
-             ArmBackoff::Yes);
+        fail(authenticity_refusal(), ArmBackoff::Yes);
         return;
     }
     const QString folder = cache_dir();

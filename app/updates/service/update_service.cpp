@@ -20,11 +20,6 @@ namespace {
 constexpr char kAutoKey[] = "settings/updates/auto";
 constexpr char kIntervalKey[] = "settings/updates/interval";
 
-
-QString authenticity_refusal() {
-    return UpdateService::tr("Could not verify the update's authenticity, download cancelled. Try checking for updates later.");
-}
-
 }  // namespace
 
 Interval interval_from_string(std::string_view text) {
@@ -40,6 +35,10 @@ int64_t interval_ms(Interval interval) {
     case Interval::Week: break;
     }
     return 604'800'000;
+}
+
+QString UpdateService::authenticity_refusal() {
+    return tr("Could not verify the update's authenticity, download cancelled. Try checking for updates later.");
 }
 
 UpdateService& UpdateService::instance() {

@@ -126,6 +126,8 @@ public slots:
 private:
     UpdateService();
 
+    // Why a release whose authenticity cannot be checked is not fetched.
+    static QString authenticity_refusal();
     void remember_check_time();
     bool auto_enabled() const;
     QString cache_dir() const;

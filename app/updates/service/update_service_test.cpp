@@ -98,7 +98,9 @@ TEST_F(UpdateServiceTest, ChecksEndInTheStateTheFeedCallsFor) {
         else EXPECT_TRUE(service().error_text().startsWith(c.message)) << service().error_text().toStdString();
         EXPECT_EQ(service().backoff_until_ms(), 0) << "a manual check never backs off";
         EXPECT_EQ(release().server().requests(QStringLiteral("/dl/zun-2.0.0-linux-x86_64.tar.xz")), 0);
-        if (c.state == State::Available) EXPECT_EQ(service().asset().size, Release().payload.size());
+        if (c.state == State::Available) {
+            EXPECT_EQ(service().asset().size, Release().payload.size());
+        }
     }
     EXPECT_TRUE(release().server().last_user_agent().startsWith("Zun/1.4.3 (linux-"));
 }
