@@ -33,13 +33,7 @@ void AppearanceMenu::rebuild_appearance_menu() {
     theme_group_ = new QActionGroup(this);
     scheme_group_ = new QActionGroup(this);
 
-    QString language = QStringLiteral("en");
-    switch (active_ui_language()) {
-        case settings::UiLanguage::Spanish: language = QStringLiteral("es"); break;
-        case settings::UiLanguage::Russian: language = QStringLiteral("ru"); break;
-        case settings::UiLanguage::English: break;
-    }
-    const std::vector<ThemeInfo> themes = manager.themes(language);
+    const std::vector<ThemeInfo> themes = manager.themes(ui_language_code(active_ui_language()));
     for (const ThemeInfo& theme : themes) {
         QString label = literal_menu_text(theme.name);
         if (theme.id == QLatin1String("slate")) label = tr("Slate");
