@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-#include "book_script.h"
+#include "tests/support/book_script.h"
 #include "richtext/zip_archive.h"
 
 namespace book_fixture {

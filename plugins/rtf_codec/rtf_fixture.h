@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "book_script.h"
+#include "tests/support/book_script.h"
 #include "editor_plugin_api.h"
 
 namespace rtf_fixture {
