@@ -134,12 +134,7 @@ bool SourceControlBinding::run_paths(int op, const QStringList& paths) {
     if (paths_running_) return false;
     const editor::LoadedPlugin* provider = plugins_.find_vcs_provider();
     if (provider == nullptr || provider->info == nullptr) return false;
-    const EditorPluginInfo& info = *provider->info;
-    const bool has_entry = op == SourceControlWorker::kStagePaths     ? info.vcs_stage != nullptr
-                           : op == SourceControlWorker::kUnstagePaths ? info.vcs_unstage != nullptr
-                           : op == SourceControlWorker::kDiscardPaths ? info.vcs_discard != nullptr
-                                                                      : false;
-    if (!has_entry) return false;
+    if (SourceControlWorker::path_entry(*provider->info, op) == nullptr) return false;
     paths_running_ = true;
     if (panel_ != nullptr) panel_->setEnabled(false);
     emit requestPaths(reinterpret_cast<quintptr>(provider->info), op, paths);

@@ -73,14 +73,18 @@ void SourceControlWorker::refresh(quintptr info_ptr, const QString& ctx_path, co
     emit refreshed(items, branch, epoch, repo_root);
 }
 
+SourceControlWorker::PathEntry SourceControlWorker::path_entry(const EditorPluginInfo& info, int op) {
+    switch (op) {
+        case kStagePaths: return info.vcs_stage;
+        case kUnstagePaths: return info.vcs_unstage;
+        case kDiscardPaths: return info.vcs_discard;
+        default: return nullptr;
+    }
+}
+
 void SourceControlWorker::run_paths(quintptr info_ptr, int op, const QStringList& paths) {
     const auto* info = reinterpret_cast<const EditorPluginInfo*>(info_ptr);
-    int (*call)(const char*) = nullptr;
-    if (info != nullptr) {
-        call = op == kStagePaths ? info->vcs_stage : op == kUnstagePaths ? info->vcs_unstage
-                                 : op == kDiscardPaths                   ? info->vcs_discard
-                                                                         : nullptr;
-    }
+    const PathEntry call = info != nullptr ? path_entry(*info, op) : nullptr;
     QVector<int> results;
     results.reserve(paths.size());
     for (const QString& path : paths) {

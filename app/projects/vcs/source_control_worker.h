@@ -40,6 +40,10 @@ public:
     static constexpr int kStagePaths = 0;
     static constexpr int kUnstagePaths = 1;
     static constexpr int kDiscardPaths = 2;
+    // The provider's entry for `op`: null for an unknown operation or an
+    // entry the provider lacks.
+    using PathEntry = int (*)(const char*);
+    static PathEntry path_entry(const EditorPluginInfo& info, int op);
 
     // `newest_epoch`, written by the window, names its latest request; a
     // queued request older than it is skipped without calling the provider.

@@ -305,8 +305,6 @@ private:
     QString project_file_;
     SearchScope scope_ = SearchScope::Folder;
     bool folders_known_ = false;
-    QString last_active_folder_;
-    QString last_project_file_;
     QStringList last_targets_;
     bool targets_were_checking_ = false;
 

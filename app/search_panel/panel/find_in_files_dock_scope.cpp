@@ -41,15 +41,13 @@ QString menu_text(const QString& text) {
 
 void FindInFilesDock::set_folders(const QString& active, const QStringList& all, const QStringList& project_folders,
                                   const QString& project_name, const QString& project_file) {
+    const bool changed = !folders_known_ || active != active_folder_ || project_file != project_file_;
+    folders_known_ = true;
     active_folder_ = active;
     all_folders_ = all;
     project_folders_ = project_folders;
     project_name_ = project_name;
     project_file_ = project_file;
-    const bool changed = !folders_known_ || active != last_active_folder_ || project_file != last_project_file_;
-    folders_known_ = true;
-    last_active_folder_ = active;
-    last_project_file_ = project_file;
     if (changed && SettingsStore::instance().value(QStringLiteral("settings/search/autoScope")).toBool()) {
         apply_auto_scope();
     }

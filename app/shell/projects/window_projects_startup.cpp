@@ -36,8 +36,7 @@ void WindowProjects::persist_workspace_folders() {
 // at its end is the active root after the change.
 void WindowProjects::persist_active_root() {
     if (folders_ == nullptr || roots_changing_) return;
-    MainWindow* window = main_window();
-    if (window != nullptr && window->session_recorder().session_owner() && window->session_recorder().restore_started())
+    if (session_owner() && main_window()->session_recorder().restore_started())
         QSettings().setValue(QLatin1String(kActiveRootKey), folders_->active_root());
     host_.persist_session_tabs();
 }
