@@ -124,8 +124,7 @@ QWidget* TabPreview::markdown_page() {
         render_markdown_into_page(whole_text());
         return markdown_page_;
     }
-    tab_.plain_preview_->setFont(FontManager::instance().editorFont());
-    tab_.plain_preview_->render_markdown(QString::fromStdString(whole_text()));
+    render_plain();
     return tab_.plain_preview_;
 }
 
@@ -140,6 +139,11 @@ QWidget* TabPreview::html_page() {
     if (html_page_ != nullptr && render_html_now()) return html_page_;
     emit tab_.statusMessage(EditorWidget::tr("HTML preview needs the system web engine, which is not available."));
     return nullptr;
+}
+
+void TabPreview::render_plain() {
+    tab_.plain_preview_->setFont(FontManager::instance().editorFont());
+    tab_.plain_preview_->render_markdown(QString::fromStdString(whole_text()));
 }
 
 void TabPreview::render_markdown_into_page(std::string text) {
@@ -181,8 +185,7 @@ void TabPreview::render_now() {
     if (markdown_page_ != nullptr && provider != nullptr && tab_.stack_->currentWidget() == markdown_page_) {
         render_markdown_into_page(whole_text());
     } else if (tab_.plain_preview_ != nullptr) {
-        tab_.plain_preview_->setFont(FontManager::instance().editorFont());
-        tab_.plain_preview_->render_markdown(QString::fromStdString(whole_text()));
+        render_plain();
     }
 }
 

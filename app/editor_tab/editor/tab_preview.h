@@ -61,6 +61,8 @@ public:
 private:
     void on_document_change(const editor::Document::Change& change);
     void render_markdown_into_page(std::string text);
+    // The plain preview, in the editor font.
+    void render_plain();
     // Emits the refusal and shows the current document again.
     void refuse(const QString& message);
     // Lines [ls, le) of the document equal those of the last render.
