@@ -248,6 +248,8 @@ void TextView::setDocument(Document* document) {
     renderer_.drop_all();
     feed_.long_pass_stopped();
     feed_.set_index_building(false);
+    tail_anchor_.reset();
+    tail_drawn_ = false;
 
     if (doc_) {
         if (!measurer_) {
@@ -302,7 +304,11 @@ void TextView::on_document_change(const Document::Change& change) {
                 QMetaObject::invokeMethod(this, &TextView::finish_line_index, Qt::QueuedConnection);
             }
             if (recompute_gutter_metrics()) relayout_width();
-            recompute_scrollbars();
+            if (feed_.index_building()) {
+                keep_view_on_its_text();
+            } else {
+                recompute_scrollbars();
+            }
             viewport()->update();
             return;
         }

@@ -97,6 +97,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         QPainter(viewport()).fillRect(event->rect(), palette().brush(QPalette::Base));
         return;
     }
+    if (doc_->table.is_progressive()) index_blocks_in_view();
     const PaintFrame frame = build_paint_frame(event->rect());
     QPainter painter(viewport());
     const PaintOutcome outcome = paint_frame(painter, frame, renderer_);
