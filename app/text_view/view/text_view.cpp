@@ -428,7 +428,9 @@ void TextView::ensure_visible(const Caret& caret) {
         const editor::layout::RowRef row_ref = layout->row_at(layout->visual_row_of(at_line, offset - start));
         // A line hidden in a fold shows as its header's first row.
         const uint64_t byte = row_ref.line == at_line ? offset - start : 0;
-        return px64(layout->x_at(row_ref.line, row_ref.sub_row, byte));
+        // Where a right-to-left row drew its text, not its logical x.
+        const std::optional<double> drawn = renderer_.bidi_caret_x(row_text_source(), row_ref, byte, false);
+        return px64(drawn ? *drawn : layout->x_at(row_ref.line, row_ref.sub_row, byte));
     };
     const int64_t x_head = x_of(head);
     const int64_t cw = char_width;
