@@ -290,6 +290,11 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             // "bc " and the first two Hebrew letters: the letters stand at
             // the right end of the Hebrew word, its rest between stays clear.
             {mixed, 1, 8, {{1, 3}, {6, 8}}, {8, 12}},
+            // A TAB between two Hebrew words has no glyph, yet is filled.
+            {zun_test::kHebrew.substr(0, 8) + "\t" + zun_test::kHebrew.substr(0, 8), 8, 9, {{8, 9}}, {2, 6}},
+            // A whole row: one band from its first glyph to its last, the
+            // spaces between its direction runs too.
+            {mixed, 0, mixed.size(), {{0, mixed.size()}}, {0, 0}},
         };
         for (const Case& c : cases) {
             bind(c.line + "\n" + zun_test::kCyrillic);

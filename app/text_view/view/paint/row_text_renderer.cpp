@@ -393,12 +393,17 @@ uint64_t column_in(const BidiText& t, double x, int char_width) {
 // The x extents of the glyphs of line-relative bytes [from, to). Glyph runs
 // come one per direction run (and font), each covering its glyphs in the
 // range only; a TAB has no glyph, so its advance is taken from the caret
-// places around it.
+// places around it. All of a line is one extent: a line laid out to a
+// column count is left-aligned, its text from its x on.
 void spans_in(const BidiText& t, uint64_t from, uint64_t to, RowTextRenderer::Spans& out) {
     const int a = unit_of_column(t, from);
     const int b = unit_of_column(t, to);
     if (b <= a) return;
     const QTextLine& line = t.line;
+    if (a <= line.textStart() && b >= line.textStart() + line.textLength()) {
+        out.emplace_back(t.x_base, t.x_base + line.naturalTextWidth());
+        return;
+    }
     const double shift = t.x_base - line.x();
     for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
         const QRectF box = run.boundingRect();
