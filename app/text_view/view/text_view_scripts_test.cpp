@@ -107,6 +107,14 @@ protected:
         }
         return columns;
     }
+    // The pixel is the selection's fill.
+    bool selected_at(const QImage& image, int x, int y) const {
+        const QColor pixel = image.pixelColor(x, y);
+        const QColor highlight = view.palette().color(QPalette::Highlight);
+        return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
+                   std::abs(pixel.blue() - highlight.blue()) <
+               30;
+    }
     int screen_x_of(uint64_t offset) {
         const std::optional<std::pair<int, int>> spot = view.caret_spot(Caret::at(offset), probe.current_fold_view());
         return spot ? spot->second : -1;
@@ -303,13 +311,7 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             ASSERT_EQ(view.carets().primary().anchor, c.from) << c.line;
             ASSERT_EQ(head(), c.to) << c.line;
             const QImage image = frame();
-            const QColor highlight = view.palette().color(QPalette::Highlight);
-            const auto filled_at = [&](int x) {
-                const QColor pixel = image.pixelColor(x, 1);
-                return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
-                           std::abs(pixel.blue() - highlight.blue()) <
-                       30;
-            };
+            const auto filled_at = [&](int x) { return selected_at(image, x, 1); };
             for (const auto& [a, b] : c.filled) {
                 const int left = std::min(screen_x_of(a), screen_x_of(b));
                 const int right = std::max(screen_x_of(a), screen_x_of(b));
@@ -321,6 +323,17 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             const int right = std::max(screen_x_of(c.unfilled.first), screen_x_of(c.unfilled.second));
             for (int x = left + 1; x < right - 1; ++x) EXPECT_FALSE(filled_at(x)) << c.line << ": x " << x;
         }
+
+        // A whole right-to-left line with its line break and the next line:
+        // one band over the row, the next row's fill from its start.
+        bind(zun_test::kHebrew + "\n" + zun_test::kCyrillic);
+        frame();
+        view.set_carets({Caret::spanning(0, zun_test::kHebrew.size() + 3)});
+        const QImage image = frame();
+        for (int x = screen_x_of(zun_test::kHebrew.size()) + 1; x < screen_x_of(0) - 1; ++x)
+            EXPECT_TRUE(selected_at(image, x, 1)) << "x " << x;
+        for (int x = view.gutter_width() + 1; x < screen_x_of(zun_test::kHebrew.size() + 3) - 1; ++x)
+            EXPECT_TRUE(selected_at(image, x, view.row_height() + 1)) << "x " << x;
     }
 }
 
@@ -394,13 +407,7 @@ TEST_F(ScriptsTest, ALongRightToLeftLineIsDrawnClickedAndFilledInItsDrawnOrder) 
                 ASSERT_EQ(view.carets().primary().anchor, word + 2);
                 ASSERT_EQ(head(), word + 6);
                 const QImage image = frame();
-                const QColor highlight = view.palette().color(QPalette::Highlight);
-                const auto filled_at = [&](int x) {
-                    const QColor pixel = image.pixelColor(x, 1);
-                    return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
-                               std::abs(pixel.blue() - highlight.blue()) <
-                           30;
-                };
+                const auto filled_at = [&](int x) { return selected_at(image, x, 1); };
                 for (int x = screen_x_of(word + 6) + 1; x < screen_x_of(word + 2) - 1; ++x)
                     EXPECT_TRUE(filled_at(x)) << "x " << x;
                 for (int x = screen_x_of(word + 8) + 1; x < screen_x_of(word + 6) - 1; ++x)

@@ -90,6 +90,17 @@ bool is_right_to_left(std::string_view cluster) {
     return has_right_to_left(QString::fromUtf8(cluster.data(), static_cast<qsizetype>(cluster.size())));
 }
 
+// The caret stops of a row that meet the text area starting at `x_origin`
+// less the scroll, two cells beyond it on each side.
+void row_stops_in_view(const RowTextSource& source, const RowRef& row, int x_origin, int64_t horizontal_scroll,
+                       std::vector<editor::layout::RowStop>& stops) {
+    const double margin = 2.0 * static_cast<double>(std::max(source.char_width, 1));
+    const double x_from =
+        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
+    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
+    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+}
+
 // The editor font as rows are drawn with it.
 QFont paint_font(const QFont& base, bool ligatures) {
     QFont font = base;
@@ -481,7 +492,11 @@ std::optional<RowTextRenderer::Spans> RowTextRenderer::bidi_spans(const RowTextS
     Spans spans;
     spans_in({layouts_.at(row.line).layout.get(), line, entry, 0, 0}, from, to, spans);
     if (line_break) {
-        const double end = line.cursorToX(line.textStart() + line.textLength()) - line.x();
+        // The row's visual end; a row laid out to a column count is
+        // left-aligned, so a whole row's end needs no caret place.
+        const bool whole = from <= row.start && to >= row.end;
+        const double end = whole ? (entry->right_to_left ? 0.0 : line.naturalTextWidth())
+                                 : line.cursorToX(line.textStart() + line.textLength()) - line.x();
         const double cell = std::max(source.char_width, 1);
         spans.emplace_back(entry->right_to_left ? end - cell : end, entry->right_to_left ? end : end + cell);
     }
@@ -607,12 +622,8 @@ std::optional<std::pair<uint64_t, uint64_t>> RowTextRenderer::prepare_long_row(c
                                                                                const RowRef& row, int x_origin,
                                                                                int64_t horizontal_scroll) {
     if (!source.ready() || row.end <= row.start || source.layout->line_length(row.line) < kUnshapedText) return {};
-    const double margin = 2.0 * static_cast<double>(std::max(source.char_width, 1));
-    const double x_from =
-        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
-    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
     std::vector<editor::layout::RowStop> stops;
-    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    row_stops_in_view(source, row, x_origin, horizontal_scroll, stops);
     if (stops.size() < 2) return {};
     const std::vector<const Piece*> pieces = pieces_between(source, row, stops.front().byte, stops.back().byte);
     if (std::none_of(pieces.begin(), pieces.end(), [](const Piece* p) { return p->shaped.layout != nullptr; }))
@@ -685,12 +696,8 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
     const std::vector<EditorTokenSpan>* bucket = source.decorations->spans_of_line(row.line);
     // Only the clusters that meet the text area, each run placed at the x
     // of its first caret stop, so glyphs stand where the caret stops are.
-    const double margin = 2.0f * static_cast<double>(std::max(source.char_width, 1));
-    const double x_from =
-        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
-    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
     std::vector<editor::layout::RowStop> stops;
-    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    row_stops_in_view(source, row, x_origin, horizontal_scroll, stops);
     if (stops.size() < 2) return;
     const uint64_t line_start = table.offset_of_line(row.line);
     const uint64_t first = stops.front().byte;
