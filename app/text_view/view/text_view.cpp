@@ -562,7 +562,11 @@ void TextView::scrollContentsBy(int dx, int dy) {
         feed_.stick_to_bottom(doc_ && doc_->table.is_progressive() && vertical->maximum() > 0 &&
                               vertical->value() >= vertical->maximum());
     }
-    viewport()->scroll(dx, dy * metrics_.row_height());
+    if (indexing_in_paint_) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(dx, dy * metrics_.row_height());
+    }
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     emit viewportScrolled();
 }

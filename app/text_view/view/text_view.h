@@ -421,6 +421,7 @@ private:
     };
     std::optional<TailAnchor> tail_anchor_;
     bool tail_drawn_ = false;
+    bool indexing_in_paint_ = false;  // index_blocks_in_view runs inside paintEvent
 };
 
 }  // namespace zun_app
