@@ -184,35 +184,31 @@ int main(int argc, char** argv) {
         bidi.replace_all(std::move(text));
     }
     view.setDocument(&bidi);
+    // Frames a page apart, and in place at the top after warm-up.
+    const auto by_pages = [&] {
+        std::vector<double> frames;
+        for (int row = kRows; row + kRows < 3600; row += kRows) {
+            vertical->setValue(row);
+            frames.push_back(paint_once());
+        }
+        return frames;
+    };
+    const auto in_place = [&] {
+        vertical->setValue(0);
+        for (int k = 0; k < 20; ++k) paint_once();
+        std::vector<double> frames;
+        for (int k = 0; k < 100; ++k) frames.push_back(paint_once());
+        return frames;
+    };
     // First unselected: what shaping the rows costs by itself.
-    std::vector<double> bidi_plain;
-    for (int row = kRows; row + kRows < 3600; row += kRows) {
-        vertical->setValue(row);
-        bidi_plain.push_back(paint_once());
-    }
-    vertical->setValue(0);
-    for (int k = 0; k < 20; ++k) paint_once();
-    std::vector<double> bidi_plain_still;
-    for (int k = 0; k < 100; ++k) bidi_plain_still.push_back(paint_once());
+    const std::vector<double> bidi_plain = by_pages();
+    const std::vector<double> bidi_plain_still = in_place();
     view.set_carets({zun_app::Caret::spanning(0, bidi.table.size())});
-    for (int k = 0; k < 20; ++k) paint_once();
-    std::vector<double> bidi_still;
-    for (int k = 0; k < 100; ++k) bidi_still.push_back(paint_once());
-    std::vector<double> bidi_page;
-    for (int row = kRows; row + kRows < 3600; row += kRows) {
-        vertical->setValue(row);
-        bidi_page.push_back(paint_once());
-    }
+    const std::vector<double> bidi_still = in_place();
+    const std::vector<double> bidi_page = by_pages();
     zun_app::SettingsStore::instance().setValue(QStringLiteral("settings/editor/whitespace"), QStringLiteral("none"));
-    vertical->setValue(0);
-    for (int k = 0; k < 20; ++k) paint_once();
-    std::vector<double> bidi_fills_still;
-    for (int k = 0; k < 100; ++k) bidi_fills_still.push_back(paint_once());
-    std::vector<double> bidi_fills_page;
-    for (int row = kRows; row + kRows < 3600; row += kRows) {
-        vertical->setValue(row);
-        bidi_fills_page.push_back(paint_once());
-    }
+    const std::vector<double> bidi_fills_still = in_place();
+    const std::vector<double> bidi_fills_page = by_pages();
     view.setDocument(nullptr);
 
     bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height()), "rows");
