@@ -93,6 +93,7 @@ TEST_F(ProgramEntryTest, EndsWithTheStatusOfItsCommandLine) {
         {{"--bogus"}, 1, "", "Unknown option 'bogus'"},
         {{"--self-test"}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
         {{"a.txt", "--self-test"}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
+        {{"--self-test="}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
         {{"--help"}, 0, "Files or directories to open.", ""},
     };
     for (const Case& c : cases) {
