@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     bench::ScratchFolder scratch("zun-self-test-bench");
     const QString root = QString::fromStdString(scratch.path().string());
     const QString prefix = root + "/prefix";
-    if (QProcess::execute(QStringLiteral(ZUN_CMAKE), {"--install", ZUN_BUILD_DIR, "--prefix", prefix}) != 0) {
+    QProcess install;
+    install.setStandardOutputFile(QProcess::nullDevice());
+    install.start(QStringLiteral(ZUN_CMAKE), {"--install", ZUN_BUILD_DIR, "--prefix", prefix});
+    if (!install.waitForFinished(kRunTimeoutMs) || install.exitCode() != 0) {
         std::fprintf(stderr, "cmake --install failed\n");
         return 1;
     }
