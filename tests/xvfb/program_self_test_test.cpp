@@ -179,12 +179,19 @@ TEST_F(ProgramSelfTest, TheWatchdogEndsACheckThatNeverReturnsAndStillWritesTheRe
 }
 
 TEST_F(ProgramSelfTest, SamplesThatCannotBeUnpackedSkipTheOpenAndRenderChecks) {
+    // An older report, also reachable through a second name: the new one
+    // replaces the file instead of writing into it.
+    fs::create_directories(work.path("out"));
+    work.write("out/r.json", "{\"old\": true}\n");
+    fs::create_hard_link(work.path("out/r.json"), work.path("older.json"));
+
     const Outcome run =
         run_self_test(QStringLiteral(ZUN_PROBE_PROGRAM), {"--self-test=out/r.json"}, "out/r.json", "no-samples");
     EXPECT_EQ(run.status, 1) << run.output;
     expect_checks(run, {{"native-plugins", "ok", nullptr},
                         {"web-plugins", "ok", nullptr},
                         {"fixtures", "fail", "could not unpack :/selftest"}});
+    EXPECT_EQ(ScratchDir::read(work.path("older.json")), "{\"old\": true}\n");
 }
 
 TEST_F(ProgramSelfTest, AReportThatCannotBeWrittenIsSaidOnStandardError) {
