@@ -17,9 +17,8 @@
 #include "app/format_views/table/csv_table_widget.h"
 #include "app/shell/selftest/self_test.h"
 #include "app/shell/window/main_window_parts.h"
+#include "app/shell/window/tab_roads_fixture.h"
 #include "qt_pdf_leaks.h"
-#include "scratch_dir.h"
-#include "temp_settings_profile.h"
 
 namespace zun_app {
 namespace {
@@ -140,17 +139,10 @@ TEST(SelfTestSamples, HoldTheirExactBytes) {
     EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 200 100]"));
 }
 
-// A window of this process, where no plug-in is loaded.
-class SelfTestChecksTest : public ::testing::Test {
+// A window of this process, where no plug-in is loaded, whose questions the
+// test answers.
+class SelfTestChecksTest : public zun_test::TabRoadsTest {
 protected:
-    void SetUp() override {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(qpath(scratch.path()));
-        window = std::make_unique<MainWindow>(nullptr, MainWindow::Folders::Empty);
-        QDir::setCurrent(previous);
-    }
-    void TearDown() override { window.reset(); }
-
     QString sample(const char* name) const {
         const QString target = qpath(scratch.path(name));
         QFile::remove(target);
@@ -158,18 +150,16 @@ protected:
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         return target;
     }
-
-    zun_test::TempSettingsProfile profile;
-    ScratchDir scratch;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SelfTestChecksTest, OpenChecksNameTheTabClassTheyFoundAndTheOneTheyExpected) {
+    const QString missing = qpath(scratch.path("missing.md"));
     const QString utf8 = qpath(scratch.write("utf8.txt", "Съешь же ещё этих мягких французских булок.\n"));
     const struct {
         Check check;
         Check expected;
     } cases[] = {
+        {SelfTestRunner::check_open_as<EditorWidget>(*window, "open-md", missing), {"open-md", 1, "file did not open"}},
         {SelfTestRunner::check_open_as<EditorWidget>(*window, "open-md", sample("sample.md")), {"open-md", 0, ""}},
         {SelfTestRunner::check_open_as<CsvTableWidget>(*window, "open-csv", sample("sample.md")),
          {"open-csv", 1, "opened as zun_app::EditorWidget, expected zun_app::CsvTableWidget"}},
@@ -180,6 +170,7 @@ TEST_F(SelfTestChecksTest, OpenChecksNameTheTabClassTheyFoundAndTheOneTheyExpect
          {"open-pdf", 0, ""}},
         {SelfTestRunner::check_cp1251(*window, sample("cp1251.txt")), {"open-cp1251", 0, "windows-1251"}},
         {SelfTestRunner::check_cp1251(*window, utf8), {"open-cp1251", 1, "decoded as utf-8"}},
+        {SelfTestRunner::check_cp1251(*window, missing), {"open-cp1251", 1, "file did not open"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.check.name, c.expected.name);
