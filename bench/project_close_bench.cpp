@@ -8,9 +8,9 @@
 // Links: zun_app_shell
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -61,11 +61,12 @@ int run_close(const QString& base) {
         for (const QString& path : files) window->open_road().open_file_in_tab(path);
         if (window->tabs()->count() != kTabs) return 1;
         QCoreApplication::processEvents();
-        QSignalSpy changed(window->tabs(), &QTabWidget::currentChanged);
+        int changed = 0;
+        QObject::connect(window->tabs(), &QTabWidget::currentChanged, [&changed] { ++changed; });
         bench::Stopwatch clock;
         if (!window->projects().close_project(file)) return 1;
         times.push_back(clock.ms());
-        changes = std::max(changes, int(changed.count()));
+        changes = std::max(changes, changed);
         if (window->tabs()->count() != 0) return 1;
     }
     const double median = bench::median(times);

@@ -3,6 +3,7 @@
 // tabs, the folders and the bookkeeping of the project go.
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QSignalBlocker>
 
 #include "app/editor_tab/tab/document_tab.h"
 #include "app/projects/panels/project_tree_panel.h"
@@ -16,6 +17,7 @@
 #include "app/sessions/session/session_recorder.h"
 #include "app/sessions/session/session_restorer.h"
 #include "app/shell/projects/window_projects.h"
+#include "app/shell/window/editor_tab_widget.h"
 #include "app/shell/window/main_window.h"
 
 namespace zun_app {
@@ -56,9 +58,14 @@ bool WindowProjects::settle_unsaved_tabs(const QString& key) {
 }
 
 // The current tab goes last: closing it earlier would make each of the
-// others current in turn, showing and laying out every one of them.
+// others current in turn. Removing a tab before the current one shifts the
+// current index, which the tab widget reports as a change of the current
+// tab although the page stays; the strip is quiet while the others go, and
+// says once afterwards that its tabs changed.
 void WindowProjects::close_tabs(const QList<DocumentTab*>& tabs) {
-    RecoveryKeeper* keeper = main_window()->recovery_keeper();
+    MainWindow* window = main_window();
+    RecoveryKeeper* keeper = window->recovery_keeper();
+    EditorTabWidget* strip = window->tabs();
     DocumentTab* current = host_.current_tab();
     const auto close_one = [&](DocumentTab* tab) {
         const int index = host_.index_of(tab);
@@ -66,10 +73,17 @@ void WindowProjects::close_tabs(const QList<DocumentTab*>& tabs) {
         if (keeper != nullptr && tab->is_dirty()) keeper->release(tab, RecoveryKeeper::Release::Keep);
         host_.close_tab_now(index);
     };
-    for (DocumentTab* tab : tabs) {
-        if (tab != current) close_one(tab);
+    {
+        const QSignalBlocker quiet(strip);
+        for (DocumentTab* tab : tabs) {
+            if (tab != current) close_one(tab);
+        }
     }
-    if (tabs.contains(current)) close_one(current);
+    if (tabs.contains(current)) {
+        close_one(current);
+    } else if (strip != nullptr && !tabs.isEmpty()) {
+        emit strip->tabsChanged();
+    }
 }
 
 bool WindowProjects::close_project(const QString& project_file) {
