@@ -131,8 +131,8 @@ void WindowProjects::open_search_settings(const QString& project_file) {
     if (MainWindow* window = main_window()) window->open_ways().open_paths(QStringList{path});
 }
 
-// Every window reloads first and the roots of all windows are synced once
-// after: each sync reads every root's rules.
+// Every window reloads first, then the search roots of all windows are
+// synced once (a reload that changes no root, as a rename, needs it too).
 void WindowProjects::tell_other_windows(const QString& project_file) {
     bool reloaded = false;
     for (WindowProjects* other : QList<WindowProjects*>(all())) {
