@@ -162,6 +162,20 @@ TEST_F(ProjectCloseTest, EdgeCases) {
              EXPECT_TRUE(is_open(window, files[3]));
              EXPECT_EQ(window.tabs()->count(), 3);
          }},
+        {"paths that differ in case name two projects",
+         [](ProjectCloseTest& t, const std::string& dir) {
+             const QString upper = t.project(dir + "/Src", "Upper");
+             const QString lower = t.project(dir + "/src", "lower");
+             MainWindow& window = t.make_window();
+             ASSERT_TRUE(window.projects().open_project(upper));
+             ASSERT_TRUE(window.projects().open_project(lower));
+             open_tab(window, t.write(dir + "/Src/A.txt", "A\n"));
+             open_tab(window, t.write(dir + "/src/a.txt", "a\n"));
+             window.projects().close_projects_except(upper);
+             EXPECT_TRUE(is_open(window, upper));
+             EXPECT_FALSE(is_open(window, lower));
+             EXPECT_EQ(tab_names(window), QStringList{QStringLiteral("A.txt")});
+         }},
         {"closing all leaves an empty stored list",
          [](ProjectCloseTest& t, const std::string& dir) {
              const QString one = t.project(dir + "/one", "One");
