@@ -1,8 +1,11 @@
 #include "app/search_panel/results/search_result_model.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 #include "app/search_panel/results/line_window.h"
 #include "app/search_panel/worker/search_display.h"
@@ -111,6 +114,7 @@ void SearchResultModel::reset(quint64 epoch) {
     pending_.clear();
     pending_head_ = 0;
     pending_matches_ = 0;
+    slice_rows_ = kSliceRows;
     flush_timer_.stop();
     endResetModel();
 }
@@ -142,11 +146,17 @@ void SearchResultModel::flush_slice() {
     int64_t rows = 0;
     for (qsizetype f = pending_head_; f < pending_.size(); ++f) {
         const int64_t file_rows = collapse_all_ ? 1 : 1 + int64_t(pending_[f].lines.size());
-        if (count > 0 && rows + file_rows > kSliceRows) break;
+        if (count > 0 && rows + file_rows > slice_rows_) break;
         rows += file_rows;
         ++count;
     }
+    QElapsedTimer clock;
+    clock.start();
     insert_pending(count);
+    if (rows >= kSliceRows / 4) {
+        const double rows_per_ms = double(rows) * 1e6 / double(std::max<qint64>(clock.nsecsElapsed(), 1));
+        slice_rows_ = int(std::clamp(rows_per_ms * kSliceMs, double(kSliceRows), double(kMaxSliceRows)));
+    }
     if (pending_head_ < pending_.size()) flush_timer_.start(0);
 }
 
@@ -169,7 +179,7 @@ void SearchResultModel::insert_pending(qsizetype count) {
     size_t spans = 0;
     bool full = false;
     for (qsizetype f = begin; f < end && rows_left > 0 && !full; ++f) {
-        const Pending& p = pending_[f];
+        const Pending& p = std::as_const(pending_)[f];
         --rows_left;
         qsizetype used = 0;
         Take& take = takes[size_t(f - begin)];
@@ -199,7 +209,7 @@ void SearchResultModel::insert_pending(qsizetype count) {
     const int old_rows = store_.row_count();
     if (added > 0) beginInsertRows(QModelIndex(), old_rows, int(old_rows + added - 1));
     for (qsizetype f = begin; f < end; ++f) {
-        Pending& p = pending_[f];
+        const Pending& p = std::as_const(pending_)[f];
         const qsizetype take = takes[size_t(f - begin)].lines;
         if (take > 0) {
             const int32_t file = store_.add_file(p.file);
@@ -216,7 +226,7 @@ void SearchResultModel::insert_pending(qsizetype count) {
         }
         // Each file's lists are let go as it goes in, not all at the end.
         pending_matches_ -= std::min(pending_matches_, quint64(p.spans.size()));
-        p = Pending{};
+        pending_[f] = Pending{};
     }
     pending_head_ = end;
     if (full || pending_head_ >= pending_.size()) {
