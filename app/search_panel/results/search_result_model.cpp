@@ -1,7 +1,5 @@
 #include "app/search_panel/results/search_result_model.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
@@ -114,7 +112,6 @@ void SearchResultModel::reset(quint64 epoch) {
     pending_.clear();
     pending_head_ = 0;
     pending_matches_ = 0;
-    slice_rows_ = kSliceRows;
     flush_timer_.stop();
     endResetModel();
 }
@@ -146,17 +143,11 @@ void SearchResultModel::flush_slice() {
     int64_t rows = 0;
     for (qsizetype f = pending_head_; f < pending_.size(); ++f) {
         const int64_t file_rows = collapse_all_ ? 1 : 1 + int64_t(pending_[f].lines.size());
-        if (count > 0 && rows + file_rows > slice_rows_) break;
+        if (count > 0 && rows + file_rows > kSliceRows) break;
         rows += file_rows;
         ++count;
     }
-    QElapsedTimer clock;
-    clock.start();
     insert_pending(count);
-    if (rows >= kSliceRows / 4) {
-        const double rows_per_ms = double(rows) * 1e6 / double(std::max<qint64>(clock.nsecsElapsed(), 1));
-        slice_rows_ = int(std::clamp(rows_per_ms * kSliceMs, double(kSliceRows), double(kMaxSliceRows)));
-    }
     if (pending_head_ < pending_.size()) flush_timer_.start(0);
 }
 

@@ -58,14 +58,9 @@ public:
     // The window moves once the focus row comes this close to one of its ends.
     static constexpr int kWindowMargin = 1250;
     static constexpr int kFlushMs = 150;
-    // Rows the first slice of queued files adds at most (one file's rows
-    // always go in together, however many). Later slices are sized by the
-    // speed of the one before to take about kSliceMs, within
-    // [kSliceRows, kMaxSliceRows]: each insertion is followed by the view's
-    // relayout of every row, so a fast machine drains a queue in fewer.
+    // Rows a slice of queued files adds at most (one file's rows always go
+    // in together, however many).
     static constexpr int kSliceRows = 8192;
-    static constexpr int kMaxSliceRows = 65536;
-    static constexpr int kSliceMs = 6;
 
     explicit SearchResultModel(QObject* parent = nullptr);
 
@@ -143,7 +138,6 @@ private:
     bool collapse_all_ = false;
     QList<Pending> pending_;
     qsizetype pending_head_ = 0;  // pending_ before it went in already
-    int slice_rows_ = kSliceRows;
     quint64 pending_matches_ = 0;
     QTimer flush_timer_;
 };

@@ -230,10 +230,9 @@ TEST(SearchResultModel, QueuesMatchedFilesAndInsertsThemTogether) {
 }
 
 // A long queue goes in one slice of whole files a turn: the first slice at
-// once and at most kSliceRows rows, the others on the following turns and
-// at most kMaxSliceRows, each insertion starting at a file's header, unless
-// one file alone has more. What ends up in the list is what one insertion
-// gives.
+// once, the others on the following turns, each insertion starting at a
+// file's header and holding at most a slice of rows unless one file alone
+// has more. What ends up in the list is what one insertion gives.
 TEST(SearchResultModel, DrainsALongQueueInSlicesOfWholeFiles) {
     constexpr int kSlice = Model::kSliceRows;
     struct Shape {
@@ -249,7 +248,7 @@ TEST(SearchResultModel, DrainsALongQueueInSlicesOfWholeFiles) {
     };
     const Shape shapes[] = {
         {"many small files", repeat(3000, 5), false, kSlice - 2},  // 6 rows a file
-        {"a file larger than any slice", join(join(repeat(100, 9), {Model::kMaxSliceRows + 3000}), repeat(100, 9)),
+        {"a file larger than any slice", join(join(repeat(100, 9), {2 * kSlice + 3000}), repeat(100, 9)),
          false, 1000},
         {"exactly a slice, then one more", join(repeat(8, kSlice / 8 - 1), {1}), false, kSlice},
         {"collapsed: one row a file", repeat(kSlice + 500, 3), true, kSlice},
@@ -285,7 +284,7 @@ TEST(SearchResultModel, DrainsALongQueueInSlicesOfWholeFiles) {
             const int last = insertion[2].toInt();
             EXPECT_EQ(role(sliced, first, Model::KindRole), 0) << first;
             const bool one_file = sliced.file_of_row(first) == sliced.file_of_row(last);
-            EXPECT_TRUE(last - first + 1 <= Model::kMaxSliceRows || one_file) << first << ".." << last;
+            EXPECT_TRUE(last - first + 1 <= kSlice || one_file) << first << ".." << last;
         }
         for (int row = 0; row < whole.rowCount(); ++row) {
             ASSERT_EQ(role(sliced, row, Model::PathRole), role(whole, row, Model::PathRole)) << row;
