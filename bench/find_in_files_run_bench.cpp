@@ -8,9 +8,8 @@
 //     text (rare and common literals; target 0.5 × ripgrep's whole run);
 //  2. from Return to the first frame after the finish report that shows the
 //     final status and every visible row's text, with every result in the
-//     list (targets 1.5 × ripgrep for
-//     the rare and the absent literal, 2 × for the common one, and
-//     1.15 × the bare search + 30 ms for all three);
+//     list (targets 1.5 × ripgrep for the rare and the absent literal, 2 ×
+//     for the common one, and 1.15 × the bare search + 30 ms for all three);
 //  3. the same with the tree as a project folder whose content index the
 //     service built (targets 50 ms for the rare and the absent literal; the
 //     common one printed, never slower than without the index);
