@@ -138,16 +138,6 @@ protected:
         }
     }
 
-    // Waits for the editor to close; the kinds of the events of this edit.
-    std::vector<int> closed_kinds() {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !window.events.empty() && window.events.back().kind == PreviewEditEvent::EditEnd; },
-            zun_test::kPageWaitMs));
-        std::vector<int> kinds;
-        for (const PreviewEditEvent& e : window.events) kinds.push_back(e.kind);
-        return kinds;
-    }
-
     PreviewWindow window{PreviewWindow::Messages::EditEvents};
     QWidget* top = nullptr;
 };
@@ -176,18 +166,7 @@ TEST_F(PageBlockEdit, AppliesEachEditOfTheTableTypedOnTheKeyboard) {
                 // The page's empty foot, well below the short texts of the table.
                 click_at(QPoint(window.input()->width() / 2, window.input()->height() - 12), 1);
             }
-            const std::vector<int> kinds = closed_kinds();
-            if (c.posts_edit) {
-                ASSERT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::Edit,
-                                                   PreviewEditEvent::EditEnd}));
-                EXPECT_EQ(window.events[1].first_line, c.ls);
-                EXPECT_EQ(window.events[1].end_line, c.le);
-                EXPECT_EQ(window.events[1].text, QString::fromUtf16(c.typed));
-            } else {
-                EXPECT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
-            }
-            EXPECT_EQ(window.eval(QStringLiteral("raw")).toString(), QString::fromUtf16(c.result));
-            EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('textarea').length")).toInt(), 0);
+            ASSERT_NO_FATAL_FAILURE(window.expect_closed_as(c));
         }
     }
 }
@@ -202,7 +181,7 @@ TEST_F(PageBlockEdit, ADoubleClickedWordOpensSelectedAndASecondDoubleClickRightA
                   .toString(),
               QStringLiteral("19,22"));
     xdotool({"key", "--clearmodifiers", "Escape"});
-    EXPECT_EQ(closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
+    EXPECT_EQ(window.closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
 
     // A double click within the pause after a close opens nothing (the
     // close moved into the future, so that a loaded machine cannot let the
