@@ -91,13 +91,9 @@ TEST_F(BlockEditor, AppliesEachEditOfTheTableAsTheHostWill) {
         for (const BlockEditCase& c : zun_test::kBlockEditCases) {
             if (!c.page_opens || (how == Close::Blur && !c.commit)) continue;
             SCOPED_TRACE(std::string(c.name) + (how == Close::Blur ? " (blur)" : " (Ctrl+Enter)"));
-            const QString text = QString::fromUtf16(c.text);
-            window.render(text);
+            window.render(QString::fromUtf16(c.text));
             ASSERT_TRUE(open_block(c.ls, c.le));
-            const QString source = text.split(u'\n').mid(c.ls, c.le - c.ls).join(u'\n');
-            EXPECT_EQ(window.eval(QStringLiteral("document.activeElement.value")).toString(), source);
-            ASSERT_EQ(window.events.size(), 1u);
-            EXPECT_EQ(window.events[0].kind, PreviewEditEvent::EditBegin);
+            ASSERT_NO_FATAL_FAILURE(window.expect_opened_as(c));
 
             type_over(QString::fromUtf16(c.typed));
             if (!c.commit) {

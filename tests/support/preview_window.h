@@ -132,6 +132,15 @@ public:
         return kinds;
     }
 
+    // After a case's block was opened: the editor holds the block's source
+    // lines, and the host heard of the open alone.
+    void expect_opened_as(const BlockEditCase& c) {
+        const QString source = QString::fromUtf16(c.text).split(u'\n').mid(c.ls, c.le - c.ls).join(u'\n');
+        EXPECT_EQ(eval(QStringLiteral("document.activeElement.value")).toString(), source);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, PreviewEditEvent::EditBegin);
+    }
+
     // After a case of the block-edit table was closed: the events the host
     // got and the text the page renders next, the editor gone.
     void expect_closed_as(const BlockEditCase& c) {
