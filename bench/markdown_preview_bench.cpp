@@ -2,10 +2,11 @@
 // The Markdown preview page. On the GUI thread: building the page of a
 // 1 MB and a 5 MB text, escape included (targets: at most 8 ms and 40 ms).
 // Inside the page, for a 5 MB text: markdown-it's parse and render plus
-// putting the result into the page (target: at most 1.5 times markdown-it's
-// own render of the same text in node, measured in the same run), with the
-// page's whole render step (ids, links, diagrams) and cmark's time on the
-// file beside it for scale.
+// putting the result into the page, ids, links and diagrams mended (target:
+// at most 1.5 times markdown-it's own render of the same text in node,
+// measured in the same run), into the empty page and again over the
+// rendered document as an edit does; the layouts that follow, and cmark's
+// time on the file beside them for scale.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -112,30 +113,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the page did not run its script (are the web assets built?)\n");
         return 1;
     }
-    // Median of three runs of each step: parse, render, insertion; then
-    // the page's whole render step with the layout it forces.
-    const QVariantList in_page =
-        run_script(engine, QStringLiteral(
-                               "(function () { var content = document.getElementById('content');"
-                               " var steps = [[], [], [], []];"
-                               " for (var i = 0; i < 3; i++) {"
-                               "   var t0 = performance.now(); var tokens = md.parse(raw, {});"
-                               "   var t1 = performance.now(); var html = md.renderer.render(tokens, md.options, {});"
-                               "   var t2 = performance.now(); content.innerHTML = html;"
-                               "   var t3 = performance.now(); zunRenderDom(); content.getBoundingClientRect();"
-                               "   var t4 = performance.now();"
-                               "   steps[0].push(t1 - t0); steps[1].push(t2 - t1); steps[2].push(t3 - t2);"
-                               "   steps[3].push(t4 - t3); }"
-                               " return steps.map(function (s) { s.sort(function (a, b) { return a - b; });"
-                               " return s[1]; }); })()"))
-            .toList();
-    if (in_page.size() != 4) return 1;
-    const double page_ms = in_page[0].toDouble() + in_page[1].toDouble() + in_page[2].toDouble();
-    bench::figure("markdown_preview_page_parse_5mb", in_page[0].toDouble(), "ms");
-    bench::figure("markdown_preview_page_render_html_5mb", in_page[1].toDouble(), "ms");
-    bench::figure("markdown_preview_page_insert_5mb", in_page[2].toDouble(), "ms");
+    // Median of three runs of each step the page takes (markdown-it's parse
+    // and render, then `zunInsert`, which puts the HTML in and mends ids,
+    // links and diagrams), first into the empty page and then over the
+    // document just rendered and laid out, as an edit renders again; and
+    // the layout that follows each.
+    run_script(engine, QStringLiteral(
+                           "(async function () { var content = document.getElementById('content');"
+                           " function now() { return performance.now(); }"
+                           " function pause() { return new Promise(function (r) { setTimeout(r, 200); }); }"
+                           " var steps = { parse: [], html: [], insert: [], layout: [], reinsert: [], relayout: [] };"
+                           " function step(into) {"
+                           "   var t0 = now(); var tokens = md.parse(raw, {});"
+                           "   var t1 = now(); var html = md.renderer.render(tokens, md.options, {});"
+                           "   var t2 = now(); zunInsert(html);"
+                           "   var t3 = now(); content.getBoundingClientRect(); var t4 = now();"
+                           "   if (into === 'insert') { steps.parse.push(t1 - t0); steps.html.push(t2 - t1); }"
+                           "   steps[into].push(t3 - t2); steps[into === 'insert' ? 'layout' : 'relayout'].push(t4 - t3); }"
+                           " for (var i = 0; i < 3; i++) {"
+                           "   content.textContent = ''; content.getBoundingClientRect(); await pause();"
+                           "   step('insert'); await pause(); step('reinsert'); await pause(); }"
+                           " var medians = {}; Object.keys(steps).forEach(function (k) {"
+                           "   var s = steps[k].sort(function (a, b) { return a - b; }); medians[k] = s[1]; });"
+                           " window.zunBenchSteps = medians; })()"));
+    if (!wait_for([&] { return run_script(engine, QStringLiteral("window.zunBenchSteps !== undefined")).toBool(); }))
+        return 1;
+    const QVariantMap in_page = run_script(engine, QStringLiteral("window.zunBenchSteps")).toMap();
+    if (in_page.size() != 6) return 1;
+    const auto ms = [&](const char* step) { return in_page.value(QLatin1String(step)).toDouble(); };
+    const double page_ms = ms("parse") + ms("html") + ms("insert");
+    bench::figure("markdown_preview_page_parse_5mb", ms("parse"), "ms");
+    bench::figure("markdown_preview_page_render_html_5mb", ms("html"), "ms");
+    bench::figure("markdown_preview_page_insert_5mb", ms("insert"), "ms");
     bench::figure("markdown_preview_page_render_5mb", page_ms, "ms");
-    bench::figure("markdown_preview_page_render_dom_with_layout_5mb", in_page[3].toDouble(), "ms");
+    bench::figure("markdown_preview_page_layout_5mb", ms("layout"), "ms");
+    bench::figure("markdown_preview_page_insert_over_rendered_5mb", ms("reinsert"), "ms");
+    bench::figure("markdown_preview_page_render_again_5mb", ms("parse") + ms("html") + ms("reinsert"), "ms");
+    bench::figure("markdown_preview_page_layout_again_5mb", ms("relayout"), "ms");
 
     QByteArray node_out;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -148,6 +162,7 @@ int main(int argc, char** argv) {
     const double node_ms = QJsonDocument::fromJson(node_out).object().value(QLatin1String("median_ms")).toDouble();
     bench::figure("markdown_preview_node_render_5mb", node_ms, "ms");
     bench::figure("markdown_preview_page_vs_node", page_ms / node_ms, "x");
+    bench::figure("markdown_preview_page_again_vs_node", (ms("parse") + ms("html") + ms("reinsert")) / node_ms, "x");
 
     const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark"));
     if (!cmark.isEmpty()) {

@@ -81,16 +81,6 @@ protected:
             << window.eval(QStringLiteral("document.activeElement.value")).toString().toStdString();
     }
 
-    // Waits for the editor to close; the kinds of the events of this edit.
-    std::vector<int> closed_kinds() {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !window.events.empty() && window.events.back().kind == PreviewEditEvent::EditEnd; },
-            zun_test::kPageWaitMs));
-        std::vector<int> kinds;
-        for (const PreviewEditEvent& e : window.events) kinds.push_back(e.kind);
-        return kinds;
-    }
-
     PreviewWindow window{PreviewWindow::Messages::EditEvents};
 };
 
@@ -101,13 +91,9 @@ TEST_F(BlockEditor, AppliesEachEditOfTheTableAsTheHostWill) {
         for (const BlockEditCase& c : zun_test::kBlockEditCases) {
             if (!c.page_opens || (how == Close::Blur && !c.commit)) continue;
             SCOPED_TRACE(std::string(c.name) + (how == Close::Blur ? " (blur)" : " (Ctrl+Enter)"));
-            const QString text = QString::fromUtf16(c.text);
-            window.render(text);
+            window.render(QString::fromUtf16(c.text));
             ASSERT_TRUE(open_block(c.ls, c.le));
-            const QString source = text.split(u'\n').mid(c.ls, c.le - c.ls).join(u'\n');
-            EXPECT_EQ(window.eval(QStringLiteral("document.activeElement.value")).toString(), source);
-            ASSERT_EQ(window.events.size(), 1u);
-            EXPECT_EQ(window.events[0].kind, PreviewEditEvent::EditBegin);
+            ASSERT_NO_FATAL_FAILURE(window.expect_opened_as(c));
 
             type_over(QString::fromUtf16(c.typed));
             if (!c.commit) {
@@ -117,18 +103,7 @@ TEST_F(BlockEditor, AppliesEachEditOfTheTableAsTheHostWill) {
             } else {
                 window.eval(QStringLiteral("document.activeElement.blur()"));
             }
-            const std::vector<int> kinds = closed_kinds();
-            if (c.posts_edit) {
-                ASSERT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::Edit,
-                                                   PreviewEditEvent::EditEnd}));
-                EXPECT_EQ(window.events[1].first_line, c.ls);
-                EXPECT_EQ(window.events[1].end_line, c.le);
-                EXPECT_EQ(window.events[1].text, QString::fromUtf16(c.typed));
-            } else {
-                EXPECT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
-            }
-            EXPECT_EQ(window.eval(QStringLiteral("raw")).toString(), QString::fromUtf16(c.result));
-            EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('textarea').length")).toInt(), 0);
+            ASSERT_NO_FATAL_FAILURE(window.expect_closed_as(c));
         }
     }
 }
@@ -157,7 +132,7 @@ TEST_F(BlockEditor, RefusesBlocksOutsideTheTextAndOpensNothingRightAfterAClose) 
     // the pause does.
     ASSERT_TRUE(open_block(2, 3));
     QTest::keyClick(window.input(), Qt::Key_Escape);
-    EXPECT_EQ(closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
+    EXPECT_EQ(window.closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
     window.events.clear();
     ASSERT_TRUE(window.wait_for(QStringLiteral("Date.now() - zunLastClose >= 400")));
     EXPECT_EQ(window.eval(QStringLiteral("(function () { var block = document.querySelector('[data-ls=\"2\"]');"
@@ -166,7 +141,7 @@ TEST_F(BlockEditor, RefusesBlocksOutsideTheTextAndOpensNothingRightAfterAClose) 
                                          " return document.querySelectorAll('textarea').length; })()"))
                   .toInt(),
               0);
-    EXPECT_EQ(closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
+    EXPECT_EQ(window.closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
     EXPECT_TRUE(open_block(2, 3));
 }
 
@@ -180,6 +155,64 @@ TEST_F(BlockEditor, SelectsTheDoubleClickedWordInTheSource) {
                                          ".join(',')"))
                   .toString(),
               QStringLiteral("19,22"));
+}
+
+// Blocks out of sight keep a guessed height until they come near, so the
+// document above a block may stand at another height after the render
+// that follows an edit. The edited block stays where it stood, whether the
+// edit rewrote it or deleted it (the next block takes its place).
+TEST_F(BlockEditor, AnEditInALongTextKeepsTheEditedPlaceOnTheScreen) {
+    QString text;
+    const QString line = QStringLiteral("Длинный абзац с текстом, 漢字とかな, שורה בעברית, emoji 🙂 и ещё слова. ");
+    for (int block = 0; block < 300; ++block) text += line.repeated(4 + block % 5) + QStringLiteral("\n\n");
+    window.render(text);
+    EXPECT_EQ(window.eval(QStringLiteral("getComputedStyle(document.querySelector('#content > p')).contentVisibility"))
+                  .toString(),
+              QStringLiteral("auto"));
+    struct Case {
+        const char* name;
+        const char* typed;
+        int ls;
+        int stays_ls;  // the block that takes the edited place
+    };
+    for (const Case& c : {Case{"rewritten", "Новый текст 🙂", 400, 400}, Case{"deleted", "", 300, 300}}) {
+        SCOPED_TRACE(c.name);
+        // Scrolled down to the block a screen at a time, as a reader does:
+        // the blocks above have been laid out and keep their real heights.
+        window.eval(QStringLiteral("window.zunScrolled = false; window.dispatchEvent(new WheelEvent('wheel'));"
+                                   " (async function () {"
+                                   " var block = document.querySelector('#content > [data-ls=\"%1\"]');"
+                                   " window.scrollTo(0, 0);"
+                                   " while (block.getBoundingClientRect().top > innerHeight / 3) {"
+                                   "   window.scrollBy(0, innerHeight / 2);"
+                                   "   await new Promise(function (r) { requestAnimationFrame(function () {"
+                                   "     requestAnimationFrame(r); }); }); }"
+                                   " window.zunScrolled = true; })()")
+                        .arg(c.ls));
+        ASSERT_TRUE(window.wait_for(QStringLiteral("window.zunScrolled")));
+        const double top = window.eval(QStringLiteral("document.querySelector('#content > [data-ls=\"%1\"]')"
+                                                      ".getBoundingClientRect().top")
+                                           .arg(c.ls))
+                               .toDouble();
+        window.events.clear();
+        window.eval(QStringLiteral("zunLastClose = 0; zunOpen(document.querySelector('#content > [data-ls=\"%1\"]'));"
+                                   " document.activeElement.value = %2; zunClose(true);")
+                        .arg(c.ls)
+                        .arg(PreviewWindow::js_string(QString::fromUtf8(c.typed))));
+        ASSERT_EQ(window.closed_kinds(), (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::Edit,
+                                                    PreviewEditEvent::EditEnd}));
+        // The blocks coming into sight take their real heights over a few
+        // frames; the block goes back to its place and stays there.
+        const QString where = QStringLiteral("document.querySelector('#content > [data-ls=\"%1\"]')"
+                                             ".getBoundingClientRect().top")
+                                  .arg(c.stays_ls);
+        EXPECT_TRUE(window.wait_for(QStringLiteral("Math.abs(%1 - %2) < 2").arg(where).arg(top)))
+            << window.eval(where).toDouble() << " against " << top;
+        window.eval(QStringLiteral("window.zunFramed = 0; (function count() { if (++zunFramed < 10)"
+                                   " requestAnimationFrame(count); })()"));
+        ASSERT_TRUE(window.wait_for(QStringLiteral("window.zunFramed >= 10")));
+        EXPECT_NEAR(window.eval(where).toDouble(), top, 2.0);
+    }
 }
 
 }  // namespace

@@ -59,10 +59,15 @@ md.renderer.renderToken = function (tokens, idx, options) {
 )JS";
 
 // Only hrefs starting "www." get a scheme: "readme.md" and "notes.txt" are
-// links to files beside the text, not web addresses.
+// links to files beside the text, not web addresses. The rendered HTML goes
+// in through the element's own parser in one step: it beats parsing into a
+// template or another document and moving the nodes over.
 const char kRenderDom[] = R"JS(function zunRenderDom() {
+  zunInsert(md.render(raw));
+}
+function zunInsert(html) {
   var content = document.getElementById('content');
-  content.innerHTML = md.render(raw);
+  content.innerHTML = html;
   // The next suffix to try per id: a text with thousands of equal headings
   // takes one step per heading, not one per heading before it.
   var next = Object.create(null);
@@ -132,11 +137,56 @@ function zunAutosize(area) {
   area.style.height = 'auto';
   area.style.height = (area.scrollHeight + 2) + 'px';
 }
-function zunRender() {
+// Blocks out of sight are laid out with a size guessed until they come
+// near (the stylesheet's content-visibility), so a new render keeps the
+// place by a block in sight (the first one, or the edited lines): the block
+// of the same first source line goes back to where it stood.
+function zunTopBlock() {
+  var blocks = document.getElementById('content').children;
+  var lo = 0, hi = blocks.length;
+  while (lo < hi) {
+    var mid = (lo + hi) >> 1;
+    if (blocks[mid].getBoundingClientRect().bottom <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  for (var i = lo; i < blocks.length; i++)
+    if (blocks[i].hasAttribute('data-ls'))
+      return { ls: blocks[i].getAttribute('data-ls'), top: blocks[i].getBoundingClientRect().top };
+  return null;
+}
+// The blocks that come into sight take their real heights over the next
+// frames and push the block down; it is put back each frame until it stays,
+// unless the reader scrolls or another render takes over.
+var zunPlaceRun = 0;
+['wheel', 'keydown', 'mousedown', 'touchstart'].forEach(function (type) {
+  window.addEventListener(type, function () { zunPlaceRun++; }, true);
+});
+function zunKeepPlace(place, x, y) {
+  var run = ++zunPlaceRun;
+  var block = place && document.querySelector('#content > [data-ls="' + place.ls + '"]');
+  if (!block) {
+    window.scrollTo(x, y);
+    return;
+  }
+  var still = 0, frames = 0;
+  (function put() {
+    if (run !== zunPlaceRun) return;
+    var off = block.getBoundingClientRect().top - place.top;
+    if (Math.abs(off) >= 0.5) {
+      window.scrollBy(0, off);
+      still = 0;
+    } else {
+      still++;
+    }
+    if (still < 3 && ++frames < 60 && block.isConnected) requestAnimationFrame(put);
+  })();
+}
+function zunRender(place) {
   var x = window.scrollX, y = window.scrollY;
+  place = place || zunTopBlock();
   zunRenderDom();
-  window.scrollTo(x, y);
-  mermaid.run().catch(function () {}).then(function () { window.scrollTo(x, y); });
+  zunKeepPlace(place, x, y);
+  mermaid.run().catch(function () {}).then(function () { zunKeepPlace(place, x, y); });
 }
 function zunBlankLine(starts, line) {
   var end = line + 1 < starts.length ? starts[line + 1] : raw.length;
@@ -172,7 +222,9 @@ function zunClose(commit) {
     }
   }
   raw = raw.slice(0, b) + replacement + raw.slice(en);
-  zunRender();
+  // The place is kept by the edited lines, where the next block now starts
+  // when the edit deleted them.
+  zunRender({ ls: String(state.ls), top: state.area.getBoundingClientRect().top });
   zunPost({ t: 'edit', ls: state.ls, le: state.le, text: text });
   zunPost('zun:edit-end');
 }

@@ -12,10 +12,12 @@ extern const char kLazyMermaid[];
 // `raw`, `md` and the source-line attributes of level-0 blocks (view only).
 extern const char kRenderer[];
 extern const char kSourceLines[];
-// `zunRenderDom`, its first call, Mermaid's settings up to the theme's name.
+// `zunRenderDom` and `zunInsert` (the HTML put in, ids, links and diagrams
+// mended), the first call, Mermaid's settings up to the theme's name.
 extern const char kRenderDom[];
 // `zunPost`, then the variant's end: the export's `zunDone`, or the view's
-// block editor and copy handler.
+// block editor (with the place kept over the render after an edit) and copy
+// handler.
 extern const char kPost[];
 extern const char kExportEnd[];
 extern const char kViewEnd[];

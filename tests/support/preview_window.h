@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "block_edit_cases.h"
 #include "web_preview_api.h"
 
 namespace zun_test {
@@ -120,6 +121,42 @@ public:
         return QPoint(at[0].toInt(), at[1].toInt());
     }
     QWidget* input() const { return web()->focusProxy(); }
+
+    // Waits for the block editor to close; the kinds of the events since
+    // `events` was last cleared.
+    std::vector<int> closed_kinds() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !events.empty() && events.back().kind == PreviewEditEvent::EditEnd; }, kPageWaitMs));
+        std::vector<int> kinds;
+        for (const PreviewEditEvent& e : events) kinds.push_back(e.kind);
+        return kinds;
+    }
+
+    // After a case's block was opened: the editor holds the block's source
+    // lines, and the host heard of the open alone.
+    void expect_opened_as(const BlockEditCase& c) {
+        const QString source = QString::fromUtf16(c.text).split(u'\n').mid(c.ls, c.le - c.ls).join(u'\n');
+        EXPECT_EQ(eval(QStringLiteral("document.activeElement.value")).toString(), source);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, PreviewEditEvent::EditBegin);
+    }
+
+    // After a case of the block-edit table was closed: the events the host
+    // got and the text the page renders next, the editor gone.
+    void expect_closed_as(const BlockEditCase& c) {
+        const std::vector<int> kinds = closed_kinds();
+        if (c.posts_edit) {
+            ASSERT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::Edit,
+                                               PreviewEditEvent::EditEnd}));
+            EXPECT_EQ(events[1].first_line, c.ls);
+            EXPECT_EQ(events[1].end_line, c.le);
+            EXPECT_EQ(events[1].text, QString::fromUtf16(c.typed));
+        } else {
+            EXPECT_EQ(kinds, (std::vector<int>{PreviewEditEvent::EditBegin, PreviewEditEvent::EditEnd}));
+        }
+        EXPECT_EQ(eval(QStringLiteral("raw")).toString(), QString::fromUtf16(c.result));
+        EXPECT_EQ(eval(QStringLiteral("document.querySelectorAll('textarea').length")).toInt(), 0);
+    }
 
     // A JavaScript string literal of the text.
     static QString js_string(const QString& text) {
