@@ -25,6 +25,7 @@
 
 #include "backend.h"
 #include "bench_support.h"
+#include "markdown_text.h"
 #include "web_bench_app.h"
 #include "preview_html.h"
 #include "qt_bench_events.h"
@@ -36,25 +37,6 @@ constexpr int kTimeoutMs = 600000;
 template <typename Done>
 bool wait_for(Done done) {
     return bench::pump_until(done, kTimeoutMs);
-}
-
-// A Markdown text of about `bytes` bytes as notes are written: headings,
-// paragraphs with emphasis, links and code, lists, quotes, fences and
-// tables, in English, Russian and Japanese.
-QByteArray markdown_text(qsizetype bytes) {
-    const QByteArray blocks[] = {
-        "## Section notes\n\nThe *quick* brown fox jumps over the **lazy** dog; see [the guide](docs/guide.md) "
-        "and https://example.org/page for `details`.\n\n",
-        "- first item with `code`\n- second item, *emphasis*\n  - nested item\n- third item\n\n",
-        "> Быстрая коричневая лиса перепрыгивает через ленивую собаку, **снова** и *снова*.\n\n",
-        "```cpp\nint main() {\n    return 0;\n}\n```\n\n",
-        "| Column | Value |\n|---|---|\n| 速い | 茶色の狐 |\n| slow | 42 |\n\n",
-        "1. one\n2. two\n3. three\n\nA closing paragraph with a footnote-like mark [1] and an image "
-        "![alt](img.png).\n\n",
-    };
-    QByteArray text = "# Benchmark document\n\n";
-    for (int i = 0; text.size() < bytes; ++i) text += blocks[i % std::size(blocks)];
-    return text;
 }
 
 double build_ms(const QByteArray& text) {
@@ -100,8 +82,8 @@ int main(int argc, char** argv) {
     bench::prepare_web_engine();
     QApplication app(argc, argv);
 
-    const QByteArray one = markdown_text(1 << 20);
-    const QByteArray five = markdown_text(5 << 20);
+    const QByteArray one = bench::markdown_text(1 << 20);
+    const QByteArray five = bench::markdown_text(5 << 20);
     bench::figure("markdown_preview_build_page_1mb", build_ms(one), "ms");
     bench::figure("markdown_preview_build_page_5mb", build_ms(five), "ms");
 

@@ -857,6 +857,34 @@ Solicite una copia en legal@pellor.example.</translation>
         <source>Hunk staged</source>
         <translation>Fragmento preparado</translation>
     </message>
+    <message>
+        <source>Preview is off for documents over 16 MiB.</source>
+        <translation>La vista previa está desactivada para documentos de más de 16 MiB.</translation>
+    </message>
+    <message>
+        <source>Preview edit discarded: left preview with a block editor open.</source>
+        <translation>Edición de la vista previa descartada: se salió de la vista previa con un editor de bloque abierto.</translation>
+    </message>
+    <message>
+        <source>HTML preview needs the system web engine, which is not available.</source>
+        <translation>La vista previa de HTML necesita el motor web del sistema, que no está disponible.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: bad line range.</source>
+        <translation>Edición de la vista previa ignorada: rango de líneas no válido.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: the document is read-only.</source>
+        <translation>Edición de la vista previa ignorada: el documento es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: still indexing this file. Try again shortly.</source>
+        <translation>Edición de la vista previa ignorada: el archivo aún se está indexando. Vuelva a intentarlo en un momento.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: stale block range.</source>
+        <translation>Edición de la vista previa ignorada: el rango del bloque está desactualizado.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

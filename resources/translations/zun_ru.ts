@@ -864,6 +864,34 @@ Please ask for a copy at legal@pellor.example.</source>
         <source>Hunk staged</source>
         <translation>Фрагмент проиндексирован</translation>
     </message>
+    <message>
+        <source>Preview is off for documents over 16 MiB.</source>
+        <translation>Предпросмотр отключён для документов больше 16 МиБ.</translation>
+    </message>
+    <message>
+        <source>Preview edit discarded: left preview with a block editor open.</source>
+        <translation>Правка в предпросмотре отброшена: предпросмотр закрыт при открытом редакторе блока.</translation>
+    </message>
+    <message>
+        <source>HTML preview needs the system web engine, which is not available.</source>
+        <translation>Для предпросмотра HTML нужен системный веб-движок, а он недоступен.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: bad line range.</source>
+        <translation>Правка в предпросмотре пропущена: неверный диапазон строк.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: the document is read-only.</source>
+        <translation>Правка в предпросмотре пропущена: документ только для чтения.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: still indexing this file. Try again shortly.</source>
+        <translation>Правка в предпросмотре пропущена: файл ещё индексируется. Повторите чуть позже.</translation>
+    </message>
+    <message>
+        <source>Preview edit ignored: stale block range.</source>
+        <translation>Правка в предпросмотре пропущена: диапазон блока устарел.</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::EncodingMenus</name>

@@ -6,8 +6,11 @@
 // replaces the editor's text by `typed` and commits or cancels. `result` is
 // the text afterwards; `posts_edit` says whether an edit message is posted
 // before the closing "zun:edit-end" (an unchanged commit or a cancel posts
-// only that). A case that the page cannot open (an empty range) is applied
-// by the host's rule only.
+// only that). A case without `page_opens` is applied by the host's rule
+// only: an empty range, which the page cannot open and the host refuses as
+// stale (the text stays), and CR LF texts, where the host writes the block's
+// breaks as CR LF while the page's own copy takes bare line feeds (its line
+// numbers stay the same).
 #pragma once
 
 namespace zun_test {
@@ -40,7 +43,13 @@ inline constexpr BlockEditCase kBlockEditCases[] = {
     {"deletion of the only block", u"Only\n", 0, 1, u"", true, u"", true, true},
     {"unchanged commit", u"# T\n\nText\n", 2, 3, u"Text", true, u"# T\n\nText\n", false, true},
     {"cancel", u"# T\n\nText\n", 2, 3, u"Changed", false, u"# T\n\nText\n", false, true},
-    {"an empty range inserts without a line feed", u"A\nB\n", 1, 1, u"X", true, u"A\nXB\n", true, false},
+    {"an empty range is stale", u"A\nB\n", 1, 1, u"X", true, u"A\nB\n", false, false},
+    {"replacement in a CR LF text keeps CR LF", u"# Заголовок\r\n\r\nСтарый\r\nабзац\r\n\r\nEnd\r\n", 2, 4,
+     u"新しい\nテキスト", true, u"# Заголовок\r\n\r\n新しい\r\nテキスト\r\n\r\nEnd\r\n", true, false},
+    {"deletion in a CR LF text takes its blank lines", u"# T\r\n\r\nGone\r\n\r\n\r\n## Next\r\n", 2, 3, u"",
+     true, u"# T\r\n\r\n## Next\r\n", true, false},
+    {"deletion of the last block of a CR LF text", u"A\r\n\r\nB\r\n\r\n", 2, 3, u"\n", true, u"A\r\n", true,
+     false},
 };
 
 }  // namespace zun_test

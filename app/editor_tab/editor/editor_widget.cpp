@@ -40,7 +40,7 @@ EditorWidget::EditorWidget(editor::PluginManager& plugins, WebPreviewHost* previ
       disk_(*this),
       saver_(*this, plugins),
       recovery_(*this),
-      previews_(previews),
+      preview_(*this, previews),
       scheduler_(nullptr),
       syntax_(*this, plugins, scheduler_),
       vcs_(*this, plugins),
@@ -186,7 +186,7 @@ void EditorWidget::wire_view_and_find() {
 EditorWidget::~EditorWidget() {
     // The worker reads the document's buffers until it ends.
     saver_.finish_blocking();
-    web_page_.reset();
+    preview_.drop_pages();
     scheduler_.drain_all();
     syntax_.drain();
     lsp_.on_tab_closed();
@@ -437,15 +437,7 @@ void EditorWidget::emit_cursor_position() {
     emit cursorPositionChanged(line, col);
 }
 
-void EditorWidget::refresh_preview_for_appearance() {
-    if (!preview_active_ || !document_) return;
-    if (is_html()) return;
-    if (block_editor_open_) {
-        preview_render_deferred_ = true;
-        return;
-    }
-    render_preview_now();
-}
+void EditorWidget::refresh_preview_for_appearance() { preview_.refresh_for_appearance(); }
 
 // Big-file banner -------------------------------------------------------------------------
 

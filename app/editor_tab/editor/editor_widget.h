@@ -6,13 +6,12 @@
 // with its own state: loading (TabLoader), the base fingerprint
 // (TabBaseFingerprint), the file on disk (TabDiskWatch), saving (TabSaver),
 // crash recovery (TabRecovery), syntax spans and selection chains
-// (TabSyntax), in-document find (TabFind), word occurrences
-// (TabWordOccurrences), navigation (TabNavigation), the language server
-// (TabLsp) and source control (TabVcs: the change gutter, the peek, change
-// navigation). The members below keep the names the window calls and hand
-// the work to those parts. GUI thread only.
-//
-// The previews keep their names with minimal bodies (never active).
+// (TabSyntax), the Markdown and HTML previews (TabPreview), in-document find
+// (TabFind), word occurrences (TabWordOccurrences), navigation
+// (TabNavigation), the language server (TabLsp) and source control (TabVcs:
+// the change gutter, the peek, change navigation). The members below keep
+// the names the window calls and hand the work to those parts. GUI thread
+// only.
 #pragma once
 
 #include <QFont>
@@ -35,6 +34,7 @@
 #include "app/editor_tab/editor/tab_loader.h"
 #include "app/editor_tab/editor/tab_lsp.h"
 #include "app/editor_tab/editor/tab_navigation.h"
+#include "app/editor_tab/editor/tab_preview.h"
 #include "app/editor_tab/editor/tab_recovery.h"
 #include "app/editor_tab/editor/tab_saver.h"
 #include "app/editor_tab/editor/tab_syntax.h"
@@ -422,30 +422,35 @@ public:
     uint64_t viewport_byte_span() const { return occurrences_.viewport_byte_span(); }
     void jump_to_occurrence(const editor::Range& range) { occurrences_.jump_to(range); }
 
-    // Previews ---------------------------------------------------------------------------
+    // Previews (tab_preview.cpp) ------------------------------------------------------------
 
-    void toggle_preview();
-    // The preview can be shown at all. Stand-in: false until the preview
-    // page exists, so the commands that show it stay off.
-    static constexpr bool kPreviewBuilt = false;
-    bool preview_active() const { return preview_active_; }
-    // The preview's block editor is open.
-    bool block_editor_open() const { return block_editor_open_; }
-    // Interim stand-in (replaced by the editor-tab work): the preview's
-    // edit-begin and edit-end, told to the window by previewModeChanged.
-    void set_block_edit_open(bool open) {
-        block_editor_open_ = open;
-        emit previewModeChanged(preview_active_);
-    }
+    // Shows the Markdown or HTML preview in place of the text, or goes back.
+    void toggle_preview() { preview_.toggle(); }
+    bool preview_active() const { return preview_.active(); }
+    // The preview's block editor is open; the window keeps Undo and Redo off
+    // meanwhile.
+    bool block_editor_open() const { return preview_.block_editor_open(); }
     // Prints the Markdown preview to `path` and calls `done` with the
     // outcome later; false, without calling `done`, when no preview page or
-    // PDF-capable provider exists. Interim stand-in (replaced by the
-    // previews work): there is no preview page yet, so it always answers false.
-    bool export_preview_pdf(const QString& path, std::function<void(bool)> done);
-    bool is_markdown() const;
-    bool is_html() const;
-    void reset_preview_to_source();
-    void render_preview_now();
+    // PDF-capable provider exists.
+    bool export_preview_pdf(const QString& path, std::function<void(bool)> done) {
+        return preview_.export_pdf(path, std::move(done));
+    }
+    bool is_markdown() const { return preview_.is_markdown(); }
+    bool is_html() const { return preview_.is_html(); }
+    // Leaves the preview without moving the focus.
+    void reset_preview_to_source() { preview_.reset_to_source(); }
+    // The Markdown page rendered from the document (the provider's page, or
+    // the plain preview), and the HTML page (null when it cannot be shown).
+    QWidget* markdown_preview_page() { return preview_.markdown_page(); }
+    QWidget* html_viewer_page() { return preview_.html_page(); }
+    void render_preview_now() { preview_.render_now(); }
+    bool render_html_now() { return preview_.render_html_now(); }
+    // An event of the Markdown page's block editor.
+    void on_preview_edit_event(const PreviewEditEvent& event) { preview_.on_edit_event(event); }
+    // Writes the block edit of lines [ls, le) of the last render.
+    void apply_preview_edit(int ls, int le, const QString& text) { preview_.apply_edit(ls, le, text); }
+    const TabPreview& preview() const { return preview_; }
 
     // Language server ---------------------------------------------------------------------
 
@@ -488,6 +493,7 @@ private:
     friend class TabLoader;
     friend class TabLsp;
     friend class TabNavigation;
+    friend class TabPreview;
     friend class TabRecovery;
     friend class TabSaver;
     friend class TabSyntax;
@@ -542,12 +548,7 @@ private:
     bool fragment_look_ = false;
     QStackedWidget* stack_ = nullptr;
     MarkdownPreview* plain_preview_ = nullptr;
-    WebPreviewHost* previews_ = nullptr;
-    std::unique_ptr<QWidget> web_page_;
-    bool preview_active_ = false;
-    bool block_editor_open_ = false;
-    bool preview_render_deferred_ = false;
-    editor::Document::Subscription preview_subscription_;
+    TabPreview preview_;
 
     std::unique_ptr<EditController> controller_;
     BackgroundScheduler scheduler_;

@@ -67,7 +67,7 @@ int TabLoader::load_unguarded(const std::filesystem::path& path,
     const std::optional<editor::encoding::TextEncoding> request = encoding ? encoding
                                                                  : same_file ? forced_encoding_
                                                                              : std::nullopt;
-    const bool reshow_preview = same_file && tab_.preview_active_ && !tab_.block_editor_open_;
+    const bool reshow_preview = same_file && tab_.preview_active() && !tab_.block_editor_open();
     const QString previous_path = qpath(previous);
     const std::string extension = editor::Document::infer_language(path);
 

@@ -359,8 +359,9 @@ void WindowMenus::update_preview_action() {
         return;
     }
     const bool html_ok = editor->is_html() && parts_.previews != nullptr && parts_.previews->html_provider != nullptr;
-    // A command without a working road is off, never silently idle.
-    preview->setEnabled(EditorWidget::kPreviewBuilt && (editor->is_markdown() || html_ok));
+    // Markdown always has a page (the plain preview without a provider);
+    // HTML only through its provider.
+    preview->setEnabled(editor->is_markdown() || html_ok);
     preview->setChecked(editor->preview_active());
 }
 

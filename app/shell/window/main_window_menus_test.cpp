@@ -237,22 +237,24 @@ TEST_F(MainWindowMenusTest, DigitKeysInTheOpenRecentMenuOpenThatEntry) {
     EXPECT_EQ(window->tab_host().current_editor()->current_path(), files[2]);
 }
 
-// A command is on only where it does something.
-TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownOnceItExistsAndNotForHtmlWithoutAProvider) {
+// A command is on only where it does something: Markdown always has a page
+// (the plain preview without a provider), HTML only through its provider.
+TEST_F(MainWindowMenusTest, PreviewIsOfferedForMarkdownAndNotForHtmlWithoutAProvider) {
     QAction* preview = action_texted(menu_named(window.get(), "menuView"), "&Preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+M"))));
     open("page.html", "<p>hi</p>\n");
     EXPECT_FALSE(preview->isEnabled());
     EditorWidget* editor = open("readme.md", "# Заголовок\n");
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(preview->isEnabled(), EditorWidget::kPreviewBuilt);
+    EXPECT_TRUE(preview->isEnabled());
     EXPECT_FALSE(preview->isChecked());
-    if (preview->isEnabled()) {
-        preview->trigger();
-        EXPECT_TRUE(editor->preview_active()) << "an enabled Preview shows the preview";
-    } else {
-        // Ctrl+Shift+M is the same action: off, it does nothing.
-        EXPECT_TRUE(preview->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+M"))));
-    }
+    preview->trigger();
+    EXPECT_TRUE(editor->preview_active()) << "an enabled Preview shows the preview";
+    EXPECT_TRUE(preview->isChecked());
+    preview->trigger();
+    EXPECT_FALSE(editor->preview_active());
+    EXPECT_FALSE(preview->isChecked());
 }
 
 TEST_F(MainWindowMenusTest, UndoAndRedoAreOffWithNoDocumentAndFollowTheTabs) {

@@ -8,6 +8,7 @@
 #include "app/help/window/help_window_probe.h"
 #include "app/shell/window/tab_roads_fixture.h"
 #include "app/text_view/view/text_view.h"
+#include "editor/PluginAPI/web_preview_api.h"
 
 #include "pdf_builder.h"
 
@@ -211,6 +212,14 @@ QAction* edit_action(MainWindow& window, const char* text) {
     return nullptr;
 }
 
+// The page's block editor opens or closes in the tab's preview (shown first).
+void tell_block_editor(EditorWidget* editor, bool open) {
+    if (!editor->preview_active()) editor->toggle_preview();
+    PreviewEditEvent event;
+    event.kind = open ? PreviewEditEvent::EditBegin : PreviewEditEvent::EditEnd;
+    editor->on_preview_edit_event(event);
+}
+
 TEST_F(TabRoadsTest, UndoAndRedoAreOffWhileTheCurrentTabEditsABlockInItsPreview) {
     QAction* undo = edit_action(*window, "&Undo");
     QAction* redo = edit_action(*window, "&Redo");
@@ -224,13 +233,13 @@ TEST_F(TabRoadsTest, UndoAndRedoAreOffWhileTheCurrentTabEditsABlockInItsPreview)
         bool enabled;
     };
     const Step steps[] = {
-        {[&] { other->set_block_edit_open(true); }, true},  // not the current tab
-        {[&] { current->set_block_edit_open(true); }, false},
+        {[&] { tell_block_editor(other, true); }, true},  // not the current tab
+        {[&] { tell_block_editor(current, true); }, false},
         {[&] { window->tabs()->setCurrentWidget(image); }, true},
         {[&] { window->tabs()->setCurrentWidget(other); }, false},
-        {[&] { other->set_block_edit_open(false); }, true},
+        {[&] { tell_block_editor(other, false); }, true},
         {[&] { window->tabs()->setCurrentWidget(current); }, false},
-        {[&] { current->set_block_edit_open(false); }, true},
+        {[&] { tell_block_editor(current, false); }, true},
     };
     int i = 0;
     for (const Step& step : steps) {
