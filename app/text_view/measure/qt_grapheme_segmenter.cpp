@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/text_view/measure/ascii_line_breaks.h"
 #include "app/text_view/measure/utf16_clusters.h"
@@ -67,6 +68,25 @@ void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::lay
         out.push_back(info);
     }
     mark_break_opportunities(utf16.text, out, first, [&](size_t k) { return bounds[k - first + 1]; });
+}
+
+void QtGraphemeSegmenter::segment_compact(std::string_view text, bool with_breaks,
+                                          editor::layout::CompactClusters& out) const {
+    if (!is_ascii(text)) {
+        IGraphemeSegmenter::segment_compact(text, with_breaks, out);
+        return;
+    }
+    out.joined.clear();
+    for (const char* cr = static_cast<const char*>(std::memchr(text.data(), '\r', text.size())); cr != nullptr;) {
+        const auto at = static_cast<size_t>(cr - text.data());
+        if (at + 1 < text.size() && text[at + 1] == '\n') out.joined.push_back({at, 2});
+        cr = at + 1 < text.size() ? static_cast<const char*>(std::memchr(cr + 1, '\r', text.size() - at - 1)) : nullptr;
+    }
+    out.breaks.clear();
+    if (!with_breaks) return;
+    ascii_line_breaks(text, out.breaks);
+    // Qt never breaks inside CR LF; the flag belongs to the pair's end.
+    for (const editor::layout::CompactClusters::Span& pair : out.joined) out.breaks[pair.offset] = 0;
 }
 
 }  // namespace zun_app
