@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "app/text_view/measure/utf16_clusters.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -28,13 +30,30 @@ bool by_table(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7F && !
 
 bool is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// Qt's answers for `units`: out[i] for the break between units i and i + 1.
+// Qt's answers for `text`: out[i] for the break after byte i. ASCII text is
+// one unit a byte; other text is turned into UTF-16, and a break before a
+// unit is the answer after the last byte of the code point before it (bytes
+// inside a code point answer 0).
 void finder_breaks(const char* text, size_t length, uint8_t* out) {
-    const QString units = QString::fromLatin1(text, static_cast<qsizetype>(length));
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units);
-    for (size_t i = 0; i + 1 < length; ++i) {
-        lines.setPosition(static_cast<int>(i + 1));
-        out[i] = (lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) != 0 ? 1 : 0;
+    const std::string_view bytes(text, length);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        const QString units = QString::fromLatin1(text, static_cast<qsizetype>(length));
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units);
+        for (size_t i = 0; i + 1 < length; ++i) {
+            lines.setPosition(static_cast<int>(i + 1));
+            out[i] = (lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) != 0 ? 1 : 0;
+        }
+        return;
+    }
+    std::fill(out, out + length, uint8_t{0});
+    const Utf16Text units = to_utf16_keeping_offsets(bytes);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units.text);
+    for (qsizetype u = 1; u < units.text.size(); ++u) {
+        const uint64_t byte = units.byte_of_unit[static_cast<size_t>(u)];
+        if (byte == units.byte_of_unit[static_cast<size_t>(u - 1)]) continue;  // inside a surrogate pair
+        lines.setPosition(static_cast<int>(u));
+        if ((lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) != 0) out[byte - 1] = 1;
     }
 }
 
@@ -95,11 +114,12 @@ void answer_by_table(std::string_view text, uint8_t* breaks) {
         if (c == ' ') {
             spaces = true;
         } else {
-            last = c;
+            // Past a byte the tables do not hold the finder answers.
+            last = c < 0x80 ? c : -1;
             spaces = false;
         }
         const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next == ' ' || last < 0) {
+        if (next == ' ' || next >= 0x80 || last < 0) {
             breaks[i] = 0;
             continue;
         }
@@ -109,7 +129,7 @@ void answer_by_table(std::string_view text, uint8_t* breaks) {
 
 }  // namespace
 
-void ascii_line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
+void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
     const size_t n = text.size();
     breaks.assign(n, 0);
     if (n < 2) return;
@@ -165,5 +185,7 @@ void ascii_line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
     flush();
     breaks[n - 1] = 0;
 }
+
+void ascii_line_breaks(std::string_view text, std::vector<uint8_t>& breaks) { line_breaks(text, breaks); }
 
 }  // namespace zun_app

@@ -32,6 +32,56 @@ void mark_break_opportunities(const QString& units, std::vector<editor::layout::
     }
 }
 
+bool is_plain(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+// Scripts whose clusters and breaks Qt tailors over a whole run of the
+// script, into which it also draws the punctuation and marks next to it:
+// the Indic scripts, Thai, Lao and Tibetan (U+0900-U+0FFF), Myanmar
+// (U+1000-U+109F), Khmer
+// (U+1780-U+17FF, U+19E0-U+19FF), Tai Tham (U+1A20-U+1AAF) and the Myanmar
+// extensions (U+A9E0-U+A9FF, U+AA60-U+AADF), found by their first two bytes.
+bool has_tailored_script(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0xE0 || lead > 0xEA) continue;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if ((lead == 0xE0 && second >= 0xA4 && second <= 0xBF) || (lead == 0xE1 && second >= 0x80 && second <= 0x82) ||
+            (lead == 0xE1 && (second == 0x9E || second == 0x9F || second == 0xA7)) ||
+            (lead == 0xE1 && second >= 0xA8 && second <= 0xAA) ||
+            (lead == 0xEA && (second == 0xA7 || (second >= 0xA9 && second <= 0xAB))))
+            return true;
+    }
+    return false;
+}
+
+// Text with some bytes that are not ASCII: a printable ASCII byte is a
+// cluster of its own unless a mark or a joiner may follow it, and an ASCII
+// control always is; only the stretches around other bytes are segmented.
+// Each ends between two printable ASCII bytes, where a cluster always ends,
+// so its clusters are those of the whole text.
+void segment_mostly_ascii(std::string_view text, bool with_breaks, editor::layout::CompactClusters& out) {
+    const size_t n = text.size();
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (size_t i = 0; i < n;) {
+        if ((at(i) < 0x80 && !is_plain(at(i))) || (is_plain(at(i)) && (i + 1 == n || at(i + 1) < 0x80))) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && !(is_plain(at(j - 1)) && is_plain(at(j)))) ++j;
+        const Utf16Text stretch = to_utf16_keeping_offsets(text.substr(i, j - i));
+        const std::vector<int> bounds = grapheme_boundaries(stretch.text);
+        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+            const uint64_t from = stretch.byte_of_unit[static_cast<size_t>(bounds[k])];
+            const uint64_t to = stretch.byte_of_unit[static_cast<size_t>(bounds[k + 1])];
+            if (to - from > 1) out.joined.push_back({i + from, to - from});
+        }
+        i = j;
+    }
+    out.breaks.clear();
+    if (with_breaks) line_breaks(text, out.breaks);
+}
+
 }  // namespace
 
 void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::layout::GraphemeInfo>& out) const {
@@ -73,7 +123,14 @@ void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::lay
 void QtGraphemeSegmenter::segment_compact(std::string_view text, bool with_breaks,
                                           editor::layout::CompactClusters& out) const {
     if (!is_ascii(text)) {
-        IGraphemeSegmenter::segment_compact(text, with_breaks, out);
+        // CR LF joins as a pair, which the stretches above do not know;
+        // tailored scripts reach beyond their stretches.
+        if (std::memchr(text.data(), '\r', text.size()) != nullptr || has_tailored_script(text)) {
+            IGraphemeSegmenter::segment_compact(text, with_breaks, out);
+            return;
+        }
+        out.joined.clear();
+        segment_mostly_ascii(text, with_breaks, out);
         return;
     }
     out.joined.clear();
