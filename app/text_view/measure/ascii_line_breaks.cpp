@@ -46,7 +46,8 @@ void finder_breaks(const char* text, size_t length, uint8_t* out) {
         }
         return;
     }
-    std::fill(out, out + length, uint8_t{0});
+    // The last answer is not the window's to give.
+    if (length > 0) std::fill(out, out + length - 1, uint8_t{0});
     const Utf16Text units = to_utf16_keeping_offsets(bytes);
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, units.text);
     for (qsizetype u = 1; u < units.text.size(); ++u) {
@@ -74,25 +75,34 @@ void window_breaks(const char* text, size_t length, uint8_t* out) {
     remembered.emplace(std::move(key), std::string(reinterpret_cast<const char*>(out), length));
 }
 
+// How the scan treats each byte.
+enum ByteKind : uint8_t { kByTable, kLetter, kWindow };
+
 struct PairTables {
-    // adjacent[a][b]: "ab" may break between a and b; after_spaces[a][b]:
-    // "a b" may break before b.
-    std::array<std::array<uint8_t, 128>, 128> adjacent{};
-    std::array<std::array<uint8_t, 128>, 128> after_spaces{};
+    // answer[0][a][b]: "ab" may break between a and b; answer[1][a][b]: "a b"
+    // may break before b. Row kUnknown (no character yet, or one beyond
+    // ASCII) and column ' ' are all 0.
+    static constexpr int kUnknown = 128;
+    uint8_t answer[2][129][128] = {};
+    std::array<ByteKind, 256> kind{};
 };
 
 PairTables ask_pairs() {
     PairTables tables;
+    for (int c = 0; c < 256; ++c) {
+        const auto u = static_cast<unsigned char>(c);
+        tables.kind[u] = is_letter(u) ? kLetter : (u < 0x80 && by_table(u) ? kByTable : kWindow);
+    }
     for (int a = 0; a < 128; ++a) {
         if (!by_table(static_cast<unsigned char>(a))) continue;
         for (int b = 0; b < 128; ++b) {
             if (!by_table(static_cast<unsigned char>(b)) || b == ' ') continue;
             const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
-            finder_breaks(pair, 2, &tables.adjacent[a][b]);
+            finder_breaks(pair, 2, &tables.answer[0][a][b]);
             const char spaced[3] = {static_cast<char>(a), ' ', static_cast<char>(b)};
             uint8_t answers[2] = {};
             finder_breaks(spaced, 3, answers);
-            tables.after_spaces[a][b] = answers[1];
+            tables.answer[1][a][b] = answers[1];
         }
     }
     return tables;
@@ -103,27 +113,20 @@ const PairTables& pair_tables() {
     return tables;
 }
 
-// The answers of the tables for every position; positions near a digit or a
-// control character are answered again by the finder afterwards.
+// The answers of the tables for every position; positions near a digit, a
+// control character or one beyond ASCII are answered again by the finder
+// afterwards. Without branches on the text: spaces and letters alternate
+// too irregularly to be guessed.
 void answer_by_table(std::string_view text, uint8_t* breaks) {
     const PairTables& tables = pair_tables();
-    int last = -1;  // the last character that is not a space
-    bool spaces = false;
+    int last = PairTables::kUnknown;  // the last character that is not a space
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == ' ') {
-            spaces = true;
-        } else {
-            // Past a byte the tables do not hold the finder answers.
-            last = c < 0x80 ? c : -1;
-            spaces = false;
-        }
+        const bool space = c == ' ';
+        last = space ? last : (c < 0x80 ? c : PairTables::kUnknown);
         const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next == ' ' || next >= 0x80 || last < 0) {
-            breaks[i] = 0;
-            continue;
-        }
-        breaks[i] = spaces ? tables.after_spaces[last][next] : tables.adjacent[last][next];
+        const uint8_t answer = tables.answer[space ? 1 : 0][last][next & 0x7F];
+        breaks[i] = next < 0x80 ? answer : 0;
     }
 }
 
@@ -152,20 +155,20 @@ void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
             window_breaks(text.data() + window_start, window_end - window_start, breaks.data() + window_start);
         window_end = window_start;
     };
-    size_t last_letter = 0;
-    bool seen_letter = false;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = at(i);
-        if (is_letter(c)) {
-            last_letter = i;
-            seen_letter = true;
-            continue;
+    const std::array<ByteKind, 256>& kind = pair_tables().kind;
+    for (size_t i = 0; i < n;) {
+        // The next byte the tables cannot answer for; a space at the very
+        // start has no character before it to pair with.
+        size_t k = i;
+        if (k > 0 || at(0) != ' ') {
+            while (k < n && kind[at(k)] != kWindow) ++k;
+            if (k == n) break;
         }
-        // A space at the very start has no character before it to pair with.
-        if (by_table(c) && !(i == 0 && c == ' ')) continue;
-        const size_t start = seen_letter ? last_letter : 0;
-        size_t end = i + 1;
-        while (end < n && !is_letter(at(end))) ++end;
+        // From the last letter before it (or the start).
+        size_t start = k;
+        while (start > 0 && kind[at(start)] != kLetter) --start;
+        size_t end = k + 1;
+        while (end < n && kind[at(end)] != kLetter) ++end;
         end = std::min(n, end + 1);  // the letter itself
         if (window_end > window_start && start <= window_end + kMergeGap) {
             window_end = std::max(window_end, end);
@@ -176,11 +179,7 @@ void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
         }
         // Go on after the closing letter, the start of a window should
         // another digit follow.
-        if (is_letter(at(end - 1))) {
-            last_letter = end - 1;
-            seen_letter = true;
-        }
-        i = end - 1;
+        i = end;
     }
     flush();
     breaks[n - 1] = 0;
