@@ -5,7 +5,6 @@
 #include <deque>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "editor/layout/row_stops.h"
@@ -54,6 +53,19 @@ char byte_of(const ParagraphSpan& span, uint64_t offset) {
     std::string one;
     read_bytes(span, offset, 1, one);
     return one[0];
+}
+
+// Joined clusters are read as ordered spans inside the text, at least two
+// bytes long: what a segmenter gives otherwise is dropped or clamped.
+void keep_ordered_joined(CompactClusters& clusters, uint64_t size) {
+    std::vector<CompactClusters::Span>& joined = clusters.joined;
+    size_t kept = 0;
+    for (CompactClusters::Span j : joined) {
+        if (j.offset >= size || (kept > 0 && j.offset < joined[kept - 1].offset + joined[kept - 1].length)) continue;
+        j.length = std::min(j.length, size - j.offset);
+        if (j.length >= 2) joined[kept++] = j;
+    }
+    joined.resize(kept);
 }
 
 constexpr double kNoClamp = std::numeric_limits<double>::infinity();
@@ -240,16 +252,7 @@ LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k, 
         p->clusters.breaks.resize(p->bytes.size(), 0);
         if (!p->clusters.breaks.empty()) p->clusters.breaks.back() = 0;
     }
-    // Joined clusters are read as ordered spans inside the piece.
-    std::vector<CompactClusters::Span>& joined = p->clusters.joined;
-    const uint64_t size = p->bytes.size();
-    size_t kept = 0;
-    for (CompactClusters::Span j : joined) {
-        if (j.offset >= size || (kept > 0 && j.offset < joined[kept - 1].offset + joined[kept - 1].length)) continue;
-        j.length = std::min(j.length, size - j.offset);
-        if (j.length >= 2) joined[kept++] = j;
-    }
-    joined.resize(kept);
+    keep_ordered_joined(p->clusters, p->bytes.size());
     // The same piece without its break opportunities is replaced.
     const auto same = std::find_if(piece_cache_.begin(), piece_cache_.end(),
                                    [k](const CachedPiece& cached) { return cached.piece && cached.index == k; });
@@ -531,9 +534,9 @@ template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
     ensure_ascii_advances();
-    // Piece by piece from a piece start: summed from the bytes, only the
-    // stretches around bytes other than printable ASCII and tabs segmented;
-    // a walk resumed inside a piece goes cluster by cluster.
+    // Piece by piece: a whole piece is summed from its bytes and compact
+    // clusters; a walk resumed inside a piece, or ending inside one, goes
+    // over the piece's own segmentation.
     std::string raw;
     for (;;) {
         const Mark last = m.marks.back();
@@ -542,7 +545,7 @@ void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& unt
         const uint64_t end = std::min(pieces_[k + 1], m.end);
         if (end <= last.offset) break;
         double x = last.x;
-        if (pieces_[k] == last.offset) {
+        if (pieces_[k] == last.offset && end == pieces_[k + 1]) {
             read_bytes(span, last.offset, end - last.offset, raw);
             x = sum_advances(raw, x);
         } else {
@@ -682,39 +685,19 @@ void LongLineRows::ensure_ascii_advances() {
 }
 
 double LongLineRows::sum_advances(std::string_view bytes, double x) {
-    const auto plain = [&](size_t i) {
-        const auto u = static_cast<unsigned char>(bytes[i]);
-        return u >= 0x20 && u <= 0x7E;
+    CompactClusters clusters;
+    segmenter_.segment_compact(bytes, /*with_breaks=*/false, clusters);
+    keep_ordered_joined(clusters, bytes.size());
+    uint64_t at = 0;
+    const auto singles_to = [&](uint64_t to) {
+        for (; at < to; ++at) x += cluster_advance(bytes.data() + at, 1, x);
     };
-    const size_t n = bytes.size();
-    std::vector<GraphemeInfo> clusters;
-    for (size_t i = 0; i < n;) {
-        // A printable ASCII byte is a cluster of its own unless a mark or a
-        // joiner may follow it; a tab always is (a control breaks on both
-        // sides).
-        if (plain(i) && (i + 1 == n || static_cast<unsigned char>(bytes[i + 1]) < 0x80)) {
-            x += ascii_advance_[static_cast<unsigned char>(bytes[i])];
-            ++i;
-            continue;
-        }
-        if (bytes[i] == '\t') {
-            x += advance(bytes.substr(i, 1), x);
-            ++i;
-            continue;
-        }
-        // Any other stretch ends between two printable ASCII bytes, where a
-        // cluster always ends, so it is segmented as the whole piece would be.
-        size_t j = i + 1;
-        while (j < n && !(plain(j - 1) && plain(j))) ++j;
-        const std::string_view stretch = bytes.substr(i, j - i);
-        clusters.clear();
-        segmenter_.segment(stretch, clusters);
-        for (const GraphemeInfo& g : clusters) {
-            if (g.offset >= stretch.size()) break;
-            x += advance(stretch.substr(g.offset, std::min<uint64_t>(g.length, stretch.size() - g.offset)), x);
-        }
-        i = j;
+    for (const CompactClusters::Span& j : clusters.joined) {
+        singles_to(j.offset);
+        x += cluster_advance(bytes.data() + at, j.length, x);
+        at += j.length;
     }
+    singles_to(bytes.size());
     return x;
 }
 

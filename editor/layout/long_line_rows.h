@@ -2,7 +2,9 @@
 // log without line breaks). The paragraph is never copied: it is read piece
 // by piece from its piece table, segmented in the same pieces the wrap uses
 // and broken into rows by the same rules, so every row and caret stop equals
-// what wrap_paragraph would give for the whole text. Only row boundaries are
+// what wrap_paragraph would give for the whole text. Pieces are held in the
+// segmenter's compact form (a flag a byte, records only for clusters longer
+// than a byte), and runs of one-byte clusters are read from the bytes. Only row boundaries are
 // kept, and sparsely: a checkpoint every window of bytes holds what the row
 // loop needs to resume there, so any row is found again by walking at most a
 // couple of windows. A row's caret stops are computed from its own bytes
@@ -245,10 +247,9 @@ private:
         }
         return advance(std::string_view(bytes, static_cast<size_t>(length)), x);
     }
-    // The pen x after the clusters of `bytes` (one piece's bytes, or a
-    // stretch of them that starts and ends at cluster boundaries) from pen
-    // x: printable ASCII summed from the table, tabs to their stops, and only
-    // the stretches around other bytes segmented.
+    // The pen x after the clusters of one whole piece's `bytes` from pen x:
+    // segmented in compact form without break opportunities, one-byte
+    // clusters summed from the table.
     double sum_advances(std::string_view bytes, double x);
 
     void measure_indent(const ParagraphSpan& span);

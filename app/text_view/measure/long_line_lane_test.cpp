@@ -14,6 +14,8 @@
 #include "editor/buffer/piece_table.h"
 #include "editor/layout/long_line_rows.h"
 #include "editor/layout/paragraph_layout.h"
+#include "editor/layout/row_stops.h"
+#include "fake_layout.h"
 #include "fragmented_piece_table.h"
 
 namespace zun_app {
@@ -102,6 +104,44 @@ TEST(LongLineLane, RowsEqualTheWholeWrapOverSegmentRecords) {
                 ASSERT_EQ(rows.row(span, r).end, want.lines[r].end) << "row " << r;
                 ASSERT_EQ(rows.row_width(span, r), want.lines[r].width) << "row " << r;
             }
+        }
+    }
+}
+
+
+// With wrap off the pass sums each piece's advances; the pen x it keeps at
+// every piece start must be the x of the whole layout's stop there, also
+// where Qt segments a script over a whole run together with the punctuation
+// and marks next to it (Thai, Devanagari).
+TEST(LongLineLane, TheWrapOffPassKeepsTheWholeLayoutsPenX) {
+    // A mark measured with its base differs from the two measured apart.
+    test_support::FixedAdvanceMeasurer measurer;
+    measurer.set_advance(".\xCC\x81", 13.5f);
+    measurer.set_advance("\xCC\x81", 2.25f);
+    measurer.set_advance(":\xEF\xB8\x8F", 11.0f);
+    measurer.set_advance("\xEF\xB8\x8F", 3.0f);
+    const QtGraphemeSegmenter segmenter;
+    const std::string texts[] = {
+        repeated({"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2\xE2\x80\x9C>.\xCC\x81", " word ", "\t",
+                  "\xE0\xA4\xB9\xE0\xA4\xBF:\xEF\xB8\x8F", "x"},
+                 60'000),
+        repeated({"\tint x = 1;", " /* \xE4\xB8\xAD \xF0\x9F\x98\x80 */ ", "e\xCC\x81", "  "}, 60'000),
+    };
+    for (const std::string& text : texts) {
+        const editor::PieceTable table = test_support::fragmented_piece_table(text, 3, 4099);
+        const ParagraphSpan span{&table, 0, table.size()};
+        LongLineLimits limits;
+        limits.chunk_bytes = 4096;
+        limits.deferred_pass = true;
+        LongLineRows rows(span, measurer, segmenter, LongLineSettings{false, 1e9, 4, WrapIndentMode::None, false},
+                          limits);
+        for (int steps = 0; !rows.advance_pass(span, 20'000); ++steps) ASSERT_LT(steps, 1000);
+        const editor::layout::VisualLine want = editor::layout::detail::wrap_paragraph_chunked(
+            text, 1e9, measurer, segmenter, 4, 4096, WrapIndentMode::None, false).lines.at(0);
+        const auto marks = rows.export_pass().marks;
+        ASSERT_GT(marks.size(), 10u);
+        for (const editor::layout::RowStop& mark : marks) {
+            ASSERT_EQ(mark.x, editor::layout::row_x_at(want, mark.byte)) << "at byte " << mark.byte;
         }
     }
 }
