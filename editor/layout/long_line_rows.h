@@ -4,12 +4,13 @@
 // and broken into rows by the same rules, so every row and caret stop equals
 // what wrap_paragraph would give for the whole text. Pieces are held in the
 // segmenter's compact form (a flag a byte, records only for clusters longer
-// than a byte), and runs of one-byte clusters are read from the bytes. Only row boundaries are
-// kept, and sparsely: a checkpoint every window of bytes holds what the row
-// loop needs to resume there, so any row is found again by walking at most a
-// couple of windows. A row's caret stops are computed from its own bytes
-// when asked for: whole for a row up to one window, and piece by piece, with
-// the pen x remembered at each piece start, for a longer row.
+// than a byte), and runs of one-byte clusters are read from the bytes. Only
+// row boundaries are kept, and sparsely: a checkpoint every window of bytes
+// holds what the row loop needs to resume there, so any row is found again
+// by walking at most a couple of windows. A row's caret stops are computed
+// from its own bytes when asked for: whole for a row up to one window, and
+// piece by piece, with the pen x remembered at each piece start, for a
+// longer row.
 //
 // With wrap off the paragraph is one row from its first byte to its last.
 //

@@ -130,6 +130,20 @@ void answer_by_table(std::string_view text, uint8_t* breaks) {
     }
 }
 
+// A character that ends a line: LF, CR, VT, FF, NEL (U+0085), and the line
+// and paragraph separators (U+2028, U+2029).
+bool has_line_break(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x0A && c <= 0x0D) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return true;
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
@@ -138,7 +152,7 @@ void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
     if (n < 2) return;
     // After a line break the finder's answers depend on what came long
     // before; text holding one is answered by the finder as a whole.
-    if (std::memchr(text.data(), '\n', n) != nullptr || std::memchr(text.data(), '\r', n) != nullptr) {
+    if (has_line_break(text)) {
         finder_breaks(text.data(), n, breaks.data());
         breaks[n - 1] = 0;
         return;

@@ -37,9 +37,9 @@ bool is_plain(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 // Scripts whose clusters and breaks Qt tailors over a whole run of the
 // script, into which it also draws the punctuation and marks next to it:
 // the Indic scripts, Thai, Lao and Tibetan (U+0900-U+0FFF), Myanmar
-// (U+1000-U+109F), Khmer
-// (U+1780-U+17FF, U+19E0-U+19FF), Tai Tham (U+1A20-U+1AAF) and the Myanmar
-// extensions (U+A9E0-U+A9FF, U+AA60-U+AADF), found by their first two bytes.
+// (U+1000-U+109F), Khmer (U+1780-U+17FF, U+19E0-U+19FF), Tai Tham
+// (U+1A20-U+1AAF) and the Myanmar extensions (U+A9E0-U+A9FF,
+// U+AA60-U+AADF), found by their first two bytes.
 bool has_tailored_script(std::string_view text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -54,32 +54,37 @@ bool has_tailored_script(std::string_view text) {
     return false;
 }
 
-// Text with some bytes that are not ASCII: a printable ASCII byte is a
-// cluster of its own unless a mark or a joiner may follow it, and an ASCII
-// control always is; only the stretches around other bytes are segmented.
-// Each ends between two printable ASCII bytes, where a cluster always ends,
-// so its clusters are those of the whole text.
-void segment_mostly_ascii(std::string_view text, bool with_breaks, editor::layout::CompactClusters& out) {
+// Text with some bytes beyond ASCII and no CR: every ASCII byte is a
+// cluster of its own but a printable one that a mark or a joiner after it
+// may join, so only the stretches around the other bytes are segmented,
+// from the printable byte before them to the first two printable bytes in a
+// row after them, where a cluster always ends: their clusters are those of
+// the whole text. False (and `out` unusable) when a stretch holds a script
+// Qt tailors beyond it.
+bool segment_mostly_ascii(std::string_view text, bool with_breaks, editor::layout::CompactClusters& out) {
     const size_t n = text.size();
     const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     for (size_t i = 0; i < n;) {
-        if ((at(i) < 0x80 && !is_plain(at(i))) || (is_plain(at(i)) && (i + 1 == n || at(i + 1) < 0x80))) {
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < n && !(is_plain(at(j - 1)) && is_plain(at(j)))) ++j;
-        const Utf16Text stretch = to_utf16_keeping_offsets(text.substr(i, j - i));
-        const std::vector<int> bounds = grapheme_boundaries(stretch.text);
+        size_t high = i;
+        while (high < n && at(high) < 0x80) ++high;
+        if (high == n) break;
+        const size_t from = high > i && is_plain(at(high - 1)) ? high - 1 : high;
+        size_t to = high + 1;
+        while (to < n && !(is_plain(at(to - 1)) && is_plain(at(to)))) ++to;
+        const std::string_view stretch = text.substr(from, to - from);
+        if (has_tailored_script(stretch)) return false;
+        const Utf16Text units = to_utf16_keeping_offsets(stretch);
+        const std::vector<int> bounds = grapheme_boundaries(units.text);
         for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-            const uint64_t from = stretch.byte_of_unit[static_cast<size_t>(bounds[k])];
-            const uint64_t to = stretch.byte_of_unit[static_cast<size_t>(bounds[k + 1])];
-            if (to - from > 1) out.joined.push_back({i + from, to - from});
+            const uint64_t start = units.byte_of_unit[static_cast<size_t>(bounds[k])];
+            const uint64_t end = units.byte_of_unit[static_cast<size_t>(bounds[k + 1])];
+            if (end - start > 1) out.joined.push_back({from + start, end - start});
         }
-        i = j;
+        i = to;
     }
     out.breaks.clear();
     if (with_breaks) line_breaks(text, out.breaks);
+    return true;
 }
 
 }  // namespace
@@ -123,14 +128,11 @@ void QtGraphemeSegmenter::segment(std::string_view text, std::vector<editor::lay
 void QtGraphemeSegmenter::segment_compact(std::string_view text, bool with_breaks,
                                           editor::layout::CompactClusters& out) const {
     if (!is_ascii(text)) {
-        // CR LF joins as a pair, which the stretches above do not know;
-        // tailored scripts reach beyond their stretches.
-        if (std::memchr(text.data(), '\r', text.size()) != nullptr || has_tailored_script(text)) {
-            IGraphemeSegmenter::segment_compact(text, with_breaks, out);
-            return;
-        }
+        // CR LF joins as a pair, which the stretches do not know.
         out.joined.clear();
-        segment_mostly_ascii(text, with_breaks, out);
+        if (std::memchr(text.data(), '\r', text.size()) == nullptr && segment_mostly_ascii(text, with_breaks, out))
+            return;
+        IGraphemeSegmenter::segment_compact(text, with_breaks, out);
         return;
     }
     out.joined.clear();

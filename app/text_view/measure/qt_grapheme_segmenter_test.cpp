@@ -100,7 +100,7 @@ TEST(QtGraphemeSegmenter, AsciiTextSegmentsAsTheGeneralRoadDoes) {
 
 
 // The compact form read from the bytes must be segment()'s records exactly
-// (checked once offline on 600,000 random texts of these atoms):
+// (checked once offline on over a million random texts of these atoms):
 // the same joined clusters and a break flag at the end of every cluster that
 // has one. Interior bytes of a cluster are not read, so they are not compared.
 std::string compact_difference(std::string_view text) {
