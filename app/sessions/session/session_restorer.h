@@ -28,6 +28,7 @@ class RecoveryKeeper;
 class SessionRecorder;
 class TabHost;
 class WebPreviewHost;
+class WorkspaceHost;
 
 class SessionRestorer : public QObject {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
         const OpenProjects& projects;
         ProjectTreePanel* folders;
         WebPreviewHost* previews;
+        WorkspaceHost& workspace;
     };
     explicit SessionRestorer(const Parts& parts, QObject* parent = nullptr);
 
@@ -89,9 +91,6 @@ signals:
 private:
     void finish_restore_pass();
     void open_restored_tab(const session::QueuedTab& entry);
-    // Interim (replaced by the projects work): the project's folder that
-    // matches `folder`, else its first, made the panel's active root.
-    QString activate_folder_of(const QString& project_file, const QString& folder);
 
     TabHost& host_;
     OpenRoad& road_;
@@ -101,6 +100,7 @@ private:
     const OpenProjects& projects_;
     ProjectTreePanel* folders_;
     WebPreviewHost* previews_;
+    WorkspaceHost& workspace_;
 
     QList<session::QueuedTab> restore_queue_;
     QString restore_active_key_;
