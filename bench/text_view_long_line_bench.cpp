@@ -7,10 +7,10 @@
 // - GUI-thread time of End, Ctrl+End, a click and Page Down on the 1 GiB
 //   line, before the background pass over it and after it;
 // - the background pass with wrap on against the pass with wrap off over
-//   that line (target: <= 2 x), and the pass with wrap off over a 1 GiB
-//   line of real C source (its line breaks turned to spaces: tabs, UTF-8
-//   comments and a few wide characters kept) against the ASCII line
-//   (target: <= 2 x).
+//   that line (target: <= 2 x), and the passes with wrap off and on over a
+//   1 GiB line of real C source (its line breaks turned to spaces: tabs,
+//   UTF-8 comments and a few wide characters kept) against the same passes
+//   over the ASCII line (target: <= 2 x).
 // Links: zun_app_text_view
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -231,5 +231,7 @@ int main(int argc, char** argv) {
     bench::warm_page_cache(source);
     const double source_off = one_gib_line(source, false, "source_");
     bench::figure("long_line_1g_pass_source_over_ascii", ratio(source_off, off), "ratio");  // target: <= 2
+    const double source_on = one_gib_line(source, true, "source_");
+    bench::figure("long_line_1g_pass_source_wrap_on_over_ascii", ratio(source_on, on), "ratio");  // target: <= 2
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <deque>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "editor/layout/row_stops.h"
@@ -56,14 +55,27 @@ char byte_of(const ParagraphSpan& span, uint64_t offset) {
     return one[0];
 }
 
+// Joined clusters are read as ordered spans inside the text, at least two
+// bytes long: what a segmenter gives otherwise is dropped or clamped.
+void keep_ordered_joined(CompactClusters& clusters, uint64_t size) {
+    std::vector<CompactClusters::Span>& joined = clusters.joined;
+    size_t kept = 0;
+    for (CompactClusters::Span j : joined) {
+        if (j.offset >= size || (kept > 0 && j.offset < joined[kept - 1].offset + joined[kept - 1].length)) continue;
+        j.length = std::min(j.length, size - j.offset);
+        if (j.length >= 2) joined[kept++] = j;
+    }
+    joined.resize(kept);
+}
+
 constexpr double kNoClamp = std::numeric_limits<double>::infinity();
 constexpr size_t kMaxSpanStops = 16384;
 
 }  // namespace
 
 // The clusters of the paragraph from a cluster boundary on, segmented piece
-// by piece, holding only the clusters not yet dropped and the pieces they lie
-// in.
+// by piece in compact form, holding only the pieces from the one the row
+// loop still holds clusters of (keep_from) to the one it reads.
 class LongLineRows::Feed {
 public:
     struct Cluster {
@@ -75,36 +87,78 @@ public:
     };
 
     Feed(LongLineRows& owner, const ParagraphSpan& span, uint64_t from)
-        : owner_(owner), span_(span), next_piece_(owner.piece_of(span, from)), from_(from) {}
+        : owner_(owner), span_(span), next_piece_(owner.piece_of(span, from)), keep_from_(from) {
+        if (open_next()) cursor_.emplace(*pieces_.back(), from);
+    }
 
-    bool ensure(size_t i) {
-        while (buffered() <= i) {
-            if (!refill()) return false;
+    // The next cluster; false at the paragraph's end.
+    bool next(Cluster& g) {
+        if (!ready()) return false;
+        const SegmentedPiece& p = *cursor_->piece;
+        g.offset = cursor_->at;
+        g.bytes = cursor_->bytes(g.offset);
+        g.length = cursor_->step();
+        g.break_after = p.clusters.breaks[g.offset + g.length - 1 - p.start] != 0;
+        return true;
+    }
+    // One-byte clusters in a row, read straight from the piece.
+    struct Run {
+        uint64_t offset = 0;
+        const char* bytes = nullptr;
+        const uint8_t* breaks = nullptr;
+        uint64_t length = 0;
+    };
+    // The one-byte clusters from the next one to the next joined cluster or
+    // the piece's end (none when a joined cluster is next); false at the
+    // paragraph's end.
+    bool run(Run& r) {
+        if (!ready()) return false;
+        PieceCursor& c = *cursor_;
+        const SegmentedPiece& p = *c.piece;
+        const auto& joined = p.clusters.joined;
+        const uint64_t inside = c.at - p.start;
+        const uint64_t stop = c.next_joined < joined.size() ? joined[c.next_joined].offset : p.bytes.size();
+        r.offset = c.at;
+        r.bytes = p.bytes.data() + inside;
+        r.breaks = p.clusters.breaks.data() + inside;
+        r.length = stop - inside;
+        c.at = p.start + stop;
+        return true;
+    }
+    // Clusters before `offset` are no longer asked for.
+    void keep_from(uint64_t offset) { keep_from_ = offset; }
+    // The pen x after the clusters in [from, to) from x = 0; `from` is a
+    // cluster start at or after keep_from.
+    double measure(uint64_t from, uint64_t to) const {
+        double x = 0;
+        auto it = std::upper_bound(pieces_.begin(), pieces_.end(), from,
+                                   [](uint64_t offset, const PiecePtr& p) { return offset < p->start; });
+        if (it != pieces_.begin()) --it;
+        for (; it != pieces_.end() && (*it)->start < to; ++it) {
+            PieceCursor c(**it, from);
+            while (!c.done() && c.at < to) {
+                const uint64_t at = c.at;
+                x += owner_.cluster_advance(c.bytes(at), c.step(), x);
+            }
+        }
+        return x;
+    }
+    // The end of the pieces read so far.
+    uint64_t end() const { return pieces_.empty() ? 0 : pieces_.back()->end(); }
+
+private:
+    // A cursor with a cluster left; false at the paragraph's end.
+    bool ready() {
+        while (!cursor_ || cursor_->done()) {
+            if (!open_next()) return false;
+            cursor_.emplace(*pieces_.back(), pieces_.back()->start);
         }
         return true;
     }
-    size_t buffered() const { return buffer_.size() - head_; }
-    const Cluster& at(size_t i) const { return buffer_[head_ + i]; }
-    std::string_view bytes(const Cluster& c) const { return {c.bytes, static_cast<size_t>(c.length)}; }
-    void drop(size_t n) { head_ += n; }
-
-private:
-    bool refill() {
+    bool open_next() {
         if (!owner_.has_piece(span_, next_piece_)) return false;
-        // Pieces that no buffered cluster lies in are no longer needed.
-        const uint64_t keep_from = buffered() > 0 ? at(0).offset : std::numeric_limits<uint64_t>::max();
-        while (!pieces_.empty() && pieces_.front()->start + pieces_.front()->bytes.size() <= keep_from) {
-            pieces_.pop_front();
-        }
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(head_));
-        head_ = 0;
-
-        pieces_.push_back(owner_.piece(span_, next_piece_));
-        const SegmentedPiece& p = *pieces_.back();
-        for (const GraphemeInfo& g : p.clusters) {
-            if (g.offset < from_) continue;
-            buffer_.push_back({g.offset, g.length, g.break_after, p.bytes.data() + (g.offset - p.start)});
-        }
+        while (!pieces_.empty() && pieces_.front()->end() <= keep_from_) pieces_.pop_front();
+        pieces_.push_back(owner_.piece(span_, next_piece_, /*with_breaks=*/true));
         ++next_piece_;
         return true;
     }
@@ -112,11 +166,27 @@ private:
     LongLineRows& owner_;
     ParagraphSpan span_;
     size_t next_piece_;
-    uint64_t from_;
-    std::vector<Cluster> buffer_;
-    size_t head_ = 0;
+    uint64_t keep_from_;
     std::deque<PiecePtr> pieces_;
+    std::optional<PieceCursor> cursor_;
 };
+
+LongLineRows::PieceCursor::PieceCursor(const SegmentedPiece& p, uint64_t from) : piece(&p), at(p.start) {
+    if (from <= p.start) return;
+    const auto& joined = p.clusters.joined;
+    const uint64_t inside = std::min<uint64_t>(from, p.end()) - p.start;
+    // The first joined cluster that ends after `from`; when it starts before
+    // it, the cursor goes on after it.
+    next_joined = static_cast<size_t>(
+        std::partition_point(joined.begin(), joined.end(),
+                             [inside](const CompactClusters::Span& j) { return j.offset + j.length <= inside; }) -
+        joined.begin());
+    at = p.start + inside;
+    if (next_joined < joined.size() && joined[next_joined].offset < inside) {
+        at = p.start + joined[next_joined].offset + joined[next_joined].length;
+        ++next_joined;
+    }
+}
 
 LongLineRows::LongLineRows(const ParagraphSpan& span, const IWidthMeasurer& measurer,
                            const IGraphemeSegmenter& segmenter, LongLineSettings settings, LongLineLimits limits)
@@ -164,9 +234,9 @@ size_t LongLineRows::piece_of(const ParagraphSpan& span, uint64_t offset) {
     return pieces_.size() < 2 ? 0 : std::min(k, pieces_.size() - 2);
 }
 
-LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k) {
+LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k, bool with_breaks) {
     for (CachedPiece& cached : piece_cache_) {
-        if (cached.piece && cached.index == k) {
+        if (cached.piece && cached.index == k && (cached.piece->with_breaks || !with_breaks)) {
             cached.used = ++clock_;
             return cached.piece;
         }
@@ -174,16 +244,19 @@ LongLineRows::PiecePtr LongLineRows::piece(const ParagraphSpan& span, size_t k) 
     auto p = std::make_shared<SegmentedPiece>();
     p->start = pieces_[k];
     read_bytes(span, p->start, pieces_[k + 1] - p->start, p->bytes);
-    p->clusters.reserve(p->bytes.size());  // at most one cluster a byte
-    segmenter_.segment(p->bytes, p->clusters);
-    const uint64_t size = p->bytes.size();
-    for (GraphemeInfo& g : p->clusters) {
-        if (g.offset > size) throw std::out_of_range("grapheme segmenter reported a cluster beyond its text");
-        g.length = std::min(g.length, size - g.offset);
-        g.offset += p->start;
+    segmenter_.segment_compact(p->bytes, with_breaks, p->clusters);
+    p->with_breaks = with_breaks;
+    if (with_breaks) {
+        // The wrap never breaks at a piece's end, and a segmenter's flags
+        // are read for every byte.
+        p->clusters.breaks.resize(p->bytes.size(), 0);
+        if (!p->clusters.breaks.empty()) p->clusters.breaks.back() = 0;
     }
-    if (!p->clusters.empty()) p->clusters.back().break_after = false;
-    CachedPiece& slot = cache_slot(piece_cache_, kPieceCacheSize);
+    keep_ordered_joined(p->clusters, p->bytes.size());
+    // The same piece without its break opportunities is replaced.
+    const auto same = std::find_if(piece_cache_.begin(), piece_cache_.end(),
+                                   [k](const CachedPiece& cached) { return cached.piece && cached.index == k; });
+    CachedPiece& slot = same != piece_cache_.end() ? *same : cache_slot(piece_cache_, kPieceCacheSize);
     slot.index = k;
     slot.piece = std::move(p);
     slot.used = ++clock_;
@@ -221,10 +294,11 @@ void LongLineRows::measure_indent(const ParagraphSpan& span) {
     indent_ = std::max(0.0, std::min(0.5 * settings_.width, x));
 }
 
-// The row loop of the wrap, resumed at a checkpoint. Clusters are dropped as
+// The row loop of the wrap, resumed at a checkpoint. Clusters are let go as
 // soon as they are sure to stay in the current row, so only those after the
-// latest break opportunity are held. on_row(row, start, resume, end, width)
-// is called as each row ends and stops the walk by returning false.
+// latest break opportunity are held (from `held` on). on_row(row, start,
+// resume, end, width) is called as each row ends and stops the walk by
+// returning false.
 template <class OnRow>
 void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, OnRow&& on_row) {
     ensure_ascii_advances();
@@ -236,57 +310,73 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
     uint64_t row_resume = from.resume;
     uint64_t taken_end = from.start;  // end of the last cluster sure to be in the row
     double x = 0;
-    size_t i = 0;
+    Feed::Cluster g;
+    bool pending = false;
     // Clusters carried over from the previous row are measured, not tested.
-    while (feed.ensure(i) && feed.at(i).offset < from.resume) {
-        x += cluster_advance(feed.bytes(feed.at(i)), x);
-        ++i;
+    while (feed.next(g)) {
+        if (g.offset >= from.resume) {
+            pending = true;
+            break;
+        }
+        x += cluster_advance(g.bytes, g.length, x);
+        taken_end = g.end();
     }
-    if (i > 0) {
-        taken_end = feed.at(i - 1).end();
-        feed.drop(i);
-        i = 0;
-    }
+    uint64_t held = taken_end;  // clusters from here on may still carry into the next row
+    feed.keep_from(held);
     bool has_candidate = false;
     double candidate_x = 0;
-    while (feed.ensure(i)) {
-        const Feed::Cluster& g = feed.at(i);
-        const double w = cluster_advance(feed.bytes(g), x);
+    // Places one cluster: 1 when it stays in the row, 0 when the row ended
+    // before it (it is placed again), -1 when on_row stopped the walk.
+    const auto place = [&](uint64_t offset, const char* bytes, uint64_t length, bool break_after) -> int {
         const double before = x;
-        bool full = false;
-        x += w;
-        if (before > 0) full = x > limit;  // a row always takes its first cluster of positive width
-        if (!full) {
-            ++i;
-            if (g.break_after) {
+        x += cluster_advance(bytes, length, x);
+        // A row always takes its first cluster of positive width.
+        if (before <= 0 || x <= limit) {
+            if (break_after) {
                 has_candidate = true;
                 candidate_x = x;
             }
-            if (!has_candidate || g.break_after) {
-                taken_end = g.end();
-                feed.drop(i);
-                i = 0;
+            if (!has_candidate || break_after) {
+                taken_end = offset + length;
+                held = taken_end;
             }
-            continue;
+            return 1;
         }
-        if (!on_row(row, row_start, row_resume, taken_end, has_candidate ? candidate_x : before)) return;
-        // Everything held lies after the break: it carries into the next
-        // row, and cluster i is measured again there.
-        row_resume = g.offset;
-        row_start = feed.at(0).offset;
+        if (!on_row(row, row_start, row_resume, taken_end, has_candidate ? candidate_x : before)) return -1;
+        // Everything held lies after the break and carries into the next row.
+        row_resume = offset;
+        row_start = held;
         ++row;
         limit = width - indent_;
-        x = 0;
-        for (size_t k = 0; k < i; ++k) x += cluster_advance(feed.bytes(feed.at(k)), x);
-        taken_end = row_start;
-        if (i > 0) {
-            taken_end = feed.at(i - 1).end();
-            feed.drop(i);
-            i = 0;
-        }
+        feed.keep_from(held);
+        x = feed.measure(held, offset);
+        taken_end = offset > held ? offset : row_start;
+        held = offset;
         has_candidate = false;
+        return 0;
+    };
+    const auto place_cluster = [&](const Feed::Cluster& c) {
+        int placed = 0;
+        while ((placed = place(c.offset, c.bytes, c.length, c.break_after)) == 0) {
+        }
+        feed.keep_from(held);
+        return placed > 0;
+    };
+    if (pending && !place_cluster(g)) return;
+    for (Feed::Run r; feed.run(r);) {
+        if (r.length == 0) {
+            feed.next(g);
+            if (!place_cluster(g)) return;
+            continue;
+        }
+        for (uint64_t j = 0; j < r.length;) {
+            const int placed = place(r.offset + j, r.bytes + j, 1, r.breaks[j] != 0);
+            if (placed < 0) return;
+            j += static_cast<uint64_t>(placed);
+        }
+        feed.keep_from(held);
     }
-    const uint64_t end = feed.buffered() > 0 ? feed.at(feed.buffered() - 1).end() : taken_end;
+    const uint64_t end = held < feed.end() ? feed.end() : taken_end;
     on_row(row, row_start, row_resume, end, x);
 }
 
@@ -375,28 +465,18 @@ uint64_t LongLineRows::row_of_byte(const ParagraphSpan& span, uint64_t byte) {
 template <class OnPiece, class OnStop>
 double LongLineRows::walk_stops(const ParagraphSpan& span, uint64_t from, double x, uint64_t end, OnPiece&& on_piece,
                                OnStop&& on_stop) {
+    ensure_ascii_advances();
     size_t k = piece_of(span, from);
     for (bool first = true; has_piece(span, k); ++k, first = false) {
         const uint64_t piece_start = pieces_[k];
         if (piece_start >= end) break;
         if (!first && !on_piece(piece_start, x)) break;
-        if (const std::string* raw = ascii_piece(span, k)) {
-            // Printable ASCII: every byte is a cluster of its own.
-            const uint64_t stop = std::min<uint64_t>(end, piece_start + raw->size());
-            for (uint64_t at = std::max(from, piece_start); at < stop; ++at) {
-                x += ascii_advance_[static_cast<unsigned char>((*raw)[at - piece_start])];
-                if (!on_stop(at + 1, x)) return x;
-            }
-            if (stop >= end) return x;
-            continue;
-        }
-        const PiecePtr p = piece(span, k);
-        const std::string_view bytes = p->bytes;
-        for (const GraphemeInfo& g : p->clusters) {
-            if (g.offset < from) continue;
-            if (g.offset >= end) return x;
-            x += advance(bytes.substr(g.offset - piece_start, g.length), x);
-            if (!on_stop(g.offset + g.length, x)) return x;
+        const PiecePtr p = piece(span, k, /*with_breaks=*/false);
+        for (PieceCursor c(*p, from); !c.done();) {
+            const uint64_t at = c.at;
+            if (at >= end) return x;
+            x += cluster_advance(c.bytes(at), c.step(), x);
+            if (!on_stop(c.at, x)) return x;
         }
     }
     return x;
@@ -454,9 +534,9 @@ template <class Until>
 void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& until) {
     if (m.complete || until(m.marks.back())) return;
     ensure_ascii_advances();
-    // Piece by piece from a piece start: summed from the bytes, only the
-    // stretches around bytes other than printable ASCII and tabs segmented;
-    // a walk resumed inside a piece goes cluster by cluster.
+    // Piece by piece: a whole piece is summed from its bytes and compact
+    // clusters; a walk resumed inside a piece, or ending inside one, goes
+    // over the piece's own segmentation.
     std::string raw;
     for (;;) {
         const Mark last = m.marks.back();
@@ -465,7 +545,7 @@ void LongLineRows::extend_marks(const ParagraphSpan& span, Marks& m, Until&& unt
         const uint64_t end = std::min(pieces_[k + 1], m.end);
         if (end <= last.offset) break;
         double x = last.x;
-        if (pieces_[k] == last.offset) {
+        if (pieces_[k] == last.offset && end == pieces_[k + 1]) {
             read_bytes(span, last.offset, end - last.offset, raw);
             x = sum_advances(raw, x);
         } else {
@@ -593,75 +673,32 @@ void LongLineRows::drop_caches() {
     stops_.clear();
     marks_.clear();
     piece_cache_.clear();
-    ascii_pieces_.clear();
-    ascii_verdicts_.clear();
 }
 
 void LongLineRows::ensure_ascii_advances() {
     if (!ascii_advance_.empty()) return;
     ascii_advance_.resize(128, 0);
-    for (int c = 0x20; c < 0x7F; ++c) {
+    for (int c = 0; c < 0x80; ++c) {
         const char byte = static_cast<char>(c);
         ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
     }
 }
 
 double LongLineRows::sum_advances(std::string_view bytes, double x) {
-    const auto plain = [&](size_t i) {
-        const auto u = static_cast<unsigned char>(bytes[i]);
-        return u >= 0x20 && u <= 0x7E;
+    CompactClusters clusters;
+    segmenter_.segment_compact(bytes, /*with_breaks=*/false, clusters);
+    keep_ordered_joined(clusters, bytes.size());
+    uint64_t at = 0;
+    const auto singles_to = [&](uint64_t to) {
+        for (; at < to; ++at) x += cluster_advance(bytes.data() + at, 1, x);
     };
-    const size_t n = bytes.size();
-    std::vector<GraphemeInfo> clusters;
-    for (size_t i = 0; i < n;) {
-        // A printable ASCII byte is a cluster of its own unless a mark or a
-        // joiner may follow it; a tab always is (a control breaks on both
-        // sides).
-        if (plain(i) && (i + 1 == n || static_cast<unsigned char>(bytes[i + 1]) < 0x80)) {
-            x += ascii_advance_[static_cast<unsigned char>(bytes[i])];
-            ++i;
-            continue;
-        }
-        if (bytes[i] == '\t') {
-            x += advance(bytes.substr(i, 1), x);
-            ++i;
-            continue;
-        }
-        // Any other stretch ends between two printable ASCII bytes, where a
-        // cluster always ends, so it is segmented as the whole piece would be.
-        size_t j = i + 1;
-        while (j < n && !(plain(j - 1) && plain(j))) ++j;
-        const std::string_view stretch = bytes.substr(i, j - i);
-        clusters.clear();
-        segmenter_.segment(stretch, clusters);
-        for (const GraphemeInfo& g : clusters) {
-            if (g.offset >= stretch.size()) break;
-            x += advance(stretch.substr(g.offset, std::min<uint64_t>(g.length, stretch.size() - g.offset)), x);
-        }
-        i = j;
+    for (const CompactClusters::Span& j : clusters.joined) {
+        singles_to(j.offset);
+        x += cluster_advance(bytes.data() + at, j.length, x);
+        at += j.length;
     }
+    singles_to(bytes.size());
     return x;
-}
-
-const std::string* LongLineRows::ascii_piece(const ParagraphSpan& span, size_t k) {
-    ensure_ascii_advances();
-    if (k < ascii_verdicts_.size() && ascii_verdicts_[k] == 0) return nullptr;
-    for (const AsciiPiece& cached : ascii_pieces_) {
-        if (cached.index == k) return &cached.bytes;
-    }
-    if (!has_piece(span, k)) return nullptr;
-    std::string raw;
-    read_bytes(span, pieces_[k], pieces_[k + 1] - pieces_[k], raw);
-    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u <= 0x7E;
-    });
-    if (ascii_verdicts_.size() <= k) ascii_verdicts_.resize(k + 1, -1);
-    ascii_verdicts_[k] = ascii ? 1 : 0;
-    if (!ascii) return nullptr;
-    if (ascii_pieces_.size() >= kPieceCacheSize) ascii_pieces_.erase(ascii_pieces_.begin());
-    ascii_pieces_.push_back({k, std::move(raw)});
-    return &ascii_pieces_.back().bytes;
 }
 
 void LongLineRows::apply_edit(const ParagraphSpan& span, uint64_t at) {
@@ -818,6 +855,7 @@ LongLineRows::EstimatedPiece LongLineRows::estimated_piece(const ParagraphSpan& 
 void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, double x_from, double x_to,
                                  std::vector<RowStop>& out) {
     out.clear();
+    ensure_ascii_advances();
     const Row r = row_record(span, row);
     if (!is_long_row(r)) {
         const VisualLine& line = stops(span, row);
@@ -865,17 +903,11 @@ void LongLineRows::stops_between(const ParagraphSpan& span, uint64_t row, double
             if (piece_start > from) x = estimated_x(known, piece_start);
             clamp = estimated_x(known, piece_end);
         }
-        // The piece's clusters: its bytes when it is printable ASCII.
-        const std::string* raw = ascii_piece(span, k);
-        const PiecePtr p = raw == nullptr ? piece(span, k) : nullptr;
-        const size_t count = raw != nullptr ? raw->size() : p->clusters.size();
-        for (size_t c = 0; c < count; ++c) {
-            const GraphemeInfo g = raw != nullptr ? GraphemeInfo{piece_start + c, 1, false} : p->clusters[c];
-            if (g.offset < from) continue;
-            if (g.offset >= piece_end) break;
-            const std::string_view bytes = raw != nullptr ? std::string_view(*raw) : std::string_view(p->bytes);
-            x += advance(bytes.substr(g.offset - piece_start, g.length), x);
-            const uint64_t end = g.offset + g.length;
+        const PiecePtr p = piece(span, k, /*with_breaks=*/false);
+        for (PieceCursor c(*p, from); !c.done() && c.at < piece_end;) {
+            const uint64_t at = c.at;
+            x += cluster_advance(c.bytes(at), c.step(), x);
+            const uint64_t end = c.at;
             // In an estimated piece the stops stay below the next piece's
             // estimate, and the piece's last stop is that estimate.
             const RowStop shown{end, clamp == kNoClamp ? x : (end >= piece_end ? clamp : std::min(x, clamp))};

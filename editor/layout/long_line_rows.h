@@ -2,12 +2,15 @@
 // log without line breaks). The paragraph is never copied: it is read piece
 // by piece from its piece table, segmented in the same pieces the wrap uses
 // and broken into rows by the same rules, so every row and caret stop equals
-// what wrap_paragraph would give for the whole text. Only row boundaries are
-// kept, and sparsely: a checkpoint every window of bytes holds what the row
-// loop needs to resume there, so any row is found again by walking at most a
-// couple of windows. A row's caret stops are computed from its own bytes
-// when asked for: whole for a row up to one window, and piece by piece, with
-// the pen x remembered at each piece start, for a longer row.
+// what wrap_paragraph would give for the whole text. Pieces are held in the
+// segmenter's compact form (a flag a byte, records only for clusters longer
+// than a byte), and runs of one-byte clusters are read from the bytes. Only
+// row boundaries are kept, and sparsely: a checkpoint every window of bytes
+// holds what the row loop needs to resume there, so any row is found again
+// by walking at most a couple of windows. A row's caret stops are computed
+// from its own bytes when asked for: whole for a row up to one window, and
+// piece by piece, with the pen x remembered at each piece start, for a
+// longer row.
 //
 // With wrap off the paragraph is one row from its first byte to its last.
 //
@@ -203,29 +206,51 @@ private:
     struct SegmentedPiece {
         uint64_t start = 0;
         std::string bytes;
-        std::vector<GraphemeInfo> clusters;  // offsets within the paragraph
+        CompactClusters clusters;  // offsets within the piece
+        bool with_breaks = false;
+        uint64_t end() const { return start + bytes.size(); }
     };
     using PiecePtr = std::shared_ptr<const SegmentedPiece>;
+    // Steps through the clusters of one piece.
+    struct PieceCursor {
+        // At the first cluster that starts at or after `from`.
+        PieceCursor(const SegmentedPiece& piece, uint64_t from);
+        bool done() const { return at >= piece->end(); }
+        // The length of the cluster at `at`, and the cursor after it.
+        uint64_t step() {
+            const auto& joined = piece->clusters.joined;
+            uint64_t length = 1;
+            if (next_joined < joined.size() && joined[next_joined].offset == at - piece->start)
+                length = joined[next_joined++].length;
+            at += length;
+            return length;
+        }
+        const char* bytes(uint64_t offset) const { return piece->bytes.data() + (offset - piece->start); }
+        const SegmentedPiece* piece;
+        uint64_t at = 0;           // paragraph offset of the next cluster
+        size_t next_joined = 0;    // the first joined cluster at or after `at`
+    };
     bool has_piece(const ParagraphSpan& span, size_t k);
     size_t piece_of(const ParagraphSpan& span, uint64_t offset);
     uint64_t next_piece_start(const ParagraphSpan& span, uint64_t start) const;
-    // Piece k read and segmented; the last few are kept, since neighbouring
-    // rows mostly lie in the same piece.
-    PiecePtr piece(const ParagraphSpan& span, size_t k);
+    // Piece k read and segmented (with its break opportunities when asked);
+    // the last few are kept, since neighbouring rows mostly lie in the same
+    // piece.
+    PiecePtr piece(const ParagraphSpan& span, size_t k, bool with_breaks);
     double advance(std::string_view cluster, double x) const;
-    // advance() with a printable ASCII byte read from the table (its advance
-    // does not depend on the pen); ensure_ascii_advances() first.
-    double cluster_advance(std::string_view cluster, double x) const {
-        if (cluster.size() == 1) {
-            const auto u = static_cast<unsigned char>(cluster[0]);
-            if (u >= 0x20 && u <= 0x7E) return ascii_advance_[u];
+    // advance() with a one-byte ASCII cluster other than a tab read from the
+    // table (its advance does not depend on the pen); ensure_ascii_advances()
+    // first.
+    double cluster_advance(const char* bytes, uint64_t length, double x) const {
+        if (length == 1) {
+            const auto u = static_cast<unsigned char>(bytes[0]);
+            if (u < 0x80 && u != '\t') return ascii_advance_[u];
         }
-        return advance(cluster, x);
+        return advance(std::string_view(bytes, static_cast<size_t>(length)), x);
     }
-    // The pen x after the clusters of `bytes` (one piece's bytes, or a
-    // stretch of them that starts and ends at cluster boundaries) from pen
-    // x: printable ASCII summed from the table, tabs to their stops, and only
-    // the stretches around other bytes segmented.
+    // The pen x after the clusters of one whole piece's `bytes` from pen x:
+    // segmented in compact form without break opportunities, one-byte
+    // clusters summed from the table.
     double sum_advances(std::string_view bytes, double x);
 
     void measure_indent(const ParagraphSpan& span);
@@ -299,17 +324,8 @@ private:
         uint64_t used = 0;
     };
     std::vector<CachedPiece> piece_cache_;
-    std::vector<double> ascii_advance_;  // of each printable ASCII byte, filled on first use
-    // Pieces of printable ASCII only are walked from their bytes, unsegmented.
-    struct AsciiPiece {
-        size_t index = 0;
-        std::string bytes;
-    };
-    std::vector<AsciiPiece> ascii_pieces_;
-    std::vector<int8_t> ascii_verdicts_;  // per piece: -1 unknown, 0 other text, 1 printable ASCII
+    std::vector<double> ascii_advance_;  // of each ASCII byte but the tab, filled on first use
     void ensure_ascii_advances();
-    // The piece's bytes when they are printable ASCII only, else null.
-    const std::string* ascii_piece(const ParagraphSpan& span, size_t k);
 };
 
 }  // namespace editor::layout

@@ -41,6 +41,17 @@ void CancellableSegmenter::segment(std::string_view text, std::vector<editor::la
     inner_.segment(text, out);
 }
 
+void CancellableSegmenter::segment_compact(std::string_view text, bool with_breaks,
+                                           editor::layout::CompactClusters& out) const {
+    if (cancel_.load(std::memory_order_relaxed)) {
+        // One cluster a byte and no break: as safe as appending nothing.
+        out.joined.clear();
+        out.breaks.assign(with_breaks ? text.size() : 0, 0);
+        return;
+    }
+    inner_.segment_compact(text, with_breaks, out);
+}
+
 WrapTools::WrapTools(const WrapParams& params)
     : params_(params),
       font_(background_font(params.font, params.ligatures)),

@@ -89,6 +89,8 @@ public:
         : inner_(inner), cancel_(cancel) {}
 
     void segment(std::string_view text, std::vector<editor::layout::GraphemeInfo>& out) const override;
+    void segment_compact(std::string_view text, bool with_breaks,
+                         editor::layout::CompactClusters& out) const override;
 
 private:
     const editor::layout::IGraphemeSegmenter& inner_;

@@ -54,6 +54,7 @@ TEST(AsciiLineBreaks, MatchesTheFinderWhereContextReachesFar) {
         "12345678901234567890",
         "a\tb\t\tc 9\t)x",
         "line\rnext\r\nthird\n fourth",
+        "vertical\x0btab and form\x0c feed 12 (x)",
         "ctl\x01x\x02 \x7f y\x1b[0m",
         "http://example.com/path?q=1&r=2#frag",
         "if (a->b[3] != c(4, 5)) { return -1; } /* done */",
@@ -72,7 +73,7 @@ TEST(AsciiLineBreaks, MatchesTheFinderOnRandomText) {
         "aZq09 .,;:!?()[]{}\"'-/$%+#\t&*_<>=\\|@^`~ ",
         "a0 $%+-.,/()\t ",
         "0123456789 .,:;/-+$%()",
-        std::string("aZq09 .,;:!?()[]{}\"'-/$%+#\t&*_<>=\\|@^`~ ") + "\r\n\x01\x7f",
+        std::string("aZq09 .,;:!?()[]{}\"'-/$%+#\t&*_<>=\\|@^`~ ") + "\r\n\x01\x7f\x0b\x0c",
     };
     std::mt19937 random(20261227);
     for (const std::string& alphabet : alphabets) {

@@ -13,6 +13,10 @@ public:
     // (unless a following combining mark joins it); the last cluster never
     // carries `break_after`.
     void segment(std::string_view text, std::vector<editor::layout::GraphemeInfo>& out) const override;
+    // ASCII text straight from its bytes: only CR LF pairs are joined, and
+    // the break opportunities come from ascii_line_breaks.
+    void segment_compact(std::string_view text, bool with_breaks,
+                         editor::layout::CompactClusters& out) const override;
 };
 
 }  // namespace zun_app

@@ -342,9 +342,11 @@ void TextView::finish_line_index() {
     viewport()->update();
     kick_rowcount_sweep(true);
     index_worker_.cancel_and_drain();
-    // A pass may be reading the mapping in place.
+    // A pass may be reading the mapping in place; it starts again on the
+    // next tick, which nothing else may bring (a single line with wrap off).
     long_pass_worker_.cancel_and_drain();
     feed_.long_pass_stopped();
+    request_tick();
     doc_->table.release_mmap_to_owned(kOwnedCopyLimit);
     // The blocks' offsets were allocated on the pool threads and freed here
     // once stored: their arenas keep that memory (hundreds of MiB for a file
