@@ -26,6 +26,7 @@ namespace {
 
 constexpr char kActiveOwnerKey[] = "session/activeOwner";
 constexpr char kWorkspaceActiveRootKey[] = "workspace/activeRoot";
+constexpr qint64 kProgressPaintMs = 250;
 
 bool is_regular_file(const QString& path) {
     const QFileInfo info(path);
@@ -134,6 +135,7 @@ void SessionRestorer::restore_session_tabs() {
     restore_queue_ = plan.queue;
     restore_active_key_ = plan.active_key;
     keep_in_front(host_.current_page());
+    since_front_painted_.start();
     QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
 }
 
@@ -156,7 +158,27 @@ void SessionRestorer::restore_next_tab() {
     }
     const session::QueuedTab entry = restore_queue_.takeFirst();
     open_restored_tab(entry);
+    hold_paint_of_front(!restore_queue_.isEmpty() || !orphan_scans_.isEmpty());
     QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+}
+
+void SessionRestorer::hold_paint_of_front(bool more_steps) {
+    QWidget* front = host_.has_strip() ? host_.current_page() : nullptr;
+    const bool paint_due = !since_front_painted_.isValid() || since_front_painted_.elapsed() >= kProgressPaintMs;
+    if (front == held_page_ && more_steps && !paint_due) return;
+    release_held_page();
+    if (!more_steps || front == nullptr || !front->updatesEnabled()) return;
+    if (paint_due) {
+        since_front_painted_.start();
+        return;
+    }
+    front->setUpdatesEnabled(false);
+    held_page_ = front;
+}
+
+void SessionRestorer::release_held_page() {
+    if (QWidget* page = held_page_.data()) page->setUpdatesEnabled(true);
+    held_page_ = nullptr;
 }
 
 void SessionRestorer::open_restored_tab(const session::QueuedTab& entry) {
@@ -203,6 +225,7 @@ void SessionRestorer::finish_restore_pass() {
         host_.set_current_page(restore_pin_);
         road_.give_open_marker_to(restore_pin_);
     }
+    release_held_page();
     const bool user_kept =
         kept_in_front_ && restore_pin_ != nullptr && host_.has_strip() && host_.current_page() == restore_pin_;
     restore_pin_ = nullptr;

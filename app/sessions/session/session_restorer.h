@@ -6,6 +6,7 @@
 // crashed the program before (session_restorer.cpp, recovered_tabs.cpp).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -89,6 +90,13 @@ signals:
 private:
     void finish_restore_pass();
     void open_restored_tab(const session::QueuedTab& entry);
+    // A step's tab becomes current, and the next step's replaces it a turn
+    // later: while more steps follow, the page in front does not paint until
+    // another takes its place (it is hidden by then) or the pass ends. The
+    // page in front still paints every kProgressPaintMs, so a long pass shows
+    // its progress.
+    void hold_paint_of_front(bool more_steps);
+    void release_held_page();
     // Interim (replaced by the projects work): the project's folder that
     // matches `folder`, else its first, made the panel's active root.
     QString activate_folder_of(const QString& project_file, const QString& folder);
@@ -106,6 +114,8 @@ private:
     QString restore_active_key_;
     QPointer<QWidget> restore_pin_;
     bool kept_in_front_ = false;
+    QPointer<QWidget> held_page_;
+    QElapsedTimer since_front_painted_;
     QList<OrphanScan> orphan_scans_;
     QHash<QString, QString> orphan_record_files_;
     QString startup_project_;
