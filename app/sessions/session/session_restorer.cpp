@@ -62,7 +62,11 @@ SessionRestorer::SessionRestorer(const Parts& parts, QObject* parent)
       keeper_(parts.keeper),
       projects_(parts.projects),
       folders_(parts.folders),
-      previews_(parts.previews) {}
+      previews_(parts.previews) {
+    step_timer_.setSingleShot(true);
+    step_timer_.setInterval(0);
+    connect(&step_timer_, &QTimer::timeout, this, &SessionRestorer::restore_next_tab);
+}
 
 session::SessionState SessionRestorer::restorable(const QString& owner, const session::SessionState& state) const {
     session::SessionState held = recorder_.as_held(owner, usable_session(owner, state));
@@ -136,7 +140,7 @@ void SessionRestorer::restore_session_tabs() {
     restore_active_key_ = plan.active_key;
     keep_in_front(host_.current_page());
     since_front_painted_.start();
-    QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    step_timer_.start();
 }
 
 void SessionRestorer::keep_in_front(QWidget* widget) {
@@ -159,7 +163,7 @@ void SessionRestorer::restore_next_tab() {
     const session::QueuedTab entry = restore_queue_.takeFirst();
     open_restored_tab(entry);
     hold_paint_of_front(!restore_queue_.isEmpty() || !orphan_scans_.isEmpty());
-    QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    step_timer_.start();
 }
 
 void SessionRestorer::hold_paint_of_front(bool more_steps) {
@@ -268,7 +272,7 @@ void SessionRestorer::append_project_restore(const QString& project_file, bool p
         recorder_.store_active_owner(project_file);
     }
     restore_queue_.append(plan.queue);
-    if (!pass_running) QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    if (!pass_running) step_timer_.start();
 }
 
 void SessionRestorer::drop_restore_of(const QString& project_file) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include "app/sessions/session/session_types.h"
 
@@ -116,6 +117,10 @@ private:
     bool kept_in_front_ = false;
     QPointer<QWidget> held_page_;
     QElapsedTimer since_front_painted_;
+    // The next step. A timer of zero delay, not a posted call: timers take
+    // turns, so the window's other timers (and its input) run between any
+    // two steps; posted calls can run two steps before a timer's turn.
+    QTimer step_timer_;
     QList<OrphanScan> orphan_scans_;
     QHash<QString, QString> orphan_record_files_;
     QString startup_project_;
