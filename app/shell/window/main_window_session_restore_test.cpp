@@ -11,6 +11,7 @@
 #include <QtTest/QtTest>
 
 #include "app/sessions/journal/open_journal.h"
+#include "app/text_view/view/text_view.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "qt_message_capture.h"
 #include "session_window_fixture.h"
@@ -84,7 +85,7 @@ public:
     QHash<QObject*, int> counts;
 };
 
-TEST_F(SessionRestoreTest, ATabTheNextStepReplacesIsNotPaintedAndTheOneLeftInFrontIs) {
+TEST_F(SessionRestoreTest, StepsTakeTurnsWithTimersAndATabTheNextStepReplacesIsNotPainted) {
     QList<session::TabRecord> records;
     for (int i = 0; i < 8; ++i) {
         records << file_tab(file("tab " + std::to_string(i) + " ملف.txt", "строка 🙂 第一行\n\tשורה שנייה\r\n"));
@@ -104,10 +105,19 @@ TEST_F(SessionRestoreTest, ATabTheNextStepReplacesIsNotPaintedAndTheOneLeftInFro
     QStringList current_after_each;
     QObject::connect(window->tabs(), &QTabWidget::currentChanged,
                      [&] { current_after_each << path_of(window->tabs()->currentWidget()); });
+    // A timer of the window's own, slower than a step under the sanitizers:
+    // no two steps run between two of its ticks.
+    QList<int> counts;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { counts << window->tabs()->count(); });
+    probe.start(5);
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(restore(*window), 1);
     const qint64 pass_ms = clock.elapsed();
+    probe.stop();
+    for (qsizetype i = 1; i < counts.size(); ++i) ASSERT_LE(counts[i] - counts[i - 1], 1) << "tick " << i;
 
     ASSERT_EQ(opened.size(), 8);
     QStringList paths;
