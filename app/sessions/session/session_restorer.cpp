@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kActiveOwnerKey[] = "session/activeOwner";
 constexpr char kWorkspaceActiveRootKey[] = "workspace/activeRoot";
-constexpr qint64 kProgressPaintMs = 250;
+constexpr qint64 kProgressPaintMs = 1000;
 
 bool is_regular_file(const QString& path) {
     const QFileInfo info(path);

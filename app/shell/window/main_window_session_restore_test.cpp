@@ -131,8 +131,8 @@ TEST_F(SessionRestoreTest, StepsTakeTurnsWithTimersAndATabTheNextStepReplacesIsN
     QTRY_VERIFY_WITH_TIMEOUT(paints.counts.value(front_view) > 0, 20000);
     int painted_behind = 0;
     for (qsizetype i = 0; i + 1 < opened.size(); ++i) painted_behind += paints.counts.value(opened[i]->view()->viewport()) > 0;
-    // A long pass still shows the page in front a few times a second.
-    EXPECT_LE(painted_behind, pass_ms / 250 + 1) << "pass of " << pass_ms << " ms";
+    // A long pass still shows the page in front once a second.
+    EXPECT_LE(painted_behind, pass_ms / 1000 + 1) << "pass of " << pass_ms << " ms";
 }
 
 // Recorded tabs that do not come back as they are, one case each.
