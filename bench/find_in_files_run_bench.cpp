@@ -7,9 +7,9 @@
 //  1. from Return in the query field to the first line row painted with its
 //     text (rare and common literals; target 0.5 × ripgrep's whole run);
 //  2. from Return to the first frame after the finish report that shows the
-//     final status and every visible row's text (targets 1.5 × ripgrep for
-//     the rare and the absent literal, 2 × for the common one, and
-//     1.15 × the bare search + 30 ms for all three);
+//     final status and every visible row's text, with every result in the
+//     list (targets 1.5 × ripgrep for the rare and the absent literal, 2 ×
+//     for the common one, and 1.15 × the bare search + 30 ms for all three);
 //  3. the same with the tree as a project folder whose content index the
 //     service built (targets 50 ms for the rare and the absent literal; the
 //     common one printed, never slower than without the index);
@@ -121,7 +121,9 @@ protected:
             // What is about to be painted is the state now.
             const auto [any_text, all_texts] = visible_rows();
             if (watched == panel_.result_view()->viewport() && any_text) first_row_ = true;
-            if (!panel_.running() && all_texts) final_frame_ = true;
+            // The run is over only once its last results are in the list.
+            const bool settled = !panel_.running() && panel_.result_model()->flush_delay() < 0;
+            if (settled && all_texts) final_frame_ = true;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -10,7 +10,9 @@
 //   every row selected (each selection fill placed where Qt drew the
 //   glyphs), in place and a page per frame (target for the selected frames:
 //   no slower than the same frames without the selection, and <= 16 ms in
-//   place).
+//   place); the selected frames also draw the whitespace marks a selection
+//   shows by default, so they are timed once more with the marks off, which
+//   leaves the fills alone to compare with the unselected frames.
 // Links: zun_app_text_view
 #include <QApplication>
 #include <QFont>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_themes/settings/settings_store.h"
 #include "app/text_view/view/text_view.h"
 #include "app/text_view/view/text_view_probe.h"
 #include "bench_support.h"
@@ -181,25 +184,31 @@ int main(int argc, char** argv) {
         bidi.replace_all(std::move(text));
     }
     view.setDocument(&bidi);
+    // Frames a page apart, and in place at the top after warm-up.
+    const auto by_pages = [&] {
+        std::vector<double> frames;
+        for (int row = kRows; row + kRows < 3600; row += kRows) {
+            vertical->setValue(row);
+            frames.push_back(paint_once());
+        }
+        return frames;
+    };
+    const auto in_place = [&] {
+        vertical->setValue(0);
+        for (int k = 0; k < 20; ++k) paint_once();
+        std::vector<double> frames;
+        for (int k = 0; k < 100; ++k) frames.push_back(paint_once());
+        return frames;
+    };
     // First unselected: what shaping the rows costs by itself.
-    std::vector<double> bidi_plain;
-    for (int row = kRows; row + kRows < 3600; row += kRows) {
-        vertical->setValue(row);
-        bidi_plain.push_back(paint_once());
-    }
-    vertical->setValue(0);
-    for (int k = 0; k < 20; ++k) paint_once();
-    std::vector<double> bidi_plain_still;
-    for (int k = 0; k < 100; ++k) bidi_plain_still.push_back(paint_once());
+    const std::vector<double> bidi_plain = by_pages();
+    const std::vector<double> bidi_plain_still = in_place();
     view.set_carets({zun_app::Caret::spanning(0, bidi.table.size())});
-    for (int k = 0; k < 20; ++k) paint_once();
-    std::vector<double> bidi_still;
-    for (int k = 0; k < 100; ++k) bidi_still.push_back(paint_once());
-    std::vector<double> bidi_page;
-    for (int row = kRows; row + kRows < 3600; row += kRows) {
-        vertical->setValue(row);
-        bidi_page.push_back(paint_once());
-    }
+    const std::vector<double> bidi_still = in_place();
+    const std::vector<double> bidi_page = by_pages();
+    zun_app::SettingsStore::instance().setValue(QStringLiteral("settings/editor/whitespace"), QStringLiteral("none"));
+    const std::vector<double> bidi_fills_still = in_place();
+    const std::vector<double> bidi_fills_page = by_pages();
     view.setDocument(nullptr);
 
     bench::figure("paint_viewport_rows", view.viewport()->height() / std::max(1, view.row_height()), "rows");
@@ -212,6 +221,9 @@ int main(int argc, char** argv) {
     print("paint_frame_rtl_still", stats_of(bidi_plain_still));
     print("paint_frame_rtl_scroll_page", stats_of(bidi_plain));
     print("paint_frame_rtl_selected_still", stats_of(bidi_still));  // target: <= 16 ms
-    print("paint_frame_rtl_selected_scroll_page", stats_of(bidi_page));  // target: <= 16 ms
+    print("paint_frame_rtl_selected_scroll_page", stats_of(bidi_page));
+    // The fills alone: no slower than the unselected frames.
+    print("paint_frame_rtl_selected_no_marks_still", stats_of(bidi_fills_still));
+    print("paint_frame_rtl_selected_no_marks_scroll_page", stats_of(bidi_fills_page));
     return 0;
 }

@@ -87,10 +87,12 @@ BufferLineIndex& BufferLineIndex::operator=(BufferLineIndex&& other) noexcept {
         block_newlines_ = std::move(other.block_newlines_);
         block_done_ = std::move(other.block_done_);
         prefix_counts_ = std::move(other.prefix_counts_);
+        prefix_done_ = std::move(other.prefix_done_);
         prefix_valid_ = other.prefix_valid_;
         known_ = other.known_;
         leading_done_ = other.leading_done_;
         blocks_done_ = other.blocks_done_;
+        done_bytes_ = other.done_bytes_;
         complete_ = other.complete_;
         other.clear();
     }
@@ -107,10 +109,12 @@ void BufferLineIndex::begin_progressive(uint64_t total_size, uint64_t block_size
     block_newlines_.resize(blocks);
     block_done_.assign(blocks, 0);
     prefix_counts_.assign(blocks + 1, 0);
+    prefix_done_.assign(blocks + 1, 0);
     prefix_valid_ = 0;
     known_ = 0;
     leading_done_ = 0;
     blocks_done_ = 0;
+    done_bytes_ = 0;
     complete_ = total_size == 0;
 }
 
@@ -124,15 +128,23 @@ void BufferLineIndex::store_block(uint64_t block, const uint32_t* offsets, size_
     // prefix_counts_[i] for i > block grows by `count`; entries above
     // prefix_valid_ are implicit (= known_), so only the kept ones move.
     if (block >= prefix_valid_) {
-        for (uint64_t i = prefix_valid_ + 1; i <= block; ++i) prefix_counts_[i] = known_;
+        for (uint64_t i = prefix_valid_ + 1; i <= block; ++i) {
+            prefix_counts_[i] = known_;
+            prefix_done_[i] = blocks_done_;
+        }
         prefix_counts_[block + 1] = known_ + count;
+        prefix_done_[block + 1] = blocks_done_ + 1;
         prefix_valid_ = block + 1;
     } else {
-        for (uint64_t i = block + 1; i <= prefix_valid_; ++i) prefix_counts_[i] += count;
+        for (uint64_t i = block + 1; i <= prefix_valid_; ++i) {
+            prefix_counts_[i] += count;
+            ++prefix_done_[i];
+        }
     }
     known_ += count;
     block_done_[block] = 1;
     ++blocks_done_;
+    done_bytes_ += block_length(block);
     while (leading_done_ < block_done_.size() && block_done_[leading_done_] != 0) ++leading_done_;
     complete_ = blocks_done_ == block_done_.size();
 }
@@ -183,13 +195,35 @@ std::vector<uint32_t> BufferLineIndex::block_local_offsets(uint64_t block) const
 
 uint64_t BufferLineIndex::exact_original_newline_count() const { return known_; }
 
-uint64_t BufferLineIndex::progressive_line_count() const {
-    if (complete_ || blocks_done_ == 0) return known_;
-    const uint64_t done_bytes = blocks_done_ * block_size_;
-    const uint64_t scanned = std::min(total_size_, done_bytes);
-    const double density = scanned == 0 ? 0.0 : static_cast<double>(known_) / static_cast<double>(scanned);
-    const uint64_t rest = done_bytes < total_size_ ? total_size_ - done_bytes : 0;
-    return known_ + static_cast<uint64_t>(density * static_cast<double>(rest));
+uint64_t BufferLineIndex::progressive_line_count() const { return lfs_before(block_done_.size()); }
+
+uint64_t BufferLineIndex::lfs_before(uint64_t block) const {
+    const uint64_t blocks = block_done_.size();
+    if (block <= leading_done_ || done_bytes_ == 0) return prefix(block);
+    // Every done block before the last is whole, so the bytes not yet
+    // scanned before a block are whole blocks; before the end they are all
+    // the bytes not scanned.
+    const uint64_t unscanned =
+        block < blocks ? (block - done_before(block)) * block_size_ : total_size_ - done_bytes_;
+    const double density = static_cast<double>(known_) / static_cast<double>(done_bytes_);
+    return prefix(block) + static_cast<uint64_t>(density * static_cast<double>(unscanned));
+}
+
+uint64_t BufferLineIndex::block_of_lf(uint64_t n) const {
+    const uint64_t blocks = block_done_.size();
+    if (n >= lfs_before(blocks)) return blocks;
+    // lfs_before never decreases with the block: the last block whose
+    // count before it is at most n holds LF n.
+    uint64_t lo = 0, hi = blocks;  // lfs_before(lo) <= n < lfs_before(hi)
+    while (hi - lo > 1) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        if (lfs_before(mid) <= n) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
 }
 
 uint64_t BufferLineIndex::block_start(uint64_t block) const {
@@ -217,27 +251,24 @@ std::optional<uint64_t> BufferLineIndex::exact_offset_of_line(uint64_t line) con
     return block_newlines_[b][target - prefix_counts_[b]] + 1;
 }
 
-// Beyond the exact prefix the tail [E, total) is taken to hold the estimated
-// remaining lines spread evenly: with P the LFs of the prefix, T = estimate -
-// P and B = total - E, line_at_offset(E + x) = P + x * (T + 1) / B (capped at
-// the estimate) and a line P + y starts at E + ceil(y * B / (T + 1)). Both run
-// in exact integer arithmetic, so they never go backwards, meet the exact
-// answers at E, and offset_of(line_at(o)) <= o holds everywhere. With no
-// leading block done this is the plain proportional estimate.
+// Beyond the exact prefix each done block holds its real LFs and each other
+// block b the n = lfs_before(b + 1) - lfs_before(b) estimated ones, LF j at
+// the middle of the j-th n-th of the block: start + floor((2j + 1) * len /
+// 2n). The density is at most one LF a byte, so these never coincide. Line L
+// starts after LF L - 1 and offset o lies on the line of the LFs below it,
+// estimated or real, so the two answers agree exactly (offset_of(line_at(o))
+// <= o, line_at(offset_of(L)) = L) and never go backwards.
 uint64_t BufferLineIndex::estimate_offset_of_line(uint64_t line) const {
     if (total_size_ == 0 || line == 0) return 0;
     if (std::optional<uint64_t> exact = exact_offset_of_line(line)) return *exact;
-    const uint64_t est = progressive_line_count();
-    if (line > est) return total_size_;
-    const uint64_t e = exact_prefix_end();
-    const uint64_t p = prefix(leading_done_);
-    const uint64_t tail_lines = est - p;
-    const uint64_t tail_bytes = total_size_ - e;
-    if (tail_bytes == 0) return total_size_;
-    const unsigned __int128 num = static_cast<unsigned __int128>(line - p) * tail_bytes;
-    const unsigned __int128 den = static_cast<unsigned __int128>(tail_lines) + 1;
-    const unsigned __int128 step = (num + den - 1) / den;
-    return e + static_cast<uint64_t>(std::min<unsigned __int128>(step, tail_bytes));
+    const uint64_t n = line - 1;  // the LF that ends the previous line
+    const uint64_t b = block_of_lf(n);
+    if (b >= block_done_.size()) return total_size_;
+    const uint64_t j = n - lfs_before(b);
+    if (block_done_[b] != 0) return block_newlines_[b][j] + 1;
+    const uint64_t in_block = lfs_before(b + 1) - lfs_before(b);
+    const unsigned __int128 num = static_cast<unsigned __int128>(2 * j + 1) * block_length(b);
+    return block_start(b) + static_cast<uint64_t>(num / (2 * static_cast<unsigned __int128>(in_block))) + 1;
 }
 
 uint64_t BufferLineIndex::line_at_offset(uint64_t offset) const {
@@ -251,13 +282,79 @@ uint64_t BufferLineIndex::line_at_offset(uint64_t offset) const {
         if (b >= k) return base;
         return base + block_count_below(b, offset);
     }
-    const uint64_t est = progressive_line_count();
-    const uint64_t p = prefix(k);
-    const uint64_t tail_lines = est - p;
-    const uint64_t tail_bytes = total_size_ - e;
-    const unsigned __int128 num = static_cast<unsigned __int128>(offset - e) * (static_cast<unsigned __int128>(tail_lines) + 1);
-    const unsigned __int128 step = num / tail_bytes;
-    return p + static_cast<uint64_t>(std::min<unsigned __int128>(step, tail_lines));
+    if (offset == total_size_) return lfs_before(block_done_.size());
+    const uint64_t b = offset / block_size_;
+    if (block_done_[b] != 0) return lfs_before(b) + block_count_below(b, offset);
+    // The estimated LFs j of the block below offset: start + floor((2j + 1)
+    // * len / 2n) < offset, that is 2j + 1 < 2n * x / len for x = offset -
+    // start.
+    const uint64_t in_block = lfs_before(b + 1) - lfs_before(b);
+    const unsigned __int128 twice = 2 * static_cast<unsigned __int128>(in_block) * (offset - block_start(b));
+    const uint64_t len = block_length(b);
+    uint64_t below = 0;
+    if (twice > len) {
+        const unsigned __int128 q = twice - len;
+        below = static_cast<uint64_t>(std::min<unsigned __int128>((q + 2 * len - 1) / (2 * len), in_block));
+    }
+    return lfs_before(b) + below;
+}
+
+std::optional<uint64_t> BufferLineIndex::first_lf_from(uint64_t block, uint64_t from, std::string_view original) const {
+    const uint64_t end = block_start(block + 1);
+    if (from >= end) return std::nullopt;
+    if (block_done_[block] != 0) {
+        const std::vector<uint64_t>& v = block_newlines_[block];
+        const size_t i = block_lower_bound(v, from, block_start(block), end);
+        if (i == v.size()) return std::nullopt;
+        return v[i];
+    }
+    if (original.size() < end) return std::nullopt;
+    const void* hit = std::memchr(original.data() + from, '\n', static_cast<size_t>(end - from));
+    if (hit == nullptr) return std::nullopt;
+    return static_cast<uint64_t>(static_cast<const char*>(hit) - original.data());
+}
+
+std::optional<uint64_t> BufferLineIndex::last_lf_below(uint64_t block, uint64_t below, std::string_view original) const {
+    const uint64_t start = block_start(block);
+    if (below <= start) return std::nullopt;
+    if (block_done_[block] != 0) {
+        const std::vector<uint64_t>& v = block_newlines_[block];
+        const size_t i = block_lower_bound(v, below, start, block_start(block + 1));
+        if (i == 0) return std::nullopt;
+        return v[i - 1];
+    }
+    if (original.size() < below) return std::nullopt;
+    const void* hit = ::memrchr(original.data() + start, '\n', static_cast<size_t>(below - start));
+    if (hit == nullptr) return std::nullopt;
+    return static_cast<uint64_t>(static_cast<const char*>(hit) - original.data());
+}
+
+uint64_t BufferLineIndex::line_start_at_or_after(uint64_t offset, std::string_view original) const {
+    if (offset == 0 || block_size_ == 0) return 0;
+    if (offset >= total_size_) return total_size_;
+    // A start s follows an LF at s - 1, so the search begins at offset - 1.
+    const uint64_t b = (offset - 1) / block_size_;
+    if (std::optional<uint64_t> lf = first_lf_from(b, offset - 1, original)) return *lf + 1;
+    // Block b has no LF from offset - 1 on. With none before either, the
+    // next boundary is a start (or the end of the text).
+    if (!last_lf_below(b, offset - 1, original)) return block_start(b + 1);
+    if (b + 1 >= block_done_.size()) return total_size_;
+    if (std::optional<uint64_t> lf = first_lf_from(b + 1, block_start(b + 1), original)) return *lf + 1;
+    return block_start(b + 2);
+}
+
+uint64_t BufferLineIndex::line_start_at_or_before(uint64_t offset, std::string_view original) const {
+    if (offset == 0 || block_size_ == 0) return 0;
+    offset = std::min(offset, total_size_);
+    const uint64_t b = (offset - 1) / block_size_;
+    if (std::optional<uint64_t> lf = last_lf_below(b, offset, original)) return *lf + 1;
+    // [start of b, offset) has no LF: offset is a start itself when it ends
+    // an LF-free block b (the end of the text is not), else the start before
+    // the block counts.
+    if (offset == block_start(b + 1) && offset < total_size_) return offset;
+    if (b == 0) return 0;
+    if (std::optional<uint64_t> lf = last_lf_below(b - 1, block_start(b), original)) return *lf + 1;
+    return block_start(b);
 }
 
 void BufferLineIndex::on_appended_to_added(std::string_view bytes, uint64_t base) {
@@ -335,10 +432,12 @@ void BufferLineIndex::clear() {
     block_newlines_ = std::vector<std::vector<uint64_t>>();
     block_done_ = std::vector<uint8_t>();
     prefix_counts_ = std::vector<uint64_t>();
+    prefix_done_ = std::vector<uint64_t>();
     prefix_valid_ = 0;
     known_ = 0;
     leading_done_ = 0;
     blocks_done_ = 0;
+    done_bytes_ = 0;
     complete_ = false;
 }
 
@@ -348,6 +447,7 @@ uint64_t BufferLineIndex::memory_bytes() const {
     for (const auto& v : block_newlines_) bytes += v.capacity() * sizeof(uint64_t);
     bytes += block_done_.capacity() * sizeof(uint8_t);
     bytes += prefix_counts_.capacity() * sizeof(uint64_t);
+    bytes += prefix_done_.capacity() * sizeof(uint64_t);
     return bytes;
 }
 

@@ -1,8 +1,10 @@
 // Where the line feeds lie in a piece table's two buffers: every LF of the
 // original, grouped in fixed-size blocks that may arrive in any order, and
 // every LF of the added buffer. Until all blocks have arrived, line questions
-// are answered exactly inside the leading run of complete blocks and by
-// extrapolation beyond it.
+// are answered exactly inside the leading run of complete blocks; beyond it
+// every block not yet scanned is taken to hold LFs at the density of the
+// scanned ones, spread evenly, and a scanned block holds its real LFs (their
+// line numbers still estimated, their places exact).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,22 @@ public:
     uint64_t estimate_offset_of_line(uint64_t line) const;
     uint64_t line_at_offset(uint64_t offset) const;
 
+    // Real line starts around an estimate, so that a line drawn from one
+    // never begins inside another line or character. The starts are those
+    // after an LF, offset 0, and, inside a run of LF-free blocks (one line
+    // longer than a block), each block boundary following a block with no
+    // LF, which bounds the search to two blocks. Scanned blocks answer from
+    // their LFs, the others from `original` (the original's bytes, which may
+    // be a mapping: the caller guards the read). The smallest start at or
+    // after `offset`, or the total size when none follows:
+    uint64_t line_start_at_or_after(uint64_t offset, std::string_view original) const;
+    // and the largest at or before it (never the total size unless a line
+    // starts there). With these, line L starts at
+    // line_start_at_or_after(estimate_offset_of_line(L)) and offset o lies on
+    // line line_at_offset(line_start_at_or_before(o)): the two agree, as the
+    // unsnapped pair does.
+    uint64_t line_start_at_or_before(uint64_t offset, std::string_view original) const;
+
     void on_appended_to_added(std::string_view bytes, uint64_t base);
     uint64_t count_newlines_in_range(BufferKind kind, uint64_t start, uint64_t length) const;
     std::optional<uint64_t> nth_newline_in_range(BufferKind kind, uint64_t start, uint64_t length,
@@ -77,6 +95,19 @@ private:
     void store_block(uint64_t block, const uint32_t* offsets, size_t count);
     // LFs in the done blocks before `block` (block may equal block_count()).
     uint64_t prefix(uint64_t block) const { return block <= prefix_valid_ ? prefix_counts_[block] : known_; }
+    // Done blocks before `block`.
+    uint64_t done_before(uint64_t block) const { return block <= prefix_valid_ ? prefix_done_[block] : blocks_done_; }
+    // LFs, real and estimated, before `block`: those of the done blocks plus
+    // the density of the done blocks times the bytes not yet scanned.
+    uint64_t lfs_before(uint64_t block) const;
+    // The block holding LF number `n` (0-based) of the estimated sequence;
+    // block_count() when the estimate holds no such LF.
+    uint64_t block_of_lf(uint64_t n) const;
+    uint64_t block_length(uint64_t block) const { return block_start(block + 1) - block_start(block); }
+    // The first LF at or after `from` / the last one below `below` inside
+    // `block`, from its LFs when done, else from `original`.
+    std::optional<uint64_t> first_lf_from(uint64_t block, uint64_t from, std::string_view original) const;
+    std::optional<uint64_t> last_lf_below(uint64_t block, uint64_t below, std::string_view original) const;
     uint64_t block_start(uint64_t block) const;
     // Number of LFs of done block `block` that lie below `offset`.
     uint64_t block_count_below(uint64_t block, uint64_t offset) const;
@@ -92,10 +123,13 @@ private:
     // prefix_valid_ (one past the highest done block) all equal known_ and are
     // not kept up to date, so that blocks arriving in order cost O(1) each.
     std::vector<uint64_t> prefix_counts_;
+    // prefix_done_[i] = done blocks before block i, kept like prefix_counts_.
+    std::vector<uint64_t> prefix_done_;
     uint64_t prefix_valid_ = 0;
     uint64_t known_ = 0;           // LFs in all done blocks
     uint64_t leading_done_ = 0;    // blocks 0 .. leading_done_-1 are all done
     uint64_t blocks_done_ = 0;
+    uint64_t done_bytes_ = 0;      // bytes of the done blocks
     bool complete_ = false;
 };
 

@@ -189,15 +189,33 @@ TEST(BufferLineIndex, BlocksZeroOneAndThreeOfFourDone) {
         uint64_t line;
     } offsets[] = {{0, 0}, {9, 0}, {10, 1}, {100, 2}, {151, 3}, {200, 3}};
     for (const OffsetCase& c : offsets) EXPECT_EQ(index.line_at_offset(c.offset), c.line) << c.offset;
-    // Beyond, the tail [200, 400) holds the 8 - 3 = 5 estimated LFs: spread
-    // evenly, a line start every 200 / 6 bytes.
-    EXPECT_EQ(index.line_at_offset(233), 3u);
-    EXPECT_EQ(index.line_at_offset(234), 4u);
+    // Beyond, block 2 holds 100 * 6 / 300 = 2 estimated LFs, at the middles
+    // of its halves (225 and 275), and block 3 its three real ones, so the
+    // lines after them start where they really do.
+    EXPECT_EQ(index.line_at_offset(225), 3u);
+    EXPECT_EQ(index.line_at_offset(226), 4u);
+    EXPECT_EQ(index.line_at_offset(276), 5u);
+    EXPECT_EQ(index.line_at_offset(311), 6u);
+    EXPECT_EQ(index.line_at_offset(320), 6u);
+    EXPECT_EQ(index.line_at_offset(321), 7u);
     EXPECT_EQ(index.line_at_offset(400), 8u);
-    EXPECT_EQ(index.estimate_offset_of_line(4), 234u);
-    EXPECT_EQ(index.estimate_offset_of_line(8), 367u);
+    EXPECT_EQ(index.estimate_offset_of_line(4), 226u);
+    EXPECT_EQ(index.estimate_offset_of_line(5), 276u);
+    EXPECT_EQ(index.estimate_offset_of_line(6), 311u);
+    EXPECT_EQ(index.estimate_offset_of_line(7), 321u);
+    EXPECT_EQ(index.estimate_offset_of_line(8), 400u);
     EXPECT_EQ(index.estimate_offset_of_line(9), 400u);
     EXPECT_EQ(index.estimate_offset_of_line(3), 151u);  // exact where known
+    // Snapped to real starts: block 2's estimates move to the line after its
+    // LFs (211 after 210, 251 after 250); a start is its own snap.
+    struct SnapCase {
+        uint64_t offset, after, before;
+    } snaps[] = {{226, 251, 211}, {211, 211, 211}, {201, 211, 151}, {276, 311, 251}, {311, 311, 311},
+                 {399, 400, 321}, {400, 400, 400}, {0, 0, 0}};
+    for (const SnapCase& c : snaps) {
+        EXPECT_EQ(index.line_start_at_or_after(c.offset, text), c.after) << c.offset;
+        EXPECT_EQ(index.line_start_at_or_before(c.offset, text), c.before) << c.offset;
+    }
 
     // Range counts skip block 2; nth finds the LFs of done blocks only.
     EXPECT_EQ(index.count_newlines_in_range(BufferKind::Original, 0, 400), 6u);
@@ -297,6 +315,61 @@ TEST(BufferLineIndex, ProgressiveAnswersForAnyIngestOrder) {
         }
         ASSERT_TRUE(index.is_complete());
         ASSERT_EQ(index.progressive_line_count(), lfs.size());
+    }
+}
+
+// While blocks are missing, lines snapped to real starts: for random texts
+// (some with lines longer than a block), block sizes and ingest orders, after
+// every ingest each line starts after an LF (or at 0, the end, or a block
+// boundary after a block without LF), starts never go backwards, and the
+// line of an offset is the last line starting at or before it, so that what
+// a line shows and where its offsets are said to lie agree.
+TEST(BufferLineIndex, SnappedLinesStartAtRealStartsAndAgreeWithLineAt) {
+    std::mt19937_64 rng(53);
+    for (int round = 0; round < 40; ++round) {
+        const uint64_t bs = 4 + rng() % 60;
+        const size_t size = 1 + rng() % 800;
+        const unsigned density = round % 5 == 0 ? 3 : 20 + rng() % 200;
+        const std::string text = random_text(rng, size, density);
+        const std::vector<uint64_t> lfs = naive_lfs(text);
+        auto lf_free_block = [&](uint64_t b) {
+            const uint64_t start = b * bs, end = std::min<uint64_t>(size, start + bs);
+            return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                text.begin() + static_cast<std::ptrdiff_t>(end), [](char c) { return c == '\n'; });
+        };
+        auto is_start = [&](uint64_t s) {
+            return s == 0 || s == size || text[s - 1] == '\n' || (s % bs == 0 && lf_free_block(s / bs - 1));
+        };
+        BufferLineIndex index;
+        index.begin_progressive(size, bs);
+        std::vector<uint64_t> order(index.block_count());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (uint64_t block : order) {
+            ASSERT_TRUE(index.ingest_block(block, scan_of_block(text, block, bs)));
+            const uint64_t lines = index.progressive_line_count();
+            std::vector<uint64_t> starts;
+            for (uint64_t line = 0; line <= lines; ++line) {
+                const uint64_t s = index.line_start_at_or_after(index.estimate_offset_of_line(line), text);
+                ASSERT_TRUE(is_start(s)) << "line " << line << " starts at " << s;
+                ASSERT_TRUE(starts.empty() || s >= starts.back()) << "line " << line;
+                starts.push_back(s);
+            }
+            for (uint64_t off = 0; off <= size; ++off) {
+                const uint64_t before = index.line_start_at_or_before(off, text);
+                ASSERT_TRUE(is_start(before) && before <= off && (before < size || off == 0 || text[size - 1] == '\n'))
+                    << "offset " << off;
+                const uint64_t line = index.line_at_offset(before);
+                ASSERT_LE(line, lines);
+                ASSERT_LE(starts[line], off) << "offset " << off;
+                if (line < lines) {
+                    ASSERT_TRUE(starts[line + 1] > off || starts[line + 1] == size) << "offset " << off;
+                }
+            }
+            if (index.is_complete()) {
+                for (uint64_t line = 1; line <= lfs.size(); ++line) ASSERT_EQ(starts[line], lfs[line - 1] + 1);
+            }
+        }
     }
 }
 

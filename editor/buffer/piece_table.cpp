@@ -406,6 +406,29 @@ bool PieceTable::finalize_lines() {
     return true;
 }
 
+uint64_t PieceTable::index_range_now(uint64_t from, uint64_t to, uint64_t max_blocks, bool& completed) {
+    completed = false;
+    const uint64_t block_size = line_index_.block_size();
+    if (!progressive_ || block_size == 0 || from >= to) return 0;
+    const uint64_t last = std::min(line_index_.block_count(), (to - 1) / block_size + 1);
+    uint64_t taken = 0;
+    for (uint64_t b = from / block_size; b < last && taken < max_blocks; ++b) {
+        if (line_index_.is_block_done(b)) continue;
+        BlockNewlines found;
+        const std::string_view bytes = original_block_bytes(b);
+        if (mapping_ && !scan_mapped_block(bytes, found)) {
+            note_read_fault();
+            break;
+        }
+        if (!mapping_) found = scan_block(bytes);
+        line_index_.ingest_block(b, found);
+        ++taken;
+    }
+    advance_exact_prefix();
+    if (taken > 0 && line_index_.is_complete()) completed = finalize_lines();
+    return taken;
+}
+
 void PieceTable::note_read_fault() const {
     // Any thread may fault; the first one records the reason, before the
     // flag, so that whoever sees the flag finds the reason, and logs.
@@ -672,6 +695,18 @@ std::vector<Piece> PieceTable::pieces(const Snapshot& snapshot) const {
 
 // Line lookups -----------------------------------------------------------------
 
+uint64_t PieceTable::snapped(uint64_t offset, uint64_t fallback,
+                             uint64_t (BufferLineIndex::*snap)(uint64_t, std::string_view) const) const {
+    const std::string_view original = original_view();
+    if (!mapping_) return (line_index_.*snap)(offset, original);
+    uint64_t found = fallback;
+    if (!run_guarded([&] { found = (line_index_.*snap)(offset, original); })) {
+        note_read_fault();
+        return fallback;
+    }
+    return found;
+}
+
 uint64_t PieceTable::progressive_newlines() const {
     return std::max(line_index_.progressive_line_count(), prefix_newlines_);
 }
@@ -692,8 +727,11 @@ uint64_t PieceTable::offset_of_line(uint32_t line) const {
         if (line <= prefix_newlines_) {
             if (std::optional<uint64_t> exact = line_index_.exact_offset_of_line(line)) return *exact;
         }
-        // A line whose preceding LF lies past the indexed prefix starts past it.
-        return std::clamp(line_index_.estimate_offset_of_line(line), prefix_bytes_, total);
+        // A line whose preceding LF lies past the indexed prefix starts past
+        // it, at a real line start near the estimate.
+        const uint64_t estimate = line_index_.estimate_offset_of_line(line);
+        const uint64_t start = snapped(estimate, estimate, &BufferLineIndex::line_start_at_or_after);
+        return std::clamp(start, prefix_bytes_, total);
     }
     if (line > root_->subtree_newlines) return total;
     uint64_t n = line - 1;  // the LF that ends the previous line
@@ -723,8 +761,11 @@ uint32_t PieceTable::line_at(uint64_t offset) const {
     const uint64_t total = size();
     offset = std::min(offset, total);
     if (progressive_) {
-        const uint64_t line = line_index_.line_at_offset(offset);
-        if (offset <= prefix_bytes_) return saturate_u32(line);
+        if (offset <= prefix_bytes_) return saturate_u32(line_index_.line_at_offset(offset));
+        // The line of an offset is the line of the real start before it, so
+        // that it agrees with offset_of_line's snapped starts.
+        const uint64_t start = snapped(offset, offset, &BufferLineIndex::line_start_at_or_before);
+        const uint64_t line = line_index_.line_at_offset(start);
         return saturate_u32(std::clamp(line, prefix_newlines_, progressive_newlines()));
     }
     if (offset == total) return saturate_u32(newlines_of(root_));

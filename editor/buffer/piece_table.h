@@ -120,6 +120,12 @@ public:
     // not yet ingested, and makes every line count exact. False (still
     // progressive) when the mapping faulted.
     bool finalize_lines();
+    // Scans now the blocks not yet indexed that hold bytes of [from, to), at
+    // most `max_blocks` of them, nearest `from` first: lines shown there
+    // then start and end where they really do. Returns how many blocks were
+    // ingested (0 when not progressive or when the mapping faulted); true
+    // in `completed` when that completed the index.
+    uint64_t index_range_now(uint64_t from, uint64_t to, uint64_t max_blocks, bool& completed);
 
     // Editing --------------------------------------------------------------
 
@@ -177,7 +183,9 @@ public:
 
     // Line lookups. While progressive, answers beyond the indexed prefix are
     // estimates, yet never run backwards: offset_of_line does not decrease
-    // with the line, nor line_at with the offset.
+    // with the line, nor line_at with the offset. Every line still starts
+    // at a real line start (after an LF), and line_at(o) is the line whose
+    // start is the last one at or before o.
     uint64_t offset_of_line(uint32_t line) const;
     // The start of the line after `line` (its end, line break included), or
     // the size on the last line.
@@ -281,6 +289,10 @@ private:
     std::pair<Piece, Piece> split_piece(const Piece& piece, uint64_t k) const;
     NodePtr insert_leaf(const NodePtr& node, uint64_t pos, const Piece& piece, uint32_t priority) const;
     uint64_t progressive_newlines() const;
+    // (line_index_.*snap)(offset, original), the original read under the
+    // mapping guard; `fallback` when that read faults.
+    uint64_t snapped(uint64_t offset, uint64_t fallback,
+                     uint64_t (BufferLineIndex::*snap)(uint64_t, std::string_view) const) const;
     uint64_t known_line_end(uint32_t line) const;
     bool verify_node(const Node* node) const;
 

@@ -616,6 +616,89 @@ TEST(PieceTableProgressive, AnswersAreMonotonicForAnyBlockOrder) {
     }
 }
 
+// A 3 GiB file, sparse but for 1 MiB of short lines at its start and 3 MiB
+// of Hebrew, CJK and emoji lines with CR LF just before its end: estimated
+// from the first block, the lines near the end fall in the zeros (one line
+// of gigabytes) or in the end's text, yet each starts where a line really
+// does, and the line of each offset is the line starting last before it.
+// Once the end's blocks are indexed, its lines are the file's lines one by
+// one, still numbered by the estimate.
+TEST(PieceTableProgressive, LinesPastTheIndexedPrefixStartAtRealStarts) {
+    ScratchDir dir;
+    const uint64_t size = 3ull << 30;
+    const auto path = sparse_file(dir, "sparse.log", size);
+    std::string head;
+    for (int n = 0; head.size() < kMiB; ++n) head += "head " + std::to_string(n) + "\n";
+    head.resize(kMiB);
+    head.back() = '\n';
+    std::string tail;
+    for (int n = 0; tail.size() < 3 * kMiB; ++n) {
+        tail += "שורה " + std::to_string(n) + (n % 3 == 0 ? " 漢字😀" : n % 3 == 1 ? " жук" : "") + "\r\n";
+    }
+    const uint64_t tail_at = size - tail.size() - 1000;  // not on a block boundary; zeros after it
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(tail_at)), ssize_t(tail.size()));
+        ::close(fd);
+    }
+    // The bytes at an offset, whatever it is.
+    const auto byte_at = [&](uint64_t offset) -> char {
+        if (offset < head.size()) return head[offset];
+        if (offset >= tail_at && offset < tail_at + tail.size()) return tail[offset - tail_at];
+        return '\0';
+    };
+    PieceTable table;
+    ASSERT_TRUE(table.load_from_file(path, 4 * kMiB));
+    ASSERT_TRUE(table.is_progressive());
+    const uint64_t block = table.index_block_size();
+    // A start follows an LF, or a block boundary ending a block with none.
+    const auto is_start = [&](uint64_t s) {
+        if (s == 0 || s == size || byte_at(s - 1) == '\n') return true;
+        if (s % block != 0) return false;
+        const uint64_t from = s - block;
+        const bool in_tail = from + block > tail_at && from < tail_at + tail.size();
+        return from >= head.size() && !in_tail;
+    };
+    const auto expect_consistent_lines = [&](uint32_t from, uint32_t to) {
+        for (uint32_t line = from; line < to; ++line) {
+            const uint64_t start = table.offset_of_line(line);
+            const uint64_t next = table.offset_of_line(line + 1);
+            ASSERT_TRUE(is_start(start)) << "line " << line << " at " << start;
+            ASSERT_LE(start, next);
+            // A line starting where the next does shows nothing and holds no
+            // offset; any other holds its own start.
+            if (start < next) {
+                ASSERT_EQ(table.line_at(start), line) << "line " << line;
+                ASSERT_EQ(table.line_at(next - 1), line) << "line " << line;
+            }
+        }
+    };
+    const uint32_t lines = table.line_count();
+    ASSERT_GT(lines, 1000000u) << "the head's density spread over 3 GiB";
+    expect_consistent_lines(lines - 2000, lines);
+    expect_consistent_lines(lines / 2, lines / 2 + 50);  // in the zeros: one line of gigabytes
+
+    bool completed = false;
+    EXPECT_EQ(table.index_range_now(tail_at, tail_at + tail.size(), 8, completed), 4u);
+    EXPECT_FALSE(completed);
+    ASSERT_TRUE(table.is_progressive());
+    // Every line of the end's text, whole: the line holding its first bytes
+    // and those after it follow the text's own line breaks.
+    const uint64_t first_full = tail_at + tail.find('\n') + 1;
+    uint32_t line = table.line_at(first_full);
+    ASSERT_EQ(table.offset_of_line(line), first_full);
+    for (uint64_t at = first_full; at < tail_at + tail.size(); ++line) {
+        const uint64_t lf = tail_at + tail.find('\n', at - tail_at);
+        ASSERT_EQ(table.offset_of_line(line), at) << "line " << line;
+        ASSERT_EQ(table.next_line_start(line), lf + 1) << "line " << line;
+        ASSERT_EQ(table.line_at(lf), line);
+        at = lf + 1;
+    }
+    expect_consistent_lines(table.line_count() - 2000, table.line_count());
+}
+
 TEST(PieceTableProgressive, ReleasingTheMappingToMemory) {
     ScratchDir dir;
     const uint64_t limit = 64 * kMiB;

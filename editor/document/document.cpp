@@ -540,6 +540,15 @@ bool Document::ingest_index_block(uint64_t block, const BlockNewlines& newlines,
     return completed;
 }
 
+bool Document::index_range_now(uint64_t from, uint64_t to, uint64_t max_blocks) {
+    const PieceTable::NodePtr old_root = table.snapshot().root;
+    bool completed = false;
+    if (table.index_range_now(from, to, max_blocks, completed) == 0) return false;
+    if (completed) rebase_states(old_root);
+    notify(Change{Change::kLineIndex, 0, {}});
+    return true;
+}
+
 bool Document::restore_index_from_sidecar(BufferLineIndex&& index) {
     // Installing an index rebuilds the root over the original alone, which
     // would drop edits: only a table still being indexed takes one.

@@ -208,6 +208,10 @@ public:
     // Hands one background-scanned block to the table; true when it completed
     // the index. Listeners hear a line-index change even for a stale block.
     bool ingest_index_block(uint64_t block, const BlockNewlines& newlines, uint64_t version);
+    // Indexes now the blocks not yet scanned under [from, to) (at most
+    // `max_blocks`; see PieceTable::index_range_now); listeners hear a
+    // line-index change when any was. True when one was.
+    bool index_range_now(uint64_t from, uint64_t to, uint64_t max_blocks);
     // Installs a complete index read from the line-index cache; false (no
     // change) unless the table is still being indexed and the index fits it.
     bool restore_index_from_sidecar(BufferLineIndex&& index);

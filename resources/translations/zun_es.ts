@@ -3302,6 +3302,30 @@ Open it with the program the system has for it?</source>
         <source>New Project</source>
         <translation>Nuevo proyecto</translation>
     </message>
+    <message>
+        <source>Zun project file could not be saved; the change is not stored.</source>
+        <translation>No se pudo guardar el archivo de proyecto de Zun; el cambio no se ha almacenado.</translation>
+    </message>
+    <message>
+        <source>A network folder cannot be part of a project stored on another server or on a local disk. It stays in Folders.</source>
+        <translation>Una carpeta de red no puede formar parte de un proyecto guardado en otro servidor o en un disco local. Se queda en Carpetas.</translation>
+    </message>
+    <message>
+        <source>A folder whose path holds a backslash cannot be part of a project. It stays in Folders.</source>
+        <translation>Una carpeta cuya ruta contiene una barra invertida no puede formar parte de un proyecto. Se queda en Carpetas.</translation>
+    </message>
+    <message>
+        <source>Rename Project</source>
+        <translation>Cambiar el nombre del proyecto</translation>
+    </message>
+    <message>
+        <source>Project name:</source>
+        <translation>Nombre del proyecto:</translation>
+    </message>
+    <message>
+        <source>Could not create %1: %2</source>
+        <translation>No se pudo crear %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowPrompts</name>

@@ -3324,6 +3324,30 @@ Open it with the program the system has for it?</source>
         <source>New Project</source>
         <translation>Новый проект</translation>
     </message>
+    <message>
+        <source>Zun project file could not be saved; the change is not stored.</source>
+        <translation>Не удалось сохранить файл проекта Zun; изменение не записано.</translation>
+    </message>
+    <message>
+        <source>A network folder cannot be part of a project stored on another server or on a local disk. It stays in Folders.</source>
+        <translation>Сетевая папка не может входить в проект, хранящийся на другом сервере или на локальном диске. Она остаётся в разделе «Папки».</translation>
+    </message>
+    <message>
+        <source>A folder whose path holds a backslash cannot be part of a project. It stays in Folders.</source>
+        <translation>Папка, в пути которой есть обратная косая черта, не может входить в проект. Она остаётся в разделе «Папки».</translation>
+    </message>
+    <message>
+        <source>Rename Project</source>
+        <translation>Переименовать проект</translation>
+    </message>
+    <message>
+        <source>Project name:</source>
+        <translation>Имя проекта:</translation>
+    </message>
+    <message>
+        <source>Could not create %1: %2</source>
+        <translation>Не удалось создать %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zun_app::WindowPrompts</name>

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ public:
             note(parent, "refused");
             refusals.append(name);
         };
+        prompts.ask_text = [this](QWidget* parent, const QString& title, const QString& label,
+                                  const QString& text) -> std::optional<QString> {
+            note(parent, "text " + title.toStdString());
+            text_asked.append(label + QStringLiteral(" ") + text);
+            if (on_text) on_text();
+            return text_answer;
+        };
         prompts.warn = [this](QWidget* parent, const QString& title, const QString& text, const QString& reason) {
             note(parent, "warn");
             warnings.append(title + QStringLiteral(": ") + text);
@@ -69,6 +77,9 @@ public:
     std::vector<Unsaved> unsaved_answers;  // one per question, then Cancel
     bool close_anyway = false;
     std::function<void()> on_save_as;  // runs while the Save As dialog is open
+    std::optional<QString> text_answer;  // the text-input dialog's answer; nothing: cancelled
+    std::function<void()> on_text;       // runs while the text-input dialog is open
+    QStringList text_asked;              // "label prefilled-text", one per text-input dialog
     QStringList captions;
     QStringList export_suggested;
     QStringList export_filters;

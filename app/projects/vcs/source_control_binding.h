@@ -72,8 +72,10 @@ public:
     bool run_paths(int op, const QStringList& paths);
     bool paths_running() const { return paths_running_; }
 
-    // The epoch of the newest request or empty state.
+    // The epoch of the newest request or empty state; raising it drops
+    // every result still on its way.
     quint64 scm_epoch() const { return scm_epoch_; }
+    void raise_epoch();
     // The repository of the list the panel shows (set with the result).
     const QString& scm_repo_root() const { return scm_repo_root_; }
     const QStringList& scm_staged_paths() const { return scm_staged_paths_; }
@@ -105,7 +107,6 @@ private:
     };
 
     void show_empty_state(const QString& text);
-    void raise_epoch();
 
     editor::PluginManager& plugins_;
     SourceControlPanel* panel_;

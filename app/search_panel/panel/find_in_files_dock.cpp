@@ -33,6 +33,7 @@
 #include "app/search_panel/results/search_line_loader.h"
 #include "app/search_panel/results/search_result_delegate.h"
 #include "app/search_panel/results/search_result_model.h"
+#include "app/search_panel/results/search_result_view.h"
 #include "app/search_panel/worker/find_in_files_worker.h"
 #include "app/projects/services/file_table_service.h"
 #include "app/settings_themes/settings/settings_store.h"
@@ -242,7 +243,7 @@ void FindInFilesDock::build_results() {
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->setObjectName(QStringLiteral("searchSplit"));
     splitter_->setChildrenCollapsible(false);
-    results_ = new QTreeView(splitter_);
+    results_ = new SearchResultView(splitter_);
     results_->setObjectName(QStringLiteral("searchResults"));
     results_->setHeaderHidden(true);
     results_->setRootIsDecorated(false);

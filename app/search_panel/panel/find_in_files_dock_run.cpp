@@ -235,7 +235,8 @@ void FindInFilesDock::on_scan_finished(quint64 epoch, qint64 elapsed_ms, int fil
                                        const QString& index_note) {
     if (epoch != epoch_) return;
     show_running(false);
-    model_->flush();
+    // The rest of the results go in a slice a turn: the status is final now.
+    model_->flush_in_slices();
     const QString count = tr("in %Ln file(s)", "", files);
     if (stopped) {
         status_->setText(tr("Stopped · %Ln match(es) %1", "", plural_count(matches)).arg(count));

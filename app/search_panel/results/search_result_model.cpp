@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 #include "app/search_panel/results/line_window.h"
 #include "app/search_panel/worker/search_display.h"
@@ -20,7 +21,7 @@ QString file_name_of(const QString& path) { return path.mid(path.lastIndexOf(QLa
 SearchResultModel::SearchResultModel(QObject* parent) : QAbstractListModel(parent) {
     register_search_records();
     flush_timer_.setSingleShot(true);
-    connect(&flush_timer_, &QTimer::timeout, this, &SearchResultModel::flush);
+    connect(&flush_timer_, &QTimer::timeout, this, &SearchResultModel::flush_slice);
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const {
@@ -109,6 +110,7 @@ void SearchResultModel::reset(quint64 epoch) {
     cache_.clear();
     inflight_.clear();
     pending_.clear();
+    pending_head_ = 0;
     pending_matches_ = 0;
     flush_timer_.stop();
     endResetModel();
@@ -127,26 +129,51 @@ void SearchResultModel::append_file(quint64 epoch, const StoredFile& file, const
 
 void SearchResultModel::flush() {
     flush_timer_.stop();
-    if (pending_.isEmpty()) return;
+    insert_pending(pending_.size() - pending_head_);
+}
+
+void SearchResultModel::flush_in_slices() {
+    flush_timer_.stop();
+    flush_slice();
+}
+
+void SearchResultModel::flush_slice() {
+    // Whole files, at least one, as long as they stay within a slice.
+    qsizetype count = 0;
+    int64_t rows = 0;
+    for (qsizetype f = pending_head_; f < pending_.size(); ++f) {
+        const int64_t file_rows = collapse_all_ ? 1 : 1 + int64_t(pending_[f].lines.size());
+        if (count > 0 && rows + file_rows > kSliceRows) break;
+        rows += file_rows;
+        ++count;
+    }
+    insert_pending(count);
+    if (pending_head_ < pending_.size()) flush_timer_.start(0);
+}
+
+void SearchResultModel::insert_pending(qsizetype count) {
+    if (count <= 0) return;
+    const qsizetype begin = pending_head_;
+    const qsizetype end = begin + count;
 
     // What of each file the store takes: normally everything; near its
     // limits the lines that still fit, and nothing after the first cut.
     struct Take {
         qsizetype lines = 0;
     };
-    std::vector<Take> takes(size_t(pending_.size()));
+    std::vector<Take> takes(static_cast<size_t>(count));
     uint64_t rows_left = store_.rows_left();
     uint64_t spans_left = store_.spans_left();
     int64_t added = 0;
     size_t files = 0;
     size_t lines = 0;
     size_t spans = 0;
-    for (qsizetype f = 0; f < pending_.size() && rows_left > 0; ++f) {
-        const Pending& p = pending_[f];
+    bool full = false;
+    for (qsizetype f = begin; f < end && rows_left > 0 && !full; ++f) {
+        const Pending& p = std::as_const(pending_)[f];
         --rows_left;
         qsizetype used = 0;
-        bool full = false;
-        Take& take = takes[size_t(f)];
+        Take& take = takes[size_t(f - begin)];
         for (qsizetype i = 0; i < p.lines.size(); ++i) {
             const qsizetype n = i < p.counts.size() && p.counts[i] >= 0
                                     ? std::min<qsizetype>(p.counts[i], p.spans.size() - used)
@@ -166,29 +193,39 @@ void SearchResultModel::flush() {
             lines += size_t(take.lines);
             spans += size_t(used);
         }
-        if (full) break;
     }
+    full = full || rows_left == 0;
     store_.reserve_more(files, lines, spans);
 
     const int old_rows = store_.row_count();
     if (added > 0) beginInsertRows(QModelIndex(), old_rows, int(old_rows + added - 1));
-    for (qsizetype f = 0; f < pending_.size(); ++f) {
-        const Pending& p = pending_[f];
-        if (takes[size_t(f)].lines == 0) continue;
-        const int32_t file = store_.add_file(p.file);
-        qsizetype used = 0;
-        for (qsizetype i = 0; i < takes[size_t(f)].lines; ++i) {
-            const qsizetype n = i < p.counts.size() && p.counts[i] >= 0
-                                    ? std::min<qsizetype>(p.counts[i], p.spans.size() - used)
-                                    : 0;
-            const QString text = p.file.has_texts && i < p.texts.size() ? p.texts[i] : QString();
-            store_.add_line(file, uint32_t(std::max(p.lines[i], 0)),
-                            std::span<const MatchSpan>(p.spans.constData() + used, size_t(n)), text);
-            used += n;
+    for (qsizetype f = begin; f < end; ++f) {
+        const Pending& p = std::as_const(pending_)[f];
+        const qsizetype take = takes[size_t(f - begin)].lines;
+        if (take > 0) {
+            const int32_t file = store_.add_file(p.file);
+            qsizetype used = 0;
+            for (qsizetype i = 0; i < take; ++i) {
+                const qsizetype n = i < p.counts.size() && p.counts[i] >= 0
+                                        ? std::min<qsizetype>(p.counts[i], p.spans.size() - used)
+                                        : 0;
+                const QString text = p.file.has_texts && i < p.texts.size() ? p.texts[i] : QString();
+                store_.add_line(file, uint32_t(std::max(p.lines[i], 0)),
+                                std::span<const MatchSpan>(p.spans.constData() + used, size_t(n)), text);
+                used += n;
+            }
         }
+        // Each file's lists are let go as it goes in, not all at the end.
+        pending_matches_ -= std::min(pending_matches_, quint64(p.spans.size()));
+        pending_[f] = Pending{};
     }
-    pending_.clear();
-    pending_matches_ = 0;
+    pending_head_ = end;
+    if (full || pending_head_ >= pending_.size()) {
+        // After a cut the store takes nothing more of this run.
+        pending_.clear();
+        pending_head_ = 0;
+        pending_matches_ = 0;
+    }
     if (added > 0) endInsertRows();
     if (old_rows < std::min(window_start_ + kWindowRows, store_.row_count())) request_missing();
 }

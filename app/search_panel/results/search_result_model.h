@@ -3,7 +3,9 @@
 // All rows exist at once, computed from the result store; line texts are
 // asked of the line loader only for a window of 5,000 rows around the row
 // the user looks at, and cached while they stay in it. Matched files wait
-// for a short timer and go in together. GUI thread only.
+// for a short timer and then go in a slice of whole files a turn of the
+// event loop, so that neither the insertion nor the view's relayout after
+// it holds the GUI thread long. GUI thread only.
 #pragma once
 
 #include <QAbstractListModel>
@@ -56,6 +58,9 @@ public:
     // The window moves once the focus row comes this close to one of its ends.
     static constexpr int kWindowMargin = 1250;
     static constexpr int kFlushMs = 150;
+    // Rows a slice of queued files adds at most (one file's rows always go
+    // in together, however many).
+    static constexpr int kSliceRows = 8192;
 
     explicit SearchResultModel(QObject* parent = nullptr);
 
@@ -71,6 +76,9 @@ public:
                      const QList<MatchSpan>& spans, const QList<QString>& texts);
     // Moves the queued files into the store now, as one insertion.
     void flush();
+    // Moves the first slice of the queued files in now and the others on the
+    // following turns of the event loop, as the timer does.
+    void flush_in_slices();
 
     // Records the row the user looks at; moves the window when that row
     // leaves its middle half.
@@ -114,6 +122,11 @@ private:
     void for_window_lines(F&& f) const;
     QVariant header_data(const SearchResultStore::Row& row, int role) const;
     QVariant line_data(const SearchResultStore::Row& row, int role) const;
+    // Inserts the next slice of the queue and, while files are left, asks
+    // for the next turn.
+    void flush_slice();
+    // Moves the next `count` queued files into the store, as one insertion.
+    void insert_pending(qsizetype count);
 
     SearchResultStore store_;
     quint64 epoch_ = 0;
@@ -124,6 +137,7 @@ private:
     int focus_row_ = 0;
     bool collapse_all_ = false;
     QList<Pending> pending_;
+    qsizetype pending_head_ = 0;  // pending_ before it went in already
     quint64 pending_matches_ = 0;
     QTimer flush_timer_;
 };

@@ -6,10 +6,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "qt_printers.h"
 
@@ -225,6 +227,97 @@ TEST(SearchResultModel, QueuesMatchedFilesAndInsertsThemTogether) {
     model.flush();
     EXPECT_EQ(model.rowCount(), 11);
     EXPECT_EQ(inserted.size(), 2);
+}
+
+// A long queue goes in one slice of whole files a turn: the first slice at
+// once, the others on the following turns, each insertion starting at a
+// file's header and holding at most a slice of rows unless one file alone
+// has more. What ends up in the list is what one insertion gives.
+TEST(SearchResultModel, DrainsALongQueueInSlicesOfWholeFiles) {
+    constexpr int kSlice = Model::kSliceRows;
+    struct Shape {
+        const char* name;
+        std::vector<int> lines;  // per file
+        bool collapsed;
+        int first_rows;  // of the first insertion; 0: not checked
+    };
+    const auto repeat = [](int files, int lines) { return std::vector<int>(size_t(files), lines); };
+    const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Shape shapes[] = {
+        {"many small files", repeat(3000, 5), false, kSlice - 2},  // 6 rows a file
+        {"a file larger than any slice", join(join(repeat(100, 9), {2 * kSlice + 3000}), repeat(100, 9)),
+         false, 1000},
+        {"exactly a slice, then one more", join(repeat(8, kSlice / 8 - 1), {1}), false, kSlice},
+        {"collapsed: one row a file", repeat(kSlice + 500, 3), true, kSlice},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Model sliced;
+        Model whole;
+        sliced.reset(kEpoch);
+        whole.reset(kEpoch);
+        sliced.set_all_collapsed(shape.collapsed);
+        whole.set_all_collapsed(shape.collapsed);
+        for (size_t f = 0; f < shape.lines.size(); ++f) {
+            // Paths in Cyrillic and CJK, so that rows are told apart by name.
+            const FileSpec spec{QString("/r/файл-%1-文件.txt").arg(f), shape.lines[f]};
+            append(sliced, spec);
+            append(whole, spec);
+        }
+        whole.flush();
+        const quint64 queued = sliced.pending_matches();
+        QSignalSpy inserted(&sliced, &Model::rowsInserted);
+        sliced.flush_in_slices();
+        ASSERT_EQ(inserted.size(), 1);  // the first slice now
+        EXPECT_EQ(inserted[0][2].toInt() + 1, shape.first_rows);
+        EXPECT_LT(sliced.pending_matches(), queued);
+        EXPECT_EQ(sliced.flush_delay(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sliced.rowCount() == whole.rowCount(); }, kLongWaitMs));
+        EXPECT_EQ(sliced.flush_delay(), -1);
+        EXPECT_EQ(sliced.pending_matches(), 0u);
+        EXPECT_GT(inserted.size(), 1);
+        for (const QList<QVariant>& insertion : inserted) {
+            const int first = insertion[1].toInt();
+            const int last = insertion[2].toInt();
+            EXPECT_EQ(role(sliced, first, Model::KindRole), 0) << first;
+            const bool one_file = sliced.file_of_row(first) == sliced.file_of_row(last);
+            EXPECT_TRUE(last - first + 1 <= kSlice || one_file) << first << ".." << last;
+        }
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            ASSERT_EQ(role(sliced, row, Model::PathRole), role(whole, row, Model::PathRole)) << row;
+            ASSERT_EQ(role(sliced, row, Model::Line0Role), role(whole, row, Model::Line0Role)) << row;
+        }
+        EXPECT_EQ(sliced.store().match_count(), whole.store().match_count());
+    }
+}
+
+// A new run stops a drain; flush() takes the rest of one in one insertion;
+// files queued during a drain join it.
+TEST(SearchResultModel, ADrainStopsAtAResetAndGivesWayToAFlush) {
+    Model model;
+    model.reset(kEpoch);
+    for (int f = 0; f < 3000; ++f) append(model, {QString("/r/a%1").arg(f), 9});  // 30,000 rows
+    model.flush_in_slices();
+    ASSERT_LT(model.rowCount(), 30'000);
+    append(model, {"/r/late.txt", 4});
+    EXPECT_EQ(model.flush_delay(), 0);  // the drain's turn, not a new delay
+    QSignalSpy inserted(&model, &Model::rowsInserted);
+    model.flush();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 30'000 + 5 - 1);
+    EXPECT_EQ(model.flush_delay(), -1);
+    EXPECT_EQ(role(model, model.rowCount() - 1, Model::PathRole), "/r/late.txt");
+
+    model.reset(kEpoch + 1);
+    for (int f = 0; f < 3000; ++f) append(model, {QString("/r/b%1").arg(f), 9}, kEpoch + 1);
+    model.flush_in_slices();
+    model.reset(kEpoch + 2);
+    EXPECT_EQ(model.flush_delay(), -1);  // nothing more will come in
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.pending_matches(), 0u);
 }
 
 TEST(SearchResultModel, FlushDelayGrowsWithTheRows) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +79,13 @@ WindowPrompts WindowPrompts::dialogs() {
         set_plain_detail(*box, detail);
         box->setStandardButtons(QMessageBox::Ok);
         box->exec();
+    };
+    prompts.ask_text = [](QWidget* parent, const QString& title, const QString& label,
+                          const QString& text) -> std::optional<QString> {
+        bool accepted = false;
+        const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &accepted);
+        if (!accepted) return std::nullopt;
+        return answer;
     };
     prompts.ask_replace_project = [](QWidget* parent, const QString& name) {
         std::unique_ptr<QMessageBox> box(plain_box(

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -54,6 +55,12 @@ public:
     // Whether to exclude `folders` (native separators) from the virus
     // scanner: true only for Exclude (Cancel is the default).
     std::function<bool(QWidget* parent, const QStringList& folders)> ask_defender_exclusion;
+    // One line of text from the input dialog titled `title` with `label`,
+    // prefilled with `text`: what the user accepted (possibly unchanged or
+    // empty), or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& label,
+                                         const QString& text)>
+        ask_text;
 
     // Save and close -------------------------------------------------------------
 

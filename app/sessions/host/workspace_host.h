@@ -1,6 +1,7 @@
-// What the ways into the open road ask of a window's folders and projects:
-// a project file goes to the projects, a folder becomes a root, and the
-// folders a batch added may be offered to the virus scanner's exclusions.
+// What the document roads and the session restore ask of a window's folders
+// and projects: a project file goes to the projects, a folder becomes a
+// root, the folders a batch added may be offered to the virus scanner's
+// exclusions, and a project's folder becomes the active root.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,9 @@ public:
     // Adds `folder` (absolute and clean) as a root of the folders panel.
     virtual void add_root(const QString& folder) = 0;
     virtual void exclude_added_from_defender(const QStringList& folders) = 0;
+    // Makes the project's root that is `folder` (or else its first root) the
+    // active root; the root made active, empty when none.
+    virtual QString activate_folder_of(const QString& project_file, const QString& folder) = 0;
 };
 
 }  // namespace zun_app

@@ -113,7 +113,7 @@ void SessionRecorder::persist_session_tabs() {
         if (!store.contains(QLatin1String(kActiveOwnerKey)) || store.value(QLatin1String(kActiveOwnerKey)).toString() != owner)
             store.setValue(QLatin1String(kActiveOwnerKey), owner);
     }
-    if (folders_ != nullptr && !folders_->current_project().isEmpty() && folders_->active_root() != held_over_root_)
+    if (folders_ != nullptr && !folders_->current_project().isEmpty() && folders_->active_root() != auto_active_root_)
         active_roots_.insert(folders_->current_project(), folders_->active_root());
 
     QList<session::OwnerSlice> slices;

@@ -80,6 +80,14 @@ public:
     void note_active_key(const QString& owner, const QString& key) { active_keys_.insert(owner, key); }
     void note_active_root(const QString& owner, const QString& root) { active_roots_.insert(owner, root); }
     QString active_root_of(const QString& owner) const { return active_roots_.value(owner); }
+    // The active root the window chose itself (a close took the active one
+    // away): never recorded as a project's choice. Empty for none.
+    void set_auto_active_root(const QString& root) { auto_active_root_ = root; }
+    // Drops what the recorder remembers of a closed project's tabs and root.
+    void forget_owner(const QString& owner) {
+        active_keys_.remove(owner);
+        active_roots_.remove(owner);
+    }
     const QHash<QString, QString>& active_keys() const { return active_keys_; }
     // Stores `owner` as the session's active owner ("session/activeOwner"),
     // only in the window that keeps the session.
@@ -100,7 +108,7 @@ private:
     bool persist_suspended_ = false;
     QHash<QString, QString> active_keys_;
     QHash<QString, QString> active_roots_;
-    QString held_over_root_;
+    QString auto_active_root_;
     session::RecordCache record_cache_;
 };
 

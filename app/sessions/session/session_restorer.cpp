@@ -12,6 +12,7 @@
 #include "app/projects/project/open_projects.h"
 #include "app/projects/project/project_paths.h"
 #include "app/sessions/host/tab_host.h"
+#include "app/sessions/host/workspace_host.h"
 #include "app/sessions/recovery/recovery_store.h"
 #include "app/sessions/roads/open_road.h"
 #include "app/sessions/session/session_filters.h"
@@ -62,7 +63,8 @@ SessionRestorer::SessionRestorer(const Parts& parts, QObject* parent)
       keeper_(parts.keeper),
       projects_(parts.projects),
       folders_(parts.folders),
-      previews_(parts.previews) {
+      previews_(parts.previews),
+      workspace_(parts.workspace) {
     step_timer_.setSingleShot(true);
     step_timer_.setInterval(0);
     connect(&step_timer_, &QTimer::timeout, this, &SessionRestorer::restore_next_tab);
@@ -128,7 +130,7 @@ void SessionRestorer::restore_session_tabs() {
     QString active_owner = settings.value(QLatin1String(kActiveOwnerKey)).toString();
     const QString startup = std::exchange(startup_project_, QString());
     if (!startup.isEmpty()) {
-        if (folders_ != nullptr) activate_folder_of(startup, recorder_.active_root_of(startup));
+        if (folders_ != nullptr) workspace_.activate_folder_of(startup, recorder_.active_root_of(startup));
         if (recorder_.active_keys().contains(startup)) {
             active_owner = startup;
             recorder_.store_active_owner(active_owner);
@@ -254,7 +256,7 @@ void SessionRestorer::append_project_restore(const QString& project_file, bool p
     const session::SessionState loaded = session::load(target);
     recorder_.record_cache().note(target, loaded);
     const session::SessionState usable = restorable(project_file, loaded);
-    recorder_.note_active_root(project_file, activate_folder_of(project_file, usable.active_root));
+    recorder_.note_active_root(project_file, workspace_.activate_folder_of(project_file, usable.active_root));
 
     QSet<QString> named_ids;
     for (const session::TabRecord& tab : loaded.tabs) {
@@ -287,17 +289,6 @@ void SessionRestorer::drop_restore_of(const QString& project_file) {
         orphan_scans_.removeIf([&project_file](const OrphanScan& scan) { return scan.owner == project_file; });
     const QStringList skipped = road_.take_quarantine_skips(project_file);
     if (!skipped.isEmpty()) recorder_.drop_tabs_of(project_file, skipped);
-}
-
-QString SessionRestorer::activate_folder_of(const QString& project_file, const QString& folder) {
-    const OpenProject* project = projects_.find(project_file);
-    if (project == nullptr || project->folders.empty() || folders_ == nullptr) return {};
-    QString chosen = project->folders.front().opened;
-    for (const OpenProject::Folder& entry : project->folders) {
-        if (same_path(entry.opened, folder) || same_path(entry.recorded, folder)) chosen = entry.opened;
-    }
-    folders_->set_active_root(chosen);
-    return chosen;
 }
 
 }  // namespace zun_app

@@ -30,6 +30,7 @@ class RecoveryKeeper;
 class SessionRecorder;
 class TabHost;
 class WebPreviewHost;
+class WorkspaceHost;
 
 class SessionRestorer : public QObject {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
         const OpenProjects& projects;
         ProjectTreePanel* folders;
         WebPreviewHost* previews;
+        WorkspaceHost& workspace;
     };
     explicit SessionRestorer(const Parts& parts, QObject* parent = nullptr);
 
@@ -98,9 +100,6 @@ private:
     // its progress.
     void hold_paint_of_front(bool more_steps);
     void release_held_page();
-    // Interim (replaced by the projects work): the project's folder that
-    // matches `folder`, else its first, made the panel's active root.
-    QString activate_folder_of(const QString& project_file, const QString& folder);
 
     TabHost& host_;
     OpenRoad& road_;
@@ -110,6 +109,7 @@ private:
     const OpenProjects& projects_;
     ProjectTreePanel* folders_;
     WebPreviewHost* previews_;
+    WorkspaceHost& workspace_;
 
     QList<session::QueuedTab> restore_queue_;
     QString restore_active_key_;

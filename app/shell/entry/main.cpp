@@ -1,12 +1,18 @@
-// The program's entry: the application object, its identity, then the run.
+// The program's entry: the self-test's profile when one is asked for, the
+// application object, its identity, then the run.
 #include <QCoreApplication>
 #include <QImageReader>
+
+#include <optional>
 
 #include "app/shell/application/editor_application.h"
 #include "app/shell/entry/startup.h"
 #include "app/shell/entry/web_engine_setup.h"
 
 int main(int argc, char** argv) {
+    // A self-test's throw-away profile is in force before anything opens the
+    // display or reads a setting.
+    if (const std::optional<int> refused = zun_app::entry::prepare_self_test(argc, argv)) return *refused;
     // The web preview plug-ins render with the system web engine, which asks
     // for shared GL contexts and its URL schemes before the application
     // object exists.

@@ -70,15 +70,20 @@ bool file_holds(const std::filesystem::path& path, const std::string& needle) {
 }
 
 TEST(ShippedProgram, HoldsNoTestHook) {
-    const std::string hook = "ZUN_TEST_CRASH_ON_OPEN";
-    // The test program does, which shows the search finds it.
-    EXPECT_TRUE(file_holds(ZUN_CRASH_PROGRAM, hook));
     std::vector<std::filesystem::path> shipped{ZUN_PROGRAM};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ZUN_BUILD_ROOT)) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.starts_with("libzun") && name.ends_with(".so")) shipped.push_back(entry.path());
     }
-    for (const auto& path : shipped) EXPECT_FALSE(file_holds(path, hook)) << path;
+    const struct {
+        std::string hook;
+        const char* test_program;
+    } hooks[] = {{"ZUN_TEST_CRASH_ON_OPEN", ZUN_CRASH_PROGRAM}, {"ZUN_TEST_SELF_TEST", ZUN_SELF_TEST_PROBE_PROGRAM}};
+    for (const auto& [hook, test_program] : hooks) {
+        // The test program does, which shows the search finds it.
+        EXPECT_TRUE(file_holds(test_program, hook)) << hook;
+        for (const auto& path : shipped) EXPECT_FALSE(file_holds(path, hook)) << hook << " in " << path;
+    }
 }
 
 TEST_F(ProgramEntryTest, EndsWithTheStatusOfItsCommandLine) {
@@ -93,6 +98,7 @@ TEST_F(ProgramEntryTest, EndsWithTheStatusOfItsCommandLine) {
         {{"--bogus"}, 1, "", "Unknown option 'bogus'"},
         {{"--self-test"}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
         {{"a.txt", "--self-test"}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
+        {{"--self-test="}, 2, "", "[ERROR][app] --self-test needs a report path\n"},
         {{"--help"}, 0, "Files or directories to open.", ""},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/projects/project/project_file.h"
 #include "app/projects/services/content_index_service.h"
@@ -44,6 +45,13 @@ QString plugin_directory(const QString& application_dir, const char* tail) {
     return QString::fromStdString(dir.lexically_normal().string());
 }
 
+// The index and file-table services' workers stop while the windows they
+// report to still exist.
+void stop_background_services() {
+    ContentIndexService::instance().shutdown();
+    FileTableService::instance().shutdown();
+}
+
 }  // namespace
 
 QString abi_plugin_directory(const QString& application_dir) {
@@ -63,8 +71,7 @@ void set_application_identity() {
 void run_quit_steps() {
     session::mark_clean_shutdown();
     journal::clear_pending_on_quit();
-    ContentIndexService::instance().shutdown();
-    FileTableService::instance().shutdown();
+    stop_background_services();
 }
 
 void strike_crashed_files(MainWindow& window) {
@@ -88,14 +95,27 @@ void finish_after_exec(MainWindow*& window, SingleInstance& instance, const app_
     }
 }
 
+std::optional<int> prepare_self_test(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!self_test::self_test_requested(arguments)) return std::nullopt;
+    const QString report_path = self_test::report_path_from_args(arguments);
+    if (report_path.isEmpty()) {
+        std::fputs("[ERROR][app] --self-test needs a report path\n", stderr);
+        return kExitSelfTestWithoutReport;
+    }
+    if (!self_test::isolate_profile()) {
+        std::fputs("[ERROR][app] self-test: no temporary settings dir\n", stderr);
+        return kExitNoSelfTestProfile;
+    }
+    self_test::redirect_stderr(self_test::log_path_for(report_path));
+    return std::nullopt;
+}
+
 int run(EditorApplication& app) {
     const QStringList arguments = QCoreApplication::arguments();
     const bool self_test_mode = self_test::self_test_requested(arguments);
     const QString report_path = self_test::report_path_from_args(arguments);
-    if (self_test_mode && report_path.isEmpty()) {
-        std::fputs("[ERROR][app] --self-test needs a report path\n", stderr);
-        return kExitSelfTestWithoutReport;
-    }
     if (!self_test_mode) migrate_default_settings();
 
     install_ui_language(stored_ui_language());
@@ -128,7 +148,8 @@ int run(EditorApplication& app) {
     if (!self_test_mode) updates::show_install_notice(window);
 
     if (self_test_mode) {
-        const int status = self_test::SelfTestRunner::run(window, report_path);
+        const int status = SelfTestRunner::run(*window, report_path);
+        stop_background_services();
         delete window;
         return status;
     }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "app/shell/restart/app_restart.h"
 
 namespace zun_app {
@@ -27,6 +29,13 @@ QString web_plugin_directory(const QString& application_dir);
 
 // Sets the organisation "Pellor", the application "Zun" and its version.
 void set_application_identity();
+
+// The self-test's steps before the application object exists, so that the
+// libraries below Qt, which fix their cache folders when the display opens,
+// see the throw-away profile too: a missing report path (status 2), a profile
+// that cannot be made (status 1), then standard error sent to the report's
+// log. Nothing, and no status, for a normal start.
+std::optional<int> prepare_self_test(int argc, char** argv);
 
 // Runs everything after the application object exists; returns the exit
 // status.

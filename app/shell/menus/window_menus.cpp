@@ -113,26 +113,39 @@ void WindowMenus::build_file_menu() {
 
 void WindowMenus::build_project_menu(QMenu* menu) {
     WindowProjects& projects = parts_.projects;
-    const auto has_target = [&projects] { return !projects.target_project().isEmpty(); };
+    // Every command on an open project does nothing without the menu's
+    // project (two open, none current).
+    const auto has_target = [&projects] { return !projects.menu_project().isEmpty(); };
     commands_.add_rows(menu, {
         {"newProject", tr("&New Project…"), {}, [&projects] { projects.on_action_new_project(); }},
         {"openProject", tr("&Open Project…"), {}, [&projects] { projects.on_action_open_project(); }},
         CommandRow::at([this](QMenu* project) { recent_->build_projects_menu(project); }),
         CommandRow::separator(),
-        {"closeProject", tr("&Close Project"), {}, [&projects] { projects.close_project(projects.target_project()); },
+        {"closeProject", tr("&Close Project"), {}, [&projects] {
+             const QString target = projects.menu_project();
+             if (!target.isEmpty()) projects.close_project(target);
+         },
          has_target},
         {"closeOtherProjects", tr("Close O&ther Projects"), {}, [&projects] {
-             const QString target = projects.target_project();
+             const QString target = projects.menu_project();
              if (!target.isEmpty()) projects.close_projects_except(target);
          },
          [&projects, has_target] { return has_target() && projects.open_projects().size() >= 2; }},
-        {"closeAllProjects", tr("Close &All Projects"), {}, [&projects] { projects.close_projects_except(QString()); },
-         [&projects] { return projects.open_projects().size() >= 1; }},
-        {"renameProject", tr("Rena&me Project…"), {}, [&projects] { projects.rename_project(projects.target_project()); },
+        {"closeAllProjects", tr("Close &All Projects"), {}, [&projects] {
+             if (!projects.menu_project().isEmpty()) projects.close_projects_except(QString());
+         },
+         has_target},
+        {"renameProject", tr("Rena&me Project…"), {}, [&projects] {
+             const QString target = projects.menu_project();
+             if (!target.isEmpty()) projects.rename_project(target);
+         },
          has_target},
         CommandRow::separator(),
-        {"rebuildContentIndex", tr("Re&build Content Index"), {},
-         [&projects] { ContentIndexService::instance().rebuild_project(projects.target_project()); }, has_target},
+        {"rebuildContentIndex", tr("Re&build Content Index"), {}, [&projects] {
+             const QString target = projects.menu_project();
+             if (!target.isEmpty()) ContentIndexService::instance().rebuild_project(target);
+         },
+         has_target},
     }, this);
 
     QMenu* recent_projects = recent_->recent_projects_menu();

@@ -14,6 +14,7 @@
 #include "app/sessions/recovery/unsaved_policy.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "app/sessions/roads/close_road.h"
+#include "app/sessions/roads/open_ways.h"
 #include "app/sessions/session/session_recorder.h"
 #include "app/shell/side_panel/side_panel.h"
 #include "app/shell/window/main_window.h"
@@ -74,7 +75,7 @@ bool WindowProjects::session_owner() const {
     return window != nullptr && window->session_recorder().session_owner();
 }
 
-QStringList WindowProjects::reachable_folders(const QString& project_file) const {
+QStringList WindowProjects::project_folder_paths(const QString& project_file) const {
     QStringList folders;
     if (const OpenProject* open = open_projects_.find(project_file)) {
         for (const OpenProject::Folder& folder : open->folders) {
@@ -89,6 +90,13 @@ QStringList WindowProjects::reachable_folders(const QString& project_file) const
 void WindowProjects::connect_folders_panel() {
     if (folders_ == nullptr) return;
     connect(folders_, &ProjectTreePanel::freeRootsChanged, this, &WindowProjects::persist_workspace_folders);
+    // Connected before the window's own reaction, which records the root:
+    // a root the user makes active is a choice again.
+    connect(folders_, &ProjectTreePanel::activeRootChanged, this, [this] {
+        if (roots_changing_ || auto_active_root_.isEmpty()) return;
+        auto_active_root_.clear();
+        if (MainWindow* window = main_window()) window->session_recorder().set_auto_active_root(QString());
+    });
     connect(folders_, &ProjectTreePanel::rootsChanged, this, [] { sync_all_search_roots(); });
     connect(folders_, &ProjectTreePanel::openFolderRequested, this, &WindowProjects::on_action_open_folder);
     connect(folders_, &ProjectTreePanel::openProjectRequested, this, &WindowProjects::on_action_open_project);
@@ -98,7 +106,7 @@ void WindowProjects::connect_folders_panel() {
     connect(folders_, &ProjectTreePanel::excludeFromDefenderRequested, this,
             [this](const QString& path) { offer_defender_exclusion(QStringList{path}); });
     connect(folders_, &ProjectTreePanel::excludeProjectFromDefenderRequested, this,
-            [this](const QString& project) { offer_defender_exclusion(reachable_folders(project)); });
+            [this](const QString& project) { offer_defender_exclusion(project_folder_paths(project)); });
     connect(folders_, &ProjectTreePanel::closeProjectRequested, this,
             [this](const QString& project) { close_project(project); }, Qt::QueuedConnection);
     connect(folders_, &ProjectTreePanel::renameProjectRequested, this,
@@ -132,43 +140,24 @@ void WindowProjects::release_file_tables() {
     sync_all_search_roots();
 }
 
+// Open Folder starts nowhere in particular; the chosen folder takes the
+// open road, which makes it a free folder.
 void WindowProjects::on_action_open_folder() {
-    const QString folder = WindowPrompts::current().choose_folder(
-        host_.dialog_parent(), tr("Open Folder"), folders_ != nullptr ? folders_->active_root() : QString());
-    if (!folder.isEmpty()) emit openPathRequested(folder);
+    MainWindow* window = main_window();
+    if (window == nullptr) return;
+    const QString folder = WindowPrompts::current().choose_folder(host_.dialog_parent(), tr("Open Folder"), QString());
+    if (!folder.isEmpty()) window->open_ways().open_paths(QStringList{folder});
 }
 
-void WindowProjects::close_project(const QString&) {}
-void WindowProjects::close_projects_except(const QString&) {}
-void WindowProjects::rename_project(const QString&) {}
+QString WindowProjects::current_project() const {
+    return folders_ != nullptr ? folders_->current_project() : QString();
+}
 
-QString WindowProjects::target_project() const {
-    if (folders_ != nullptr) {
-        const QString current = folders_->current_project();
-        if (!current.isEmpty()) return current;
-    }
+QString WindowProjects::menu_project() const {
+    const QString current = current_project();
+    if (!current.isEmpty()) return current;
     if (open_projects_.size() == 1) return open_projects_.items().front().file;
     return {};
-}
-
-void WindowProjects::add_root(const QString& folder) {
-    if (folders_ != nullptr) folders_->add_root(folder);
-}
-
-void WindowProjects::add_folder_to_project(const QString& project_file, const QString&) {
-    if (open_projects_.find(project_file) == nullptr) return;
-}
-
-void WindowProjects::remove_folder_from_project(const QString& project_file, const QString&) {
-    if (open_projects_.find(project_file) == nullptr) return;
-}
-
-void WindowProjects::open_search_settings(const QString& project_file) {
-    if (open_projects_.find(project_file) == nullptr) return;
-}
-
-bool WindowProjects::project_can_hold(const QString& project_file, const QString&) {
-    return open_projects_.find(project_file) != nullptr;
 }
 
 // The diff tabs are the window's source-control commands' to keep.

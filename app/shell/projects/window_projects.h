@@ -6,13 +6,12 @@
 // panel's project requests.
 //
 // The members live in several files: window_projects.cpp (construction,
-// the panel's requests, the folder members), window_projects_open.cpp
-// (opening and creating), window_projects_startup.cpp (the workspace keys
+// the panel's requests, the menu's project), window_projects_open.cpp
+// (opening and creating), window_projects_close.cpp (closing),
+// window_project_folders.cpp (a project's folders and name, and the other
+// windows that hold it), window_projects_startup.cpp (the workspace keys
 // and the start-up projects), window_search_roots.cpp and
 // window_defender.cpp.
-//
-// Stand-ins still: projects cannot be closed or renamed yet and their
-// folders cannot be changed; those members do nothing.
 #pragma once
 
 #include <QHash>
@@ -30,6 +29,7 @@ class QMainWindow;
 
 namespace zun_app {
 
+class DocumentTab;
 class FindInFilesDock;
 class MainWindow;
 class ProjectTreePanel;
@@ -87,20 +87,48 @@ public:
     // Hands the open projects to the folders panel, all but `except`.
     void show_project_sections(const QString& except = {});
     // Makes the project's root that is `folder` (or its first) active.
-    QString activate_folder_of(const QString& project_file, const QString& folder);
+    QString activate_folder_of(const QString& project_file, const QString& folder) override;
     bool project_change_running() const { return project_change_running_; }
 
-    void close_project(const QString& project_file);
+    // Closing (window_projects_close.cpp) ---
+    // Closes the project and its tabs once every unsaved edit of them is
+    // saved, discarded by the user or held in a recovery record. True when
+    // it closed or was not open; false when refused or cancelled.
+    bool close_project(const QString& project_file);
+    // Closes every open project but `project_file` (all for an empty one),
+    // stopping at the first close that does not happen.
     void close_projects_except(const QString& project_file);
-    void rename_project(const QString& project_file);
-    // The project the Project menu's items act on (empty when none).
-    QString target_project() const;
+    // The active root the window chose itself because a close took the
+    // active one away; empty once the active root changes otherwise.
+    const QString& auto_active_root() const { return auto_active_root_; }
 
+    // The panel's current project (empty without one or without a panel),
+    // and the project the Project menu's items act on: the current one,
+    // else the only open project, else none.
+    QString current_project() const;
+    QString menu_project() const;
+
+    // Folders and names (window_project_folders.cpp) ---
     void add_root(const QString& folder) override;
     void add_folder_to_project(const QString& project_file, const QString& folder);
     void remove_folder_from_project(const QString& project_file, const QString& folder);
-    void open_search_settings(const QString& project_file);
+    // Whether `folder` may join the project; says why not in the status bar.
     bool project_can_hold(const QString& project_file, const QString& folder);
+    // Asks for a new name and stores it.
+    void rename_project(const QString& project_file);
+    bool set_project_name(const QString& project_file, const QString& name);
+    // Opens the project's search rules file in a tab, writing its template
+    // first when there is none.
+    void open_search_settings(const QString& project_file);
+    // Every other window reloads the project from its file.
+    void tell_other_windows(const QString& project_file);
+    // Takes the folders and name of a project another window changed.
+    void reload_project_folders(const QString& project_file);
+    // The recorded paths of the project's reachable folders, in order.
+    QStringList project_folder_paths(const QString& project_file) const;
+    static QString unsaved_change_message();
+    static QString network_folder_message();
+    static QString backslash_folder_message();
 
     // Virus-scanner exclusions (window_defender.cpp) ---
     void exclude_added_from_defender(const QStringList& folders) override;
@@ -118,10 +146,6 @@ public:
     void rebuild_diff_tabs_for_path(const QString& path);
     void update_diff_tabs_blocked();
 
-signals:
-    // A folder chosen in the Open Folder dialog, for the ways into the open road.
-    void openPathRequested(const QString& path);
-
 private:
     static QList<WindowProjects*>& all();
     void connect_folders_panel();
@@ -134,14 +158,26 @@ private:
     // A project command is refused while another runs, a modal dialog is
     // up or a popup menu is open; a refusal shows `text`.
     bool refused(const QString& text);
-    // The recorded paths of the project's reachable folders.
-    QStringList reachable_folders(const QString& project_file) const;
     // The roots of the folders panel that are usable folders of `project`.
     QStringList panel_roots_of(const OpenProject& project) const;
     // The folder → project files map over every window that is not closing.
     static QHash<QString, QStringList> projects_of_roots();
-    // What every open and create does once the project is in the registry.
+    // What every open, create and close does once the registry changed.
     void after_project_change();
+    // The project's tabs, in strip order: document tabs with a file (not a
+    // recovery key) whose owner is exactly `key`.
+    QList<DocumentTab*> tabs_of(const QString& key) const;
+    // Until no tab of the project holds an edit that is neither recorded
+    // nor answered for; false when the user cancels or a save fails.
+    bool settle_unsaved_tabs(const QString& key);
+    // Takes the tabs out of the strip and destroys them, the current one
+    // last; a dirty tab's recovery record stays.
+    void close_tabs(const QList<DocumentTab*>& tabs);
+    // A folder edit's outcome: false (after the error box) unless the file
+    // was written or the edit is held in memory (said in the status bar).
+    bool take_folder_outcome(const QString& key, project::Error error);
+    // reload_project_folders without the re-sync of every window's roots.
+    bool reload_without_sync(const QString& project_file);
 
     QMainWindow& window_;
     TabHost& host_;
@@ -150,6 +186,7 @@ private:
     OpenProjects open_projects_;
     bool project_change_running_ = false;
     bool roots_changing_ = false;
+    QString auto_active_root_;
     QSet<int> defender_requests_;
     bool defender_connected_ = false;
 };

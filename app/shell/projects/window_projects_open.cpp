@@ -147,7 +147,7 @@ void WindowProjects::after_project_change() {
 bool WindowProjects::new_project_in(const QString& folder) {
     const QString file = project::project_file_in(folder);
     const bool done = QFileInfo::exists(file) ? open_project(file) : create_project(file);
-    if (done) exclude_added_from_defender(reachable_folders(file));
+    if (done) exclude_added_from_defender(project_folder_paths(file));
     return done;
 }
 
@@ -160,7 +160,7 @@ bool WindowProjects::open_project_in(const QString& folder) {
         return false;
     }
     const bool done = open_project(file);
-    if (done) exclude_added_from_defender(reachable_folders(file));
+    if (done) exclude_added_from_defender(project_folder_paths(file));
     return done;
 }
 
@@ -177,7 +177,7 @@ void WindowProjects::on_action_new_project() {
 }
 
 void WindowProjects::open_recent_project(const QString& path) {
-    if (open_project(path)) exclude_added_from_defender(reachable_folders(path));
+    if (open_project(path)) exclude_added_from_defender(project_folder_paths(path));
 }
 
 void WindowProjects::report_project_error(const QString& project_file, project::Error error) {

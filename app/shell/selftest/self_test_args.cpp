@@ -1,6 +1,6 @@
 #include "app/shell/selftest/self_test.h"
 
-#include <cstdio>
+#include <QFileInfo>
 
 namespace zun_app::self_test {
 
@@ -26,11 +26,9 @@ QString report_path_from_args(const QStringList& arguments) {
     return {};
 }
 
-bool active() { return false; }
-
-int SelfTestRunner::run(MainWindow*, const QString&) {
-    std::fputs("[ERROR][app] self-test: not available in this build\n", stderr);
-    return 1;
+QString log_path_for(const QString& report_path) {
+    const QFileInfo report(report_path);
+    return report.path() + u'/' + report.completeBaseName() + QStringLiteral(".log");
 }
 
 }  // namespace zun_app::self_test

@@ -131,7 +131,8 @@ void MainWindow::build_parts() {
                                             *policy_, previews_.get());
     recorder_ = std::make_unique<SessionRecorder>(*tab_host_, *recovery_, *policy_, projects_->open_projects(), folders);
     restorer_ = std::make_unique<SessionRestorer>(SessionRestorer::Parts{
-        *tab_host_, *open_road_, *notices_, *recorder_, *recovery_, projects_->open_projects(), folders, previews_.get()});
+        *tab_host_, *open_road_, *notices_, *recorder_, *recovery_, projects_->open_projects(), folders, previews_.get(),
+        *projects_});
 
     lsp_ = std::make_unique<LspBinding>(*tab_host_, folders);
     source_control_ = std::make_unique<SourceControlBinding>(
@@ -171,7 +172,6 @@ void MainWindow::connect_parts() {
         status_->update_title();
         source_control_->refresh_source_control();
     });
-    connect(projects_.get(), &WindowProjects::openPathRequested, open_ways_.get(), &OpenWays::open_path);
 
     FindInFilesDock* find_in_files = side_panel_->find_in_files();
     connect(find_in_files, &FindInFilesDock::openFileRequested, &links_,

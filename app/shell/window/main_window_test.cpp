@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, WithoutProjectsOnlyTheProjectlessItemsAreEnabled) {
     auto* menu = window->findChild<QMenu*>(QStringLiteral("menuProject"));
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
-    EXPECT_EQ(window->projects().target_project(), QString());
+    EXPECT_EQ(window->projects().menu_project(), QString());
     // New and Open need no open project.
     for (const char* text : {"&New Project…", "&Open Project…"}) {
         ASSERT_NE(action_named(menu, text), nullptr) << text;

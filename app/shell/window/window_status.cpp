@@ -58,7 +58,7 @@ WindowStatus::WindowStatus(QMainWindow& window, TabHost& tabs, EditorTabWidget* 
 
 void WindowStatus::update_title() {
     QString base = kProductName;
-    if (const OpenProject* project = projects_.open_projects().find(projects_.target_project())) {
+    if (const OpenProject* project = projects_.open_projects().find(projects_.menu_project())) {
         base = project->name + kTitleSeparator + kProductName;
     }
     DocumentTab* tab = tabs_.current_tab();

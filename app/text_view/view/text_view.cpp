@@ -248,6 +248,8 @@ void TextView::setDocument(Document* document) {
     renderer_.drop_all();
     feed_.long_pass_stopped();
     feed_.set_index_building(false);
+    tail_anchor_.reset();
+    tail_drawn_ = false;
 
     if (doc_) {
         if (!measurer_) {
@@ -302,7 +304,11 @@ void TextView::on_document_change(const Document::Change& change) {
                 QMetaObject::invokeMethod(this, &TextView::finish_line_index, Qt::QueuedConnection);
             }
             if (recompute_gutter_metrics()) relayout_width();
-            recompute_scrollbars();
+            if (feed_.index_building()) {
+                keep_view_on_its_text();
+            } else {
+                recompute_scrollbars();
+            }
             viewport()->update();
             return;
         }
@@ -422,7 +428,9 @@ void TextView::ensure_visible(const Caret& caret) {
         const editor::layout::RowRef row_ref = layout->row_at(layout->visual_row_of(at_line, offset - start));
         // A line hidden in a fold shows as its header's first row.
         const uint64_t byte = row_ref.line == at_line ? offset - start : 0;
-        return px64(layout->x_at(row_ref.line, row_ref.sub_row, byte));
+        // Where a right-to-left row drew its text, not its logical x.
+        const std::optional<double> drawn = renderer_.bidi_caret_x(row_text_source(), row_ref, byte, false);
+        return px64(drawn ? *drawn : layout->x_at(row_ref.line, row_ref.sub_row, byte));
     };
     const int64_t x_head = x_of(head);
     const int64_t cw = char_width;
@@ -554,7 +562,11 @@ void TextView::scrollContentsBy(int dx, int dy) {
         feed_.stick_to_bottom(doc_ && doc_->table.is_progressive() && vertical->maximum() > 0 &&
                               vertical->value() >= vertical->maximum());
     }
-    viewport()->scroll(dx, dy * metrics_.row_height());
+    if (indexing_in_paint_) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(dx, dy * metrics_.row_height());
+    }
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     emit viewportScrolled();
 }

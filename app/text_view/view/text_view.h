@@ -371,6 +371,12 @@ private:
     void kick_long_line_pass();
     void start_line_index_job(uint64_t centre_block);
     void finish_line_index();
+    // While indexing (text_view_index_tail.cpp): whether rows in view lie
+    // past the indexed prefix; scanning the blocks under them before a
+    // frame; keeping the view on its text when the index grew.
+    bool tail_in_view() const;
+    void index_blocks_in_view();
+    void keep_view_on_its_text();
     void recompute_scrollbars();
     void on_layout_ready(const zun_app::LayoutWorker::Result& result);
     void on_index_block(const zun_app::LineIndexWorker::Result& result);
@@ -404,6 +410,18 @@ private:
     RowCountWorker rowcount_worker_;
     LongLinePassWorker long_pass_worker_;
     QMetaObject::Connection tick_connection_;
+
+    // While indexing: the scroll value of the last frame, the offset of its
+    // top line and the rows into that line it showed from; whether a frame
+    // drew lines past the indexed prefix since their layouts were dropped.
+    struct TailAnchor {
+        int value = 0;
+        uint64_t offset = 0;
+        int rows_into_line = 0;
+    };
+    std::optional<TailAnchor> tail_anchor_;
+    bool tail_drawn_ = false;
+    bool indexing_in_paint_ = false;  // index_blocks_in_view runs inside paintEvent
 };
 
 }  // namespace zun_app

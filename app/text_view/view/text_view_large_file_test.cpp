@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -232,6 +233,123 @@ TEST_F(LargeFileTest, TheEndAskedForWhileIndexingIsTheEndOnceIndexed) {
         }
         held.drain_all();
         end_view.set_scheduler(nullptr);
+    }
+}
+
+// 8 MiB of 64-byte lines, then 24 MiB of numbered lines of 12 to 90 bytes
+// in Cyrillic, Hebrew, CJK and emoji with CR LF, which cross the index's
+// block boundaries mid-line and mid-character. Estimated from the first
+// blocks, the tail holds about a third of its real lines, so lines placed
+// by the estimate alone would start mid-line and run over several lines.
+std::string uneven_numbered_text() {
+    std::string text;
+    text.reserve(32 * kMiB + 100);
+    const std::string wide = line_block();
+    for (int k = 0; k < 8; ++k) text += wide;
+    const char* words[] = {"жук", "שלום", "漢字", "😀", "end"};
+    for (uint64_t n = 0; text.size() < 32 * kMiB; ++n) {
+        std::string line = "#" + std::to_string(n);
+        for (uint64_t w = 0; w < n % 13; ++w) line += std::string(" ") + words[(n + w) % 5];
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// Whole lines of `text` are what each row in view shows: a line starts after
+// an LF, holds exactly one (its end), the painter laid out exactly its
+// characters, and each of its offsets is said to lie on it.
+void expect_rows_show_whole_lines(TextView& view, const TextViewProbe& probe, const std::string& text) {
+    view.viewport()->grab();  // draws a frame
+    const editor::PieceTable& table = view.document()->table;
+    const uint32_t first = view.first_visible_line();
+    const uint32_t last = std::min<uint32_t>(first + uint32_t(view.visible_line_count()), table.line_count() - 1);
+    for (uint32_t line = first; line <= last; ++line) {
+        SCOPED_TRACE("line " + std::to_string(line) + " of " + std::to_string(table.line_count()));
+        const uint64_t start = table.offset_of_line(line);
+        const uint64_t next = table.next_line_start(line);
+        ASSERT_TRUE(start == 0 || text[start - 1] == '\n') << "starts mid-line at " << start;
+        ASSERT_LE(next, text.size());
+        const std::string bytes = text.substr(start, next - start);
+        const auto lfs = std::count(bytes.begin(), bytes.end(), '\n');
+        ASSERT_TRUE(lfs == 1 ? bytes.back() == '\n' : lfs == 0 && next == text.size()) << bytes;
+        std::string shown = bytes;
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+        QTextLayout* drawn = probe.paint_layout(line);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->text().toStdString(), shown);
+        for (const uint64_t at : {start, start + bytes.size() / 2, std::max(start, next - 1)}) {
+            EXPECT_EQ(table.line_at(at), line) << "offset " << at;
+        }
+    }
+}
+
+// While the index is built, the rows near the end are whole lines of the
+// file, before and after blocks arrive and once it is complete; a view left
+// on a line keeps showing it as the numbers before it change, and the
+// caret sent to the end stays on the last line.
+TEST_F(LargeFileTest, LinesNearTheEndWhileIndexingAreWholeLinesOfTheFile) {
+    const std::string text = uneven_numbered_text();
+    const std::filesystem::path path = dir.path("numbered.log");
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        for (uint64_t at = 0; at < text.size(); at += kMiB) {
+            const size_t n = std::min<uint64_t>(kMiB, text.size() - at);
+            ASSERT_EQ(::write(fd, text.data() + at, n), ssize_t(n));
+        }
+        ::close(fd);
+    }
+    const auto real_lines = uint64_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "Ctrl+End" : "scrolled into the tail");
+        Document numbered;
+        ASSERT_TRUE(numbered.load(path));
+        ASSERT_TRUE(numbered.table.is_progressive());
+        BackgroundScheduler held(1);
+        QSemaphore gate;
+        ASSERT_TRUE(hold_only_thread(held, gate));
+        TextView tail_view;
+        TextViewProbe tail_probe{tail_view};
+        tail_view.resize(640, 480);
+        tail_view.set_scheduler(&held);
+        tail_view.setDocument(&numbered);
+        tail_view.show();
+        int index_changes = 0;
+        const Document::Subscription counting = numbered.add_listener([&](const Document::Change& change) {
+            if (change.kind == Document::Change::kLineIndex) ++index_changes;
+        });
+        QSignalSpy finalized(&tail_view, &TextView::index_finalized);
+
+        if (by_key) {
+            QTest::keyClick(&tail_view, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QScrollBar* bar = tail_view.verticalScrollBar();
+            bar->setValue(bar->maximum() - bar->maximum() / 50);
+        }
+        ASSERT_TRUE(numbered.table.is_progressive());
+        ASSERT_FALSE(numbered.table.line_index().exact_offset_of_line(tail_view.first_visible_line()))
+            << "the rows in view have estimated numbers";
+        expect_rows_show_whole_lines(tail_view, tail_probe, text);
+        const uint64_t top_offset = numbered.table.offset_of_line(tail_view.first_visible_line());
+
+        gate.release();
+        // The worker's first blocks renumber the tail; the rows stay whole.
+        ASSERT_TRUE(zun_test::wait_until([&] { return index_changes >= 3 || finalized.count() == 1; }, 60000));
+        expect_rows_show_whole_lines(tail_view, tail_probe, text);
+        ASSERT_TRUE(zun_test::wait_until([&] { return finalized.count() == 1; }, 60000));
+        ASSERT_EQ(numbered.table.line_count(), real_lines);
+        expect_rows_show_whole_lines(tail_view, tail_probe, text);
+        if (by_key) {
+            EXPECT_EQ(tail_view.carets().primary().head, text.size());
+            EXPECT_EQ(numbered.table.line_at(tail_view.carets().primary().head), real_lines - 1);
+            EXPECT_GE(uint64_t{tail_view.first_visible_line()} + uint64_t(tail_view.visible_line_count()),
+                      real_lines - 1);
+        } else {
+            EXPECT_EQ(numbered.table.offset_of_line(tail_view.first_visible_line()), top_offset)
+                << "the same line stays on top";
+        }
+        held.drain_all();
+        tail_view.set_scheduler(nullptr);
     }
 }
 

@@ -97,6 +97,13 @@ void TextView::paintEvent(QPaintEvent* event) {
         QPainter(viewport()).fillRect(event->rect(), palette().brush(QPalette::Base));
         return;
     }
+    if (doc_->table.is_progressive()) {
+        // Scanning may scroll the view to keep its text; this frame is drawn
+        // at the new place, so nothing is moved inside the paint.
+        indexing_in_paint_ = true;
+        index_blocks_in_view();
+        indexing_in_paint_ = false;
+    }
     const PaintFrame frame = build_paint_frame(event->rect());
     QPainter painter(viewport());
     const PaintOutcome outcome = paint_frame(painter, frame, renderer_);

@@ -107,6 +107,14 @@ protected:
         }
         return columns;
     }
+    // The pixel is the selection's fill.
+    bool selected_at(const QImage& image, int x, int y) const {
+        const QColor pixel = image.pixelColor(x, y);
+        const QColor highlight = view.palette().color(QPalette::Highlight);
+        return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
+                   std::abs(pixel.blue() - highlight.blue()) <
+               30;
+    }
     int screen_x_of(uint64_t offset) {
         const std::optional<std::pair<int, int>> spot = view.caret_spot(Caret::at(offset), probe.current_fold_view());
         return spot ? spot->second : -1;
@@ -290,6 +298,11 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             // "bc " and the first two Hebrew letters: the letters stand at
             // the right end of the Hebrew word, its rest between stays clear.
             {mixed, 1, 8, {{1, 3}, {6, 8}}, {8, 12}},
+            // A TAB between two Hebrew words has no glyph, yet is filled.
+            {zun_test::kHebrew.substr(0, 8) + "\t" + zun_test::kHebrew.substr(0, 8), 8, 9, {{8, 9}}, {2, 6}},
+            // A whole row: one band from its first glyph to its last, the
+            // spaces between its direction runs too.
+            {mixed, 0, mixed.size(), {{0, mixed.size()}}, {0, 0}},
         };
         for (const Case& c : cases) {
             bind(c.line + "\n" + zun_test::kCyrillic);
@@ -298,13 +311,7 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             ASSERT_EQ(view.carets().primary().anchor, c.from) << c.line;
             ASSERT_EQ(head(), c.to) << c.line;
             const QImage image = frame();
-            const QColor highlight = view.palette().color(QPalette::Highlight);
-            const auto filled_at = [&](int x) {
-                const QColor pixel = image.pixelColor(x, 1);
-                return std::abs(pixel.red() - highlight.red()) + std::abs(pixel.green() - highlight.green()) +
-                           std::abs(pixel.blue() - highlight.blue()) <
-                       30;
-            };
+            const auto filled_at = [&](int x) { return selected_at(image, x, 1); };
             for (const auto& [a, b] : c.filled) {
                 const int left = std::min(screen_x_of(a), screen_x_of(b));
                 const int right = std::max(screen_x_of(a), screen_x_of(b));
@@ -316,7 +323,101 @@ TEST_F(ScriptsTest, ClicksAndSelectionsOnRightToLeftRowsFollowTheDrawnOrder) {
             const int right = std::max(screen_x_of(c.unfilled.first), screen_x_of(c.unfilled.second));
             for (int x = left + 1; x < right - 1; ++x) EXPECT_FALSE(filled_at(x)) << c.line << ": x " << x;
         }
+
+        // A whole right-to-left line with its line break and the next line:
+        // one band over the row, the next row's fill from its start.
+        bind(zun_test::kHebrew + "\n" + zun_test::kCyrillic);
+        frame();
+        view.set_carets({Caret::spanning(0, zun_test::kHebrew.size() + 3)});
+        const QImage image = frame();
+        for (int x = screen_x_of(zun_test::kHebrew.size()) + 1; x < screen_x_of(0) - 1; ++x)
+            EXPECT_TRUE(selected_at(image, x, 1)) << "x " << x;
+        for (int x = view.gutter_width() + 1; x < screen_x_of(zun_test::kHebrew.size() + 3) - 1; ++x)
+            EXPECT_TRUE(selected_at(image, x, view.row_height() + 1)) << "x " << x;
     }
+}
+
+// A line too long to shape (over 8 KiB) of Hebrew and Arabic words with
+// digits between, after "abc ": with wrap off and on, the cell grid on and
+// off, at the line's start and far into it, a Hebrew word in view is drawn
+// right to left where Qt's bidi order puts it, its carets stand at its
+// letters' drawn places, a click lands where the caret of that place is
+// drawn, and a selection of two of its letters is filled over them alone.
+TEST_F(ScriptsTest, ALongRightToLeftLineIsDrawnClickedAndFilledInItsDrawnOrder) {
+    SettingsStore::instance().setValue(QStringLiteral("settings/editor/currentLine"), false);
+    std::string line = "abc ";
+    for (int n = 0; line.size() < 12000; ++n)
+        line += zun_test::kHebrew + " " + std::to_string(n) + " " + zun_test::kArabic.substr(0, 10) + " ";
+    const uint64_t letters = 8;  // the first Hebrew word: four two-byte letters
+    const int y = view.row_height() / 2;
+    for (const bool wrap : {false, true}) {
+        for (const bool grid : {false, true}) {
+            SCOPED_TRACE(std::string(wrap ? "wrap on" : "wrap off") + (grid ? ", cell grid on" : ", cell grid off"));
+            SettingsStore::instance().setValue(QStringLiteral("settings/editor/cellGrid"), grid);
+            view.set_word_wrap(wrap);
+            bind(line + "\n" + zun_test::kCyrillic);
+            for (const uint64_t place : {uint64_t{0}, uint64_t{9000}}) {
+                SCOPED_TRACE("near byte " + std::to_string(place));
+                if (wrap) {
+                    view.verticalScrollBar()->setValue(probe.layout()->visual_row_of(0, place));
+                } else {
+                    view.horizontalScrollBar()->setValue(int(probe.layout()->x_at(0, 0, place)));
+                }
+                frame();
+                // A Hebrew word whose carets all stand in the text area, on
+                // the top row.
+                const auto in_view = [&](uint64_t b) {
+                    const auto spot = view.caret_spot(Caret::at(b), probe.current_fold_view());
+                    return spot && spot->first == view.verticalScrollBar()->value() &&
+                           spot->second > view.gutter_width() + 2 && spot->second < view.viewport()->width() - 2;
+                };
+                uint64_t word = std::string::npos;
+                // Pieces are drawn in bidi order, so the word in view may lie
+                // before the place scrolled to. The first word, whose start
+                // Qt draws at the left end of the run after "abc ", is not
+                // the one.
+                for (uint64_t w = line.find(zun_test::kHebrew, place > 3000 ? place - 3000 : 5); w < place + 3000;
+                     w = line.find(zun_test::kHebrew, w + 1)) {
+                    bool all = true;
+                    for (uint64_t b = w; b <= w + letters && all; b += 2) all = in_view(b);
+                    if (all) {
+                        word = w;
+                        break;
+                    }
+                }
+                ASSERT_NE(word, std::string::npos) << "a whole Hebrew word in view";
+                // Right to left: each letter's caret left of the one before.
+                for (uint64_t b = word; b < word + letters; b += 2)
+                    EXPECT_GT(screen_x_of(b), screen_x_of(b + 2)) << "byte " << b;
+                // The word's glyphs are drawn between its carets.
+                const std::vector<int> ink = ink_columns(frame(), 0);
+                const int right = screen_x_of(word), left = screen_x_of(word + letters);
+                EXPECT_GT(std::count_if(ink.begin(), ink.end(), [&](int x) { return x > left && x < right; }),
+                          (right - left) / 3);
+                // Clicks at every caret place of the word and around it.
+                for (uint64_t b = word - 4; b <= word + letters + 6; ++b) {
+                    if ((static_cast<unsigned char>(line[b]) & 0xC0) == 0x80 || !in_view(b)) continue;
+                    const int x = screen_x_of(b);
+                    click(QPoint(x, y));
+                    EXPECT_NEAR(screen_x_of(head()), x, 1) << "a click at byte " << b << " gave " << head();
+                }
+                // The second and third letters selected: filled where they
+                // are drawn, the first and the last left clear.
+                drag(QPoint(screen_x_of(word + 2), y), QPoint(screen_x_of(word + 6), y));
+                ASSERT_EQ(view.carets().primary().anchor, word + 2);
+                ASSERT_EQ(head(), word + 6);
+                const QImage image = frame();
+                const auto filled_at = [&](int x) { return selected_at(image, x, 1); };
+                for (int x = screen_x_of(word + 6) + 1; x < screen_x_of(word + 2) - 1; ++x)
+                    EXPECT_TRUE(filled_at(x)) << "x " << x;
+                for (int x = screen_x_of(word + 8) + 1; x < screen_x_of(word + 6) - 1; ++x)
+                    EXPECT_FALSE(filled_at(x)) << "x " << x;
+                for (int x = screen_x_of(word + 2) + 1; x < screen_x_of(word) - 1; ++x)
+                    EXPECT_FALSE(filled_at(x)) << "x " << x;
+            }
+        }
+    }
+    view.set_word_wrap(false);
 }
 
 // A paragraph whose first strong letter is right-to-left draws as the same

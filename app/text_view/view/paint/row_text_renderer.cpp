@@ -90,6 +90,17 @@ bool is_right_to_left(std::string_view cluster) {
     return has_right_to_left(QString::fromUtf8(cluster.data(), static_cast<qsizetype>(cluster.size())));
 }
 
+// The caret stops of a row that meet the text area starting at `x_origin`
+// less the scroll, two cells beyond it on each side.
+void row_stops_in_view(const RowTextSource& source, const RowRef& row, int x_origin, int64_t horizontal_scroll,
+                       std::vector<editor::layout::RowStop>& stops) {
+    const double margin = 2.0 * static_cast<double>(std::max(source.char_width, 1));
+    const double x_from =
+        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
+    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
+    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+}
+
 // The editor font as rows are drawn with it.
 QFont paint_font(const QFont& base, bool ligatures) {
     QFont font = base;
@@ -184,6 +195,10 @@ RowTextRenderer::~RowTextRenderer() = default;
 
 void RowTextRenderer::keep_lines(uint32_t from, uint64_t to) {
     std::erase_if(layouts_, [&](const auto& entry) { return entry.first < from || entry.first > to; });
+    std::erase_if(pieces_, [&](const auto& entry) {
+        const uint32_t line = std::get<0>(entry.first);
+        return line < from || line > to;
+    });
 }
 
 QTextLayout* RowTextRenderer::layout_of(const RowTextSource& source, uint32_t line) {
@@ -338,34 +353,44 @@ bool RowTextRenderer::holds_right_to_left(const RowTextSource& source, uint32_t 
     return layout_of(source, line) != nullptr && !layouts_.at(line).units_of_bytes.empty();
 }
 
-std::optional<double> RowTextRenderer::bidi_caret_x(const RowTextSource& source, const RowRef& row,
-                                                    uint64_t column, bool may_shape) {
+namespace {
+
+// Text laid out on one Qt line and drawn in its bidi order: a shaped row, or
+// a piece of a long line's row. Bytes are line-relative, the piece's first
+// at `byte_base`; x is row-relative, the line's start at `x_base`.
+struct BidiText {
+    const QTextLayout* layout = nullptr;
     QTextLine line;
-    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
-    if (!entry) return std::nullopt;
-    const std::vector<int>& units = entry->units_of_bytes;
-    int unit = units[static_cast<size_t>(std::min<uint64_t>(column, units.size() - 1))];
+    const RowTextRenderer::PaintLayout* entry = nullptr;
+    uint64_t byte_base = 0;
+    double x_base = 0;
+};
+
+int unit_of_column(const BidiText& t, uint64_t column) {
+    const std::vector<int>& units = t.entry->units_of_bytes;
+    const uint64_t local = column > t.byte_base ? column - t.byte_base : 0;
+    const int unit = units[static_cast<size_t>(std::min<uint64_t>(local, units.size() - 1))];
     // A caret at the end of a wrapped row stands at that row's edge.
-    unit = std::clamp(unit, line.textStart(), line.textStart() + line.textLength());
-    return line.cursorToX(unit) - line.x();
+    return std::clamp(unit, t.line.textStart(), t.line.textStart() + t.line.textLength());
 }
 
-std::optional<uint64_t> RowTextRenderer::bidi_column_at(const RowTextSource& source, const RowRef& row, double x,
-                                                        bool may_shape) {
-    QTextLine line;
-    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
-    if (!entry) return std::nullopt;
+double caret_x_in(const BidiText& t, uint64_t column) {
+    return t.x_base + t.line.cursorToX(unit_of_column(t, column)) - t.line.x();
+}
+
+// The line-relative byte nearest x in the visual order.
+uint64_t column_in(const BidiText& t, double x, int char_width) {
+    const QTextLine& line = t.line;
     const int from = line.textStart();
     const int to = from + line.textLength();
-    const double want = x + line.x();
+    const double want = x - t.x_base + line.x();
     int unit = std::clamp(line.xToCursor(want, QTextLine::CursorBetweenCharacters), from, to);
     // Where direction runs meet, Qt may answer with a place whose caret it
     // draws at the run's other end: then the place whose caret stands
     // nearest the point is looked for along the row.
-    if (std::abs(line.cursorToX(unit) - want) > std::max(source.char_width, 1)) {
-        const QTextLayout* shaped = layouts_.at(row.line).layout.get();
+    if (std::abs(line.cursorToX(unit) - want) > std::max(char_width, 1)) {
         double best = std::abs(line.cursorToX(unit) - want);
-        for (int p = from; p <= to; p = p < to ? std::min(shaped->nextCursorPosition(p), to) : to + 1) {
+        for (int p = from; p <= to; p = p < to ? std::min(t.layout->nextCursorPosition(p), to) : to + 1) {
             const double distance = std::abs(line.cursorToX(p) - want);
             if (distance < best) {
                 best = distance;
@@ -373,39 +398,40 @@ std::optional<uint64_t> RowTextRenderer::bidi_column_at(const RowTextSource& sou
             }
         }
     }
-    const uint64_t byte = entry->bytes_of_units[static_cast<size_t>(unit)];
-    return std::clamp(byte, row.start, std::max(row.start, row.end));
+    return t.byte_base + t.entry->bytes_of_units[static_cast<size_t>(unit)];
 }
 
-std::optional<RowTextRenderer::Spans> RowTextRenderer::bidi_spans(const RowTextSource& source, const RowRef& row,
-                                                                  uint64_t from, uint64_t to, bool line_break,
-                                                                  bool may_shape) {
-    QTextLine line;
-    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
-    if (!entry) return std::nullopt;
-    const std::vector<int>& units = entry->units_of_bytes;
-    const auto unit_of = [&](uint64_t column) {
-        return std::clamp(units[static_cast<size_t>(std::min<uint64_t>(column, units.size() - 1))], line.textStart(),
-                          line.textStart() + line.textLength());
-    };
-    Spans spans;
-    const int a = unit_of(from);
-    const int b = unit_of(to);
-    // Glyph runs of a logical range come one per direction run (and font),
-    // each covering its glyphs in that range only.
-    if (b > a) {
-        for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
-            const QRectF box = run.boundingRect();
-            if (box.width() > 0) spans.emplace_back(box.left() - line.x(), box.right() - line.x());
-        }
+// The x extents of the glyphs of line-relative bytes [from, to). Glyph runs
+// come one per direction run (and font), each covering its glyphs in the
+// range only; a TAB has no glyph, so its advance is taken from the caret
+// places around it. All of a line is one extent: a line laid out to a
+// column count is left-aligned, its text from its x on.
+void spans_in(const BidiText& t, uint64_t from, uint64_t to, RowTextRenderer::Spans& out) {
+    const int a = unit_of_column(t, from);
+    const int b = unit_of_column(t, to);
+    if (b <= a) return;
+    const QTextLine& line = t.line;
+    if (a <= line.textStart() && b >= line.textStart() + line.textLength()) {
+        out.emplace_back(t.x_base, t.x_base + line.naturalTextWidth());
+        return;
     }
-    if (line_break) {
-        const double end = line.cursorToX(line.textStart() + line.textLength()) - line.x();
-        const double cell = std::max(source.char_width, 1);
-        spans.emplace_back(entry->right_to_left ? end - cell : end, entry->right_to_left ? end : end + cell);
+    const double shift = t.x_base - line.x();
+    for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
+        const QRectF box = run.boundingRect();
+        if (box.width() > 0) out.emplace_back(box.left() + shift, box.right() + shift);
     }
+    const QString text = t.layout->text();
+    for (int u = a; u < b; ++u) {
+        if (text[u] != QLatin1Char('\t')) continue;
+        const double x0 = line.cursorToX(u);
+        const double x1 = line.cursorToX(u + 1);
+        if (x0 != x1) out.emplace_back(std::min(x0, x1) + shift, std::max(x0, x1) + shift);
+    }
+}
+
+RowTextRenderer::Spans merged_spans(RowTextRenderer::Spans spans) {
     std::sort(spans.begin(), spans.end());
-    Spans merged;
+    RowTextRenderer::Spans merged;
     for (const auto& span : spans) {
         if (!merged.empty() && span.first <= merged.back().second + 0.5) {
             merged.back().second = std::max(merged.back().second, span.second);
@@ -414,6 +440,237 @@ std::optional<RowTextRenderer::Spans> RowTextRenderer::bidi_spans(const RowTextS
         }
     }
     return merged;
+}
+
+}  // namespace
+
+std::optional<double> RowTextRenderer::bidi_caret_x(const RowTextSource& source, const RowRef& row,
+                                                    uint64_t column, bool may_shape) {
+    QTextLine line;
+    if (const PaintLayout* entry = bidi_row(source, row, may_shape, line)) {
+        return caret_x_in({layouts_.at(row.line).layout.get(), line, entry, 0, 0}, column);
+    }
+    if (const Piece* piece = laid_out_piece_at(source, row, column)) {
+        return caret_x_in({piece->shaped.layout.get(), piece->shaped.layout->lineAt(0), &piece->shaped, piece->first,
+                           piece->x},
+                          column);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint64_t> RowTextRenderer::bidi_column_at(const RowTextSource& source, const RowRef& row, double x,
+                                                        bool may_shape) {
+    QTextLine line;
+    if (const PaintLayout* entry = bidi_row(source, row, may_shape, line)) {
+        const uint64_t byte = column_in({layouts_.at(row.line).layout.get(), line, entry, 0, 0}, x, source.char_width);
+        return std::clamp(byte, row.start, std::max(row.start, row.end));
+    }
+    // On a long line's row, a point over a piece drawn in bidi order.
+    if (!source.ready() || source.layout->line_length(row.line) < kUnshapedText) return std::nullopt;
+    const auto first = pieces_.lower_bound({row.line, row.sub_row, 0});
+    for (auto it = first; it != pieces_.end() && std::get<0>(it->first) == row.line &&
+                          std::get<1>(it->first) == row.sub_row;
+         ++it) {
+        const Piece& piece = it->second;
+        if (!piece.shaped.layout || !is_current(source, row, piece)) continue;
+        const QTextLine piece_line = piece.shaped.layout->lineAt(0);
+        const double right = std::max(piece.end_x, piece.x + piece_line.naturalTextWidth());
+        if (x < piece.x || x >= right) continue;
+        const uint64_t byte = column_in({piece.shaped.layout.get(), piece_line, &piece.shaped, piece.first, piece.x},
+                                        x, source.char_width);
+        return std::clamp(byte, piece.first, piece.last);
+    }
+    return std::nullopt;
+}
+
+std::optional<RowTextRenderer::Spans> RowTextRenderer::bidi_spans(const RowTextSource& source, const RowRef& row,
+                                                                  uint64_t from, uint64_t to, bool line_break,
+                                                                  bool may_shape) {
+    QTextLine line;
+    const PaintLayout* entry = bidi_row(source, row, may_shape, line);
+    if (!entry) return std::nullopt;
+    Spans spans;
+    spans_in({layouts_.at(row.line).layout.get(), line, entry, 0, 0}, from, to, spans);
+    if (line_break) {
+        // The row's visual end; a row laid out to a column count is
+        // left-aligned, so a whole row's end needs no caret place.
+        const bool whole = from <= row.start && to >= row.end;
+        const double end = whole ? (entry->right_to_left ? 0.0 : line.naturalTextWidth())
+                                 : line.cursorToX(line.textStart() + line.textLength()) - line.x();
+        const double cell = std::max(source.char_width, 1);
+        spans.emplace_back(entry->right_to_left ? end - cell : end, entry->right_to_left ? end : end + cell);
+    }
+    return merged_spans(std::move(spans));
+}
+
+// Long lines' rows in pieces ------------------------------------------------------------
+
+namespace {
+
+// A piece's nominal size, and how far its start may move on to follow a
+// space (so that words stay whole).
+constexpr uint64_t kPieceBytes = 1024;
+constexpr uint64_t kPieceSlack = 64;
+// Pieces kept at most; more are dropped all at once.
+constexpr size_t kMaxPieces = 512;
+
+// The line-relative start of piece k of a row: the row's start for the
+// first, else after the first space from the nominal place on (within the
+// slack), or the first code point start there.
+uint64_t piece_start(const editor::PieceTable& table, uint64_t line_start, const RowRef& row, uint64_t k) {
+    if (k == 0) return row.start;
+    const uint64_t nominal = row.start + k * kPieceBytes;
+    if (nominal >= row.end) return row.end;
+    const uint64_t span = std::min(kPieceSlack, row.end - nominal);
+    const std::string bytes = table.substr(line_start + nominal, span);
+    const size_t space = bytes.find(' ');
+    if (space != std::string::npos) return nominal + space + 1;
+    size_t lead = 0;
+    while (lead < bytes.size() && (static_cast<unsigned char>(bytes[lead]) & 0xC0) == 0x80) ++lead;
+    return nominal + lead;
+}
+
+}  // namespace
+
+void RowTextRenderer::drop_line(uint32_t line) {
+    layouts_.erase(line);
+    pieces_.erase(pieces_.lower_bound({line, std::numeric_limits<int>::min(), 0}),
+                  pieces_.lower_bound({line + 1, std::numeric_limits<int>::min(), 0}));
+}
+
+bool RowTextRenderer::is_current(const RowTextSource& source, const RowRef& row, const Piece& piece) const {
+    return piece.layout_generation == source.layout->layout_generation() &&
+           piece.measurer_generation == source.measurer_generation &&
+           piece.spans_generation == source.decorations->spans_generation() && piece.row_start == row.start &&
+           piece.row_end == row.end;
+}
+
+std::vector<const RowTextRenderer::Piece*> RowTextRenderer::pieces_between(const RowTextSource& source,
+                                                                           const RowRef& row, uint64_t from,
+                                                                           uint64_t to) {
+    std::vector<const Piece*> out;
+    if (!source.ready() || row.end <= row.start) return out;
+    const editor::PieceTable& table = *source.table;
+    const uint64_t line_start = table.offset_of_line(row.line);
+    // A piece's start moves on by less than the slack, so the piece holding
+    // `from` is its nominal one or the one before.
+    uint64_t k = from > row.start ? (from - row.start) / kPieceBytes : 0;
+    if (k > 0) --k;
+    if (pieces_.size() > kMaxPieces) pieces_.clear();
+    uint64_t first = piece_start(table, line_start, row, k);
+    for (; first < row.end && first <= to; ++k) {
+        const uint64_t last = std::max(first, piece_start(table, line_start, row, k + 1));
+        if (last <= from && last < row.end) {
+            first = last;
+            continue;
+        }
+        Piece& piece = pieces_[{row.line, row.sub_row, first}];
+        if (!is_current(source, row, piece) || piece.first != first || piece.last != last) {
+            piece = Piece{};
+            piece.first = first;
+            piece.last = last;
+            piece.row_start = row.start;
+            piece.row_end = row.end;
+            piece.layout_generation = source.layout->layout_generation();
+            piece.measurer_generation = source.measurer_generation;
+            piece.spans_generation = source.decorations->spans_generation();
+            piece.x = source.layout->x_at(row.line, row.sub_row, first);
+            piece.end_x = source.layout->x_at(row.line, row.sub_row, last);
+            const std::string text = table.substr(line_start + first, last - first);
+            Utf16Text utf16 = to_utf16_keeping_offsets(text);
+            if (has_right_to_left(utf16.text)) {
+                // The spans of the piece, from its own first byte.
+                std::vector<EditorTokenSpan> bucket;
+                if (const std::vector<EditorTokenSpan>* spans = source.decorations->spans_of_line(row.line)) {
+                    for (const EditorTokenSpan& span : *spans) {
+                        const uint64_t end = saturating_end(span.start, span.length);
+                        if (end <= first || span.start >= last) continue;
+                        EditorTokenSpan local = span;
+                        local.start = std::max(span.start, first) - first;
+                        local.length = std::min(end, last) - first - local.start;
+                        bucket.push_back(local);
+                    }
+                }
+                piece.shaped.layout = build(source, text, utf16, &bucket, 1e9, {text.size()});
+                piece.shaped.units_of_bytes = unit_of_byte(utf16);
+                piece.shaped.bytes_of_units = std::move(utf16.byte_of_unit);
+                piece.shaped.right_to_left = piece.shaped.layout->text().isRightToLeft();
+                if (piece.shaped.layout->lineCount() < 1) piece.shaped = PaintLayout{};
+            }
+        }
+        out.push_back(&piece);
+        first = last;
+        if (last >= row.end) break;
+    }
+    return out;
+}
+
+const RowTextRenderer::Piece* RowTextRenderer::laid_out_piece_at(const RowTextSource& source, const RowRef& row,
+                                                                  uint64_t byte) const {
+    if (!source.ready()) return nullptr;
+    auto it = pieces_.upper_bound({row.line, row.sub_row, byte});
+    if (it == pieces_.begin()) return nullptr;
+    --it;
+    if (std::get<0>(it->first) != row.line || std::get<1>(it->first) != row.sub_row) return nullptr;
+    const Piece& piece = it->second;
+    const bool holds = byte < piece.last || (byte == piece.last && piece.last >= row.end);
+    if (!holds || !piece.shaped.layout || !is_current(source, row, piece)) return nullptr;
+    return &piece;
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> RowTextRenderer::prepare_long_row(const RowTextSource& source,
+                                                                               const RowRef& row, int x_origin,
+                                                                               int64_t horizontal_scroll) {
+    if (!source.ready() || row.end <= row.start || source.layout->line_length(row.line) < kUnshapedText) return {};
+    std::vector<editor::layout::RowStop> stops;
+    row_stops_in_view(source, row, x_origin, horizontal_scroll, stops);
+    if (stops.size() < 2) return {};
+    const std::vector<const Piece*> pieces = pieces_between(source, row, stops.front().byte, stops.back().byte);
+    if (std::none_of(pieces.begin(), pieces.end(), [](const Piece* p) { return p->shaped.layout != nullptr; }))
+        return {};
+    return std::make_pair(pieces.front()->first, pieces.back()->last);
+}
+
+RowTextRenderer::Spans RowTextRenderer::long_row_spans(const RowTextSource& source, const RowRef& row,
+                                                       uint64_t from, uint64_t to, bool line_break,
+                                                       std::pair<uint64_t, uint64_t> shown) {
+    Spans spans;
+    const editor::layout::LayoutManager& layout = *source.layout;
+    const uint64_t lo = std::max({from, row.start, shown.first});
+    const uint64_t hi = std::min({to, row.end, shown.second});
+    // Segment by segment: a piece laid out in bidi order, else the engine's x.
+    for (uint64_t at = lo; at < hi;) {
+        auto it = pieces_.upper_bound({row.line, row.sub_row, at});
+        const Piece* piece = nullptr;
+        if (it != pieces_.begin()) {
+            const auto& [key, candidate] = *std::prev(it);
+            if (std::get<0>(key) == row.line && std::get<1>(key) == row.sub_row && at < candidate.last &&
+                is_current(source, row, candidate))
+                piece = &candidate;
+        }
+        uint64_t end = hi;
+        if (piece) {
+            end = std::min(hi, piece->last);
+        } else if (it != pieces_.end() && std::get<0>(it->first) == row.line &&
+                   std::get<1>(it->first) == row.sub_row) {
+            end = std::min(hi, std::get<2>(it->first));
+        }
+        if (piece && piece->shaped.layout) {
+            spans_in({piece->shaped.layout.get(), piece->shaped.layout->lineAt(0), &piece->shaped, piece->first,
+                      piece->x},
+                     at, end, spans);
+        } else {
+            const double x0 = layout.x_at(row.line, row.sub_row, at);
+            const double x1 = layout.x_at(row.line, row.sub_row, end);
+            if (x1 > x0) spans.emplace_back(x0, x1);
+        }
+        at = end;
+    }
+    if (line_break && row.end <= shown.second) {
+        const double end = layout.x_at(row.line, row.sub_row, row.end);
+        spans.emplace_back(end, end + std::max(source.char_width, 1));
+    }
+    return merged_spans(std::move(spans));
 }
 
 void RowTextRenderer::draw(QPainter& painter, const RowTextSource& source, const RowRef& row, int y, int x_origin,
@@ -439,16 +696,21 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
     const std::vector<EditorTokenSpan>* bucket = source.decorations->spans_of_line(row.line);
     // Only the clusters that meet the text area, each run placed at the x
     // of its first caret stop, so glyphs stand where the caret stops are.
-    const double margin = 2.0f * static_cast<double>(std::max(source.char_width, 1));
-    const double x_from =
-        static_cast<double>(horizontal_scroll - (x_origin - source.gutter_width)) - row.indent - margin;
-    const double x_to = x_from + static_cast<double>(source.text_area_width) + 2 * margin;
     std::vector<editor::layout::RowStop> stops;
-    source.layout->row_stops_between(row.line, row.sub_row, x_from, x_to, stops);
+    row_stops_in_view(source, row, x_origin, horizontal_scroll, stops);
     if (stops.size() < 2) return;
     const uint64_t line_start = table.offset_of_line(row.line);
     const uint64_t first = stops.front().byte;
     const std::string bytes = table.substr(line_start + first, stops.back().byte - first);
+    // Pieces holding right-to-left text are drawn whole, in bidi order.
+    std::vector<const Piece*> bidi_pieces;
+    for (const Piece* piece : pieces_between(source, row, first, stops.back().byte)) {
+        if (piece->shaped.layout) bidi_pieces.push_back(piece);
+    }
+    const auto in_bidi_piece = [&](uint64_t byte) {
+        return std::any_of(bidi_pieces.begin(), bidi_pieces.end(),
+                           [byte](const Piece* p) { return byte >= p->first && byte < p->last; });
+    };
 
     const QFont editor_font = paint_font(source.font, source.ligatures);
     const bool snap_clusters = source.cell_grid && is_monospace(editor_font);
@@ -516,7 +778,7 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
     for (size_t k = 0; k + 1 < stops.size(); ++k) {
         const std::string_view cluster(bytes.data() + (stops[k].byte - first), stops[k + 1].byte - stops[k].byte);
         const uint32_t syntax_class = class_at(stops[k].byte);
-        if (cluster == "\t") {
+        if (cluster == "\t" || in_bidi_piece(stops[k].byte)) {
             flush(k);
             run_from = k + 1;
             continue;
@@ -544,6 +806,14 @@ void RowTextRenderer::draw_fallback(QPainter& painter, const RowTextSource& sour
         if (alone) flush(k + 1);
     }
     flush(stops.size() - 1);
+
+    for (const Piece* piece : bidi_pieces) {
+        const QTextLine line = piece->shaped.layout->lineAt(0);
+        painter.save();
+        painter.setPen(colours.color(QPalette::Text));
+        line.draw(&painter, QPointF(double(screen_x(piece->x)) - line.x(), y + source.ascent - line.ascent() - line.y()));
+        painter.restore();
+    }
 
     if (current != 0) {
         painter.setFont(editor_font);

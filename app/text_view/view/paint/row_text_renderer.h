@@ -2,7 +2,11 @@
 // a shaped Qt layout whose lines are the engine's rows of that line, so that
 // glyphs stand where the caret stops are; lines too long to shape, and rows
 // Qt cannot be made to break like the engine, are drawn run by run at the
-// engine's positions. The renderer owns the cache of those layouts, each
+// engine's positions. On such a long line, a row's text that holds
+// right-to-left letters is cut into pieces of about a kilobyte (at fixed
+// places, so scrolling does not reorder them), and each piece in view is
+// laid out alone and drawn in Qt's bidi order from the engine's x of its
+// first byte; carets, clicks and fills there follow that order too. The renderer owns the cache of those layouts, each
 // stamped with what it was built from, and reads everything else from a
 // const source; it writes no state of the view.
 #pragma once
@@ -11,9 +15,11 @@
 #include <QPalette>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -123,16 +129,62 @@ public:
     std::optional<Spans> bidi_spans(const RowTextSource& source, const editor::layout::RowRef& row, uint64_t from,
                                     uint64_t to, bool line_break, bool may_shape);
 
+    // Rows of lines too long to shape. Lays out the pieces of the row in
+    // view (the text area from `x_origin` less the scroll) that hold
+    // right-to-left text and gives the line-relative bytes of all the
+    // pieces in view, or nothing when none holds such text; paint calls it
+    // before a row's fills, and bidi_caret_x and bidi_column_at then answer
+    // on those pieces.
+    std::optional<std::pair<uint64_t, uint64_t>> prepare_long_row(const RowTextSource& source,
+                                                                  const editor::layout::RowRef& row, int x_origin,
+                                                                  int64_t horizontal_scroll);
+    // On a row prepare_long_row found such pieces in: the x extents of bytes
+    // [from, to) within line-relative `shown` (what it gave), where the
+    // pieces drew them and elsewhere at the engine's x.
+    Spans long_row_spans(const RowTextSource& source, const editor::layout::RowRef& row, uint64_t from, uint64_t to,
+                         bool line_break, std::pair<uint64_t, uint64_t> shown);
+
     // The cache ------------------------------------------------------------------------
 
-    void drop_all() { layouts_.clear(); }
-    void drop_line(uint32_t line) { layouts_.erase(line); }
+    void drop_all() {
+        layouts_.clear();
+        pieces_.clear();
+    }
+    void drop_line(uint32_t line);
     // Drops the layouts of lines outside [from, to].
     void keep_lines(uint32_t from, uint64_t to);
     const std::unordered_map<uint32_t, PaintLayout>& cached() const { return layouts_; }
 
 private:
     friend class TextViewProbe;
+
+    // One piece of a long line's row: line-relative bytes [first, last), the
+    // engine's x of both ends (row-relative, indent excluded), the stamps it
+    // was laid out with, and its layout (null when it holds no
+    // right-to-left text, so it is drawn run by run).
+    struct Piece {
+        uint64_t first = 0;
+        uint64_t last = 0;
+        double x = 0;
+        double end_x = 0;
+        uint64_t row_start = 0;
+        uint64_t row_end = 0;
+        uint64_t layout_generation = 0;
+        uint64_t measurer_generation = 0;
+        uint64_t spans_generation = 0;
+        PaintLayout shaped;
+    };
+    using PieceKey = std::tuple<uint32_t, int, uint64_t>;  // line, sub row, first byte
+
+    // The pieces of the row that meet line-relative bytes [from, to], laid
+    // out where missing or stale.
+    std::vector<const Piece*> pieces_between(const RowTextSource& source, const editor::layout::RowRef& row,
+                                             uint64_t from, uint64_t to);
+    // The cached piece of the row holding line-relative `byte` (the row's
+    // last piece also holds its end), current and laid out, or null.
+    const Piece* laid_out_piece_at(const RowTextSource& source, const editor::layout::RowRef& row,
+                                   uint64_t byte) const;
+    bool is_current(const RowTextSource& source, const editor::layout::RowRef& row, const Piece& piece) const;
 
     // The cached layout entry and Qt line of a shaped row holding
     // right-to-left text, or null.
@@ -144,6 +196,7 @@ private:
                                        const std::vector<uint64_t>& row_ends);
 
     std::unordered_map<uint32_t, PaintLayout> layouts_;
+    std::map<PieceKey, Piece> pieces_;
     CellSnapCache cell_snap_;
 };
 

@@ -124,8 +124,11 @@ struct PaintRow {
     // row by the row loop when fills or whitespace marks need them.
     std::pair<uint64_t, uint64_t> shown{0, 0};
     // The row is shaped and holds right-to-left text (set with `shown` when
-    // fills need it): ranges are filled where Qt drew them.
+    // fills need it): ranges are filled where Qt drew them. On a line too
+    // long to shape, its pieces in view that hold such text are, and
+    // `long_bidi` holds the line-relative bytes of the pieces in view.
     bool bidi = false;
+    std::optional<std::pair<uint64_t, uint64_t>> long_bidi;
 
     bool last_of_line() const { return ref.end >= content_length; }
     bool has_break() const { return line_end > line_start + content_length; }

@@ -54,11 +54,13 @@ void fill_range(QPainter& painter, const PaintFrame& frame, RowTextRenderer& ren
     // start; on a wrapped row, once it runs on past the row.
     const bool past = range.end > covered_end || (last && row.has_break() && range.end >= covered_end);
     if (row.bidi) {
-        // A shaped row is short: all of its share is measured.
+        // A shaped row is short: all of its share is measured; a long line's
+        // only within the bytes shown.
         const uint64_t a = std::max(range.start, row_start);
         const uint64_t b = std::max(a, std::min(range.end, row_end));
         const std::optional<RowTextRenderer::Spans> spans =
-            renderer.bidi_spans(frame.text, row.ref, a - s, b - s, past, true);
+            row.long_bidi ? renderer.long_row_spans(frame.text, row.ref, a - s, b - s, past, *row.long_bidi)
+                          : renderer.bidi_spans(frame.text, row.ref, a - s, b - s, past, true);
         if (spans) {
             for (const auto& [left, right] : *spans) {
                 const int x0 = frame.screen_x(left, row.ref.indent);
@@ -237,7 +239,10 @@ PaintOutcome paint_frame(QPainter& painter, const PaintFrame& frame, RowTextRend
         }
 
         if (!fills.empty() || whitespace_on) row.shown = shown_bytes(frame, row);
-        if (!fills.empty()) row.bidi = frame.text.ready() && renderer.holds_right_to_left(frame.text, row.ref.line);
+        if (!fills.empty() && frame.text.ready()) {
+            row.long_bidi = renderer.prepare_long_row(frame.text, row.ref, frame.gutter, frame.hval);
+            row.bidi = row.long_bidi.has_value() || renderer.holds_right_to_left(frame.text, row.ref.line);
+        }
         for (const auto& [range, color] : fills) fill_range(painter, frame, renderer, row, range, color);
 
         if (frame.brackets) {
