@@ -1,12 +1,14 @@
 // Editor tab figures of saving and watching on the offscreen platform:
 // - a 1 GiB mapped document with one edit saved through the tab: the wall
 //   time against copying the same file with `dd ... conv=fsync` on the same
-//   disk in this run (target: <= 1.2 x), and the GUI thread's frames while
-//   the save writes on its worker, as the gaps a 5 ms timer sees (target:
-//   none over 16 ms);
+//   disk in this run, before and after the save (target: <= 1.2 x their
+//   mean), and the GUI thread's frames while the save writes on its worker,
+//   as the gaps a 5 ms timer sees and as the processor time the GUI thread
+//   spent between two of its ticks (target: none over 16 ms);
 // - a 2 GiB mapped document with one edit saved through the tab (throughput
 //   and heap growth, sampled while the write runs), and the cost of a
 //   watcher notification whose disk stamp is unchanged on that document.
+// With the argument "1g" only the 1 GiB save runs.
 // Links: zun_app_editor_tab
 #include <QApplication>
 #include <QFile>
@@ -56,7 +58,7 @@ bool save_1g_off_the_gui_thread(editor::PluginManager& plugins) {
     if (lines.empty()) return false;
     const std::filesystem::path target = bench::data_dir() / "editor_tab_save_bench_1g_out.txt";
     bench::warm_page_cache(lines);
-    const double dd_ms = dd_copy_ms(lines, target);
+    const double dd_before_ms = dd_copy_ms(lines, target);
 
     auto tab = std::make_unique<EditorWidget>(plugins, nullptr);
     tab->resize(1000, 800);
@@ -68,33 +70,59 @@ bool save_1g_off_the_gui_thread(editor::PluginManager& plugins) {
     const editor::PieceTable& table = tab->document()->table;
     tab->view()->reset_carets_to(table.offset_of_line(table.line_count() / 2));
     tab->edit_controller()->type_text(QStringLiteral("edit"));
+    // The edit's own frame is painted before the save starts: it is the
+    // typing's cost, not the save's.
+    bench::PaintCounter paints;
+    tab->view()->viewport()->installEventFilter(&paints);
+    bench::pump_until([&paints] { return paints.paints > 0; }, 10000);
+    tab->view()->viewport()->removeEventFilter(&paints);
     bench::warm_page_cache(lines);
 
+    // Each frame as the wall-clock gap between two ticks (which on a loaded
+    // machine holds the waits for a processor too) and as the processor
+    // time the GUI thread spent in it.
     std::vector<double> gaps;
+    std::vector<double> busy;
     bench::Stopwatch since;
+    double cpu_before = bench::thread_cpu_ms();
     QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         gaps.push_back(since.ms());
         since.restart();
+        const double cpu = bench::thread_cpu_ms();
+        busy.push_back(cpu - cpu_before);
+        cpu_before = cpu;
     });
     QStringList progress;
     QObject::connect(tab.get(), &EditorWidget::saveProgress, [&](const QString& text) { progress << text; });
     probe.start(5);
     since.restart();
+    cpu_before = bench::thread_cpu_ms();
     bench::Stopwatch clock;
     const bool saved = tab->save_as(target);
     const double save_ms = clock.ms();
     gaps.push_back(since.ms());
+    busy.push_back(bench::thread_cpu_ms() - cpu_before);
     probe.stop();
     std::error_code ec;
     const uint64_t written = std::filesystem::file_size(target, ec);
+    // The shared disk's speed drifts: the copy is timed before and after the
+    // save, and the save is held against their mean.
+    const std::filesystem::path copy = bench::data_dir() / "editor_tab_save_bench_1g_copy.txt";
+    bench::warm_page_cache(lines);
+    const double dd_after_ms = dd_copy_ms(lines, copy);
+    const double dd_ms = dd_before_ms > 0 && dd_after_ms > 0 ? (dd_before_ms + dd_after_ms) / 2 : -1;
     bench::figure("save_1g_mapped_one_edit_ok", saved && written == table.size() ? 1 : 0, "bool");
     bench::figure("save_1g_mapped_one_edit_ms", save_ms, "ms");
-    bench::figure("save_1g_dd_fsync_ms", dd_ms, "ms");
+    bench::figure("save_1g_dd_fsync_before_ms", dd_before_ms, "ms");
+    bench::figure("save_1g_dd_fsync_after_ms", dd_after_ms, "ms");
     bench::figure("save_1g_over_dd_fsync", dd_ms > 0 ? save_ms / dd_ms : -1, "ratio");  // target: <= 1.2
     bench::figure("save_1g_gui_frames", static_cast<double>(gaps.size()), "frames");
     bench::figure("save_1g_gui_frame_p95_ms", bench::p95(gaps), "ms");
     bench::figure("save_1g_gui_frame_max_ms", *std::max_element(gaps.begin(), gaps.end()), "ms");  // target: <= 16 ms
+    bench::figure("save_1g_gui_thread_time_per_frame_max_ms", *std::max_element(busy.begin(), busy.end()),
+                  "ms");  // target: <= 16 ms
     bench::figure("save_1g_progress_texts", static_cast<double>(progress.size()), "texts");
     tab.reset();
     std::filesystem::remove(target, ec);
@@ -113,6 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the 1 GiB save did not run\n");
         return 1;
     }
+    if (argc > 1 && std::string(argv[1]) == "1g") return 0;
 
     const std::filesystem::path lines = bench::generated_lines("editor_tab_bench_2g.txt", 2 * kGiB, 80);
     if (lines.empty()) {

@@ -5,7 +5,8 @@
 //   file);
 // - the background line index of a 1 GiB file of 27-byte lines, from
 //   binding to index_finalized, against a one-thread pread + memchr recorder
-//   of every LF offset (8 bytes a line) run here on the same file;
+//   of every LF offset (8 bytes a line) run here on the same file (which is
+//   deleted afterwards);
 // - the anonymous memory the view holds per line with a 3.5 GiB file of
 //   27-byte lines open and indexed;
 // - the first painted frame of a 256 MiB windows-1251 file, from the start
@@ -140,6 +141,8 @@ void index_against_recorder(TextView& view) {
     bench::figure("index_1g_lines_agree", complete && doc.table.line_count() == recorded + 1 ? 1 : 0, "bool");
     bench::figure("index_1g_view_over_recorder", reference > 0 ? ms / reference : -1, "ratio");  // target: <= 0.8
     view.setDocument(nullptr);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
 }
 
 void memory_per_line(TextView& view) {

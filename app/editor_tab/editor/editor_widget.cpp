@@ -75,11 +75,7 @@ void EditorWidget::build_view_and_stack() {
 void EditorWidget::build_layout() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack_);
-    auto* find_bar = new FindBar(this);
-    find_bar->hide();
-    layout->addWidget(find_bar);
-    find_.wire_bar(find_bar);
+    layout->addWidget(stack_);  // the find bar joins below on first use
     big_file_banner_ = new BigFileBanner(this);
     big_file_banner_->hide();
     layout->insertWidget(0, big_file_banner_);

@@ -159,7 +159,8 @@ public:
     editor::Document* document() const { return document_.get(); }
     TextView* view() const { return view_; }
     EditController* edit_controller() const { return controller_.get(); }
-    FindBar* find_bar() const { return find_.bar(); }
+    // The find bar, built (hidden) by the first call when find has not opened yet.
+    FindBar* find_bar() { return find_.built_bar(); }
     const std::optional<editor::recovery::Fingerprint>& base() const { return base_.base(); }
     bool base_pending() const { return base_.pending(); }
     const std::optional<editor::encoding::TextEncoding>& forced_encoding() const {

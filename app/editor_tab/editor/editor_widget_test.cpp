@@ -105,17 +105,20 @@ TEST_F(EditorWidgetTest, FreshTabHoldsAnEmptyCleanUntitledDocumentUnderItsBanner
     EXPECT_EQ(tab->focusProxy(), tab->view());
 
     QLayout* layout = tab->layout();
-    ASSERT_EQ(layout->count(), 5);
+    ASSERT_EQ(layout->count(), 4) << "the find bar is built when find first opens";
     EXPECT_NE(qobject_cast<zun_app::RecoveryBanner*>(layout->itemAt(0)->widget()), nullptr);
     EXPECT_NE(qobject_cast<zun_app::ExternalChangeBanner*>(layout->itemAt(1)->widget()), nullptr);
     EXPECT_NE(qobject_cast<zun_app::BigFileBanner*>(layout->itemAt(2)->widget()), nullptr);
     auto* stack = qobject_cast<QStackedWidget*>(layout->itemAt(3)->widget());
     ASSERT_NE(stack, nullptr);
-    EXPECT_EQ(layout->itemAt(4)->widget(), tab->find_bar());
     EXPECT_EQ(stack->widget(0), tab->view());
     EXPECT_NE(qobject_cast<zun_app::MarkdownPreview*>(stack->widget(1)), nullptr);
     EXPECT_EQ(stack->currentIndex(), 0);
     EXPECT_EQ(layout->contentsMargins(), QMargins());
+    tab->show_find_bar();
+    tab->hide_find_bar();
+    ASSERT_EQ(layout->count(), 5);
+    EXPECT_EQ(layout->itemAt(4)->widget(), tab->find_bar());
 
     tab->show();
     for (int i = 0; i < layout->count(); ++i) {

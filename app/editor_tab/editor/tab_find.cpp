@@ -1,5 +1,6 @@
 #include "app/editor_tab/editor/tab_find.h"
 
+#include <QBoxLayout>
 #include <QLocale>
 #include <QTimer>
 
@@ -62,6 +63,16 @@ uint64_t regex_window_start(const editor::PieceTable& table, uint64_t at) {
 
 // Opening and closing -----------------------------------------------------------------
 
+FindBar* TabFind::built_bar() {
+    if (bar_ == nullptr) {
+        auto* bar = new FindBar(&tab_);
+        bar->hide();
+        if (auto* rows = qobject_cast<QBoxLayout*>(tab_.layout())) rows->addWidget(bar);
+        wire_bar(bar);
+    }
+    return bar_;
+}
+
 void TabFind::wire_bar(FindBar* bar) {
     bar_ = bar;
     QObject::connect(bar_, &FindBar::needleChanged, &tab_, [this] { schedule_refresh(); });
@@ -83,7 +94,7 @@ void TabFind::wire_bar(FindBar* bar) {
 }
 
 void TabFind::show_bar() {
-    if (!bar_) return;
+    built_bar();
     editor::Document* document = tab_.document_.get();
     TextView* view = tab_.view_;
     bar_->set_replace_visible(false);
@@ -101,7 +112,6 @@ void TabFind::show_bar() {
 
 void TabFind::show_replace_bar() {
     show_bar();
-    if (!bar_) return;
     bar_->set_replace_visible(true);
     bar_->focusNeedle();
 }
@@ -120,7 +130,7 @@ void TabFind::hide_bar() {
 }
 
 void TabFind::find_next() {
-    if (bar_ && bar_->isHidden()) {
+    if (!bar_ || bar_->isHidden()) {
         show_bar();
         return;
     }
@@ -128,7 +138,7 @@ void TabFind::find_next() {
 }
 
 void TabFind::find_prev() {
-    if (bar_ && bar_->isHidden()) {
+    if (!bar_ || bar_->isHidden()) {
         show_bar();
         return;
     }

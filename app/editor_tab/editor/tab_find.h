@@ -35,8 +35,10 @@ class TabFind {
 public:
     explicit TabFind(EditorWidget& tab) : tab_(tab) {}
 
-    // Connects the bar's requests; `bar` is a child of the tab.
-    void wire_bar(FindBar* bar);
+    // The bar, built the first time find is opened (a tab whose find never
+    // opens never builds one) and put below the tab's other rows.
+    FindBar* built_bar();
+    // The bar once built, else null.
     FindBar* bar() const { return bar_; }
 
     void show_bar();
@@ -72,6 +74,8 @@ public:
     const std::optional<editor::Range>& insel_range() const { return insel_range_; }
 
 private:
+    // Connects the bar's requests; `bar` is a child of the tab.
+    void wire_bar(FindBar* bar);
     void subscribe(editor::Document& document);
     // Runs a pending refresh at once: steps and replaces never work on a
     // list older than the last edit or needle change.

@@ -27,6 +27,7 @@ namespace {
 
 constexpr char kActiveOwnerKey[] = "session/activeOwner";
 constexpr char kWorkspaceActiveRootKey[] = "workspace/activeRoot";
+constexpr qint64 kProgressPaintMs = 1000;
 
 bool is_regular_file(const QString& path) {
     const QFileInfo info(path);
@@ -63,7 +64,11 @@ SessionRestorer::SessionRestorer(const Parts& parts, QObject* parent)
       projects_(parts.projects),
       folders_(parts.folders),
       previews_(parts.previews),
-      workspace_(parts.workspace) {}
+      workspace_(parts.workspace) {
+    step_timer_.setSingleShot(true);
+    step_timer_.setInterval(0);
+    connect(&step_timer_, &QTimer::timeout, this, &SessionRestorer::restore_next_tab);
+}
 
 session::SessionState SessionRestorer::restorable(const QString& owner, const session::SessionState& state) const {
     session::SessionState held = recorder_.as_held(owner, usable_session(owner, state));
@@ -136,7 +141,8 @@ void SessionRestorer::restore_session_tabs() {
     restore_queue_ = plan.queue;
     restore_active_key_ = plan.active_key;
     keep_in_front(host_.current_page());
-    QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    since_front_painted_.start();
+    step_timer_.start();
 }
 
 void SessionRestorer::keep_in_front(QWidget* widget) {
@@ -158,7 +164,27 @@ void SessionRestorer::restore_next_tab() {
     }
     const session::QueuedTab entry = restore_queue_.takeFirst();
     open_restored_tab(entry);
-    QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    hold_paint_of_front(!restore_queue_.isEmpty() || !orphan_scans_.isEmpty());
+    step_timer_.start();
+}
+
+void SessionRestorer::hold_paint_of_front(bool more_steps) {
+    QWidget* front = host_.has_strip() ? host_.current_page() : nullptr;
+    const bool paint_due = !since_front_painted_.isValid() || since_front_painted_.elapsed() >= kProgressPaintMs;
+    if (front == held_page_ && more_steps && !paint_due) return;
+    release_held_page();
+    if (!more_steps || front == nullptr || !front->updatesEnabled()) return;
+    if (paint_due) {
+        since_front_painted_.start();
+        return;
+    }
+    front->setUpdatesEnabled(false);
+    held_page_ = front;
+}
+
+void SessionRestorer::release_held_page() {
+    if (QWidget* page = held_page_.data()) page->setUpdatesEnabled(true);
+    held_page_ = nullptr;
 }
 
 void SessionRestorer::open_restored_tab(const session::QueuedTab& entry) {
@@ -205,6 +231,7 @@ void SessionRestorer::finish_restore_pass() {
         host_.set_current_page(restore_pin_);
         road_.give_open_marker_to(restore_pin_);
     }
+    release_held_page();
     const bool user_kept =
         kept_in_front_ && restore_pin_ != nullptr && host_.has_strip() && host_.current_page() == restore_pin_;
     restore_pin_ = nullptr;
@@ -247,7 +274,7 @@ void SessionRestorer::append_project_restore(const QString& project_file, bool p
         recorder_.store_active_owner(project_file);
     }
     restore_queue_.append(plan.queue);
-    if (!pass_running) QTimer::singleShot(0, this, &SessionRestorer::restore_next_tab);
+    if (!pass_running) step_timer_.start();
 }
 
 void SessionRestorer::drop_restore_of(const QString& project_file) {

@@ -6,12 +6,14 @@
 // crashed the program before (session_restorer.cpp, recovered_tabs.cpp).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include "app/sessions/session/session_types.h"
 
@@ -91,6 +93,13 @@ signals:
 private:
     void finish_restore_pass();
     void open_restored_tab(const session::QueuedTab& entry);
+    // A step's tab becomes current, and the next step's replaces it a turn
+    // later: while more steps follow, the page in front does not paint until
+    // another takes its place (it is hidden by then) or the pass ends. The
+    // page in front still paints every kProgressPaintMs, so a long pass shows
+    // its progress.
+    void hold_paint_of_front(bool more_steps);
+    void release_held_page();
 
     TabHost& host_;
     OpenRoad& road_;
@@ -106,6 +115,12 @@ private:
     QString restore_active_key_;
     QPointer<QWidget> restore_pin_;
     bool kept_in_front_ = false;
+    QPointer<QWidget> held_page_;
+    QElapsedTimer since_front_painted_;
+    // The next step. A timer of zero delay, not a posted call: timers take
+    // turns, so the window's other timers (and its input) run between any
+    // two steps; posted calls can run two steps before a timer's turn.
+    QTimer step_timer_;
     QList<OrphanScan> orphan_scans_;
     QHash<QString, QString> orphan_record_files_;
     QString startup_project_;

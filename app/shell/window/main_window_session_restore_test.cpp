@@ -1,11 +1,17 @@
 // The session restore: the tabs come back in their recorded order, one per
 // turn of the event loop, the recorded tab ends up in front, what is
 // skipped, and the end of every pass.
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <QtTest/QtTest>
 
 #include "app/sessions/journal/open_journal.h"
+#include "app/text_view/view/text_view.h"
 #include "app/settings_themes/settings/settings_store.h"
 #include "qt_message_capture.h"
 #include "session_window_fixture.h"
@@ -67,6 +73,66 @@ TEST_F(SessionRestoreTest, AFileOpenedBeforeTheRestoreStaysInFrontAndEntersTheRe
     EXPECT_EQ(state.tabs[2].path, f);
     EXPECT_EQ(state.active_index, 2);
     EXPECT_EQ(QSettings().value("session/activeOwner").toString(), QString());
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++counts[watched];
+        return false;
+    }
+    QHash<QObject*, int> counts;
+};
+
+TEST_F(SessionRestoreTest, StepsTakeTurnsWithTimersAndATabTheNextStepReplacesIsNotPainted) {
+    QList<session::TabRecord> records;
+    for (int i = 0; i < 8; ++i) {
+        records << file_tab(file("tab " + std::to_string(i) + " ملف.txt", "строка 🙂 第一行\n\tשורה שנייה\r\n"));
+    }
+    record_globally(records, 7);
+    window->show();
+    QCoreApplication::processEvents();
+
+    PaintCounter paints;
+    QList<QPointer<zun_app::EditorWidget>> opened;
+    QObject::connect(window->tabs(), &zun_app::EditorTabWidget::tabsChanged, [&] {
+        auto* tab = editor_at(*window, window->tabs()->count() - 1);
+        if (tab == nullptr || opened.contains(tab)) return;
+        opened << tab;
+        tab->view()->viewport()->installEventFilter(&paints);
+    });
+    QStringList current_after_each;
+    QObject::connect(window->tabs(), &QTabWidget::currentChanged,
+                     [&] { current_after_each << path_of(window->tabs()->currentWidget()); });
+    // A timer of the window's own, slower than a step under the sanitizers:
+    // no two steps run between two of its ticks.
+    QList<int> counts;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { counts << window->tabs()->count(); });
+    probe.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(restore(*window), 1);
+    const qint64 pass_ms = clock.elapsed();
+    probe.stop();
+    for (qsizetype i = 1; i < counts.size(); ++i) ASSERT_LE(counts[i] - counts[i - 1], 1) << "tick " << i;
+
+    ASSERT_EQ(opened.size(), 8);
+    QStringList paths;
+    for (const session::TabRecord& record : records) paths << record.path;
+    EXPECT_EQ(current_after_each, paths) << "each restored tab becomes current as it opens";
+    for (const auto& tab : opened) {
+        ASSERT_FALSE(tab.isNull());
+        EXPECT_TRUE(tab->updatesEnabled()) << "no page stays held after the pass: " << qUtf8Printable(path_of(tab));
+    }
+    QWidget* front_view = opened.last()->view()->viewport();
+    QTRY_VERIFY_WITH_TIMEOUT(paints.counts.value(front_view) > 0, 20000);
+    int painted_behind = 0;
+    for (qsizetype i = 0; i + 1 < opened.size(); ++i) painted_behind += paints.counts.value(opened[i]->view()->viewport()) > 0;
+    // A long pass still shows the page in front once a second.
+    EXPECT_LE(painted_behind, pass_ms / 1000 + 1) << "pass of " << pass_ms << " ms";
 }
 
 // Recorded tabs that do not come back as they are, one case each.
