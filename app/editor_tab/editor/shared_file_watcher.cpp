@@ -6,12 +6,22 @@
 
 namespace zun_app {
 
-SharedFileWatcher& SharedFileWatcher::instance() {
-    // Lives as long as the application object; a later one gets its own.
-    static QPointer<SharedFileWatcher> shared;
-    if (shared.isNull()) shared = new SharedFileWatcher(QCoreApplication::instance());
-    return *shared;
+namespace {
+
+// Lives as long as the application object; a later one gets its own.
+QPointer<SharedFileWatcher>& shared() {
+    static QPointer<SharedFileWatcher> watcher;
+    return watcher;
 }
+
+}  // namespace
+
+SharedFileWatcher& SharedFileWatcher::instance() {
+    if (shared().isNull()) shared() = new SharedFileWatcher(QCoreApplication::instance());
+    return *shared();
+}
+
+SharedFileWatcher* SharedFileWatcher::existing() { return shared().data(); }
 
 SharedFileWatcher::SharedFileWatcher(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SharedFileWatcher::dispatch);

@@ -28,6 +28,9 @@ public:
 
     // The process's watcher, a child of the application object.
     static SharedFileWatcher& instance();
+    // The watcher if one lives: subscriptions outliving the application
+    // object have nothing left to give back.
+    static SharedFileWatcher* existing();
 
     // Calls `notify` on every change of `path` (a file, or a folder's
     // entries) until the ticket is given back. 0 when the path cannot be

@@ -73,7 +73,8 @@ void TabDiskWatch::arm_after_load() {
 }
 
 void TabDiskWatch::drop_watch() {
-    if (ticket_ != 0) SharedFileWatcher::instance().unsubscribe(ticket_);
+    if (SharedFileWatcher* shared = SharedFileWatcher::existing(); shared != nullptr && ticket_ != 0)
+        shared->unsubscribe(ticket_);
     ticket_ = 0;
 }
 
