@@ -1,7 +1,8 @@
 // The text tab and its file on disk: its own saves cause nothing, small clean
 // files reload silently on their caret's line, dirty and mapped files raise
 // the banner, a mapped file changed in place freezes the tab, deleted files
-// are watched through their folder, and the big-file banner's text.
+// are watched through their folder, tabs on one file share its watch, and
+// the big-file banner's text.
 #include "app/editor_tab/editor/editor_widget.h"
 
 #include <QFileSystemWatcher>
@@ -216,6 +217,48 @@ TEST_F(EditorDiskTest, ADeletedFileIsReportedAndItsReturnIsSeenThroughTheFolder)
     EXPECT_FALSE(tab->external_change_pending());
     EXPECT_EQ(tab->file_watcher()->files(), QStringList{QString::fromStdString(path.string())});
     EXPECT_TRUE(tab->file_watcher()->directories().isEmpty());
+}
+
+// The tabs of the process share one watcher: two tabs on one file share its
+// watch, a tab that closes leaves the other's in place, and a file replaced
+// by a rename is watched again at its new inode for every tab. The path
+// leaves the watcher with its last tab.
+TEST_F(EditorDiskTest, TwoTabsOnOneFileKeepHearingItAfterOneCloses) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&, const std::string&)> change;
+    };
+    const auto rewrite = [](const fs::path& p, const std::string& bytes) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);  // the same inode
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto holds = [](const EditorWidget& tab, const std::string& marker) {
+        return text_of(tab).find(marker) != std::string::npos;
+    };
+    const std::vector<Case> cases = {{"rewritten in place", rewrite}, {"replaced by rename", replace_file}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.write("shared-שלום-漢字.txt", "первая 🙂\r\none\r\n");
+        const QString watched = QString::fromStdString(path.string());
+        auto first = make_tab();
+        auto second = make_tab();
+        ASSERT_TRUE(first->load_file(path));
+        ASSERT_TRUE(second->load_file(path));
+        EXPECT_EQ(first->file_watcher()->files().count(watched), 1);
+
+        c.change(path, "вторая مرحبا 🙂\r\ntwo\r\n");
+        ASSERT_TRUE(zun_test::wait_until(
+            [&] { return holds(*first, "вторая مرحبا") && holds(*second, "вторая مرحبا"); }, kWatchWaitMs));
+
+        first.reset();
+        ASSERT_TRUE(second->file_watcher()->files().contains(watched));
+        c.change(path, "третья 世界 🙂\r\nthree\r\n");
+        ASSERT_TRUE(zun_test::wait_until([&] { return holds(*second, "третья 世界"); }, kWatchWaitMs));
+        QFileSystemWatcher* shared = second->file_watcher();
+        second.reset();
+        EXPECT_FALSE(shared->files().contains(watched));
+        fs::remove(path);
+    }
 }
 
 TEST_F(EditorDiskTest, WithWatchingOffNothingIsWatched) {

@@ -1,7 +1,5 @@
 #include "app/editor_tab/editor/tab_disk_watch.h"
 
-#include <QFileSystemWatcher>
-#include <QStringList>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -47,7 +45,7 @@ bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
 
 TabDiskWatch::TabDiskWatch(EditorWidget& tab) : tab_(tab) {}
 
-TabDiskWatch::~TabDiskWatch() = default;
+TabDiskWatch::~TabDiskWatch() { drop_watch(); }
 
 // Stamp and watcher -----------------------------------------------------------------
 
@@ -74,23 +72,39 @@ void TabDiskWatch::arm_after_load() {
     note_loaded();
 }
 
+void TabDiskWatch::drop_watch() {
+    if (SharedFileWatcher* shared = SharedFileWatcher::existing(); shared != nullptr && ticket_ != 0)
+        shared->unsubscribe(ticket_);
+    ticket_ = 0;
+}
+
 void TabDiskWatch::arm_watcher() {
-    if (!watcher_) {
-        watcher_ = new QFileSystemWatcher(&tab_);
-        QObject::connect(watcher_, &QFileSystemWatcher::fileChanged, &tab_, &EditorWidget::on_file_changed);
-        QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, &tab_, [this] { on_folder_changed(); });
-    }
-    const QStringList held = watcher_->files() + watcher_->directories();
-    if (!held.isEmpty()) watcher_->removePaths(held);
+    SharedFileWatcher& shared = SharedFileWatcher::instance();
+    armed_once_ = true;
+    drop_watch();
     watching_folder_ = false;
 
     const std::filesystem::path path = tab_.current_path();
     if (path.empty() || !EditorSettings::instance().watchExternalChangesEnabled()) return;
-    if (watcher_->addPath(qpath(path))) return;
+    // The notice comes straight from the shared watcher, while the tab
+    // lives: the destructor gives the subscription back.
+    const auto notice = [this] { on_watch_notice(); };
+    ticket_ = shared.subscribe(qpath(path), notice);
+    if (ticket_ != 0) return;
     // A file that is missing cannot be watched; its folder tells when it
     // comes back (inotify drops a deleted or renamed-over file's watch).
     const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty() && watcher_->addPath(qpath(folder))) watching_folder_ = true;
+    if (folder.empty()) return;
+    ticket_ = shared.subscribe(qpath(folder), notice);
+    watching_folder_ = ticket_ != 0;
+}
+
+void TabDiskWatch::on_watch_notice() {
+    if (watching_folder_) {
+        on_folder_changed();
+    } else {
+        tab_.on_file_changed(qpath(tab_.current_path()));
+    }
 }
 
 void TabDiskWatch::on_folder_changed() {

@@ -1,6 +1,6 @@
 // The text editor tab and its file on disk: the stamp taken after every load
-// and save, the watcher on the file (or on its folder while the file is
-// missing), the reaction to a notification (nothing for the tab's own
+// and save, the watch on the file (or on its folder while the file is
+// missing) through the process's shared watcher, the reaction to a notification (nothing for the tab's own
 // writes, a silent reload of a small clean file, the external-change banner
 // otherwise), and the freeze of a document whose mapped file changed in
 // place: the view and the edit controller then show an empty stand-in and
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+
+#include "app/editor_tab/editor/shared_file_watcher.h"
 
 namespace editor {
 class Document;
@@ -71,10 +73,13 @@ public:
 
     bool frozen() const { return frozen_; }
     const DiskStamp& stamp() const { return stamp_; }
-    QFileSystemWatcher* watcher() const { return watcher_; }
+    // The process's watcher, once the tab has armed its watch.
+    QFileSystemWatcher* watcher() const { return armed_once_ ? SharedFileWatcher::instance().watcher() : nullptr; }
 
 private:
+    void on_watch_notice();
     void on_folder_changed();
+    void drop_watch();
     bool mapped_file_changed(const DiskStamp& now) const;
     void freeze();
     void end_freeze();
@@ -84,7 +89,8 @@ private:
     DiskStamp read_stamp_;  // of `read_path_`, taken as its load began
     std::filesystem::path read_path_;
     DiskStamp mapped_stamp_;  // the mapped file when the text was loaded; invalid when not mapped
-    QFileSystemWatcher* watcher_ = nullptr;  // a child of the tab
+    SharedFileWatcher::Ticket ticket_ = 0;  // the tab's subscription; 0 when nothing is watched
+    bool armed_once_ = false;
     bool watching_folder_ = false;          // the file is missing: its folder is watched
     bool frozen_ = false;
     std::unique_ptr<editor::Document> placeholder_;  // shown while frozen

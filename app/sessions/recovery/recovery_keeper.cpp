@@ -110,12 +110,25 @@ QString RecoveryKeeper::fallback_for(const Entry& entry) const {
 
 void RecoveryKeeper::queue_write(const Entry& entry, editor::recovery::Record record) {
     auto job_record = std::make_shared<const editor::recovery::Record>(std::move(record));
+    {
+        std::lock_guard<std::mutex> hold(entry.files->mutex);
+        ++entry.files->writes_pending;
+    }
     writer_.start([files = entry.files, target = entry.file, fallback = fallback_for(entry), job_record] {
         QString reason;
         if (!write_record(*files, target, fallback, *job_record, &reason)) {
             qWarning("RecoveryKeeper: could not write a recovery file (%s)", qUtf8Printable(reason));
         }
+        std::lock_guard<std::mutex> hold(files->mutex);
+        --files->writes_pending;
     });
+}
+
+// A job that is to write a record counts as one: its file would otherwise
+// stay behind the released tab.
+bool RecoveryKeeper::has_record_or_write(RecoveryFiles& files) {
+    std::lock_guard<std::mutex> hold(files.mutex);
+    return !files.all.isEmpty() || files.writes_pending > 0;
 }
 
 void RecoveryKeeper::queue_remove_all(const Entry& entry) {
@@ -170,7 +183,7 @@ void RecoveryKeeper::release(DocumentTab* tab, Release how) {
     auto it = entries_.find(tab);
     if (it == entries_.end()) return;
     disconnect(tab, nullptr, this, nullptr);
-    if (how == Release::Delete) queue_remove_all(*it);
+    if (how == Release::Delete && has_record_or_write(*it->files)) queue_remove_all(*it);
     forget(tab);
 }
 

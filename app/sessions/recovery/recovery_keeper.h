@@ -35,6 +35,9 @@ struct RecoveryFiles {
     QString current;
     // Every record path written or adopted and not deleted yet.
     QStringList all;
+    // Write jobs queued and not finished; counted on the GUI thread as
+    // queued, under the mutex as each ends.
+    int writes_pending = 0;
 };
 
 class RecoveryKeeper : public QObject {
@@ -65,7 +68,9 @@ public:
     void watch(DocumentTab* tab);
     // Watches `tab` and makes the existing record at `path` its record.
     void adopt(DocumentTab* tab, const QString& path);
-    // Stops keeping `tab`; Delete removes its record files on the writer.
+    // Stops keeping `tab`; Delete removes its record files on the writer,
+    // after the jobs queued before. A tab with no record and no write on
+    // the way queues nothing.
     void release(DocumentTab* tab, Release how);
     // Removes `tab`'s record files on the writer and goes on watching it.
     void discard(DocumentTab* tab);
@@ -111,6 +116,7 @@ private:
     QString fallback_for(const Entry& entry) const;
     void queue_write(const Entry& entry, editor::recovery::Record record);
     void queue_remove_all(const Entry& entry);
+    static bool has_record_or_write(RecoveryFiles& files);
 
     OwnerOf owner_of_;
     KeepsUnsaved keeps_unsaved_;

@@ -247,6 +247,17 @@ TEST_F(RecoveryKeeperTest, EdgeCases) {
              t.keeper_->wait_for_writes();
              EXPECT_FALSE(QFileInfo::exists(t.app_file()));
          }},
+        {"release with Delete while the tab's first write is still queued removes what it writes",
+         [](RecoveryKeeperTest& t) {
+             // A large title keeps the writer busy past the release.
+             std::string title;
+             while (title.size() < (std::size_t{24} << 20)) title += "запись 漢字 🙂 ";
+             t.tab_->ready(title);
+             t.keeper_->on_pause(t.tab_.get());
+             t.keeper_->release(t.tab_.get(), RecoveryKeeper::Release::Delete);
+             t.keeper_->wait_for_writes();
+             EXPECT_FALSE(QFileInfo::exists(t.app_file()));
+         }},
         {"a tab that goes away with its window leaves its record",
          [](RecoveryKeeperTest& t) {
              t.tab_->ready("x");

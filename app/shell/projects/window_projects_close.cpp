@@ -75,6 +75,7 @@ void WindowProjects::close_tabs(const QList<DocumentTab*>& tabs) {
     };
     {
         const QSignalBlocker quiet(strip);
+        const EditorTabWidget::BulkRemoval bulk(strip);
         for (DocumentTab* tab : tabs) {
             if (tab != current) close_one(tab);
         }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 
 #include <functional>
 
@@ -273,7 +274,9 @@ TEST_F(ProjectCloseTest, ATabEditedDuringTheQuestionIsAskedAboutToo) {
 }
 
 // The current tab closes last, so the strip changes its current tab once,
-// to a tab that stays; with the current tab staying it never does.
+// to a tab that stays; with the current tab staying it never does. The bar,
+// laid out once after the removals, shows the tab that stays, over pages of
+// the size they had.
 TEST_F(ProjectCloseTest, ManyTabsCloseWithOneChangeOfTheCurrentTab) {
     struct Case {
         const char* what;
@@ -291,14 +294,22 @@ TEST_F(ProjectCloseTest, ManyTabsCloseWithOneChangeOfTheCurrentTab) {
         SCOPED_TRACE(c.what);
         windows.clear();
         MainWindow& window = make_window();
+        window.show();
         ASSERT_TRUE(window.projects().open_project(file));
         panel_of(window).add_root(free);
         open_tab(window, write("outside/free.txt", "free\n"));
         for (int i = 0; i < 6; ++i) open_tab(window, write("many/файл " + std::to_string(i) + ".txt", "строка\n"));
         window.tabs()->setCurrentIndex(c.current);
+        QTabBar* bar = window.tabs()->tabBar();
+        const QSize page_size = window.tabs()->currentWidget()->size();
         QSignalSpy changed(window.tabs(), &QTabWidget::currentChanged);
         EXPECT_TRUE(window.projects().close_project(file));
         EXPECT_EQ(changed.count(), c.changes);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(window.tabs()->updatesEnabled());
+        EXPECT_GT(bar->tabRect(0).width(), 0);
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(0)));
+        EXPECT_EQ(window.tabs()->currentWidget()->size(), page_size);
         EXPECT_EQ(tab_names(window), QStringList{QStringLiteral("free.txt")});
         ASSERT_NE(window.tab_host().current_tab(), nullptr);
         EXPECT_EQ(window.tab_host().display_name(window.tab_host().current_tab()), c.current_after);

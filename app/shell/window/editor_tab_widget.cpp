@@ -1,5 +1,7 @@
 #include "app/shell/window/editor_tab_widget.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -37,6 +39,24 @@ void EditorTabWidget::step_tab(int step) {
     if (total < 2) return;
     setCurrentIndex(((currentIndex() + step) % total + total) % total);
     if (QWidget* page = currentWidget()) page->setFocus(Qt::TabFocusReason);
+}
+
+EditorTabWidget::BulkRemoval::BulkRemoval(EditorTabWidget* strip) : strip_(strip) {
+    if (strip_ == nullptr) return;
+    QTabBar* bar = strip_->tabBar();
+    bar_was_shown_ = !bar->isHidden();
+    if (!bar_was_shown_) return;
+    strip_->setUpdatesEnabled(false);
+    bar->hide();
+}
+
+EditorTabWidget::BulkRemoval::~BulkRemoval() {
+    if (strip_ == nullptr || !bar_was_shown_) return;
+    strip_->tabBar()->show();
+    // The container lays its bar and pages out again on this request.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(strip_, &request);
+    strip_->setUpdatesEnabled(true);
 }
 
 EditorTabBar* EditorTabWidget::editor_tab_bar() const { return qobject_cast<EditorTabBar*>(tabBar()); }

@@ -20,6 +20,22 @@ public:
     // Makes the tab `step` places on current, wrapping at either end.
     void step_tab(int step);
 
+    // While one lives, removing tabs leaves the bar's layout for the end:
+    // the bar lays out every tab again after each removal otherwise, which
+    // for many tabs closed at once is quadratic. The bar is hidden for the
+    // scope (nothing paints meanwhile) and laid out once at its end.
+    class BulkRemoval {
+    public:
+        explicit BulkRemoval(EditorTabWidget* strip);
+        ~BulkRemoval();
+        BulkRemoval(const BulkRemoval&) = delete;
+        BulkRemoval& operator=(const BulkRemoval&) = delete;
+
+    private:
+        EditorTabWidget* strip_;
+        bool bar_was_shown_ = false;
+    };
+
 signals:
     // A page was inserted or removed; emitted after count() changed.
     void tabsChanged();
