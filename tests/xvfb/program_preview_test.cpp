@@ -13,7 +13,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "program_session.h"
 
@@ -38,6 +43,33 @@ int pixels_near(const QImage& image, QRgb colour, int within = 24) {
 
 class ProgramPreviewTest : public zun_test::ProgramSession {
 protected:
+    // Gives each character of `text` that the US keymap lacks (within 16
+    // bits) a key of its own (both levels) on keycodes 208 and up, media keys
+    // nothing here presses. xdotool would otherwise bind and unbind one
+    // scratch key around each press, and a loaded program can read the
+    // keymap after the unbinding and lose the character.
+    bool bind_typed_characters(const QString& text) {
+        std::set<char32_t> characters;
+        for (const char32_t u : text.toUcs4())
+            if (u >= 0x80 && u < 0x10000) characters.insert(u);
+        constexpr int kFirstKeycode = 208;
+        if (characters.empty()) return true;
+        if (characters.size() > 255 - kFirstKeycode + 1) return false;
+        std::vector<xcb_keysym_t> keysyms;
+        for (const char32_t u : characters) keysyms.insert(keysyms.end(), 2, xcb_keysym_t(0x01000000 | u));
+        xcb_connection_t* connection = xcb_connect(environment().value("DISPLAY").toLocal8Bit().constData(), nullptr);
+        bool bound = xcb_connection_has_error(connection) == 0;
+        if (bound) {
+            xcb_generic_error_t* error = xcb_request_check(
+                connection, xcb_change_keyboard_mapping_checked(connection, uint8_t(characters.size()),
+                                                                kFirstKeycode, 2, keysyms.data()));
+            bound = error == nullptr;
+            std::free(error);
+        }
+        xcb_disconnect(connection);
+        return bound;
+    }
+
     // The light appearance, so that the page and its diagrams are light.
     void use_light_theme() {
         QDir().mkpath(qpath(home.path()) + "/config/Pellor");
@@ -171,6 +203,7 @@ TEST_F(ProgramPreviewTest, ADoubleClickedParagraphCommittedWithCtrlEnterIsOneUnd
     paragraph.pop_back();
     const std::string rest = "\n\n## Ниже\n\nПоследний абзац.\n";
     const auto file = work.write("edit.md", paragraph + rest);
+    ASSERT_TRUE(bind_typed_characters("Новый абзац"));
     ASSERT_TRUE(open_window("edit.md", "edit.md")) << output();
     click_into(window());
     keys({"ctrl+Home"});
