@@ -13,14 +13,15 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "program_session.h"
 
-// Disabled for now: on this machine's Xvfb the program's web pages show
-// nothing within four minutes (the page renderer's GPU thread logs
-// "Failed to send GpuControl.CreateCommandBuffer"), while the renderer's own
-// tests paint on Xvfb; the scenarios run once the program's window does.
 namespace {
 
 using zun_test::qpath;
@@ -42,6 +43,33 @@ int pixels_near(const QImage& image, QRgb colour, int within = 24) {
 
 class ProgramPreviewTest : public zun_test::ProgramSession {
 protected:
+    // Gives each character of `text` that the US keymap lacks (within 16
+    // bits) a key of its own (both levels) on keycodes 208 and up, media keys
+    // nothing here presses. xdotool would otherwise bind and unbind one
+    // scratch key around each press, and a loaded program can read the
+    // keymap after the unbinding and lose the character.
+    bool bind_typed_characters(const QString& text) {
+        std::set<char32_t> characters;
+        for (const char32_t u : text.toUcs4())
+            if (u >= 0x80 && u < 0x10000) characters.insert(u);
+        constexpr int kFirstKeycode = 208;
+        if (characters.empty()) return true;
+        if (characters.size() > 255 - kFirstKeycode + 1) return false;
+        std::vector<xcb_keysym_t> keysyms;
+        for (const char32_t u : characters) keysyms.insert(keysyms.end(), 2, xcb_keysym_t(0x01000000 | u));
+        xcb_connection_t* connection = xcb_connect(environment().value("DISPLAY").toLocal8Bit().constData(), nullptr);
+        bool bound = xcb_connection_has_error(connection) == 0;
+        if (bound) {
+            xcb_generic_error_t* error = xcb_request_check(
+                connection, xcb_change_keyboard_mapping_checked(connection, uint8_t(characters.size()),
+                                                                kFirstKeycode, 2, keysyms.data()));
+            bound = error == nullptr;
+            std::free(error);
+        }
+        xcb_disconnect(connection);
+        return bound;
+    }
+
     // The light appearance, so that the page and its diagrams are light.
     void use_light_theme() {
         QDir().mkpath(qpath(home.path()) + "/config/Pellor");
@@ -49,36 +77,46 @@ protected:
         store.setValue("appearance/mode", "light");
     }
 
-    QString open_window(const std::string& relative, const QString& title) {
-        title_ = "^" + QRegularExpression::escape(title) + " — Zun$";
+    // Starts the program on `relative` and waits for its window titled
+    // `title` (with a "*" after it while the document is modified); false
+    // when none showed.
+    bool open_window(const std::string& relative, const QString& title) {
+        title_ = "^" + QRegularExpression::escape(title) + "\\*? — Zun$";
         start({QString::fromStdString(relative)});
-        return window_titled(title_);
+        return !window_titled(title_).isEmpty();
     }
 
-    // Preview and back. The first web page makes the window's native
-    // surface an OpenGL one, which gives it a new X window: the window is
-    // looked up again by its title.
-    QString toggle_preview(const QString& window) {
-        keys(window, {"ctrl+shift+m"});
-        QString now;
-        wait_for([&] {
-            now = xdotool({"search", "--onlyvisible", "--name", title_}).section('\n', 0, 0);
-            return !now.isEmpty() && !screenshot(now).isNull();
-        });
-        return now;
+    // The program's window as it is now. The first web page makes the
+    // window's native surface an OpenGL one, which replaces its X window:
+    // every shot and key looks the window up again by its title, the newest
+    // where the old one is still shown.
+    QString window() const {
+        QString newest;
+        for (const QString& id : xdotool({"search", "--onlyvisible", "--name", title_}).split('\n')) {
+            if (id.toULongLong() > newest.toULongLong()) newest = id;
+        }
+        return newest;
+    }
+
+    QImage settled(const std::function<bool(const QImage&)>& ready = {}, int timeout_ms = 60000) {
+        return settled_screenshot([this] { return window(); }, ready, timeout_ms);
     }
 
     // A settled screenshot that differs from `before` in more than a
     // hundredth of its pixels and satisfies `ready`.
-    QImage changed_from(const QString& window, const QImage& before,
-                        const std::function<bool(const QImage&)>& ready = {}, int timeout_ms = kPageTimeoutMs) {
-        return settled_screenshot(
-            window,
+    QImage changed_from(const QImage& before, const std::function<bool(const QImage&)>& ready = {},
+                        int timeout_ms = kPageTimeoutMs) {
+        return settled(
             [&](const QImage& shot) {
                 return differing_pixels(before, shot) > shot.width() * shot.height() / 100 && (!ready || ready(shot));
             },
             timeout_ms);
     }
+
+    using ProgramSession::keys;
+    using ProgramSession::type;
+    void keys(const QStringList& names) { ProgramSession::keys(window(), names); }
+    void type(const QString& text) { ProgramSession::type(window(), text); }
 
     QString title_;
 
@@ -93,7 +131,7 @@ protected:
 // Mermaid's light theme fills nodes with this colour.
 constexpr QRgb kMermaidNode = qRgb(0xEC, 0xEC, 0xFF);
 
-TEST_F(ProgramPreviewTest, DISABLED_MarkdownShowsItsDiagramExportsItAndRunsNothingOfTheFile) {
+TEST_F(ProgramPreviewTest, MarkdownShowsItsDiagramExportsItAndRunsNothingOfTheFile) {
     use_light_theme();
     const std::string notes =
         "# Заметки 漢字\n\n"
@@ -107,23 +145,22 @@ TEST_F(ProgramPreviewTest, DISABLED_MarkdownShowsItsDiagramExportsItAndRunsNothi
         "{t:'edit',ls:0,le:1,text:'pwned'})</script>\n\n"
         "[ссылка](javascript:document.title='hacked')\n";
     const auto file = work.write("notes.md", notes);
-    QString window = open_window("notes.md", "notes.md");
-    ASSERT_FALSE(window.isEmpty()) << output();
-    const QImage source = settled_screenshot(window);
+    ASSERT_TRUE(open_window("notes.md", "notes.md")) << output();
+    const QImage source = settled();
     ASSERT_FALSE(source.isNull());
 
-    window = toggle_preview(window);
+    keys({"ctrl+shift+m"});
     const QImage page =
-        changed_from(window, source, [](const QImage& shot) { return pixels_near(shot, kMermaidNode) > 300; });
+        changed_from(source, [](const QImage& shot) { return pixels_near(shot, kMermaidNode) > 300; });
     ASSERT_FALSE(page.isNull()) << "no page with a drawn diagram\n" << output();
     // The window's tab and title are still the file's.
     EXPECT_FALSE(window_titled("^notes\\.md — Zun$", 1000).isEmpty());
 
     // Export to PDF through the command palette and the file dialog.
     const auto pdf = work.path("notes.pdf");
-    keys(window, {"ctrl+shift+p"});
-    type(window, "Export to PDF");
-    keys(window, {"Return"});
+    keys({"ctrl+shift+p"});
+    type("Export to PDF");
+    keys({"Return"});
     const QString dialog = window_titled("^Export to PDF$", 60000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Export to PDF dialog\n" << output();
     keys(dialog, {"ctrl+a"});
@@ -142,23 +179,23 @@ TEST_F(ProgramPreviewTest, DISABLED_MarkdownShowsItsDiagramExportsItAndRunsNothi
         EXPECT_FALSE(words.contains("graph TD")) << "the diagram's source, not the diagram\n" << words.toStdString();
     }
     // After the export the page shows the document again, diagram included.
-    EXPECT_FALSE(settled_screenshot(window, [](const QImage& shot) {
+    EXPECT_FALSE(settled([](const QImage& shot) {
                      return pixels_near(shot, kMermaidNode) > 300;
                  }).isNull());
 
     // Nothing of the file changed the document: back in the source, the text
     // is as it was, and a save writes the file's own bytes.
-    window = toggle_preview(window);
-    const QImage back = settled_screenshot(window, [&](const QImage& shot) {
+    keys({"ctrl+shift+m"});
+    const QImage back = settled([&](const QImage& shot) {
         return differing_pixels(text_area(source), text_area(shot)) < kBlinkPixels * 4;
     });
     EXPECT_FALSE(back.isNull()) << "the source differs from the one shown before the preview";
-    keys(window, {"ctrl+s"});
+    keys({"ctrl+s"});
     EXPECT_TRUE(file_holds(file, notes));
     EXPECT_FALSE(window_titled("^notes\\.md — Zun$", 1000).isEmpty());
 }
 
-TEST_F(ProgramPreviewTest, DISABLED_ADoubleClickedParagraphCommittedWithCtrlEnterIsOneUndoStep) {
+TEST_F(ProgramPreviewTest, ADoubleClickedParagraphCommittedWithCtrlEnterIsOneUndoStep) {
     use_light_theme();
     // A paragraph long enough to fill the top of the page, whatever the font.
     std::string paragraph;
@@ -166,39 +203,39 @@ TEST_F(ProgramPreviewTest, DISABLED_ADoubleClickedParagraphCommittedWithCtrlEnte
     paragraph.pop_back();
     const std::string rest = "\n\n## Ниже\n\nПоследний абзац.\n";
     const auto file = work.write("edit.md", paragraph + rest);
-    QString window = open_window("edit.md", "edit.md");
-    ASSERT_FALSE(window.isEmpty()) << output();
-    click_into(window);
-    keys(window, {"ctrl+Home"});
-    type(window, "Z");
-    const QImage source = settled_screenshot(window);
+    ASSERT_TRUE(bind_typed_characters("Новый абзац"));
+    ASSERT_TRUE(open_window("edit.md", "edit.md")) << output();
+    click_into(window());
+    keys({"ctrl+Home"});
+    type("Z");
+    const QImage source = settled();
     ASSERT_FALSE(source.isNull());
 
-    window = toggle_preview(window);
-    const QImage page = changed_from(window, source);
+    keys({"ctrl+shift+m"});
+    const QImage page = changed_from(source);
     ASSERT_FALSE(page.isNull()) << "the preview did not show\n" << output();
 
-    xdotool({"mousemove", "--window", window, QString::number(page.width() / 2),
+    xdotool({"mousemove", "--window", window(), QString::number(page.width() / 2),
              QString::number(page.height() * 35 / 100)});
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    const QImage editing = changed_from(window, page, {}, 60000);
+    const QImage editing = changed_from(page, {}, 60000);
     ASSERT_FALSE(editing.isNull()) << "the double click opened no block editor";
     // While the block editor is open Ctrl+Z is the text area's own undo: the
     // document keeps the "Z" typed before the preview.
-    keys(window, {"ctrl+a"});
-    type(window, "Новый абзац");
-    keys(window, {"ctrl+z", "ctrl+a"});
-    type(window, "Новый абзац");
-    keys(window, {"ctrl+Return"});
-    keys(window, {"ctrl+s"});
+    keys({"ctrl+a"});
+    type("Новый абзац");
+    keys({"ctrl+z", "ctrl+a"});
+    type("Новый абзац");
+    keys({"ctrl+Return"});
+    keys({"ctrl+s"});
     EXPECT_TRUE(file_holds(file, "Новый абзац" + rest)) << ScratchDir::read(file);
 
     // One Undo takes the whole block edit back.
-    keys(window, {"ctrl+z", "ctrl+s"});
+    keys({"ctrl+z", "ctrl+s"});
     EXPECT_TRUE(file_holds(file, "Z" + paragraph + rest)) << ScratchDir::read(file);
 }
 
-TEST_F(ProgramPreviewTest, DISABLED_HtmlShowsThePictureOfItsFolderAndRunsNoScript) {
+TEST_F(ProgramPreviewTest, HtmlShowsThePictureOfItsFolderAndRunsNoScript) {
     std::filesystem::create_directories(work.path("site"));
     QImage picture(240, 160, QImage::Format_RGB32);
     picture.fill(qRgb(220, 20, 20));
@@ -209,12 +246,11 @@ TEST_F(ProgramPreviewTest, DISABLED_HtmlShowsThePictureOfItsFolderAndRunsNoScrip
                "<script>document.body.style.background = '#00ff00';"
                " document.querySelector('img').style.display = 'none';</script>\n"
                "</body></html>\n");
-    QString window = open_window("site/page.html", "page.html");
-    ASSERT_FALSE(window.isEmpty()) << output();
-    const QImage source = settled_screenshot(window);
+    ASSERT_TRUE(open_window("site/page.html", "page.html")) << output();
+    const QImage source = settled();
     ASSERT_FALSE(source.isNull());
-    window = toggle_preview(window);
-    const QImage page = changed_from(window, source, [](const QImage& shot) {
+    keys({"ctrl+shift+m"});
+    const QImage page = changed_from(source, [](const QImage& shot) {
         return pixels_near(shot, qRgb(220, 20, 20)) > 240 * 160 / 2;
     });
     ASSERT_FALSE(page.isNull()) << "the page did not show its folder's picture\n" << output();

@@ -156,11 +156,19 @@ protected:
     // image when that did not happen within `timeout_ms`.
     QImage settled_screenshot(const QString& window, const std::function<bool(const QImage&)>& ready = {},
                               int timeout_ms = 60000) {
+        return settled_screenshot([&] { return window; }, ready, timeout_ms);
+    }
+    // The same of the window `window` names at each shot, for a window whose
+    // X window is replaced while it shows (a web page makes its surface an
+    // OpenGL one).
+    QImage settled_screenshot(const std::function<QString()>& window, const std::function<bool(const QImage&)>& ready,
+                              int timeout_ms) {
         QImage previous;
         QImage settled;
         wait_for(
             [&] {
-                const QImage shot = screenshot(window);
+                const QString now = window();
+                const QImage shot = now.isEmpty() ? QImage() : screenshot(now);
                 const bool still = !shot.isNull() && !previous.isNull() &&
                                    differing_pixels(previous, shot) < kBlinkPixels;
                 previous = shot;
