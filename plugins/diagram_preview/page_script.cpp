@@ -11,24 +11,43 @@ const char kInertMermaid[] = R"JS(var mermaid = {
 // The import happens once: a failed import stays the rejected promise that
 // every later run gets.
 const char kLazyMermaid[] = R"JS(var mermaid = (function () {
-  var config = null, loading = null;
+  var config = null, loading = null, self = null;
+  // When the module loads it runs once by itself, before it is given this
+  // page's settings, over every element of the class "mermaid": with a theme
+  // other than the built-in default that run draws each diagram as a "not
+  // loaded" error. So the diagrams are marked as already drawn, which that
+  // run skips, until the settings are in and the theme is loaded. It also
+  // puts its own API on the page as `mermaid`; this one is put back, so
+  // every run goes through it.
   function load() {
     if (loading === null) {
       var link = document.querySelector('link[rel=modulepreload]');
-      loading = link ? import(link.href) : Promise.reject(new Error('no mermaid module link'));
+      var waiting = Array.prototype.slice.call(document.querySelectorAll('.mermaid'));
+      waiting.forEach(function (element) { element.setAttribute('data-processed', 'waiting'); });
+      loading = link ? import(link.href).then(function (module) {
+        window.mermaid = self;
+        var api = module.default;
+        if (config) api.initialize(config);
+        var themes = config && config.theme ? [config.theme] : [];
+        var ready = api.preload ? api.preload({ themes: themes }) : Promise.resolve();
+        return ready.then(function () { return api; });
+      }) : Promise.reject(new Error('no mermaid module link'));
+      var release = function () {
+        waiting.forEach(function (element) {
+          if (element.getAttribute('data-processed') === 'waiting') element.removeAttribute('data-processed');
+        });
+      };
+      loading = loading.then(function (api) { release(); return api; }, function (error) { release(); throw error; });
     }
     return loading;
   }
-  return {
+  self = {
     initialize: function (options) { config = options; },
     run: function (options) {
-      return load().then(function (module) {
-        var api = module.default;
-        if (config) api.initialize(config);
-        return api.run(options);
-      });
+      return load().then(function (api) { return api.run(options); });
     }
   };
+  return self;
 })();
 )JS";
 

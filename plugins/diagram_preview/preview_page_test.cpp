@@ -4,6 +4,8 @@
 // copy handler, and that nothing in a text can post to the host.
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -90,19 +92,30 @@ TEST_F(PreviewPage, LinksToFilesStayRelativeAndOnlyWwwGetsAScheme) {
 }
 
 TEST_F(PreviewPage, DrawsDiagramsAndABrokenOneLeavesTheRestRendered) {
-    window.render(QStringLiteral("# Схема\n\n```mermaid\ngraph TD\n  A[Начало] --> B[Конец]\n```\n\n"
-                                 "```mermaid\nthis is no diagram (((\n```\n\nAfter the diagrams.\n"));
-    EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('div.mermaid').length")).toInt(), 2);
-    EXPECT_EQ(window.eval(QStringLiteral("document.querySelector('div.mermaid').getAttribute('data-ls') + '-' +"
-                                         " document.querySelector('div.mermaid').getAttribute('data-le')"))
-                  .toString(),
-              QStringLiteral("2-6"));
-    EXPECT_TRUE(window.wait_for(QStringLiteral("document.querySelector('div.mermaid svg') !== null")));
-    EXPECT_TRUE(window.eval(QStringLiteral("document.querySelector('div.mermaid').textContent.includes('Начало')"))
-                    .toBool());
-    EXPECT_EQ(window.eval(QStringLiteral("document.querySelector('#content p').textContent")).toString(),
-              QStringLiteral("After the diagrams."));
-    EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('code.language-mermaid').length")).toInt(), 0);
+    // The dark page asks for a diagram theme that is not built in: its
+    // diagrams must still be drawn, not replaced by "not loaded" errors.
+    const QPalette original = QGuiApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, dark ? QColor(0x1e, 0x1f, 0x22) : QColor(0xf4, 0xf4, 0xf4));
+        QGuiApplication::setPalette(palette);
+        window.render(QStringLiteral("# Схема\n\n```mermaid\ngraph TD\n  A[Начало] --> B[Конец]\n```\n\n"
+                                     "```mermaid\nthis is no diagram (((\n```\n\nAfter the diagrams.\n"));
+        EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('div.mermaid').length")).toInt(), 2);
+        EXPECT_EQ(window.eval(QStringLiteral("document.querySelector('div.mermaid').getAttribute('data-ls') + '-' +"
+                                             " document.querySelector('div.mermaid').getAttribute('data-le')"))
+                      .toString(),
+                  QStringLiteral("2-6"));
+        EXPECT_TRUE(window.wait_for(QStringLiteral("document.querySelector('div.mermaid svg') !== null")));
+        const QString drawn = window.eval(QStringLiteral("document.querySelector('div.mermaid').textContent")).toString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral("Начало"))) << drawn.toStdString();
+        EXPECT_FALSE(drawn.contains(QStringLiteral("Not loaded"))) << drawn.toStdString();
+        EXPECT_EQ(window.eval(QStringLiteral("document.querySelector('#content p').textContent")).toString(),
+                  QStringLiteral("After the diagrams."));
+        EXPECT_EQ(window.eval(QStringLiteral("document.querySelectorAll('code.language-mermaid').length")).toInt(), 0);
+    }
+    QGuiApplication::setPalette(original);
 }
 
 TEST_F(PreviewPage, RelativeImagesComeFromTheAssetFolderOnly) {
