@@ -5,7 +5,6 @@
 // area, or cancelled with Escape; the events the host gets and the text the
 // page renders next. Each step waits for the page to show what the keys did.
 // Skips where Xvfb or xdotool is missing.
-#include <xcb/xcb.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
 #include <vector>
 
 #include "block_edit_cases.h"
 #include "preview_window.h"
+#include "typed_keys.h"
 #include "qt_printers.h"
 #include "xvfb_display.h"
 
@@ -31,31 +29,13 @@ namespace {
 using zun_test::BlockEditCase;
 using zun_test::PreviewWindow;
 
-// Gives each character of the table's typed texts that the US keymap lacks
-// (outside the emoji and the other characters beyond 16 bits, which the
-// web engine takes only as one text, not from a key) a key of its own
-// (both levels), on keycodes 208 and up (media keys no
-// test presses), through the core protocol. xdotool would otherwise bind
-// and unbind one scratch key around each press, and a loaded client can
-// read the keymap after the unbinding and see no character at all; a
-// keymap that stays put reads the same whenever it is read.
+// The table's typed texts, each character the US keymap lacks bound to a
+// key of its own on Qt's connection to the X server.
 bool bind_typed_characters() {
-    std::set<char32_t> characters;
-    for (const BlockEditCase& c : zun_test::kBlockEditCases)
-        for (const char32_t u : QString::fromUtf16(c.typed).toUcs4())
-            if (u >= 0x80 && u < 0x10000) characters.insert(u);
-    constexpr int kFirstKeycode = 208;
-    if (characters.size() > 255 - kFirstKeycode + 1) return false;
-    std::vector<xcb_keysym_t> keysyms;
-    for (const char32_t u : characters) keysyms.insert(keysyms.end(), 2, xcb_keysym_t(0x01000000 | u));
+    QString typed;
+    for (const BlockEditCase& c : zun_test::kBlockEditCases) typed += QString::fromUtf16(c.typed);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return false;
-    xcb_connection_t* connection = x11->connection();
-    const xcb_void_cookie_t change = xcb_change_keyboard_mapping_checked(
-        connection, uint8_t(characters.size()), kFirstKeycode, 2, keysyms.data());
-    xcb_generic_error_t* error = xcb_request_check(connection, change);
-    std::free(error);
-    return error == nullptr;
+    return x11 != nullptr && zun_test::bind_typed_characters(x11->connection(), typed);
 }
 
 class PageBlockEdit : public ::testing::Test {

@@ -16,11 +16,10 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "program_session.h"
+#include "typed_keys.h"
 
 namespace {
 
@@ -43,29 +42,11 @@ int pixels_near(const QImage& image, QRgb colour, int within = 24) {
 
 class ProgramPreviewTest : public zun_test::ProgramSession {
 protected:
-    // Gives each character of `text` that the US keymap lacks (within 16
-    // bits) a key of its own (both levels) on keycodes 208 and up, media keys
-    // nothing here presses. xdotool would otherwise bind and unbind one
-    // scratch key around each press, and a loaded program can read the
-    // keymap after the unbinding and lose the character.
+    // Each character of `text` the US keymap lacks bound to a key of its
+    // own on the program's display.
     bool bind_typed_characters(const QString& text) {
-        std::set<char32_t> characters;
-        for (const char32_t u : text.toUcs4())
-            if (u >= 0x80 && u < 0x10000) characters.insert(u);
-        constexpr int kFirstKeycode = 208;
-        if (characters.empty()) return true;
-        if (characters.size() > 255 - kFirstKeycode + 1) return false;
-        std::vector<xcb_keysym_t> keysyms;
-        for (const char32_t u : characters) keysyms.insert(keysyms.end(), 2, xcb_keysym_t(0x01000000 | u));
         xcb_connection_t* connection = xcb_connect(environment().value("DISPLAY").toLocal8Bit().constData(), nullptr);
-        bool bound = xcb_connection_has_error(connection) == 0;
-        if (bound) {
-            xcb_generic_error_t* error = xcb_request_check(
-                connection, xcb_change_keyboard_mapping_checked(connection, uint8_t(characters.size()),
-                                                                kFirstKeycode, 2, keysyms.data()));
-            bound = error == nullptr;
-            std::free(error);
-        }
+        const bool bound = zun_test::bind_typed_characters(connection, text);
         xcb_disconnect(connection);
         return bound;
     }
