@@ -343,11 +343,19 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
     state.held = state.taken_end;
     feed.keep_from(state.held);
     const ByteRun* run = nullptr;  // the run being placed, if any
-    // The pen x after the clusters in [from, to) carried into a new row.
-    const auto carried = [&](uint64_t from_byte, uint64_t to) {
+    // The pen x after the clusters in [held, to) carried into a new row,
+    // where the row's pen reached `pen` at `to`.
+    const auto carried = [&](uint64_t to, double pen) {
+        const uint64_t from_byte = state.held;
         if (run == nullptr || from_byte < run->offset) return feed.measure(from_byte, to);
+        const char* bytes = run->bytes + (from_byte - run->offset);
+        const size_t length = static_cast<size_t>(to - from_byte);
+        // The pen after the last break opportunity is the pen at `held`:
+        // in whole 64ths every sum is exact, so the difference is the sum.
+        if (state.has_candidate && whole_units(state.candidate_x) && whole_units(pen) && in_unit_table(bytes, length))
+            return pen - state.candidate_x;
         double x = 0;
-        for (uint64_t at = from_byte; at < to; ++at) x += cluster_advance(run->bytes + (at - run->offset), 1, x);
+        for (size_t at = 0; at < length; ++at) x += cluster_advance(bytes + at, 1, x);
         return x;
     };
     // Places one cluster: 1 when it stays in the row, 0 when the row ended
@@ -375,7 +383,7 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
         ++row;
         s.limit = width - indent_;
         feed.keep_from(s.held);
-        s.x = carried(s.held, offset);
+        s.x = carried(offset, before);
         s.taken_end = offset > s.held ? offset : row_start;
         s.held = offset;
         s.has_candidate = false;
@@ -723,22 +731,48 @@ void LongLineRows::ensure_ascii_advances() {
         const double a = measured ? ascii_advance_[c] : 0;
         run_advance_[c] = measured ? a : std::numeric_limits<double>::quiet_NaN();
         const double units = a * 64;
-        if (!(a >= 0) || units >= kMaxExactUnits / 256 || units != std::floor(units)) run_units_exact_ = false;
-        run_units_[c] = measured && run_units_exact_ ? static_cast<int64_t>(units) : kUnitSentinel;
+        const bool whole = a >= 0 && units < kMaxExactUnits / 256 && units == std::floor(units);
+        run_units_exact_ = run_units_exact_ && whole;
+        run_units_[c] = measured && whole ? static_cast<int64_t>(units) : kUnitSentinel;
     }
+    // A tab reaches the next multiple of the pitch; in whole 64ths that is
+    // exact as well (the quotient of two integers below 2^52 never rounds
+    // up to the next whole number).
+    const double pitch_units = measurer_.space_advance() * static_cast<double>(settings_.tab_width) * 64;
+    tab_units_ = run_units_exact_ && pitch_units > 0 && pitch_units < kMaxExactUnits / 256 &&
+                         pitch_units == std::floor(pitch_units)
+                     ? static_cast<int64_t>(pitch_units)
+                     : 0;
+}
+
+bool LongLineRows::in_unit_table(const char* bytes, size_t length) const {
+    bool all = true;
+    for (size_t k = 0; k < length; ++k) all &= run_units_[static_cast<unsigned char>(bytes[k])] != kUnitSentinel;
+    return all;
 }
 
 size_t LongLineRows::place_run(const ByteRun& r, size_t at, RowState& row) const {
     size_t last_break = kNoBreak;
     size_t placed = at;
-    const double x_units = row.x * 64;
     const double limit_units = std::floor(row.limit * 64);
-    if (run_units_exact_ && x_units == std::floor(x_units) && x_units >= 0 && x_units < kMaxExactUnits &&
-        limit_units < kMaxExactUnits) {
-        auto x = static_cast<int64_t>(x_units);
+    if (limit_units < kMaxExactUnits && whole_units(row.x)) {
+        auto x = static_cast<int64_t>(row.x * 64);
         int64_t break_x = 0;
-        placed = place_fitting(run_units_.data(), r.bytes, r.breaks, at, r.length, x,
-                               static_cast<int64_t>(std::max(limit_units, -1.0)), last_break, break_x);
+        const auto limit = static_cast<int64_t>(std::max(limit_units, -1.0));
+        for (;;) {
+            placed = place_fitting(run_units_.data(), r.bytes, r.breaks, placed, r.length, x, limit, last_break,
+                                   break_x);
+            // A tab that fits is placed here too.
+            if (placed >= r.length || tab_units_ == 0 || r.bytes[placed] != '\t') break;
+            const int64_t next = (x / tab_units_ + 1) * tab_units_;
+            if (next > limit) break;
+            x = next;
+            if (r.breaks[placed] != 0) {
+                last_break = placed;
+                break_x = next;
+            }
+            ++placed;
+        }
         row.x = static_cast<double>(x) / 64;
         if (last_break != kNoBreak) row.candidate_x = static_cast<double>(break_x) / 64;
     } else {

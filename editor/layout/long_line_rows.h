@@ -193,6 +193,14 @@ private:
     // Places the run's bytes from `at` on as long as they fit the row and
     // are in the advance table; gives the first byte not placed.
     size_t place_run(const ByteRun& r, size_t at, RowState& row) const;
+    // A pen the integer sums hold exactly (whole 64ths of a pixel), and
+    // bytes whose advances are all in their table.
+    bool whole_units(double x) const {
+        const double units = x * 64;
+        return run_units_exact_ && units >= 0 && units < 4503599627370496.0 &&  // 2^52
+               units == static_cast<double>(static_cast<int64_t>(units));
+    }
+    bool in_unit_table(const char* bytes, size_t length) const;
     struct Row {
         uint64_t start = 0;
         uint64_t end = 0;
@@ -351,6 +359,7 @@ private:
     std::array<double, 256> run_advance_{};
     std::array<int64_t, 256> run_units_{};
     bool run_units_exact_ = false;
+    int64_t tab_units_ = 0;  // the tab pitch in 64ths, 0 when tabs are measured one by one
     void ensure_ascii_advances();
 };
 
