@@ -764,7 +764,10 @@ size_t LongLineRows::place_run(const ByteRun& r, size_t at, RowState& row) const
                                    break_x);
             // A tab that fits is placed here too.
             if (placed >= r.length || tab_units_ == 0 || r.bytes[placed] != '\t') break;
-            const int64_t next = (x / tab_units_ + 1) * tab_units_;
+            // The quotient in doubles is exact enough for its whole part
+            // (as above) and much quicker than an integer division.
+            const auto stops = static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(tab_units_));
+            const int64_t next = (stops + 1) * tab_units_;
             if (next > limit) break;
             x = next;
             if (r.breaks[placed] != 0) {
