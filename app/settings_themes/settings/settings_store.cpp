@@ -82,12 +82,12 @@ void SettingsStore::sync_soon(const QString& key) {
     if (!sync_timer_.isActive()) sync_timer_.start();
 }
 
-void SettingsStore::flush() {
+bool SettingsStore::flush() {
     sync_timer_.stop();
-    if (pending_keys_.isEmpty() || settings_ == nullptr) return;
+    if (pending_keys_.isEmpty() || settings_ == nullptr) return true;
     const QString keys = pending_keys_.join(QStringLiteral(", "));
     pending_keys_.clear();
-    flush_settings(*settings_, keys);
+    return flush_settings(*settings_, keys);
 }
 
 bool SettingsStore::same_value(const QVariant& current, const QVariant& next) {

@@ -55,9 +55,10 @@ public:
     // Whether `current` and `next` hold the same value in the sense above.
     static bool same_value(const QVariant& current, const QVariant& next);
 
-    // Writes the pending changes to the file now. On failure logs
+    // Writes the pending changes to the file now; false when they could not
+    // be written, and then logs
     // "[WARN][settings] cannot write <keys> to <file>: <reason>".
-    void flush();
+    bool flush();
     bool has_pending_changes() const { return !pending_keys_.isEmpty(); }
 
 signals:
