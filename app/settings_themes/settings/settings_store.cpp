@@ -47,8 +47,15 @@ SettingsStore::~SettingsStore() { flush(); }
 
 QSettings& SettingsStore::settings() {
     if (settings_ != nullptr && QFileInfo(settings_->fileName()).path() == settings_folder()) {
-        // Read again when the file changed on disk and nothing is pending.
-        if (pending_keys_.isEmpty()) settings_->sync();
+        // Read again when the file changed on disk and nothing is pending;
+        // looked at once per kRereadMs (every QSettings of this process
+        // sees the others' changes at once, so only another program's write
+        // waits that long), not at every read: a new text tab reads dozens
+        // of keys.
+        if (pending_keys_.isEmpty() && (!reread_.isValid() || reread_.elapsed() >= kRereadMs)) {
+            settings_->sync();
+            reread_.start();
+        }
         return *settings_;
     }
     if (settings_ != nullptr && !pending_keys_.isEmpty()) {
@@ -62,6 +69,7 @@ QSettings& SettingsStore::settings() {
     }
     sync_timer_.stop();
     settings_ = std::make_unique<QSettings>();
+    reread_.start();
     return *settings_;
 }
 

@@ -10,6 +10,7 @@
 // of the last kSyncDelayMs, never the file.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSettings>
@@ -30,6 +31,8 @@ public:
     static SettingsStore& instance();
 
     static constexpr int kSyncDelayMs = 300;
+    // How often a read looks whether another program changed the file.
+    static constexpr int kRereadMs = 250;
 
     SettingsStore();
     // Writes what is pending.
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<QSettings> settings_;
     QStringList pending_keys_;
     QTimer sync_timer_;
+    QElapsedTimer reread_;
 };
 
 }  // namespace zun_app
