@@ -8,11 +8,11 @@
 #include <QJsonParseError>
 #include <QtDebug>
 
-#include "app/settings_themes/settings/settings_store.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "app/settings_themes/settings/settings_store.h"
 
 namespace zun_app::journal {
 
