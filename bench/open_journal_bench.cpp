@@ -1,7 +1,8 @@
-// The open-attempt journal's cost per open: one attempt written and synced,
-// then cleared and synced, as every open of a file pays it on the GUI
-// thread; with a settings store of 50 and of 300 other keys (each sync
-// rewrites the whole store).
+// The open-attempt journal's cost per open on the GUI thread, with a
+// settings store of 50 and of 300 other keys (each sync rewrites the whole
+// store): an attempt that ends without a tab (written and synced, then
+// cleared and synced), and one whose tab opened (written and synced, its
+// hold's end left to the store's next write, here the next attempt's).
 // Links: zun_app_sessions
 #include <QSettings>
 #include <QString>
@@ -43,6 +44,17 @@ int main(int argc, char** argv) {
             { zun_app::journal::OpenAttempt attempt(path); }
             samples.push_back(clock.ms());
         }
+        std::vector<double> held;
+        for (int i = 0; i < kRounds; ++i) {
+            bench::Stopwatch clock;
+            {
+                zun_app::journal::OpenAttempt attempt(path);
+                attempt.released = true;
+            }
+            zun_app::journal::clear_pending(path);
+            held.push_back(clock.ms());
+        }
+        zun_app::journal::clear_pending_on_quit();
         // The floor under it: the same two writes and syncs on one store
         // object, which is what the disk alone costs.
         std::vector<double> floor;
@@ -58,6 +70,8 @@ int main(int argc, char** argv) {
         const std::string name = "journal_per_open_" + std::to_string(keys) + "_keys";
         bench::figure((name + "_median_ms").c_str(), median(samples), "ms");
         bench::figure((name + "_max_ms").c_str(), *std::max_element(samples.begin(), samples.end()), "ms");
+        bench::figure(("journal_per_shown_open_" + std::to_string(keys) + "_keys_median_ms").c_str(), median(held),
+                      "ms");
         bench::figure(("two_settings_syncs_" + std::to_string(keys) + "_keys_median_ms").c_str(), median(floor), "ms");
     }
     return 0;

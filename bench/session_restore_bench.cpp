@@ -1,7 +1,7 @@
 // Session figures on the offscreen platform: restoring 50 small recorded
 // text tabs (the whole pass with its journal syncs, the time until the
-// active tab is current and painted, and the largest gap a 10 ms GUI probe
-// sees); restoring one untitled tab from a record of 10 MiB of changes (its
+// active tab is current and painted, the largest gap a 10 ms GUI probe sees,
+// and the GUI thread's processor time per tab); restoring one untitled tab from a record of 10 MiB of changes (its
 // largest probe gap); and writing a project record of 500 tabs.
 // Links: zun_app_shell
 #include <QApplication>
@@ -77,9 +77,12 @@ void restore_small_tabs(const QString& folder) {
     });
     bench::GapProbe probe;
     clock.restart();
+    const double cpu_before = bench::thread_cpu_ms();
     window->session_restorer().restore_session_tabs();
     bench::pump_until([&finished] { return finished; }, 60000);
+    const double gui_cpu = bench::thread_cpu_ms() - cpu_before;
     bench::figure("restore_50_tabs_total_ms", clock.ms(), "ms");
+    bench::figure("restore_50_tabs_gui_cpu_per_tab_ms", gui_cpu / kTabs, "ms");
     bench::figure("restore_50_tabs_active_shown_ms", active_ms, "ms");
     bench::figure("restore_50_tabs_largest_gui_gap_ms", probe.largest(), "ms");
     bench::figure("restore_50_tabs_opened", window->tabs()->count(), "tabs");
@@ -163,7 +166,10 @@ int main(int argc, char** argv) {
     bench::QtBenchApp app(argc, argv);
     QDir::setCurrent(work.path());
 
+    // "tabs" runs the 50-tab restore alone (for a profiler).
+    const bool tabs_only = argc > 1 && std::string(argv[1]) == "tabs";
     restore_small_tabs(work.path());
+    if (tabs_only) return 0;
     restore_large_record();
     save_project_record(work.path());
     return 0;

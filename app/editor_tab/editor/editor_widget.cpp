@@ -7,6 +7,7 @@
 #include <QHideEvent>
 #include <QInputMethod>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTimer>
@@ -14,7 +15,6 @@
 
 #include "app/editor_tab/find/find_bar.h"
 #include "app/editor_tab/helpers/line_col_for_offset.h"
-#include "app/editor_tab/preview/markdown_preview.h"
 #include "app/help/help_context.h"
 #include "app/help/help_links.h"
 #include "app/settings_themes/settings/editor_settings.h"
@@ -66,10 +66,9 @@ void EditorWidget::build_view_and_stack() {
     view_->set_scheduler(&scheduler_);
     connect(&scheduler_, &BackgroundScheduler::tick, this, [this] { syntax_.recompute(0); });
 
-    plain_preview_ = new MarkdownPreview(this);
+    // The pages of a preview join the stack when the preview first opens.
     stack_ = new QStackedWidget(this);
     stack_->addWidget(view_);
-    stack_->addWidget(plain_preview_);
 }
 
 void EditorWidget::build_layout() {
@@ -78,22 +77,39 @@ void EditorWidget::build_layout() {
     layout->addWidget(stack_);  // the find bar joins below on first use
     big_file_banner_ = new BigFileBanner(this);
     big_file_banner_->hide();
-    layout->insertWidget(0, big_file_banner_);
-    external_banner_ = new ExternalChangeBanner(this);
-    external_banner_->hide();
-    layout->insertWidget(0, external_banner_);
+    place_banner(big_file_banner_);
+}
+
+void EditorWidget::place_banner(QWidget* banner) {
+    // Top to bottom: recovery, external change, big file, then the pages.
+    const QWidget* order[] = {recovery_.built_banner(), external_banner_, big_file_banner_};
+    int index = 0;
+    for (const QWidget* above : order) {
+        if (above == banner) break;
+        if (above != nullptr) ++index;
+    }
+    static_cast<QVBoxLayout*>(layout())->insertWidget(index, banner);
 }
 
 void EditorWidget::wire_banners() {
     connect(this, &EditorWidget::externalChangeDetected, this, [this] {
         if (disk_.frozen()) {
-            external_banner_->showFrozen(banner_name());
+            external_banner()->showFrozen(banner_name());
         } else {
-            external_banner_->showChange(banner_name());
+            external_banner()->showChange(banner_name());
         }
     });
     connect(this, &EditorWidget::externalFileDeleted, this,
-            [this] { external_banner_->showDeleted(banner_name()); });
+            [this] { external_banner()->showDeleted(banner_name()); });
+    connect(big_file_banner_, &BigFileBanner::learnMoreRequested, this,
+            [this] { emit helpRequested(help::kBigFileLink); });
+}
+
+ExternalChangeBanner* EditorWidget::external_banner() {
+    if (external_banner_ != nullptr) return external_banner_;
+    external_banner_ = new ExternalChangeBanner(this);
+    external_banner_->hide();
+    place_banner(external_banner_);
     connect(external_banner_, &ExternalChangeBanner::reloadRequested, this, [this] {
         const std::filesystem::path path = current_path();
         if (path.empty()) return;
@@ -106,13 +122,7 @@ void EditorWidget::wire_banners() {
     connect(external_banner_, &ExternalChangeBanner::keepRequested, this, [this] { disk_.accept_disk_state(); });
     connect(external_banner_, &ExternalChangeBanner::learnMoreRequested, this,
             [this] { emit helpRequested(help::kExternalChangeLink); });
-    connect(big_file_banner_, &BigFileBanner::learnMoreRequested, this,
-            [this] { emit helpRequested(help::kBigFileLink); });
-
-    auto* recovery_banner = new RecoveryBanner(this);
-    recovery_banner->hide();
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, recovery_banner);
-    recovery_.wire_banner(recovery_banner);
+    return external_banner_;
 }
 
 void EditorWidget::bind_initial_document() {
@@ -194,7 +204,18 @@ EditorWidget::~EditorWidget() {
     syntax_.detach();
 }
 
+// A page out of sight keeps the updates of its insides off: switching tabs
+// turns the updates of every page off and on again, and Qt then walks into
+// each page's widgets unless they are off on their own, which made every
+// switch cost as much as all tabs together.
+void EditorWidget::showEvent(QShowEvent* event) {
+    stack_->setUpdatesEnabled(true);
+    DocumentTab::showEvent(event);
+    occurrences_.shown();
+}
+
 void EditorWidget::hideEvent(QHideEvent* event) {
+    stack_->setUpdatesEnabled(false);
     vcs_.close_peek();
     DocumentTab::hideEvent(event);
 }
@@ -230,7 +251,7 @@ void EditorWidget::install_document(std::unique_ptr<editor::Document> document, 
     emit pathChanged();
     emit dirtyChanged(false);
 
-    external_banner_->hideBanner();
+    if (external_banner_ != nullptr) external_banner_->hideBanner();
     refresh_big_file_banner();
 
     lsp_.on_document_installed(previous_path);

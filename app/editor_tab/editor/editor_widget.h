@@ -328,6 +328,7 @@ public:
     }
     std::optional<std::vector<uint64_t>> locate_pending() { return recovery_.locate_pending(); }
     const PendingRecovery& pending_recovery() const { return recovery_.pending_recovery(); }
+    // Built on first use, as the external-change banner is.
     RecoveryBanner* recovery_banner() const { return recovery_.banner(); }
     // Answers openBesideRequested: whether the new tab's record is on disk.
     // Until it is, this tab's record and the banner's choice stay.
@@ -483,6 +484,7 @@ signals:
     void recoveryDiscarded();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -505,6 +507,10 @@ private:
     void build_view_and_stack();
     void build_layout();
     void wire_banners();
+    // The banners are built when they first have something to say (most
+    // tabs never show one) and take their fixed place above the pages.
+    ExternalChangeBanner* external_banner();
+    void place_banner(QWidget* banner);
     void bind_initial_document();
     void wire_controller_and_settings();
     void apply_editor_settings(bool with_tab_width);

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QtTest>
 
 #include <random>
 #include <string>
@@ -526,6 +528,28 @@ TEST_F(EditorFindTest, WordJumpsGiveUpAfterTheBudget) {
     EXPECT_EQ(selection(), (Range{far, far}));
     tab->prev_word_occurrence();  // back to the first is beyond the budget again; wrapping finds itself only
     EXPECT_EQ(selection(), (Range{far, far}));
+}
+
+// A tab out of sight when the caret's pause ends (a restored tab the next
+// one replaced) marks the word once it is shown again.
+TEST_F(EditorFindTest, WordOccurrencesOfAHiddenTabComeWhenItIsShown) {
+    set_text("слово 🙂 word\r\nword слово\r\n");
+    tab->hide();
+    view().set_primary_range(1, 1);
+    const auto pause_pending = [&] {
+        for (const QTimer* timer : tab->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (timer->isSingleShot() && timer->interval() == EditorWidget::kWordHighlightMs && timer->isActive())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pause_pending()) << "the caret's move starts the pause";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pause_pending(); }, 20000));
+    const auto marks = [&] { return zun_app::TextViewProbe(view()).decorations().word_occurrences(); };
+    EXPECT_TRUE(marks().empty()) << "nothing laid out unseen";
+    tab->show();
+    const Ranges both{{0, 10}, {26, 36}};  // the text holds LF; CR LF is the document's line ending
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marks() == both; }, 20000));
 }
 
 TEST_F(EditorFindTest, WordOccurrencesAroundAnOffScreenCaretComeInOrder) {

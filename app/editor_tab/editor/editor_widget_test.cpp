@@ -105,14 +105,22 @@ TEST_F(EditorWidgetTest, FreshTabHoldsAnEmptyCleanUntitledDocumentUnderItsBanner
     EXPECT_EQ(tab->focusProxy(), tab->view());
 
     QLayout* layout = tab->layout();
-    ASSERT_EQ(layout->count(), 4) << "the find bar is built when find first opens";
-    EXPECT_NE(qobject_cast<zun_app::RecoveryBanner*>(layout->itemAt(0)->widget()), nullptr);
+    ASSERT_EQ(layout->count(), 2) << "the find bar and two banners are built when first needed";
+    EXPECT_NE(qobject_cast<zun_app::BigFileBanner*>(layout->itemAt(0)->widget()), nullptr);
+    // The banners built later take their fixed places above the pages.
+    emit tab->externalFileDeleted();
+    ASSERT_EQ(layout->count(), 3);
+    EXPECT_NE(qobject_cast<zun_app::ExternalChangeBanner*>(layout->itemAt(0)->widget()), nullptr);
+    ASSERT_NE(tab->recovery_banner(), nullptr);
+    ASSERT_EQ(layout->count(), 4);
+    EXPECT_EQ(layout->itemAt(0)->widget(), tab->recovery_banner());
     EXPECT_NE(qobject_cast<zun_app::ExternalChangeBanner*>(layout->itemAt(1)->widget()), nullptr);
     EXPECT_NE(qobject_cast<zun_app::BigFileBanner*>(layout->itemAt(2)->widget()), nullptr);
+    layout->itemAt(1)->widget()->hide();
     auto* stack = qobject_cast<QStackedWidget*>(layout->itemAt(3)->widget());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->widget(0), tab->view());
-    EXPECT_NE(qobject_cast<zun_app::MarkdownPreview*>(stack->widget(1)), nullptr);
+    EXPECT_EQ(stack->count(), 1) << "the plain preview is built when the preview first opens";
     EXPECT_EQ(stack->currentIndex(), 0);
     EXPECT_EQ(layout->contentsMargins(), QMargins());
     tab->show_find_bar();
@@ -529,6 +537,7 @@ TEST_F(EditorWidgetTest, TheBannersReloadOnlyAFileWithAPath) {
     auto tab = make_tab();
     QStringList messages;
     QObject::connect(tab.get(), &EditorWidget::statusMessage, [&](const QString& m) { messages << m; });
+    emit tab->externalFileDeleted();  // the banner is built when it first speaks
     auto* banner = tab->findChild<zun_app::ExternalChangeBanner*>();
     ASSERT_NE(banner, nullptr);
     emit banner->reloadRequested();

@@ -142,6 +142,10 @@ QWidget* TabPreview::html_page() {
 }
 
 void TabPreview::render_plain() {
+    if (tab_.plain_preview_ == nullptr) {
+        tab_.plain_preview_ = new MarkdownPreview(&tab_);
+        tab_.stack_->addWidget(tab_.plain_preview_);
+    }
     tab_.plain_preview_->setFont(FontManager::instance().editorFont());
     tab_.plain_preview_->render_markdown(QString::fromStdString(whole_text()));
 }

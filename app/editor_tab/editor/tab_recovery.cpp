@@ -136,14 +136,14 @@ int TabRecovery::restore(const editor::recovery::Record& record,
         if (record.base) {
             const QString name = file_name_of(path);
             begin({std::move(hunks), eol, record_encoding, name});
-            banner_->show_base_missing(name);
+            banner()->show_base_missing(name);
             return EditorWidget::kRestoreBaseMissing;
         }
         if (!record.path.empty()) {
             const QString name = file_name_of(path);
             std::string text = editor::patch::apply({}, hunks, recorded);
             begin({whole_text_hunk({}, std::move(text)), eol, std::nullopt, name});
-            banner_->show_file_missing(name);
+            banner()->show_file_missing(name);
             return EditorWidget::kRestoreFileMissing;
         }
         apply_hunks(hunks, recorded, eol, std::nullopt);
@@ -178,10 +178,10 @@ int TabRecovery::restore(const editor::recovery::Record& record,
     const int total = static_cast<int>(offered.size());
     begin({std::move(offered), eol, record_encoding, name});
     if (located.missing > 0) {
-        banner_->show_not_applicable(name, static_cast<int>(located.missing), total);
+        banner()->show_not_applicable(name, static_cast<int>(located.missing), total);
         return EditorWidget::kRestoreNotApplicable;
     }
-    banner_->show_conflict(name, true);
+    banner()->show_conflict(name, true);
     return EditorWidget::kRestoreConflict;
 }
 
@@ -195,7 +195,7 @@ void TabRecovery::begin(PendingRecovery pending) {
 }
 
 void TabRecovery::end(bool discarded) {
-    banner_->hide_banner();
+    if (banner_ != nullptr) banner_->hide_banner();
     if (!pending_) return;
     pending_recovery_ = PendingRecovery{};
     pending_ = false;
@@ -207,7 +207,7 @@ void TabRecovery::end(bool discarded) {
 
 int TabRecovery::fail() {
     begin(PendingRecovery{});
-    banner_->show_failed();
+    banner()->show_failed();
     return EditorWidget::kRestoreFailed;
 }
 
@@ -231,15 +231,22 @@ std::optional<std::vector<uint64_t>> TabRecovery::locate_pending() {
     const std::string text = tab_.document_->table.substr(0, tab_.document_->table.size());
     editor::patch::LocateResult located = editor::patch::locate(text, pending_recovery_.hunks);
     if (located.missing > 0) {
-        banner_->show_not_applicable(pending_recovery_.name, static_cast<int>(located.missing),
+        banner()->show_not_applicable(pending_recovery_.name, static_cast<int>(located.missing),
                                      static_cast<int>(pending_recovery_.hunks.size()));
         return std::nullopt;
     }
     return std::move(located.positions);
 }
 
-void TabRecovery::wire_banner(RecoveryBanner* banner) {
-    banner_ = banner;
+RecoveryBanner* TabRecovery::build_banner() {
+    banner_ = new RecoveryBanner(&tab_);
+    banner_->hide();
+    tab_.place_banner(banner_);
+    wire_banner();
+    return banner_;
+}
+
+void TabRecovery::wire_banner() {
     QObject::connect(banner_, &RecoveryBanner::applyRequested, &tab_, [this] {
         if (!pending_) return;
         const std::optional<std::vector<uint64_t>> positions = locate_pending();

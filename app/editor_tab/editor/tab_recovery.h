@@ -35,9 +35,13 @@ public:
 
     explicit TabRecovery(EditorWidget& tab) : tab_(tab) {}
 
-    // Connects the banner's answers; `banner` is a child of the tab.
-    void wire_banner(RecoveryBanner* banner);
-    RecoveryBanner* banner() const { return banner_; }
+    // The banner, built and wired at the first call (a child of the tab);
+    // a look at it builds it too.
+    RecoveryBanner* banner() const {
+        return banner_ != nullptr ? banner_ : const_cast<TabRecovery*>(this)->build_banner();
+    }
+    // The banner if it was built, else null.
+    const RecoveryBanner* built_banner() const { return banner_; }
 
     bool can_recover() const;
     RecoveryCapture capture(bool with_base) const;
@@ -56,6 +60,9 @@ public:
     const PendingRecovery& pending_recovery() const { return pending_recovery_; }
 
 private:
+    RecoveryBanner* build_banner();
+    void wire_banner();
+
     EditorWidget& tab_;
     RecoveryBanner* banner_ = nullptr;
     PendingRecovery pending_recovery_;

@@ -48,9 +48,18 @@ void TabWordOccurrences::schedule() {
         timer_ = new QTimer(&tab_);
         timer_->setSingleShot(true);
         timer_->setInterval(EditorWidget::kWordHighlightMs);
-        QObject::connect(timer_, &QTimer::timeout, &tab_, [this] { recompute(); });
+        QObject::connect(timer_, &QTimer::timeout, &tab_, [this] {
+            due_on_show_ = !tab_.isVisible();
+            if (!due_on_show_) recompute();
+        });
     }
     timer_->start();
+}
+
+void TabWordOccurrences::shown() {
+    if (!due_on_show_) return;
+    due_on_show_ = false;
+    schedule();
 }
 
 void TabWordOccurrences::recompute() {

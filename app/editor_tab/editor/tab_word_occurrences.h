@@ -18,9 +18,14 @@ class TabWordOccurrences {
 public:
     explicit TabWordOccurrences(EditorWidget& tab) : tab_(tab) {}
 
-    // Restarts the debounce of the recompute.
+    // Restarts the debounce of the recompute. A tab out of sight when it
+    // ends (a session restore's tab, hidden by the next one a turn later)
+    // recomputes when it is shown: laying out the rows near the caret costs
+    // more than anything else the tab does for its first show.
     void schedule();
     void recompute();
+    // The tab came into sight.
+    void shown();
     void next();
     void prev();
     // The first chunk of a jump: the bytes the view shows, at least the
@@ -31,6 +36,7 @@ public:
 private:
     EditorWidget& tab_;
     QTimer* timer_ = nullptr;  // a child of the tab, made at the first schedule
+    bool due_on_show_ = false;
 };
 
 }  // namespace zun_app

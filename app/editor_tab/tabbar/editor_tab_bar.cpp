@@ -16,6 +16,7 @@ namespace {
 constexpr int kChromeWidth = 57;  // mark, gaps and the end of the tab around the title
 constexpr int kTitleMax = 143;
 constexpr int kMinWidth = 60;
+constexpr qsizetype kRememberedTitles = 512;
 constexpr int kTitleLeft = 31;
 constexpr int kMarkLeft = 12;
 
@@ -51,7 +52,15 @@ EditorTabBar::EditorTabBar(QWidget* parent) : QTabBar(parent) {
 }
 
 QSize EditorTabBar::tabSizeHint(int index) const {
-    const int advance = QFontMetrics(font()).horizontalAdvance(without_one_star(tabText(index)));
+    const QString title = without_one_star(tabText(index));
+    if (measured_in_ != font() || title_advances_.size() > kRememberedTitles) {
+        title_advances_.clear();
+        measured_in_ = font();
+    }
+    auto known = title_advances_.constFind(title);
+    if (known == title_advances_.constEnd())
+        known = title_advances_.insert(title, QFontMetrics(font()).horizontalAdvance(title));
+    const int advance = *known;
     const int width = advance < 4 ? kMinWidth : kChromeWidth + std::min(advance, kTitleMax);
     return {width, ThemeManager::instance().tokens().tabH};
 }

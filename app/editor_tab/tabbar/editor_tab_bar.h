@@ -5,7 +5,10 @@
 // (the dirty flag as a bool).
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QRect>
+#include <QString>
 #include <QTabBar>
 
 namespace zun_app {
@@ -38,6 +41,11 @@ private:
 
     bool close_hover_ = false;    // the pointer is over the current tab's cross
     bool press_on_close_ = false;  // the left press began on the current tab's cross
+    // The advance of each title in the font it was measured in: every
+    // insertion lays out every tab again, and shaping each title anew made
+    // adding tabs quadratic in their number.
+    mutable QHash<QString, int> title_advances_;
+    mutable QFont measured_in_;
 };
 
 }  // namespace zun_app

@@ -6,12 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSettings>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "app/settings_themes/settings/settings_store.h"
 
 namespace zun_app::journal {
 
@@ -19,65 +20,68 @@ namespace {
 
 constexpr int64_t kMaxStrikes = std::numeric_limits<int32_t>::max();
 
-// A store that cannot be written protects nothing: said once per run.
-void sync_and_check(QSettings& settings) {
-    settings.sync();
+QString pending_key() { return QLatin1String(kPendingKey); }
+
+// Writes what the store holds to its file now. A store that cannot be
+// written protects nothing: said once per run.
+void write_now() {
+    SettingsStore& store = SettingsStore::instance();
     static bool warned = false;
-    if (settings.status() == QSettings::NoError || warned) return;
+    if (store.flush() || warned) return;
     warned = true;
-    qWarning("journal: the settings store %s could not be written (%s); files that crash the program will not be "
-             "quarantined",
-             qUtf8Printable(settings.fileName()),
-             settings.status() == QSettings::AccessError ? "access error" : "format error");
+    qWarning("journal: the settings store could not be written; files that crash the program will not be "
+             "quarantined");
 }
 
-QStringList pending_list(const QSettings& settings) {
-    QStringList list = settings.value(QLatin1String(kPendingKey)).toStringList();
+QStringList pending_list() {
+    QStringList list = SettingsStore::instance().value(pending_key()).toStringList();
     list.removeAll(QString());
     return list;
 }
 
-void store_pending(QSettings& settings, const QStringList& list) {
-    if (list.isEmpty()) settings.remove(QLatin1String(kPendingKey));
-    else settings.setValue(QLatin1String(kPendingKey), list);
-    sync_and_check(settings);
+// Puts `list` in the store; on disk at once when `now`, else with the
+// store's next write.
+void store_pending(const QStringList& list, bool now) {
+    SettingsStore& store = SettingsStore::instance();
+    if (list.isEmpty()) store.reset_key(pending_key());
+    else store.setValue(pending_key(), list);
+    if (now) write_now();
+}
+
+// Takes one listing of `path` out; changes nothing when it is not listed.
+void take_out(const QString& path, bool now) {
+    QStringList list = pending_list();
+    if (list.removeOne(path)) store_pending(list, now);
 }
 
 uint32_t saturated_strikes(int64_t strikes) { return static_cast<uint32_t>(std::clamp<int64_t>(strikes, 0, kMaxStrikes)); }
 
 }  // namespace
 
-OpenAttempt::OpenAttempt(const QString& path) : path_(path) {
-    QSettings settings;
-    QStringList list = pending_list(settings);
+OpenAttempt::OpenAttempt(const QString& path, const QString& replaces) : path_(path) {
+    QStringList list = pending_list();
+    if (!replaces.isEmpty()) list.removeOne(replaces);
     list.append(path_);
-    store_pending(settings, list);
+    store_pending(list, true);
 }
 
 OpenAttempt::~OpenAttempt() {
-    if (!released) clear_pending(path_);
+    if (!released) take_out(path_, true);
 }
 
 void OpenAttempt::rearm() {
-    QSettings settings;
-    QStringList list = pending_list(settings);
+    QStringList list = pending_list();
     if (list.contains(path_)) return;
     list.append(path_);
-    store_pending(settings, list);
+    store_pending(list, true);
 }
 
-void clear_pending(const QString& path) {
-    QSettings settings;
-    QStringList list = pending_list(settings);
-    if (!list.removeOne(path)) return;
-    store_pending(settings, list);
-}
+void clear_pending(const QString& path) { take_out(path, false); }
 
 void clear_pending_on_quit() {
-    QSettings settings;
-    if (!settings.contains(QLatin1String(kPendingKey))) return;
-    settings.remove(QLatin1String(kPendingKey));
-    sync_and_check(settings);
+    // Also writes a clear still waiting for the store's next write.
+    SettingsStore::instance().reset_key(pending_key());
+    write_now();
 }
 
 editor::FileIdentity identity_of(const QString& path) {
@@ -92,7 +96,8 @@ editor::FileIdentity identity_of(const QString& path) {
 }
 
 std::vector<editor::QuarantineEntry> load_list() {
-    const QByteArray bytes = QSettings().value(QLatin1String(kQuarantineKey)).toString().toUtf8();
+    const QByteArray bytes =
+        SettingsStore::instance().value(QLatin1String(kQuarantineKey)).toString().toUtf8();
     if (bytes.isEmpty()) return {};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -145,20 +150,16 @@ void save_list(const std::vector<editor::QuarantineEntry>& entries) {
     QJsonObject root;
     root.insert(QLatin1String("v"), kFormatVersion);
     root.insert(QLatin1String("items"), items);
-    QSettings settings;
-    settings.setValue(QLatin1String(kQuarantineKey),
-                      QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
-    sync_and_check(settings);
+    SettingsStore::instance().setValue(QLatin1String(kQuarantineKey),
+                                       QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    write_now();
 }
 
 QStringList promote_pending() {
+    if (!SettingsStore::instance().value(pending_key()).isValid()) return {};
     QStringList paths;
-    {
-        QSettings settings;
-        for (const QString& path : pending_list(settings)) {
-            if (!paths.contains(path)) paths.append(path);
-        }
-        if (!settings.contains(QLatin1String(kPendingKey))) return {};
+    for (const QString& path : pending_list()) {
+        if (!paths.contains(path)) paths.append(path);
     }
     if (!paths.isEmpty()) {
         std::vector<editor::QuarantineEntry> entries = load_list();
@@ -166,9 +167,8 @@ QStringList promote_pending() {
         for (const QString& path : paths) editor::record_crash(entries, identity_of(path), now);
         save_list(entries);
     }
-    QSettings settings;
-    settings.remove(QLatin1String(kPendingKey));
-    sync_and_check(settings);
+    SettingsStore::instance().reset_key(pending_key());
+    write_now();
     return paths;
 }
 

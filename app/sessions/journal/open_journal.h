@@ -10,6 +10,12 @@
 // have caused it, not only to the one opened last. A plain string stored by
 // an older build reads as a list of one.
 //
+// The journal goes through the program's one settings store: an attempt is
+// written to the file before the open it guards begins (what must survive
+// is a crash of the program, and a written file survives it), while the end
+// of a hold rides on the store's next write, so that an open costs one write
+// of the store, not two.
+//
 // GUI thread only. Nothing is cached: every call reads the store again.
 #pragma once
 
@@ -26,12 +32,15 @@ inline constexpr char kPendingKey[] = "session/pendingOpen";
 inline constexpr char kQuarantineKey[] = "session/quarantine";
 inline constexpr int kFormatVersion = 1;
 
-// Lists a path in the journal for as long as it lives (written and synced
+// Lists a path in the journal for as long as it lives (written to the file
 // before the constructor returns); unless released, the destructor takes
-// the path out again.
+// the path out again, on disk at once. `replaces`, when given, is one
+// listing taken out in the same write: the held entry of a file that is no
+// longer the one being opened or shown (the previous tab of a session
+// restore).
 class OpenAttempt {
 public:
-    explicit OpenAttempt(const QString& path);
+    explicit OpenAttempt(const QString& path, const QString& replaces = QString());
     ~OpenAttempt();
     OpenAttempt(const OpenAttempt&) = delete;
     OpenAttempt& operator=(const OpenAttempt&) = delete;
@@ -49,10 +58,12 @@ private:
 };
 
 // Takes one listing of `path` (compared exactly, letter case included) out
-// of the journal; changes nothing when it is not listed.
+// of the journal; changes nothing when it is not listed. The file follows
+// with the store's next write (SettingsStore::kSyncDelayMs at the latest):
+// a crash meanwhile charges the file as one inside its hold would.
 void clear_pending(const QString& path);
 
-// Removes the journal key altogether (a clean quit).
+// Removes the journal key altogether, on disk at once (a clean quit).
 void clear_pending_on_quit();
 
 // Charges a strike to every path left in the journal by a run that did not

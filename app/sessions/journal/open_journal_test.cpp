@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,9 @@ TEST_F(JournalTest, AnAttemptIsOnDiskBeforeTheOpenBeginsAndGoneWhenItEnds) {
     EXPECT_EQ(pending(), QStringList{path}) << "letter case counts";
     journal::clear_pending(path);
     EXPECT_TRUE(pending().isEmpty());
+    // The end of a hold reaches the file with the store's next write.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !on_disk().contains(QStringLiteral("pendingOpen")); }, 20000))
+        << on_disk().toStdString();
 }
 
 TEST_F(JournalTest, EveryAttemptInFlightIsListedAndEachEndTakesOnlyItsOwn) {

@@ -109,7 +109,7 @@ void OpenRoad::give_open_marker_to(QWidget* widget) {
     auto* tab = qobject_cast<DocumentTab*>(widget);
     if (tab == nullptr || tab->path_empty()) return;
     const QString path = text_path(tab->current_path());
-    journal::OpenAttempt attempt(path);
+    journal::OpenAttempt attempt(path, std::exchange(restored_marker_, QString()));
     hold_open_marker(attempt, path);
 }
 
@@ -135,7 +135,7 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         }
     }
     // Journalled before anything of the file is read.
-    journal::OpenAttempt attempt(path);
+    journal::OpenAttempt attempt(path, opening_restored_tab_ ? std::exchange(restored_marker_, QString()) : QString());
 
     // Only a regular file is read: a FIFO or device would block or never end.
     {
@@ -164,7 +164,7 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         host_.connect_tab_signals(pdf);
         host_.follow_current_tab();
         record_recent(path);
-        hold_open_marker(attempt, path);
+        hold_marker(attempt, path);
         return true;
     }
 
@@ -190,7 +190,7 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
         host_.connect_tab_signals(table);
         host_.follow_current_tab();
         record_recent(path);
-        hold_open_marker(attempt, path);
+        hold_marker(attempt, path);
         return true;
     }
 
@@ -202,7 +202,7 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
                 host_.connect_tab_signals(image);
                 host_.follow_current_tab();
                 record_recent(path);
-                hold_open_marker(attempt, path);
+                hold_marker(attempt, path);
                 return true;
             }
             delete image;
@@ -250,8 +250,13 @@ bool OpenRoad::open_file_in_tab(const QString& path, bool as_text,
     legacy_lock::remove_if_stale(path);
     host_.follow_current_tab();
     record_recent(path);
-    hold_open_marker(attempt, path);
+    hold_marker(attempt, path);
     return true;
+}
+
+void OpenRoad::hold_marker(journal::OpenAttempt& attempt, const QString& path) {
+    hold_open_marker(attempt, path);
+    if (opening_restored_tab_) restored_marker_ = path;
 }
 
 void OpenRoad::add_opened_tab(DocumentTab* tab, const QString& path) {

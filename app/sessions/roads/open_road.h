@@ -68,6 +68,9 @@ public:
     // Journals the file of `widget` (a document tab with a file) for the
     // next 5000 ms, so that a crash meanwhile is charged to it.
     void give_open_marker_to(QWidget* widget);
+    // The end of a session restore pass: the held entry of its last tab
+    // stays until its hold ends, and the next pass starts with none.
+    void restore_pass_ended() { restored_marker_.clear(); }
     // A warning box with OK only; during a session restore a log line.
     void report_open_failure(const QString& title, const QString& text, const QString& reason = QString());
     // Why `path` cannot be opened as a file, in words for the user ("No
@@ -100,6 +103,8 @@ private:
     // Adds a tab the road built: the file name as its text, the path as its
     // tooltip, made current.
     void add_opened_tab(DocumentTab* tab, const QString& path);
+    // hold_open_marker, noting the entry of a restored tab.
+    void hold_marker(journal::OpenAttempt& attempt, const QString& path);
     // The index of the tab that shows `file` (compared as canonical paths), else -1.
     int index_of_file(const std::filesystem::path& file) const;
 
@@ -109,6 +114,12 @@ private:
     bool opening_restored_tab_ = false;
     QString restoring_owner_;
     QHash<QString, QStringList> quarantine_skips_;
+    // The held journal entry of the tab a session restore opened last. The
+    // next restored open (or the marker given at the pass's end) takes it
+    // out in the same write that lists its own file: that tab is hidden by
+    // then, and a pass writes the store once a step with only the file in
+    // hand listed.
+    QString restored_marker_;
 };
 
 // How long the journal keeps naming a file after its tab was added.

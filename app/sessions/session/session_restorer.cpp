@@ -237,6 +237,7 @@ void SessionRestorer::finish_restore_pass() {
     restore_pin_ = nullptr;
     kept_in_front_ = false;
     restore_active_key_.clear();
+    road_.restore_pass_ended();
     recorder_.end_restore_pass();
     drop_quarantine_skips();
     recorder_.record_tabs_opened_meanwhile(recorder_.session_owners(), user_kept);

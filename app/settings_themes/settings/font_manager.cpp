@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/settings_themes/settings/settings_store.h"
 
@@ -15,8 +16,32 @@ namespace {
 
 QVariant read(const char* key) { return SettingsStore::instance().value(QString::fromLatin1(key)); }
 
+// The fonts built so far, by spec, size and pitch: building one asks the
+// font configuration about every family named, which costs more than a tab's
+// other settings together, and every new text tab asks for the editor font.
+struct BuiltFont {
+    QString spec;
+    int size = 0;
+    bool monospace = false;
+    QFont font;
+};
+std::vector<BuiltFont>& built_fonts() {
+    static std::vector<BuiltFont> fonts;
+    return fonts;
+}
+
 QFont font_from_keys(const char* family_key, const char* size_key, bool monospace) {
-    return font_from_spec(read(family_key).toString(), read(size_key).toInt(), monospace);
+    const QString spec = read(family_key).toString();
+    const int size = read(size_key).toInt();
+    std::vector<BuiltFont>& built = built_fonts();
+    for (const BuiltFont& font : built) {
+        if (font.size == size && font.monospace == monospace && font.spec == spec) return font.font;
+    }
+    // A handful of specs in a run; a settings page trying many starts over.
+    constexpr size_t kKept = 8;
+    if (built.size() >= kKept) built.clear();
+    built.push_back({spec, size, monospace, font_from_spec(spec, size, monospace)});
+    return built.back().font;
 }
 
 }  // namespace
@@ -60,6 +85,8 @@ void FontManager::registerUserFonts() {
     QFile file(QStringLiteral(":/fonts/ZunSymbols.ttf"));
     if (!file.open(QIODevice::ReadOnly)) return;
     QFontDatabase::addApplicationFontFromData(file.readAll());
+    // A family that was missing may be installed now.
+    built_fonts().clear();
 }
 
 void FontManager::on_setting_changed(const QString& key) {

@@ -47,8 +47,15 @@ SettingsStore::~SettingsStore() { flush(); }
 
 QSettings& SettingsStore::settings() {
     if (settings_ != nullptr && QFileInfo(settings_->fileName()).path() == settings_folder()) {
-        // Read again when the file changed on disk and nothing is pending.
-        if (pending_keys_.isEmpty()) settings_->sync();
+        // Read again when the file changed on disk and nothing is pending;
+        // looked at once per kRereadMs (every QSettings of this process
+        // sees the others' changes at once, so only another program's write
+        // waits that long), not at every read: a new text tab reads dozens
+        // of keys.
+        if (pending_keys_.isEmpty() && (!reread_.isValid() || reread_.elapsed() >= kRereadMs)) {
+            settings_->sync();
+            reread_.start();
+        }
         return *settings_;
     }
     if (settings_ != nullptr && !pending_keys_.isEmpty()) {
@@ -62,6 +69,7 @@ QSettings& SettingsStore::settings() {
     }
     sync_timer_.stop();
     settings_ = std::make_unique<QSettings>();
+    reread_.start();
     return *settings_;
 }
 
@@ -82,12 +90,12 @@ void SettingsStore::sync_soon(const QString& key) {
     if (!sync_timer_.isActive()) sync_timer_.start();
 }
 
-void SettingsStore::flush() {
+bool SettingsStore::flush() {
     sync_timer_.stop();
-    if (pending_keys_.isEmpty() || settings_ == nullptr) return;
+    if (pending_keys_.isEmpty() || settings_ == nullptr) return true;
     const QString keys = pending_keys_.join(QStringLiteral(", "));
     pending_keys_.clear();
-    flush_settings(*settings_, keys);
+    return flush_settings(*settings_, keys);
 }
 
 bool SettingsStore::same_value(const QVariant& current, const QVariant& next) {

@@ -10,6 +10,7 @@
 // of the last kSyncDelayMs, never the file.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSettings>
@@ -30,6 +31,8 @@ public:
     static SettingsStore& instance();
 
     static constexpr int kSyncDelayMs = 300;
+    // How often a read looks whether another program changed the file.
+    static constexpr int kRereadMs = 250;
 
     SettingsStore();
     // Writes what is pending.
@@ -55,9 +58,10 @@ public:
     // Whether `current` and `next` hold the same value in the sense above.
     static bool same_value(const QVariant& current, const QVariant& next);
 
-    // Writes the pending changes to the file now. On failure logs
+    // Writes the pending changes to the file now; false when they could not
+    // be written, and then logs
     // "[WARN][settings] cannot write <keys> to <file>: <reason>".
-    void flush();
+    bool flush();
     bool has_pending_changes() const { return !pending_keys_.isEmpty(); }
 
 signals:
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<QSettings> settings_;
     QStringList pending_keys_;
     QTimer sync_timer_;
+    QElapsedTimer reread_;
 };
 
 }  // namespace zun_app

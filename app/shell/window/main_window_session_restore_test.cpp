@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
@@ -133,6 +134,55 @@ TEST_F(SessionRestoreTest, StepsTakeTurnsWithTimersAndATabTheNextStepReplacesIsN
     for (qsizetype i = 0; i + 1 < opened.size(); ++i) painted_behind += paints.counts.value(opened[i]->view()->viewport()) > 0;
     // A long pass still shows the page in front once a second.
     EXPECT_LE(painted_behind, pass_ms / 1000 + 1) << "pass of " << pass_ms << " ms";
+}
+
+// The store's file as a crash at the start of each restored load leaves it.
+struct LoadSnapshots {
+    static inline QString store_file;
+    static inline QList<std::pair<QString, QByteArray>> taken;
+    static void take(const QString& path) {
+        QFile file(store_file);
+        taken.append({path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+    }
+};
+
+// The journal names a file while it opens; a program that dies inside the
+// load of one restored tab must have that file struck at the next start,
+// not the tabs restored before it (hidden by then).
+TEST_F(SessionRestoreTest, ACrashWhileARestoredTabLoadsStrikesExactlyThatFile) {
+    QStringList paths;
+    QList<session::TabRecord> records;
+    for (const char* name : {"первый.txt", "ثاني.md", "第三.txt", "четвёртый 🙂.txt", "fifth.txt"}) {
+        paths << file(name, "строка 🙂 第一行\r\nשורה שנייה\r\n");
+        records << file_tab(paths.last());
+    }
+    record_globally(records, 1);
+    LoadSnapshots::store_file = profile.file();
+    LoadSnapshots::taken.clear();
+    zun_app::OpenRoad::set_load_probe(&LoadSnapshots::take);
+    ASSERT_EQ(restore(*window), 1);
+    zun_app::OpenRoad::set_load_probe(nullptr);
+
+    ASSERT_EQ(LoadSnapshots::taken.size(), paths.size());
+    QStringList loaded;
+    for (const auto& [path, bytes] : LoadSnapshots::taken) {
+        loaded << path;
+        // What the next start finds: a store holding the file as it was.
+        zun_test::TempSettingsProfile next_start;
+        QDir().mkpath(QFileInfo(next_start.file()).path());
+        QFile copy(next_start.file());
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
+        EXPECT_EQ(zun_app::journal::promote_pending().join(QStringLiteral(" | ")).toStdString(), path.toStdString());
+        for (const QString& other : paths)
+            EXPECT_EQ(zun_app::journal::is_quarantined(other), other == path) << qUtf8Printable(other);
+    }
+    EXPECT_EQ(QSet<QString>(loaded.begin(), loaded.end()), QSet<QString>(paths.begin(), paths.end()));
+    // After the pass only the tab in front holds the open marker.
+    EXPECT_EQ(path_of(window->tabs()->currentWidget()), paths[1]);
+    EXPECT_EQ(QSettings().value(zun_app::journal::kPendingKey).toStringList().join(QStringLiteral(" | ")).toStdString(),
+              paths[1].toStdString());
 }
 
 // Recorded tabs that do not come back as they are, one case each.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QWidgetAction>
 #include <QPointer>
 #include <QSettings>
@@ -224,6 +225,21 @@ TEST_F(MainWindowTest, OneFileOpensInOneTabAlsoThroughALink) {
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("заметки 📝.txt — Zun"));
     EXPECT_EQ(zun_app::RecentFiles::instance().items().value(0), qpath(real));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Qt reads "[*]" in a title as the place of the modified mark; a file name
+// holding it is still shown whole, the mark after it.
+TEST_F(MainWindowTest, AFileNameHoldingTheModifiedMarkPlaceholderIsShownWhole) {
+    const auto path = scratch.write("draft[*] שלום.txt", "old\r\n");
+    auto window = make_window();
+    window->open_ways().open_path(qpath(path));
+    ASSERT_EQ(window->tabs()->count(), 1);
+    window->winId();
+    QWindow* shown = window->windowHandle();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QString::fromUtf8("draft[*] שלום.txt — Zun"));
+    editor_at(*window, 0)->edit_controller()->type_text(QString::fromUtf8("новое "));
+    EXPECT_EQ(shown->title(), QString::fromUtf8("draft[*] שלום.txt* — Zun"));
 }
 
 TEST_F(MainWindowTest, AFileThatCannotBeOpenedSaysWhyAndAddsNoTab) {

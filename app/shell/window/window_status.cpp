@@ -45,6 +45,10 @@ QString eol_text(editor::EolKind eol) {
     }
 }
 
+// Qt takes "[*]" in a window title for the place of the modified mark and
+// drops it; a file or project name holding it keeps it when doubled.
+QString title_literal(QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
 }  // namespace
 
 WindowStatus::WindowStatus(QMainWindow& window, TabHost& tabs, EditorTabWidget* strip, const WindowProjects& projects,
@@ -59,14 +63,14 @@ WindowStatus::WindowStatus(QMainWindow& window, TabHost& tabs, EditorTabWidget* 
 void WindowStatus::update_title() {
     QString base = kProductName;
     if (const OpenProject* project = projects_.open_projects().find(projects_.menu_project())) {
-        base = project->name + kTitleSeparator + kProductName;
+        base = title_literal(project->name) + kTitleSeparator + kProductName;
     }
     DocumentTab* tab = tabs_.current_tab();
     if (tab == nullptr) {
         window_.setWindowTitle(base);
         return;
     }
-    const QString name = tabs_.display_name(tab) + (tab->is_dirty() ? QStringLiteral("*") : QString());
+    const QString name = title_literal(tabs_.display_name(tab)) + (tab->is_dirty() ? QStringLiteral("*") : QString());
     window_.setWindowTitle(name + kTitleSeparator + base);
 }
 
