@@ -69,6 +69,32 @@ void keep_ordered_joined(CompactClusters& clusters, uint64_t size) {
 }
 
 constexpr double kNoClamp = std::numeric_limits<double>::infinity();
+
+// Places the bytes of a run of one-byte clusters from `at` on while the pen
+// stays within `limit`, in the units of the advance table (a byte whose
+// advance the table does not hold stops the loop by its sentinel). Keeps the
+// pen and the last break opportunity passed with the pen after it; gives
+// the first byte not placed. The selects compile to conditional moves, so
+// the loop has no branch on the text but its exit.
+template <class Pen>
+size_t place_fitting(const Pen* advances, const char* bytes, const uint8_t* breaks, size_t at, size_t length,
+                     Pen& x, Pen limit, size_t& last_break, Pen& break_x) {
+    for (; at < length; ++at) {
+        const Pen next = x + advances[static_cast<unsigned char>(bytes[at])];
+        if (!(next <= limit)) break;
+        x = next;
+        const bool opportunity = breaks[at] != 0;
+        last_break = opportunity ? at : last_break;
+        break_x = opportunity ? next : break_x;
+    }
+    return at;
+}
+
+constexpr size_t kNoBreak = std::numeric_limits<size_t>::max();
+// Pens in 64ths of a pixel stay below this, so that the same sums in
+// doubles are exact as well.
+constexpr double kMaxExactUnits = 4503599627370496.0;  // 2^52
+constexpr int64_t kUnitSentinel = int64_t{1} << 60;
 constexpr size_t kMaxSpanStops = 16384;
 
 }  // namespace
@@ -101,17 +127,10 @@ public:
         g.break_after = p.clusters.breaks[g.offset + g.length - 1 - p.start] != 0;
         return true;
     }
-    // One-byte clusters in a row, read straight from the piece.
-    struct Run {
-        uint64_t offset = 0;
-        const char* bytes = nullptr;
-        const uint8_t* breaks = nullptr;
-        uint64_t length = 0;
-    };
     // The one-byte clusters from the next one to the next joined cluster or
     // the piece's end (none when a joined cluster is next); false at the
     // paragraph's end.
-    bool run(Run& r) {
+    bool run(ByteRun& r) {
         if (!ready()) return false;
         PieceCursor& c = *cursor_;
         const SegmentedPiece& p = *c.piece;
@@ -304,12 +323,12 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
     ensure_ascii_advances();
     Feed feed(*this, span, from.start);
     const double width = settings_.width;
-    double limit = from.row == 0 ? width : width - indent_;
+    RowState state;
+    state.limit = from.row == 0 ? width : width - indent_;
     uint64_t row = from.row;
     uint64_t row_start = from.start;
     uint64_t row_resume = from.resume;
-    uint64_t taken_end = from.start;  // end of the last cluster sure to be in the row
-    double x = 0;
+    state.taken_end = from.start;
     Feed::Cluster g;
     bool pending = false;
     // Clusters carried over from the previous row are measured, not tested.
@@ -318,66 +337,87 @@ void LongLineRows::run_rows(const ParagraphSpan& span, const Checkpoint& from, O
             pending = true;
             break;
         }
-        x += cluster_advance(g.bytes, g.length, x);
-        taken_end = g.end();
+        state.x += cluster_advance(g.bytes, g.length, state.x);
+        state.taken_end = g.end();
     }
-    uint64_t held = taken_end;  // clusters from here on may still carry into the next row
-    feed.keep_from(held);
-    bool has_candidate = false;
-    double candidate_x = 0;
+    state.held = state.taken_end;
+    feed.keep_from(state.held);
+    const ByteRun* run = nullptr;  // the run being placed, if any
+    // The pen x after the clusters in [held, to) carried into a new row,
+    // where the row's pen reached `pen` at `to`.
+    const auto carried = [&](uint64_t to, double pen) {
+        const uint64_t from_byte = state.held;
+        if (run == nullptr || from_byte < run->offset) return feed.measure(from_byte, to);
+        const char* bytes = run->bytes + (from_byte - run->offset);
+        const size_t length = static_cast<size_t>(to - from_byte);
+        // The pen after the last break opportunity is the pen at `held`:
+        // in whole 64ths every sum is exact, so the difference is the sum.
+        if (state.has_candidate && whole_units(state.candidate_x) && whole_units(pen) && in_unit_table(bytes, length))
+            return pen - state.candidate_x;
+        double x = 0;
+        for (size_t at = 0; at < length; ++at) x += cluster_advance(bytes + at, 1, x);
+        return x;
+    };
     // Places one cluster: 1 when it stays in the row, 0 when the row ended
     // before it (it is placed again), -1 when on_row stopped the walk.
     const auto place = [&](uint64_t offset, const char* bytes, uint64_t length, bool break_after) -> int {
-        const double before = x;
-        x += cluster_advance(bytes, length, x);
+        RowState& s = state;
+        const double before = s.x;
+        s.x += cluster_advance(bytes, length, s.x);
         // A row always takes its first cluster of positive width.
-        if (before <= 0 || x <= limit) {
+        if (before <= 0 || s.x <= s.limit) {
             if (break_after) {
-                has_candidate = true;
-                candidate_x = x;
+                s.has_candidate = true;
+                s.candidate_x = s.x;
             }
-            if (!has_candidate || break_after) {
-                taken_end = offset + length;
-                held = taken_end;
+            if (!s.has_candidate || break_after) {
+                s.taken_end = offset + length;
+                s.held = s.taken_end;
             }
             return 1;
         }
-        if (!on_row(row, row_start, row_resume, taken_end, has_candidate ? candidate_x : before)) return -1;
+        if (!on_row(row, row_start, row_resume, s.taken_end, s.has_candidate ? s.candidate_x : before)) return -1;
         // Everything held lies after the break and carries into the next row.
         row_resume = offset;
-        row_start = held;
+        row_start = s.held;
         ++row;
-        limit = width - indent_;
-        feed.keep_from(held);
-        x = feed.measure(held, offset);
-        taken_end = offset > held ? offset : row_start;
-        held = offset;
-        has_candidate = false;
+        s.limit = width - indent_;
+        feed.keep_from(s.held);
+        s.x = carried(offset, before);
+        s.taken_end = offset > s.held ? offset : row_start;
+        s.held = offset;
+        s.has_candidate = false;
         return 0;
     };
     const auto place_cluster = [&](const Feed::Cluster& c) {
         int placed = 0;
         while ((placed = place(c.offset, c.bytes, c.length, c.break_after)) == 0) {
         }
-        feed.keep_from(held);
+        feed.keep_from(state.held);
         return placed > 0;
     };
     if (pending && !place_cluster(g)) return;
-    for (Feed::Run r; feed.run(r);) {
+    for (ByteRun r; feed.run(r);) {
         if (r.length == 0) {
             feed.next(g);
             if (!place_cluster(g)) return;
             continue;
         }
-        for (uint64_t j = 0; j < r.length;) {
+        // The bytes that fit go through the tight loop; the one that
+        // overflows the row, a tab or a byte beyond ASCII through place.
+        run = &r;
+        for (size_t j = 0; j < r.length;) {
+            j = place_run(r, j, state);
+            if (j >= r.length) break;
             const int placed = place(r.offset + j, r.bytes + j, 1, r.breaks[j] != 0);
             if (placed < 0) return;
-            j += static_cast<uint64_t>(placed);
+            j += static_cast<size_t>(placed);
         }
-        feed.keep_from(held);
+        run = nullptr;
+        feed.keep_from(state.held);
     }
-    const uint64_t end = held < feed.end() ? feed.end() : taken_end;
-    on_row(row, row_start, row_resume, end, x);
+    const uint64_t end = state.held < feed.end() ? feed.end() : state.taken_end;
+    on_row(row, row_start, row_resume, end, state.x);
 }
 
 void LongLineRows::run_pass(const ParagraphSpan& span, size_t restart) {
@@ -682,6 +722,75 @@ void LongLineRows::ensure_ascii_advances() {
         const char byte = static_cast<char>(c);
         ascii_advance_[static_cast<size_t>(c)] = advance(std::string_view(&byte, 1), 0);
     }
+    // The row loop's tables: a tab and bytes beyond ASCII are measured one
+    // by one. Advances in whole 64ths of a pixel (FreeType's unit) are also
+    // summed as integers, which gives the very same pens.
+    run_units_exact_ = true;
+    for (size_t c = 0; c < 256; ++c) {
+        const bool measured = c < 0x80 && c != '\t';
+        const double a = measured ? ascii_advance_[c] : 0;
+        run_advance_[c] = measured ? a : std::numeric_limits<double>::quiet_NaN();
+        const double units = a * 64;
+        const bool whole = a >= 0 && units < kMaxExactUnits / 256 && units == std::floor(units);
+        run_units_exact_ = run_units_exact_ && whole;
+        run_units_[c] = measured && whole ? static_cast<int64_t>(units) : kUnitSentinel;
+    }
+    // A tab reaches the next multiple of the pitch; in whole 64ths that is
+    // exact as well (the quotient of two integers below 2^52 never rounds
+    // up to the next whole number).
+    const double pitch_units = measurer_.space_advance() * static_cast<double>(settings_.tab_width) * 64;
+    tab_units_ = run_units_exact_ && pitch_units > 0 && pitch_units < kMaxExactUnits / 256 &&
+                         pitch_units == std::floor(pitch_units)
+                     ? static_cast<int64_t>(pitch_units)
+                     : 0;
+}
+
+bool LongLineRows::in_unit_table(const char* bytes, size_t length) const {
+    bool all = true;
+    for (size_t k = 0; k < length; ++k) all &= run_units_[static_cast<unsigned char>(bytes[k])] != kUnitSentinel;
+    return all;
+}
+
+size_t LongLineRows::place_run(const ByteRun& r, size_t at, RowState& row) const {
+    size_t last_break = kNoBreak;
+    size_t placed = at;
+    const double limit_units = std::floor(row.limit * 64);
+    if (limit_units < kMaxExactUnits && whole_units(row.x)) {
+        auto x = static_cast<int64_t>(row.x * 64);
+        int64_t break_x = 0;
+        const auto limit = static_cast<int64_t>(std::max(limit_units, -1.0));
+        for (;;) {
+            placed = place_fitting(run_units_.data(), r.bytes, r.breaks, placed, r.length, x, limit, last_break,
+                                   break_x);
+            // A tab that fits is placed here too.
+            if (placed >= r.length || tab_units_ == 0 || r.bytes[placed] != '\t') break;
+            // The quotient in doubles is exact enough for its whole part
+            // (as above) and much quicker than an integer division.
+            const auto stops = static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(tab_units_));
+            const int64_t next = (stops + 1) * tab_units_;
+            if (next > limit) break;
+            x = next;
+            if (r.breaks[placed] != 0) {
+                last_break = placed;
+                break_x = next;
+            }
+            ++placed;
+        }
+        row.x = static_cast<double>(x) / 64;
+        if (last_break != kNoBreak) row.candidate_x = static_cast<double>(break_x) / 64;
+    } else {
+        double break_x = 0;
+        placed = place_fitting(run_advance_.data(), r.bytes, r.breaks, at, r.length, row.x, row.limit, last_break,
+                               break_x);
+        if (last_break != kNoBreak) row.candidate_x = break_x;
+    }
+    if (last_break != kNoBreak) {
+        row.has_candidate = true;
+        row.taken_end = row.held = r.offset + last_break + 1;
+    } else if (placed > at && !row.has_candidate) {
+        row.taken_end = row.held = r.offset + placed;
+    }
+    return placed;
 }
 
 double LongLineRows::sum_advances(std::string_view bytes, double x) {

@@ -25,6 +25,7 @@
 // for every measurer of this system. Used on one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -173,6 +174,33 @@ public:
 
 private:
     class Feed;
+    // One-byte clusters in a row, read straight from a piece.
+    struct ByteRun {
+        uint64_t offset = 0;
+        const char* bytes = nullptr;
+        const uint8_t* breaks = nullptr;
+        uint64_t length = 0;
+    };
+    // The row loop's state within the current row.
+    struct RowState {
+        double x = 0;
+        double limit = 0;
+        bool has_candidate = false;
+        double candidate_x = 0;  // the pen after the latest break opportunity
+        uint64_t taken_end = 0;  // end of the last cluster sure to be in the row
+        uint64_t held = 0;       // clusters from here on may still carry into the next row
+    };
+    // Places the run's bytes from `at` on as long as they fit the row and
+    // are in the advance table; gives the first byte not placed.
+    size_t place_run(const ByteRun& r, size_t at, RowState& row) const;
+    // A pen the integer sums hold exactly (whole 64ths of a pixel), and
+    // bytes whose advances are all in their table.
+    bool whole_units(double x) const {
+        const double units = x * 64;
+        return run_units_exact_ && units >= 0 && units < 4503599627370496.0 &&  // 2^52
+               units == static_cast<double>(static_cast<int64_t>(units));
+    }
+    bool in_unit_table(const char* bytes, size_t length) const;
     struct Row {
         uint64_t start = 0;
         uint64_t end = 0;
@@ -325,6 +353,13 @@ private:
     };
     std::vector<CachedPiece> piece_cache_;
     std::vector<double> ascii_advance_;  // of each ASCII byte but the tab, filled on first use
+    // The row loop's: every byte, NaN (doubles) or a sentinel beyond any
+    // row (64ths of a pixel) where ascii_advance_ does not apply; the units
+    // only when every advance is a whole number of them.
+    std::array<double, 256> run_advance_{};
+    std::array<int64_t, 256> run_units_{};
+    bool run_units_exact_ = false;
+    int64_t tab_units_ = 0;  // the tab pitch in 64ths, 0 when tabs are measured one by one
     void ensure_ascii_advances();
 };
 

@@ -58,11 +58,11 @@ protected:
     LongLineRowsTest() { measurer.set_advance("\xCC\x81", 0); }  // a combining accent
 
     LongLineRows build(const PieceTable& table, const Config& c, bool wrap = true) {
-        return LongLineRows(ParagraphSpan{&table, 0, table.size()}, measurer, segmenter,
+        return LongLineRows(ParagraphSpan{&table, 0, table.size()}, measurer, *segmenting,
                             LongLineSettings{wrap, c.width, c.tab_width, c.mode, c.cell_grid}, c.limits);
     }
     ParagraphLayout reference(const std::string& text, const Config& c) {
-        return detail::wrap_paragraph_chunked(text, c.width, measurer, segmenter, c.tab_width, c.limits.chunk_bytes,
+        return detail::wrap_paragraph_chunked(text, c.width, measurer, *segmenting, c.tab_width, c.limits.chunk_bytes,
                                               c.mode, c.cell_grid);
     }
 
@@ -105,6 +105,7 @@ protected:
 
     FixedAdvanceMeasurer measurer{10, 8};
     CodePointSegmenter segmenter;
+    const IGraphemeSegmenter* segmenting = &segmenter;  // the one rows and the reference use
 };
 
 TEST_F(LongLineRowsTest, RowsAndStopsEqualTheWholeWrapOverFragmentedText) {
@@ -366,6 +367,67 @@ public:
         }
     }
 };
+
+// The row loop sums runs of ASCII in whole 64ths of a pixel when every
+// advance is one, and in floating point otherwise; a row switches to floating
+// point once a cluster of another advance moves its pen off the grid. Both
+// must give the whole wrap's rows, ends and widths, also where a sum reaches
+// the limit exactly, a break opportunity is the last byte of a run (before a
+// multi-byte cluster or at a piece's end), a run is longer than a row or a
+// row is narrower than one cluster. Where only spaces allow a break, tabs are
+// carried into the next row with the clusters after the last break, and
+// their advances there depend on the new row's pen.
+TEST_F(LongLineRowsTest, IntegerAndFloatingPointPensGiveTheWholeWrapsRows) {
+    struct PenCase {
+        const char* what;
+        float advance;
+        float space;
+        std::vector<std::pair<std::string, float>> special;
+        std::vector<std::string> atoms;
+        Config config;
+    };
+    const std::string long_run(300, 'q');
+    const std::vector<std::string> words = {"abcd", " ", "efgh", "\t", "ij", "  ", "k", "\xC3\xA9", " \t"};
+    const PenCase cases[] = {
+        {"whole 64ths, rows filled to the limit exactly", 7.5f, 7.5f, {}, words,
+         {60.0f, 4, WrapIndentMode::None, false, {0, 64, 40}}},
+        {"whole 64ths, a deep indent leaving exactly four clusters", 7.5f, 7.5f, {}, words,
+         {60.0f, 2, WrapIndentMode::Deep, false, {0, 64, 40}}},
+        {"advances that are not 64ths", 7.3f, 3.1f, {}, words, {57.5f, 4, WrapIndentMode::Same, false, {0, 64, 40}}},
+        {"an ASCII advance that is not a 64th among whole ones", 10.0f, 8.0f, {{"k", 6.05f}}, words,
+         {85.0f, 4, WrapIndentMode::None, false, {0, 33, 40}}},
+        {"whole ASCII beside wide characters that are not", 10.0f, 8.0f,
+         {{"\xE4\xB8\xAD", 20.1f}, {"\xCC\x81", 0}},
+         {"ab", " ", "\xE4\xB8\xAD", "\t", "cd ", "e\xCC\x81", "fg"},
+         {85.0f, 4, WrapIndentMode::Same, false, {0, 64, 40}}},
+        {"runs longer than a row, breaks at a run's last byte", 10.0f, 8.0f, {{"\xCC\x81", 0}},
+         {long_run, "zz ", "\xC3\xA9", "y ", "\xCC\x81", "\t", "w"},
+         {57.5f, 4, WrapIndentMode::None, false, {0, 97, 64}}},
+        {"rows narrower than one cluster", 7.5f, 4.5f, {}, words, {5.0f, 4, WrapIndentMode::None, false, {0, 64, 16}}},
+        {"the cell grid with whole cells", 7.0f, 7.0f, {}, words, {70.0f, 4, WrapIndentMode::None, true, {0, 64, 40}}},
+    };
+    const JoiningSegmenter breaks_after_spaces;
+    std::mt19937 rng(43);
+    for (const PenCase& pc : cases) {
+        SCOPED_TRACE(pc.what);
+        measurer = FixedAdvanceMeasurer(pc.advance, pc.space);
+        for (const auto& [cluster, advance] : pc.special) measurer.set_advance(cluster, advance);
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "breaks after spaces, a deferred pass" : "breaks after spaces and tabs");
+            segmenting = deferred ? static_cast<const IGraphemeSegmenter*>(&breaks_after_spaces) : &segmenter;
+            std::string text;
+            while (text.size() < 3000) text += pc.atoms[rng() % pc.atoms.size()];
+            const PieceTable table = test_support::fragmented_piece_table(text, 3, 13);
+            const ParagraphSpan span{&table, 0, table.size()};
+            Config c = pc.config;
+            c.limits.deferred_pass = deferred;
+            LongLineRows rows = build(table, c);
+            // The deferred pass runs in steps that end mid-row.
+            for (int steps = 0; deferred && !rows.advance_pass(span, 211); ++steps) ASSERT_LT(steps, 10000);
+            expect_same_as_wrap(rows, table, text, c);
+        }
+    }
+}
 
 // The pass with wrap off sums printable ASCII and tabs from the bytes and
 // segments only the stretches around other bytes: its pen x at every piece

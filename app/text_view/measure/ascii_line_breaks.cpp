@@ -5,8 +5,13 @@
 
 #include "app/text_view/measure/utf16_clusters.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -84,6 +89,9 @@ struct PairTables {
     // ASCII) and column ' ' are all 0.
     static constexpr int kUnknown = 128;
     uint8_t answer[2][129][128] = {};
+    // answer[0] by the two bytes (first | next << 8), 0 where either is
+    // beyond ASCII; a space's entries are replaced by the pass over spaces.
+    std::array<uint8_t, 65536> unspaced{};
     std::array<ByteKind, 256> kind{};
 };
 
@@ -105,6 +113,9 @@ PairTables ask_pairs() {
             tables.answer[1][a][b] = answers[1];
         }
     }
+    for (int a = 0; a < 128; ++a) {
+        for (int b = 0; b < 128; ++b) tables.unspaced[static_cast<size_t>(a | b << 8)] = tables.answer[0][a][b];
+    }
     return tables;
 }
 
@@ -113,33 +124,93 @@ const PairTables& pair_tables() {
     return tables;
 }
 
-// The answers of the tables for every position; positions near a digit, a
-// control character or one beyond ASCII are answered again by the finder
-// afterwards. Without branches on the text: spaces and letters alternate
-// too irregularly to be guessed.
-void answer_by_table(std::string_view text, uint8_t* breaks) {
-    const PairTables& tables = pair_tables();
-    int last = PairTables::kUnknown;  // the last character that is not a space
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool space = c == ' ';
-        last = space ? last : (c < 0x80 ? c : PairTables::kUnknown);
-        const auto next = static_cast<unsigned char>(text[i + 1]);
-        const uint8_t answer = tables.answer[space ? 1 : 0][last][next & 0x7F];
-        breaks[i] = next < 0x80 ? answer : 0;
+// Calls on_space(i) for every space of `text`, in order, sixteen bytes at a
+// time where the processor compares them at once.
+template <class OnSpace>
+void for_each_space(std::string_view text, OnSpace&& on_space) {
+    const char* data = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, spaces))); mask != 0;
+             mask &= mask - 1)
+            on_space(i + static_cast<size_t>(std::countr_zero(mask)));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (data[i] == ' ') on_space(i);
     }
 }
 
+// The answers of the tables for every position; positions near a digit, a
+// control character or one beyond ASCII are answered again by the finder
+// afterwards. After a character that is not a space the answer depends on
+// the two bytes alone and is read by them; only spaces need the last
+// character before them, and they are answered one by one afterwards.
+void answer_by_table(std::string_view text, uint8_t* breaks) {
+    const PairTables& tables = pair_tables();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i + 1 < n; ++i) breaks[i] = tables.unspaced[bytes[i] | bytes[i + 1] << 8];
+    unsigned last = PairTables::kUnknown;  // the last character that is not a space
+    for_each_space(text.substr(0, n - 1), [&](size_t i) {
+        const unsigned before = i > 0 ? bytes[i - 1] : unsigned{PairTables::kUnknown};
+        if (before != ' ') last = before < 0x80 ? before : unsigned{PairTables::kUnknown};
+        const unsigned next = bytes[i + 1];
+        breaks[i] = next < 0x80 ? tables.answer[1][last][next] : 0;
+    });
+}
+
+// A byte the tables do not answer for (kWindow): a control character but
+// the tab, a digit, DEL or a byte beyond ASCII.
+bool needs_finder(unsigned char c) {
+    return (c < 0x20 && c != '\t') || static_cast<unsigned char>(c - '0') < 10 || c >= 0x7F;
+}
+
+// The first byte from `from` on that needs the finder, or the text's size;
+// blocks without one are passed over whole.
+size_t next_for_finder(std::string_view text, size_t from) {
+    constexpr size_t kBlock = 32;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (; from + kBlock <= n; from += kBlock) {
+        uint8_t any = 0;
+        for (size_t k = 0; k < kBlock; ++k) any |= needs_finder(bytes[from + k]) ? 1 : 0;
+        if (any != 0) break;
+    }
+    while (from < n && !needs_finder(bytes[from])) ++from;
+    return from;
+}
+
+// A byte that may begin a line-ending character.
+bool may_end_line(unsigned char c) { return static_cast<unsigned char>(c - 0x0A) < 4 || c == 0xC2 || c == 0xE2; }
+
 // A character that ends a line: LF, CR, VT, FF, NEL (U+0085), and the line
-// and paragraph separators (U+2028, U+2029).
+// and paragraph separators (U+2028, U+2029). Blocks without a byte that may
+// begin one are passed over whole.
 bool has_line_break(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x0A && c <= 0x0D) return true;
-        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return true;
-        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
-            return true;
+    constexpr size_t kBlock = 32;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t from = 0; from < n; from += kBlock) {
+        const size_t to = std::min(n, from + kBlock);
+        uint8_t maybe = 0;
+        if (to - from == kBlock) {
+            for (size_t k = 0; k < kBlock; ++k) maybe |= may_end_line(bytes[from + k]) ? 1 : 0;
+        } else {
+            for (size_t k = from; k < to; ++k) maybe |= may_end_line(bytes[k]) ? 1 : 0;
+        }
+        if (maybe == 0) continue;
+        for (size_t i = from; i < to; ++i) {
+            const unsigned char c = bytes[i];
+            if (c >= 0x0A && c <= 0x0D) return true;
+            if (c == 0xC2 && i + 1 < n && bytes[i + 1] == 0x85) return true;
+            if (c == 0xE2 && i + 2 < n && bytes[i + 1] == 0x80 && (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9))
+                return true;
+        }
     }
     return false;
 }
@@ -175,7 +246,7 @@ void line_breaks(std::string_view text, std::vector<uint8_t>& breaks) {
         // start has no character before it to pair with.
         size_t k = i;
         if (k > 0 || at(0) != ' ') {
-            while (k < n && kind[at(k)] != kWindow) ++k;
+            k = next_for_finder(text, k);
             if (k == n) break;
         }
         // From the last letter before it (or the start).

@@ -60,6 +60,9 @@ TEST(AsciiLineBreaks, MatchesTheFinderWhereContextReachesFar) {
         "if (a->b[3] != c(4, 5)) { return -1; } /* done */",
         "x = y ? \"s\" : 'c'; // \"quoted\" ('paren')",
         "!!! ??? ... ,,, ;;; ::: ))) ((( ]]] [[[ }}} {{{",
+        // Space runs across the sixteen-byte blocks the spaces are found in.
+        "aaaaaaaaaaaaaaa                  (x)  ]b   9  ,c                                 ) {",
+        "                 leading run longer than a block, then ( ) [ ] { } ! ? ; : , . / - ",
     };
     for (const char* row : rows) {
         SCOPED_TRACE(row);

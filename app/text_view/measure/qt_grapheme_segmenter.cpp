@@ -12,9 +12,22 @@ namespace zun_app {
 
 namespace {
 
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The first byte from `from` on beyond ASCII, or the text's size; blocks of
+// ASCII are passed over whole.
+size_t next_non_ascii(std::string_view text, size_t from) {
+    constexpr size_t kBlock = 32;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (; from + kBlock <= n; from += kBlock) {
+        unsigned char any = 0;
+        for (size_t k = 0; k < kBlock; ++k) any |= bytes[from + k];
+        if (any >= 0x80) break;
+    }
+    while (from < n && bytes[from] < 0x80) ++from;
+    return from;
 }
+
+bool is_ascii(std::string_view text) { return next_non_ascii(text, 0) == text.size(); }
 
 // Marks the clusters out[first..] after which a line may break; the one
 // ending at the end of `units` never carries it. `unit_at_end(k)` is the
@@ -65,8 +78,7 @@ bool segment_mostly_ascii(std::string_view text, bool with_breaks, editor::layou
     const size_t n = text.size();
     const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     for (size_t i = 0; i < n;) {
-        size_t high = i;
-        while (high < n && at(high) < 0x80) ++high;
+        const size_t high = next_non_ascii(text, i);
         if (high == n) break;
         const size_t from = high > i && is_plain(at(high - 1)) ? high - 1 : high;
         size_t to = high + 1;
