@@ -13,7 +13,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace zun_app {
@@ -69,15 +71,21 @@ void window_breaks(const char* text, size_t length, uint8_t* out) {
         finder_breaks(text, length, out);
         return;
     }
-    thread_local std::unordered_map<std::string, std::string> remembered;
-    std::string key(text, length);
+    // Looked up by the window's bytes in place: a key is built only when
+    // an answer is kept.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    thread_local std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> remembered;
+    const std::string_view key(text, length);
     if (const auto found = remembered.find(key); found != remembered.end()) {
         std::memcpy(out, found->second.data(), length);
         return;
     }
     finder_breaks(text, length, out);
     if (remembered.size() >= kRememberedWindows) remembered.clear();
-    remembered.emplace(std::move(key), std::string(reinterpret_cast<const char*>(out), length));
+    remembered.emplace(std::string(key), std::string(reinterpret_cast<const char*>(out), length));
 }
 
 // How the scan treats each byte.
