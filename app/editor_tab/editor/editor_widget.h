@@ -329,7 +329,7 @@ public:
     std::optional<std::vector<uint64_t>> locate_pending() { return recovery_.locate_pending(); }
     const PendingRecovery& pending_recovery() const { return recovery_.pending_recovery(); }
     // Built on first use, as the external-change banner is.
-    RecoveryBanner* recovery_banner() const { return recovery_.banner(); }
+    RecoveryBanner* recovery_banner() { return recovery_.banner(); }
     // Answers openBesideRequested: whether the new tab's record is on disk.
     // Until it is, this tab's record and the banner's choice stay.
     void note_beside_kept(bool kept) { recovery_.note_beside_kept(kept); }

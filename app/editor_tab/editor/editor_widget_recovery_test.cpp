@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(zun_test::wait_until([&] { return !tab->base_pending(); }, 10000));
         return tab;
     }
-    QString banner_text(const EditorWidget& tab) {
+    QString banner_text(EditorWidget& tab) {
         QStringList texts;
         for (auto* label : tab.recovery_banner()->findChildren<QLabel*>()) texts << label->text();
         return texts.join(' ');

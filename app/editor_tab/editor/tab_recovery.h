@@ -37,9 +37,7 @@ public:
 
     // The banner, built and wired at the first call (a child of the tab);
     // a look at it builds it too.
-    RecoveryBanner* banner() const {
-        return banner_ != nullptr ? banner_ : const_cast<TabRecovery*>(this)->build_banner();
-    }
+    RecoveryBanner* banner() { return banner_ != nullptr ? banner_ : build_banner(); }
     // The banner if it was built, else null.
     const RecoveryBanner* built_banner() const { return banner_; }
 
