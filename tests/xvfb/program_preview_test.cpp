@@ -193,7 +193,18 @@ TEST_F(ProgramPreviewTest, ADoubleClickedParagraphCommittedWithCtrlEnterIsOneUnd
     ASSERT_FALSE(source.isNull());
 
     keys({"ctrl+shift+m"});
-    const QImage page = changed_from(source);
+    // The page can stand still for a moment before its first paragraph has
+    // its full height (blocks off screen are laid out late): the click waits
+    // until the paragraph's text reaches past the place it aims at.
+    const auto paragraph_shown = [](const QImage& shot) {
+        for (const int percent : {35, 50}) {
+            const QRect band(shot.width() / 4, shot.height() * (percent - 2) / 100, shot.width() / 2,
+                             shot.height() * 4 / 100);
+            if (ground_of(shot, band).second > 0.97) return false;
+        }
+        return true;
+    };
+    const QImage page = changed_from(source, paragraph_shown);
     ASSERT_FALSE(page.isNull()) << "the preview did not show\n" << output();
 
     xdotool({"mousemove", "--window", window(), QString::number(page.width() / 2),
