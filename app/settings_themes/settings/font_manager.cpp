@@ -16,11 +16,11 @@ namespace {
 
 QVariant read(const char* key) { return SettingsStore::instance().value(QString::fromLatin1(key)); }
 
-// The fonts built so far, by spec, size and pitch: building one asks the
+// The fonts built so far, by family setting, size and pitch: building one asks the
 // font configuration about every family named, which costs more than a tab's
 // other settings together, and every new text tab asks for the editor font.
 struct BuiltFont {
-    QString spec;
+    QString families;
     int size = 0;
     bool monospace = false;
     QFont font;
@@ -31,16 +31,16 @@ std::vector<BuiltFont>& built_fonts() {
 }
 
 QFont font_from_keys(const char* family_key, const char* size_key, bool monospace) {
-    const QString spec = read(family_key).toString();
+    const QString families = read(family_key).toString();
     const int size = read(size_key).toInt();
     std::vector<BuiltFont>& built = built_fonts();
     for (const BuiltFont& font : built) {
-        if (font.size == size && font.monospace == monospace && font.spec == spec) return font.font;
+        if (font.size == size && font.monospace == monospace && font.families == families) return font.font;
     }
-    // A handful of specs in a run; a settings page trying many starts over.
+    // A handful of fonts in a run; a settings page trying many starts over.
     constexpr size_t kKept = 8;
     if (built.size() >= kKept) built.clear();
-    built.push_back({spec, size, monospace, font_from_spec(spec, size, monospace)});
+    built.push_back({families, size, monospace, font_from_spec(families, size, monospace)});
     return built.back().font;
 }
 

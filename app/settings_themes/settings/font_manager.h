@@ -1,5 +1,5 @@
 // The three fonts of the program, built from the settings catalogue (each
-// spec once): the monospaced editor font, the interface font and the side-panel
+// family setting and size once): the monospaced editor font, the interface font and the side-panel
 // font; plus the built-in symbol font and one notice when a font key changes.
 #pragma once
 
