@@ -91,9 +91,6 @@ size_t place_fitting(const Pen* advances, const char* bytes, const uint8_t* brea
 }
 
 constexpr size_t kNoBreak = std::numeric_limits<size_t>::max();
-// Pens in 64ths of a pixel stay below this, so that the same sums in
-// doubles are exact as well.
-constexpr double kMaxExactUnits = 4503599627370496.0;  // 2^52
 constexpr int64_t kUnitSentinel = int64_t{1} << 60;
 constexpr size_t kMaxSpanStops = 16384;
 

@@ -195,9 +195,12 @@ private:
     size_t place_run(const ByteRun& r, size_t at, RowState& row) const;
     // A pen the integer sums hold exactly (whole 64ths of a pixel), and
     // bytes whose advances are all in their table.
+    // Pens in 64ths of a pixel stay below this, so that the same sums in
+    // doubles are exact as well.
+    static constexpr double kMaxExactUnits = 4503599627370496.0;  // 2^52
     bool whole_units(double x) const {
         const double units = x * 64;
-        return run_units_exact_ && units >= 0 && units < 4503599627370496.0 &&  // 2^52
+        return run_units_exact_ && units >= 0 && units < kMaxExactUnits &&
                units == static_cast<double>(static_cast<int64_t>(units));
     }
     bool in_unit_table(const char* bytes, size_t length) const;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "app/text_view/measure/byte_blocks.h"
 #include "app/text_view/measure/utf16_clusters.h"
 
 #if defined(__SSE2__)
@@ -174,51 +175,26 @@ void answer_by_table(std::string_view text, uint8_t* breaks) {
 
 // A byte the tables do not answer for (kWindow): a control character but
 // the tab, a digit, DEL or a byte beyond ASCII.
-bool needs_finder(unsigned char c) {
-    return (c < 0x20 && c != '\t') || static_cast<unsigned char>(c - '0') < 10 || c >= 0x7F;
-}
+bool needs_finder(unsigned char c) { return !by_table(c); }
 
-// The first byte from `from` on that needs the finder, or the text's size;
-// blocks without one are passed over whole.
-size_t next_for_finder(std::string_view text, size_t from) {
-    constexpr size_t kBlock = 32;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (; from + kBlock <= n; from += kBlock) {
-        uint8_t any = 0;
-        for (size_t k = 0; k < kBlock; ++k) any |= needs_finder(bytes[from + k]) ? 1 : 0;
-        if (any != 0) break;
-    }
-    while (from < n && !needs_finder(bytes[from])) ++from;
-    return from;
-}
+// The first byte from `from` on that needs the finder, or the text's size.
+size_t next_for_finder(std::string_view text, size_t from) { return next_byte_where(text, from, needs_finder); }
 
 // A byte that may begin a line-ending character.
 bool may_end_line(unsigned char c) { return static_cast<unsigned char>(c - 0x0A) < 4 || c == 0xC2 || c == 0xE2; }
 
 // A character that ends a line: LF, CR, VT, FF, NEL (U+0085), and the line
-// and paragraph separators (U+2028, U+2029). Blocks without a byte that may
-// begin one are passed over whole.
+// and paragraph separators (U+2028, U+2029). Only the bytes that may begin
+// one are looked at.
 bool has_line_break(std::string_view text) {
-    constexpr size_t kBlock = 32;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    for (size_t from = 0; from < n; from += kBlock) {
-        const size_t to = std::min(n, from + kBlock);
-        uint8_t maybe = 0;
-        if (to - from == kBlock) {
-            for (size_t k = 0; k < kBlock; ++k) maybe |= may_end_line(bytes[from + k]) ? 1 : 0;
-        } else {
-            for (size_t k = from; k < to; ++k) maybe |= may_end_line(bytes[k]) ? 1 : 0;
-        }
-        if (maybe == 0) continue;
-        for (size_t i = from; i < to; ++i) {
-            const unsigned char c = bytes[i];
-            if (c >= 0x0A && c <= 0x0D) return true;
-            if (c == 0xC2 && i + 1 < n && bytes[i + 1] == 0x85) return true;
-            if (c == 0xE2 && i + 2 < n && bytes[i + 1] == 0x80 && (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9))
-                return true;
-        }
+    for (size_t i = next_byte_where(text, 0, may_end_line); i < n; i = next_byte_where(text, i + 1, may_end_line)) {
+        const unsigned char c = bytes[i];
+        if (c >= 0x0A && c <= 0x0D) return true;
+        if (c == 0xC2 && i + 1 < n && bytes[i + 1] == 0x85) return true;
+        if (c == 0xE2 && i + 2 < n && bytes[i + 1] == 0x80 && (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9))
+            return true;
     }
     return false;
 }

@@ -6,25 +6,16 @@
 #include <cstring>
 
 #include "app/text_view/measure/ascii_line_breaks.h"
+#include "app/text_view/measure/byte_blocks.h"
 #include "app/text_view/measure/utf16_clusters.h"
 
 namespace zun_app {
 
 namespace {
 
-// The first byte from `from` on beyond ASCII, or the text's size; blocks of
-// ASCII are passed over whole.
+// The first byte from `from` on beyond ASCII, or the text's size.
 size_t next_non_ascii(std::string_view text, size_t from) {
-    constexpr size_t kBlock = 32;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (; from + kBlock <= n; from += kBlock) {
-        unsigned char any = 0;
-        for (size_t k = 0; k < kBlock; ++k) any |= bytes[from + k];
-        if (any >= 0x80) break;
-    }
-    while (from < n && bytes[from] < 0x80) ++from;
-    return from;
+    return next_byte_where(text, from, [](unsigned char c) { return c >= 0x80; });
 }
 
 bool is_ascii(std::string_view text) { return next_non_ascii(text, 0) == text.size(); }
